@@ -1,0 +1,54 @@
+# Helpers shared by every library folder.
+
+set(KELM_WARNINGS -Wall -Wextra)
+
+if(KELM_SANITIZE)
+  set(KELM_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${KELM_SANITIZE_FLAGS})
+  add_link_options(${KELM_SANITIZE_FLAGS})
+endif()
+
+# kelm_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# A static library from every source under src/, public headers under include/.
+function(kelm_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
+  if(NOT sources)
+    message(STATUS "Library ${name} has no sources yet; skipped")
+    return()
+  endif()
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name}
+    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_compile_features(${name} PUBLIC cxx_std_17)
+  target_compile_options(${name} PRIVATE ${KELM_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY KELM_LIBRARIES ${name})
+endfunction()
+
+# kelm_tests(<name> [DEPS <targets...>] [PROPERTIES <ctest properties...>])
+# One GoogleTest program <name>_tests from every source under tests/.
+function(kelm_tests name)
+  if(NOT KELM_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources OR NOT TARGET ${name})
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_compile_options(${name}_tests PRIVATE ${KELM_WARNINGS})
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE
+    KELM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    KELM_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
+  gtest_discover_tests(${name}_tests
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ${ARG_PROPERTIES})
+endfunction()
