@@ -2,7 +2,12 @@
 
 set(KELM_WARNINGS -Wall -Wextra)
 
-if(KELM_SANITIZE)
+# KELM_SANITIZE: ON for AddressSanitizer and UndefinedBehaviorSanitizer, "thread" for ThreadSanitizer.
+if(KELM_SANITIZE STREQUAL "thread")
+  set(KELM_SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${KELM_SANITIZE_FLAGS})
+  add_link_options(${KELM_SANITIZE_FLAGS})
+elseif(KELM_SANITIZE)
   set(KELM_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${KELM_SANITIZE_FLAGS})
   add_link_options(${KELM_SANITIZE_FLAGS})
