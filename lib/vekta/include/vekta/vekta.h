@@ -1,0 +1,8 @@
+#pragma once
+
+// The geometry value types.
+#include "Matrix3.h"
+#include "Matrix4.h"
+#include "Rectangle.h"
+#include "Vector2.h"
+#include "Vector3.h"
