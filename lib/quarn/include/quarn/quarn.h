@@ -1,0 +1,10 @@
+#pragma once
+// Every public header of the foundation library.
+
+#include "quarn/qstr.h"
+#include "quarn/exception.h"
+#include "quarn/qarray.h"
+#include "quarn/qlist.h"
+#include "quarn/qdeque.h"
+#include "quarn/qmap.h"
+#include "quarn/qrandom.h"
