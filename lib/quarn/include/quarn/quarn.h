@@ -8,3 +8,6 @@
 #include "quarn/qdeque.h"
 #include "quarn/qmap.h"
 #include "quarn/qrandom.h"
+#include "quarn/qmath.h"
+#include "quarn/crc32.h"
+#include "quarn/environment.h"
