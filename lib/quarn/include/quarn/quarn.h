@@ -11,3 +11,6 @@
 #include "quarn/qmath.h"
 #include "quarn/crc32.h"
 #include "quarn/environment.h"
+#include "quarn/qmutex.h"
+#include "quarn/qlog.h"
+#include "quarn/Thread.h"

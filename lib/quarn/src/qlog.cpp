@@ -1,0 +1,281 @@
+#include "quarn/qlog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "quarn/exception.h"
+#include "LogDisk.h"
+
+namespace qlog
+{
+	// Built before any other static object of the program, which may log while it is built.
+	qstr logFilename __attribute__((init_priority(150)));
+	qstr logExtension __attribute__((init_priority(150)));
+	int currentSegment = 0;
+	std::atomic<bool> debugMode(false);
+	qarray<qstr> tagFilter __attribute__((init_priority(150)));
+	std::atomic<LogCallback> logCallback(nullptr);
+	qmutex logMutex __attribute__((init_priority(150)));
+
+	static const int SEGMENT_SIZE_LIMIT = 0x20000;
+
+	static bool consoleIsTerminal()
+	{
+		static const bool terminal = (isatty(fileno(stdout)) != 0);
+		return terminal;
+	}
+
+	void setConsoleColor(int level)
+	{
+		if (!consoleIsTerminal())
+		{
+			return;
+		}
+		const char* color = "\033[97m"; // white
+		switch (level)
+		{
+		case 1: color = "\033[92m"; break; // green
+		case 2: color = "\033[93m"; break; // yellow
+		case 3: color = "\033[91m"; break; // red
+		default: break;
+		}
+		fputs(color, stdout);
+	}
+
+	void writeConsole(const qstr& tag, const qstr& message, int level)
+	{
+		// One stdio lock around the whole line, so a report written without the
+		// log mutex cannot split it.
+		flockfile(stdout);
+		setConsoleColor(level);
+		if (!tag.empty())
+		{
+			fputc('[', stdout);
+			fputs(tag.c_str(), stdout);
+			fputs("] ", stdout);
+		}
+		fputs(message.c_str(), stdout);
+		if (consoleIsTerminal())
+		{
+			// Leave the terminal as we found it.
+			fputs("\033[0m", stdout);
+		}
+		fputc('\n', stdout);
+		fflush(stdout);
+		funlockfile(stdout);
+	}
+
+	qstr getSegmentPath(int n)
+	{
+		return logFilename + ".qlog/" + qstr(n) + "." + logExtension;
+	}
+
+	qstr getCurrentSegmentPath()
+	{
+		qstr folder = logFilename + ".qlog";
+		if (!LogDisk::folderExists(folder))
+		{
+			LogDisk::createFolder(folder);
+		}
+		qstr path = getSegmentPath(currentSegment);
+		if (LogDisk::fileSize(path) > SEGMENT_SIZE_LIMIT)
+		{
+			++currentSegment;
+			path = getSegmentPath(currentSegment);
+			LogDisk::createOrClear(path);
+		}
+		return path;
+	}
+
+	static qstr diskText(const qstr& tag, const qstr& message)
+	{
+		return (tag.empty() ? message : "[" + tag + "] " + message);
+	}
+
+	bool write(const qstr& tag, const qstr& message, int level)
+	{
+		if (level == 1 && !debugMode.load())
+		{
+			return false;
+		}
+		if (!tag.empty() && tagFilter.size() > 0 && !tagFilter.contains(tag))
+		{
+			return false;
+		}
+		qmutex::ScopeLock lock(&logMutex);
+		writeConsole(tag, message, level);
+		if (!logFilename.empty())
+		{
+			try
+			{
+				LogDisk::appendLine(getCurrentSegmentPath(), diskText(tag, message));
+			}
+			catch (quarn::exception& e)
+			{
+				writeConsole("FATAL", e.getMessage(), 3);
+			}
+		}
+		LogCallback callback = logCallback.load();
+		if (callback != nullptr)
+		{
+			try
+			{
+				callback(tag, message);
+			}
+			catch (quarn::exception& e)
+			{
+				writeConsole("FATAL", e.getMessage(), 3);
+				throw;
+			}
+		}
+		return true;
+	}
+
+	bool error(const qstr& tag, const qstr& message)
+	{
+		return write(tag, "ERROR: " + message, 3);
+	}
+
+	bool warn(const qstr& tag, const qstr& message)
+	{
+		return write(tag, "WARNING: " + message, 2);
+	}
+
+	bool debug(const qstr& tag, const qstr& message)
+	{
+		return write(tag, "DEBUG: " + message, 1);
+	}
+
+	bool writef(const qstr& tag, const char* format, ...)
+	{
+		va_list args;
+		va_start(args, format);
+		qstr message = qvsprintf(format, args);
+		va_end(args);
+		return write(tag, message, 4);
+	}
+
+	bool errorf(const qstr& tag, const char* format, ...)
+	{
+		va_list args;
+		va_start(args, format);
+		qstr message = qvsprintf(format, args);
+		va_end(args);
+		return error(tag, message);
+	}
+
+	bool warnf(const qstr& tag, const char* format, ...)
+	{
+		va_list args;
+		va_start(args, format);
+		qstr message = qvsprintf(format, args);
+		va_end(args);
+		return warn(tag, message);
+	}
+
+	bool debugf(const qstr& tag, const char* format, ...)
+	{
+		va_list args;
+		va_start(args, format);
+		qstr message = qvsprintf(format, args);
+		va_end(args);
+		return debug(tag, message);
+	}
+
+	// Joins segments 0 to currentSegment into the log file and removes the folder.
+	static void joinSegments()
+	{
+		LogDisk::Writer log(logFilename);
+		for (int n = 0; n <= currentSegment; ++n)
+		{
+			qstr path = getSegmentPath(n);
+			if (LogDisk::fileExists(path))
+			{
+				log.write(LogDisk::readAll(path));
+			}
+			else
+			{
+				log.write("\n[ERROR]\n\nLog segment file '" + path + "' not found!!\n\n[-----]\n\n");
+			}
+		}
+		log.close();
+		LogDisk::removeFolder(logFilename + ".qlog");
+		currentSegment = 0;
+	}
+
+	// A process that ends through exit() (a fatal error box, for one) keeps its log.
+	static void finalizeAtExit()
+	{
+		try
+		{
+			finalize();
+		}
+		catch (quarn::exception& e)
+		{
+			writeConsole("FATAL", e.getMessage(), 3);
+		}
+	}
+
+	void setLogFilename(const qstr& filename)
+	{
+		qstr normalized = LogDisk::normalize(filename);
+		qmutex::ScopeLock lock(&logMutex);
+		logFilename = normalized;
+		logExtension = LogDisk::extensionOf(filename);
+		qstr folder = logFilename + ".qlog";
+		bool joined = false;
+		if (LogDisk::folderExists(folder))
+		{
+			// Segments left by a run that did not finalize (a crash): keep their text.
+			int last = -1;
+			for (int n = 0; LogDisk::fileExists(getSegmentPath(n)); ++n)
+			{
+				last = n;
+			}
+			if (last >= 0)
+			{
+				currentSegment = last;
+				try
+				{
+					joinSegments();
+					joined = true;
+					writeConsole("quarn", "WARNING: The log of an earlier run was not finished; its segments were joined into '" + logFilename + "'.", 2);
+				}
+				catch (quarn::exception& e)
+				{
+					writeConsole("FATAL", e.getMessage(), 3);
+				}
+				currentSegment = 0;
+			}
+			if (!joined)
+			{
+				LogDisk::removeFolder(folder);
+			}
+		}
+		if (!joined)
+		{
+			LogDisk::createOrClear(logFilename);
+		}
+		static bool exitHookInstalled = false;
+		if (!exitHookInstalled)
+		{
+			exitHookInstalled = true;
+			atexit(finalizeAtExit);
+		}
+	}
+
+	void finalize()
+	{
+		qmutex::ScopeLock lock(&logMutex);
+		if (logFilename.empty() || !LogDisk::fileExists(logFilename))
+		{
+			return;
+		}
+		joinSegments();
+		// Later lines would start segments nothing joins; a later run would then
+		// join them over this log.
+		logFilename = "";
+	}
+}
