@@ -1,0 +1,5 @@
+#pragma once
+// Every public header of the framework library.
+
+#include "tovan/Color.h"
+#include "tovan/tovanUtil.h"
