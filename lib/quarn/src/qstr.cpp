@@ -269,6 +269,13 @@ qstr qstr::operator+(const qstr& other) const
 	return result;
 }
 
+qstr qstr::operator+(const std::string& other) const
+{
+	qstr result(*this);
+	result.append(other);
+	return result;
+}
+
 qstr qstr::operator+(char c) const
 {
 	qstr result(*this);

@@ -46,6 +46,8 @@ public:
 	// Joining: new text, operands unchanged. The char form appends the byte as it is, zero included.
 	qstr operator+(const char* s) const;
 	qstr operator+(const qstr& other) const;
+	qstr operator+(const std::string& other) const;
+	qstr operator+(std::string&& other) const { return *this + (const std::string&)other; }
 	qstr operator+(char c) const;
 	// Appending in place; the zero char adds nothing.
 	qstr& operator+=(const qstr& other);
@@ -54,6 +56,8 @@ public:
 
 	bool operator==(const char* s) const;
 	bool operator==(const qstr& other) const;
+	bool operator==(const std::string& other) const { return (this->compare(other) == 0); }
+	bool operator!=(const std::string& other) const { return !(*this == other); }
 	bool operator!=(const char* s) const { return !(*this == s); }
 	bool operator!=(const qstr& other) const { return !(*this == other); }
 
