@@ -1,0 +1,151 @@
+#pragma once
+
+#include "kelmd3d9/Shader.h"
+#include "kelmd3d9/States.h"
+#include "kelmd3d9/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace kelmd3d9 {
+
+class Surface;
+class Texture;
+struct GLFunctions;
+
+// The drawing device of one window. It keeps Direct3D 9's conventions: pixel
+// centres at integer coordinates, the origin at the top-left, clip depth 0..1,
+// colour words 0xAARRGGBB, rectangles in window pixels. Main thread only.
+class Device {
+public:
+    ~Device();
+
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // Frames. Scenes need no bracketing here; beginScene and endScene only succeed.
+    Result beginScene();
+    Result endScene();
+    // Shows the back buffer, waiting for the vertical retrace when asked to
+    // (by the display or, where that is not available, by pacing the frames).
+    Result present();
+    // Whether the device can draw; this device is never lost.
+    Result testCooperativeLevel();
+    // Takes new presentation parameters and applies every state again.
+    Result reset(const PresentParameters& params);
+    const PresentParameters& getPresentParameters() const { return params; }
+
+    Caps getDeviceCaps() const;
+    // Free texture memory in bytes, as far as the driver tells; 0 when unknown.
+    uint64_t getAvailableTextureMem() const;
+
+    // Render targets: the back buffer (owned by the device) or level 0 of a
+    // render-target texture. Setting one also sets the viewport to all of it.
+    Result getRenderTarget(int index, Surface** surface);
+    Result setRenderTarget(int index, Surface* surface);
+    // Copies a render target into a system-memory surface of the same size
+    // (formats A8R8G8B8 or X8R8G8B8), top row first.
+    Result getRenderTargetData(Surface* renderTarget, Surface* destination);
+
+    // Clears the given rectangles (all of the target when rectCount is 0),
+    // never outside the viewport. color is 0xAARRGGBB.
+    Result clear(int rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil);
+
+    Result setViewport(const Viewport& viewport);
+    Viewport getViewport() const { return viewport; }
+
+    // Matrices of 16 floats as row vectors multiply them (translation in 12..14).
+    Result setTransform(TransformType type, const float* matrix);
+    Result getTransform(TransformType type, float* matrix) const;
+
+    Result setRenderState(RenderState state, uint32_t value);
+    uint32_t getRenderState(RenderState state) const;
+    Result setTextureStageState(int stage, StageState state, uint32_t value);
+    uint32_t getTextureStageState(int stage, StageState state) const;
+    Result setSamplerState(int sampler, SamplerState state, uint32_t value);
+    uint32_t getSamplerState(int sampler, SamplerState state) const;
+
+    // The texture of stage 0; null for none.
+    Result setTexture(int stage, Texture* texture);
+    Texture* getTexture(int stage) const;
+
+    // The vertex layout of the following draws (VertexFormat flags, FvfXyz required).
+    Result setFVF(uint32_t fvf);
+    uint32_t getFVF() const { return fvf; }
+    // Draws primitiveCount primitives from vertices in client memory.
+    Result drawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, int stride);
+
+    Result createTexture(int width, int height, uint32_t usage, Format format, Pool pool,
+                         std::unique_ptr<Texture>& texture);
+    Result createOffscreenPlainSurface(int width, int height, Format format, Pool pool,
+                                       std::unique_ptr<Surface>& surface);
+    // Copies a rectangle of a system-memory surface (all of it when srcRect is
+    // null) into a texture level at dstPoint ((0, 0) when null). Formats must match.
+    Result updateSurface(Surface* source, const Rect* srcRect, Surface* destination, const Point* dstPoint);
+
+    // Shaders from Direct3D 9 byte code: always refused, nothing is created.
+    Result createPixelShader(const void* byteCode, size_t size, std::unique_ptr<Shader>& shader);
+    Result createVertexShader(const void* byteCode, size_t size, std::unique_ptr<Shader>& shader);
+    // Null selects the fixed-function pipeline, the only one there is.
+    Result setPixelShader(Shader* shader);
+    Result setVertexShader(Shader* shader);
+    // Sets count registers from startRegister, 16 bytes each.
+    Result setShaderConstants(ShaderType type, ShaderConstantType kind, int startRegister, const void* data, int count);
+
+private:
+    friend class Direct3D;
+    friend class Texture;
+    friend class Surface;
+
+    Device();
+    Result init(const PresentParameters& params, std::string& error);
+
+    void applyAllStates();
+    void applyRenderStates();
+    void applyStageStates();
+    void applySamplerToTexture(Texture* texture);
+    void applyViewport();
+    void applyProjection();
+    void applyTextureTransform();
+    void applyPresentInterval();
+    void bindTarget();
+    void setScissor(const Rect& rect);
+    int drawableHeight() const;
+    int targetWidth() const;
+    int targetHeight() const;
+    bool drawingToTexture() const;
+
+    // Called by textures.
+    void textureDestroyed(Texture* texture);
+    void uploadRect(Texture* texture, const Rect& rect, const uint8_t* pixels, int pitch);
+    void readTexture(Texture* texture, uint8_t* pixels);
+    uint64_t textureBytesInUse() const;
+
+    void* window = nullptr;  // SDL_Window*
+    void* context = nullptr; // SDL_GLContext
+    std::unique_ptr<GLFunctions> gl;
+    PresentParameters params;
+
+    uint32_t renderStates[static_cast<int>(RenderState::Count)];
+    uint32_t stageStates[static_cast<int>(StageState::Count)];
+    uint32_t samplerStates[static_cast<int>(SamplerState::Count)];
+    float view[16];
+    float projection[16];
+    float texture0[16];
+    Viewport viewport;
+    uint32_t fvf = 0;
+
+    Texture* boundTexture = nullptr;
+    unsigned int whiteTexture = 0;
+    std::unique_ptr<Surface> backBuffer;
+    Surface* renderTarget = nullptr;
+    std::set<Texture*> textures;
+
+    bool swapIntervalWorks = false;
+    uint64_t lastPresent = 0; // SDL performance counter
+    int appliedDrawableHeight = 0;
+};
+
+} // namespace kelmd3d9

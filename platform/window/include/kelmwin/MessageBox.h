@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kelmwin {
+
+class Window;
+
+// The button sets a box can show, in the order they appear.
+enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+// The icon of a box. There is no question icon here: Question shows the information icon.
+enum class MessageBoxStyle { None, Info, Warning, Error, Question };
+
+// The button that closed a box (the values of the framework's button mask).
+enum class MessageBoxAnswer { Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+
+// Answers boxes without showing them, for tests.
+using MessageBoxResponder =
+    std::function<MessageBoxAnswer(const std::string& title, const std::string& text, MessageBoxButtons buttons)>;
+
+// Installs a responder; an empty function shows boxes again. The environment variable
+// KELM_MESSAGEBOX_ANSWER (ok, cancel, yes or no) does the same for a whole process.
+void setMessageBoxResponder(MessageBoxResponder responder);
+
+// Shows a box and waits until it is closed (over the owner when one is given). Return picks the
+// first button. Closing it by its frame or with Escape gives Cancel where there is one, No for
+// Yes/No and Ok for a box with Ok alone. Without a display the text goes to stderr and that same
+// answer is given at once. An answer from the test mode that the box does not offer gives it too.
+MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text, MessageBoxButtons buttons,
+                                MessageBoxStyle style, const Window* owner = nullptr);
+
+}  // namespace kelmwin

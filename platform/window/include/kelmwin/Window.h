@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kelmwin/Message.h"
+
+struct SDL_Window;
+
+namespace kelmwin {
+
+// How a window is created.
+struct WindowSettings {
+  std::string caption;
+  int width = 800;            // client size in pixels
+  int height = 600;
+  bool fullscreen = false;    // cover the desktop, always on top; the display mode is never changed
+  bool resizable = false;     // windowed: the frame can be resized and maximised
+  bool opengl = true;         // the window will carry an OpenGL context
+};
+
+// The application's window. Messages for it arrive through pump() at its procedure.
+class Window {
+ public:
+  // Handles one message; returns true when it handled it, false to let the layer do the
+  // default (Alt+F4 becomes a Close message; nothing else has a default).
+  using Procedure = std::function<bool(const Message& message)>;
+
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Creates and shows the window: windowed ones centred on the desktop with the given client
+  // size, full-screen ones covering it. False, with the reason in error, when it cannot.
+  bool create(const WindowSettings& settings, std::string* error = nullptr);
+
+  // Destroys the window; safe to call when none exists.
+  void destroy();
+
+  bool isCreated() const { return window_ != nullptr; }
+
+  // Installs the procedure that receives this window's messages.
+  void setProcedure(Procedure procedure);
+
+  // Hands a message to the procedure and applies the default when it is not handled.
+  void deliver(const Message& message);
+
+  // Sets the caption (UTF-8).
+  void setCaption(const std::string& caption);
+
+  // Client width and height in pixels at the time of the call; 0 without a window.
+  int clientWidth() const;
+  int clientHeight() const;
+
+  // Top-left corner of the client area on the desktop.
+  int positionX() const;
+  int positionY() const;
+  void setPosition(int x, int y);
+
+  // Shows the window and raises it.
+  void show();
+
+  // Switches between windowed and full-screen presentation with the given client size.
+  // Leaving full screen centres the window; a windowed change keeps its top-left corner.
+  void setMode(int width, int height, bool fullscreen);
+
+  bool isFullscreen() const { return fullscreen_; }
+  bool isResizable() const { return resizable_; }
+
+  // Whether the window holds the keyboard focus, as last reported through Activate.
+  bool isFocused() const { return focused_; }
+
+  // The SDL window, for the graphics layer; null without a window.
+  SDL_Window* nativeHandle() const { return window_; }
+
+  // The SDL identifier that events carry; 0 without a window.
+  uint32_t id() const;
+
+  // The created window with that identifier, or null.
+  static Window* fromId(uint32_t id);
+
+  // Whether the window is one of the created windows.
+  static bool isLive(const Window* window);
+
+  // Every created window, for messages that belong to no single window.
+  static void forEach(const std::function<void(Window&)>& visit);
+
+  // Records the focus state the last Activate reported (used by the pump).
+  void setFocused(bool focused) { focused_ = focused; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  Procedure procedure_;
+  bool fullscreen_ = false;
+  bool resizable_ = false;
+  bool focused_ = true;
+};
+
+}  // namespace kelmwin

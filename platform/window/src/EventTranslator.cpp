@@ -1,0 +1,255 @@
+#include "EventTranslator.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "KeyTable.h"
+#include "kelmwin/VirtualKey.h"
+#include "kelmwin/Window.h"
+
+namespace kelmwin {
+namespace {
+
+Message messageFor(MessageType type, Window* window) {
+  Message message;
+  message.type = type;
+  message.window = window;
+  return message;
+}
+
+void addModifiers(Message& message) {
+  const SDL_Keymod mod = SDL_GetModState();
+  message.control = (mod & KMOD_CTRL) != 0;
+  message.shift = (mod & KMOD_SHIFT) != 0;
+}
+
+// Decodes UTF-8 into code points; a malformed sequence is skipped byte by byte.
+std::vector<unsigned int> codePoints(const char* text) {
+  std::vector<unsigned int> result;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    const unsigned char lead = *p;
+    int length = 0;
+    unsigned int code = 0;
+    if (lead < 0x80) { length = 1; code = lead; }
+    else if (lead >= 0xC2 && lead < 0xE0) { length = 2; code = lead & 0x1F; }
+    else if (lead >= 0xE0 && lead < 0xF0) { length = 3; code = lead & 0x0F; }
+    else if (lead >= 0xF0 && lead < 0xF5) { length = 4; code = lead & 0x07; }
+    else { ++p; continue; }
+    int i = 1;
+    for (; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) break;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (i < length) { ++p; continue; }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool invalid = code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+    if (!overlong && !invalid) result.push_back(code);
+    p += length;
+  }
+  return result;
+}
+
+// The window of a touch: the one the event names, else the only window there is.
+Window* touchWindow(Uint32 windowId) {
+  if (Window* window = Window::fromId(windowId)) return window;
+  Window* only = nullptr;
+  int count = 0;
+  Window::forEach([&](Window& window) { only = &window; ++count; });
+  return count == 1 ? only : nullptr;
+}
+
+}  // namespace
+
+void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& out) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // A signal or the session asking to end: every window is asked to close.
+      Window::forEach([&](Window& window) { out.push_back(messageFor(MessageType::Close, &window)); });
+      break;
+    case SDL_WINDOWEVENT:
+      translateWindowEvent(event.window, out);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      translateKey(event.key, out);
+      break;
+    case SDL_TEXTINPUT:
+      translateText(event.text, out);
+      break;
+    case SDL_MOUSEMOTION: {
+      Window* window = Window::fromId(event.motion.windowID);
+      if (!window || event.motion.which == SDL_TOUCH_MOUSEID) break;
+      Message message = messageFor(MessageType::MouseMove, window);
+      message.x = static_cast<float>(event.motion.x);
+      message.y = static_cast<float>(event.motion.y);
+      addModifiers(message);
+      out.push_back(message);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      Window* window = Window::fromId(event.button.windowID);
+      if (!window || event.button.which == SDL_TOUCH_MOUSEID) break;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      MessageType type;
+      if (event.button.button == SDL_BUTTON_LEFT) type = down ? MessageType::LeftButtonDown : MessageType::LeftButtonUp;
+      else if (event.button.button == SDL_BUTTON_RIGHT) type = down ? MessageType::RightButtonDown : MessageType::RightButtonUp;
+      else break;  // the window knows only the left and right buttons
+      Message message = messageFor(type, window);
+      message.x = static_cast<float>(event.button.x);
+      message.y = static_cast<float>(event.button.y);
+      addModifiers(message);
+      out.push_back(message);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      Window* window = Window::fromId(event.wheel.windowID);
+      if (!window || event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      const int vertical = static_cast<int>(std::lround(event.wheel.preciseY * flip * 120.0f));
+      const int horizontal = static_cast<int>(std::lround(event.wheel.preciseX * flip * 120.0f));
+      Message message = messageFor(MessageType::MouseWheel, window);
+      message.x = static_cast<float>(event.wheel.mouseX);
+      message.y = static_cast<float>(event.wheel.mouseY);
+      addModifiers(message);
+      if (vertical != 0) {
+        message.wheelDelta = vertical;
+        out.push_back(message);
+      }
+      if (horizontal != 0) {
+        message.type = MessageType::MouseHWheel;
+        message.wheelDelta = horizontal;
+        out.push_back(message);
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      translateTouch(event.tfinger, out);
+      break;
+    default:
+      break;
+  }
+}
+
+void EventTranslator::translateWindowEvent(const SDL_WindowEvent& event, std::vector<Message>& out) {
+  Window* window = Window::fromId(event.windowID);
+  if (!window) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      Message message = messageFor(MessageType::Size, window);
+      message.width = event.data1;
+      message.height = event.data2;
+      const bool maximized = (SDL_GetWindowFlags(window->nativeHandle()) & SDL_WINDOW_MAXIMIZED) != 0;
+      message.sizeKind = maximized ? SizeKind::Maximized : SizeKind::Restored;
+      out.push_back(message);
+      break;
+    }
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: {
+      Message message = messageFor(MessageType::Size, window);
+      message.width = window->clientWidth();
+      message.height = window->clientHeight();
+      message.sizeKind = event.event == SDL_WINDOWEVENT_MAXIMIZED ? SizeKind::Maximized : SizeKind::Restored;
+      out.push_back(message);
+      break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED: {
+      Message size = messageFor(MessageType::Size, window);
+      size.sizeKind = SizeKind::Minimized;
+      out.push_back(size);
+      // A minimised window has lost the focus, whether or not the system says so too.
+      if (window->isFocused()) {
+        window->setFocused(false);
+        Message activate = messageFor(MessageType::Activate, window);
+        activate.activation = Activation::Inactive;
+        activate.minimized = true;
+        out.push_back(activate);
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+      // Only changes are reported, as the system's activation message does.
+      const bool gained = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      if (window->isFocused() == gained) break;
+      window->setFocused(gained);
+      Message message = messageFor(MessageType::Activate, window);
+      message.activation = gained ? Activation::Active : Activation::Inactive;
+      out.push_back(message);
+      break;
+    }
+    case SDL_WINDOWEVENT_CLOSE:
+      out.push_back(messageFor(MessageType::Close, window));
+      break;
+    default:
+      break;
+  }
+}
+
+void EventTranslator::translateKey(const SDL_KeyboardEvent& event, std::vector<Message>& out) {
+  Window* window = Window::fromId(event.windowID);
+  if (!window) return;
+  const int key = virtualKeyFor(event.keysym.sym, event.keysym.scancode);
+  const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == vk::Menu;
+  const bool control = (event.keysym.mod & KMOD_CTRL) != 0;
+  // As on Windows: keys typed with Alt (but not AltGr-like Ctrl+Alt), Alt itself and F10 are system keys.
+  const bool system = key == vk::F10 || (alt && !control);
+  const bool down = event.type == SDL_KEYDOWN;
+  MessageType type = down ? (system ? MessageType::SysKeyDown : MessageType::KeyDown)
+                          : (system ? MessageType::SysKeyUp : MessageType::KeyUp);
+  Message message = messageFor(type, window);
+  message.key = key;
+  message.repeat = event.repeat != 0;
+  message.alt = alt;
+  message.control = control;
+  message.shift = (event.keysym.mod & KMOD_SHIFT) != 0;
+  out.push_back(message);
+}
+
+void EventTranslator::translateText(const SDL_TextInputEvent& event, std::vector<Message>& out) {
+  Window* window = Window::fromId(event.windowID);
+  if (!window) return;
+  for (unsigned int code : codePoints(event.text)) {
+    Message message = messageFor(MessageType::Char, window);
+    message.character = code;
+    out.push_back(message);
+  }
+}
+
+void EventTranslator::translateTouch(const SDL_TouchFingerEvent& event, std::vector<Message>& out) {
+  Window* window = touchWindow(event.windowID);
+  if (!window) return;
+  const std::pair<SDL_TouchID, SDL_FingerID> finger(event.touchId, event.fingerId);
+  int index = -1;
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (fingers_[i] == finger) index = static_cast<int>(i);
+
+  MessageType type;
+  if (event.type == SDL_FINGERDOWN) {
+    if (index >= 0) return;  // already down: the system repeated itself
+    index = static_cast<int>(fingers_.size());
+    fingers_.push_back(finger);
+    type = MessageType::TouchDown;
+  } else {
+    if (index < 0) return;  // a finger we never saw go down
+    if (event.type == SDL_FINGERUP) {
+      fingers_.erase(fingers_.begin() + index);
+      type = MessageType::TouchUp;
+    } else {
+      type = MessageType::TouchMove;
+    }
+  }
+  Message message = messageFor(type, window);
+  message.touchIndex = index;
+  message.fingerId = static_cast<int64_t>(event.fingerId);
+  // The system gives positions as fractions of the window.
+  message.x = event.x * static_cast<float>(window->clientWidth());
+  message.y = event.y * static_cast<float>(window->clientHeight());
+  out.push_back(message);
+}
+
+}  // namespace kelmwin

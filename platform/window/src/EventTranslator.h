@@ -1,0 +1,28 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include <utility>
+#include <vector>
+
+#include "kelmwin/Message.h"
+
+namespace kelmwin {
+
+// Turns SDL events into the messages of the window they belong to. Keeps what the messages
+// need across events: the fingers that are down, in order of arrival.
+class EventTranslator {
+ public:
+  // Appends the messages one event gives (none for events no procedure handles).
+  void translate(const SDL_Event& event, std::vector<Message>& out);
+
+ private:
+  void translateWindowEvent(const SDL_WindowEvent& event, std::vector<Message>& out);
+  void translateKey(const SDL_KeyboardEvent& event, std::vector<Message>& out);
+  void translateText(const SDL_TextInputEvent& event, std::vector<Message>& out);
+  void translateTouch(const SDL_TouchFingerEvent& event, std::vector<Message>& out);
+
+  std::vector<std::pair<SDL_TouchID, SDL_FingerID>> fingers_;
+};
+
+}  // namespace kelmwin

@@ -1,0 +1,51 @@
+#include "kelmwin/Video.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "kelmwin/Log.h"
+
+namespace kelmwin {
+namespace {
+
+bool running = false;
+bool failed = false;  // report a missing display once, not on every query
+
+}  // namespace
+
+bool initVideo() {
+  if (running) return true;
+  if (failed) return false;
+  // X11 gives the cursor position outside the window; Wayland does not.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!chosen || !*chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // A close request must reach the procedure once, as a Close for the window, never also as a quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A full-screen window stays when another window takes the focus, as a topmost pop-up does.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log(LogLevel::Warning, std::string("No display available: ") + SDL_GetError());
+    failed = true;
+    return false;
+  }
+  running = true;
+  return true;
+}
+
+bool videoRunning() { return running; }
+
+std::string videoDriver() {
+  if (!running) return "";
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
+void shutdownVideo() {
+  if (!running) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  running = false;
+  failed = false;
+}
+
+}  // namespace kelmwin

@@ -1,0 +1,164 @@
+#include "kelmwin/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "kelmwin/Log.h"
+#include "kelmwin/Video.h"
+#include "kelmwin/VirtualKey.h"
+
+namespace kelmwin {
+namespace {
+
+// Created windows, so the pump can find a window by the identifier its events carry.
+std::vector<Window*>& createdWindows() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
+bool fail(std::string* error, const std::string& text) {
+  log(LogLevel::Error, text);
+  if (error) *error = text;
+  return false;
+}
+
+}  // namespace
+
+Window::~Window() { destroy(); }
+
+bool Window::create(const WindowSettings& settings, std::string* error) {
+  if (window_) return fail(error, "The window already exists.");
+  if (settings.width <= 0 || settings.height <= 0) {
+    return fail(error, "Cannot create a window of " + std::to_string(settings.width) + "x" +
+                           std::to_string(settings.height) + " pixels.");
+  }
+  if (!initVideo()) return fail(error, "Cannot create a window: no display available.");
+
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (settings.opengl) flags |= SDL_WINDOW_OPENGL;
+  if (settings.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+  } else if (settings.resizable) {
+    flags |= SDL_WINDOW_RESIZABLE;
+  }
+  window_ = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, flags);
+  if (!window_) return fail(error, std::string("Cannot create the window: ") + SDL_GetError());
+
+  fullscreen_ = settings.fullscreen;
+  resizable_ = settings.resizable;
+  focused_ = true;
+  createdWindows().push_back(this);
+  // Characters come from text input, which must be on for the Char messages.
+  SDL_StartTextInput();
+  return true;
+}
+
+void Window::destroy() {
+  if (!window_) return;
+  auto& windows = createdWindows();
+  windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+void Window::setProcedure(Procedure procedure) { procedure_ = std::move(procedure); }
+
+void Window::deliver(const Message& message) {
+  if (procedure_ && procedure_(message)) return;
+  // The one default the system gives: Alt+F4 asks to close.
+  if (message.type == MessageType::SysKeyDown && message.key == vk::F4 && message.alt) {
+    Message close;
+    close.type = MessageType::Close;
+    close.window = this;
+    if (procedure_) procedure_(close);
+  }
+}
+
+void Window::setCaption(const std::string& caption) {
+  if (window_) SDL_SetWindowTitle(window_, caption.c_str());
+}
+
+int Window::clientWidth() const {
+  int width = 0;
+  if (window_) SDL_GetWindowSize(window_, &width, nullptr);
+  return width;
+}
+
+int Window::clientHeight() const {
+  int height = 0;
+  if (window_) SDL_GetWindowSize(window_, nullptr, &height);
+  return height;
+}
+
+int Window::positionX() const {
+  int x = 0;
+  if (window_) SDL_GetWindowPosition(window_, &x, nullptr);
+  return x;
+}
+
+int Window::positionY() const {
+  int y = 0;
+  if (window_) SDL_GetWindowPosition(window_, nullptr, &y);
+  return y;
+}
+
+void Window::setPosition(int x, int y) {
+  if (window_) SDL_SetWindowPosition(window_, x, y);
+}
+
+void Window::show() {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+void Window::setMode(int width, int height, bool fullscreen) {
+  if (!window_) return;
+  if (width <= 0 || height <= 0) {
+    log(LogLevel::Error, "Ignoring a window size of " + std::to_string(width) + "x" + std::to_string(height) + ".");
+    return;
+  }
+  if (fullscreen) {
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      log(LogLevel::Error, std::string("Cannot enter full screen: ") + SDL_GetError());
+  } else {
+    const bool leaving = fullscreen_;
+    if (leaving) {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
+    }
+    SDL_SetWindowResizable(window_, resizable_ ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(window_, width, height);
+    if (leaving) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  fullscreen_ = fullscreen;
+  SDL_ShowWindow(window_);
+}
+
+uint32_t Window::id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+Window* Window::fromId(uint32_t id) {
+  if (id == 0) return nullptr;
+  for (Window* window : createdWindows())
+    if (window->id() == id) return window;
+  return nullptr;
+}
+
+bool Window::isLive(const Window* window) {
+  const auto& live = createdWindows();
+  return std::find(live.begin(), live.end(), window) != live.end();
+}
+
+void Window::forEach(const std::function<void(Window&)>& visit) {
+  // A copy: a visit may destroy a window.
+  const std::vector<Window*> windows = createdWindows();
+  for (Window* window : windows)
+    if (isLive(window)) visit(*window);
+}
+
+}  // namespace kelmwin
