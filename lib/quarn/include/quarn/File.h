@@ -1,0 +1,46 @@
+#pragma once
+// A file of the user's file system, opened for reading, writing or appending, and
+// the static functions that test, create, clear, remove, copy and measure files.
+// Every path is normalised first; the static functions never throw unless noted.
+
+#include "quarn/FileBase.h"
+#include "quarn/FileInfo.h"
+
+namespace quarn
+{
+	class File : public FileBase
+	{
+	public:
+		File() = default;
+		~File() override;
+
+		// Opens the file (closing an open one first); throws _file_could_not_open.
+		void open(const qstr& filename, AccessMode mode = Read);
+
+		// True when the file (not a folder) can be opened for reading. Unless caseSensitive,
+		// a file of its folder whose name differs only in letter case also counts.
+		static bool exists(const qstr& filename, bool caseSensitive = false);
+		// Creates an empty file and its missing folders; false when it exists or cannot be made.
+		static bool create(const qstr& filename);
+		// Empties an existing file; false when it does not exist or cannot be opened.
+		static bool clear(const qstr& filename);
+		// create, or else clear.
+		static bool createOrClear(const qstr& filename);
+		// Deletes a file (never a folder); true on success.
+		static bool remove(const qstr& filename);
+		// Copies source over destination, creating the destination's folder; false when the
+		// source does not exist. Throws _file_could_not_open when either cannot be opened.
+		// Copying a file onto itself leaves it as it is.
+		static bool copy(const qstr& source, const qstr& destination);
+		// The file's text up to the delimiter (all of it when empty) with every "\r" removed.
+		// Throws _file_could_not_open.
+		static qstr read(const qstr& filename, const qstr& delimiter = qstr());
+		// Size and times; all 0 when the file cannot be queried.
+		static FileInfo getInfo(const qstr& filename);
+		// The size from getInfo; 0 for a missing file.
+		static int getSize(const qstr& filename);
+
+	protected:
+		int _write(const void* buffer, int size, int count) override;
+	};
+}

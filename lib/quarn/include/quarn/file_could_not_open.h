@@ -1,0 +1,22 @@
+#pragma once
+// The error of a failed open. Its message says why, as far as the disk tells:
+// the file is there but refused, a file or folder differs only in letter case,
+// or nothing is found; then the system's text for the error.
+
+#include "quarn/exception.h"
+
+namespace quarn
+{
+	class _file_could_not_open : public exception
+	{
+	public:
+		// Diagnoses filename as a disk path, or below the resource folder when isResource.
+		// The system error is the one current on entry.
+		_file_could_not_open(const qstr& filename, bool isResource, const char* sourceFile, int line);
+		// The same with the error number of the failed call given.
+		_file_could_not_open(const qstr& filename, bool isResource, int systemError, const char* sourceFile, int line);
+
+	private:
+		void _diagnose(const qstr& filename, bool isResource, int systemError, const char* sourceFile, int line);
+	};
+}

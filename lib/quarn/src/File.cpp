@@ -1,0 +1,203 @@
+#include "quarn/File.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "quarn/qdir.h"
+#include "quarn/qrdir.h"
+
+namespace quarn
+{
+	// Files are copied in pieces of this many bytes.
+	static const int COPY_PIECE = 4096;
+
+	File::~File()
+	{
+		this->close();
+	}
+
+	void File::open(const qstr& filename, AccessMode mode)
+	{
+		this->_fopen(filename, mode);
+	}
+
+	int File::_write(const void* buffer, int size, int count)
+	{
+		if (buffer == nullptr || size <= 0 || count <= 0)
+		{
+			return 0;
+		}
+		return (int)fwrite(buffer, (size_t)size, (size_t)count, this->handle);
+	}
+
+	// A regular file that opens for reading (never blocks on a pipe).
+	static bool isReadableFile(const qstr& path)
+	{
+		int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+		if (fd < 0)
+		{
+			return false;
+		}
+		struct stat info;
+		bool result = (fstat(fd, &info) == 0 && S_ISREG(info.st_mode));
+		::close(fd);
+		return result;
+	}
+
+	bool File::exists(const qstr& filename, bool caseSensitive)
+	{
+		qstr path = qrdir::normalize(filename);
+		if (path.empty())
+		{
+			return false;
+		}
+		if (isReadableFile(path))
+		{
+			return true;
+		}
+		if (caseSensitive)
+		{
+			return false;
+		}
+		qstr name = qrdir::baseName(path).lowered();
+		for (const qstr& listed : qdir::files(qrdir::baseDir(path)))
+		{
+			if (listed.lowered() == name)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool File::create(const qstr& filename)
+	{
+		qstr path = qrdir::normalize(filename);
+		if (path.empty() || File::exists(path))
+		{
+			return false;
+		}
+		qdir::create(qrdir::baseDir(path));
+		// Exclusive: a file that appeared meanwhile (or one we may not read) keeps its contents.
+		int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		if (fd < 0)
+		{
+			return false;
+		}
+		::close(fd);
+		return true;
+	}
+
+	bool File::clear(const qstr& filename)
+	{
+		qstr path = qrdir::normalize(filename);
+		if (!File::exists(path))
+		{
+			return false;
+		}
+		FILE* file = fopen(path.c_str(), "wbe");
+		if (file == nullptr)
+		{
+			return false;
+		}
+		fclose(file);
+		return true;
+	}
+
+	bool File::createOrClear(const qstr& filename)
+	{
+		return (File::create(filename) || File::clear(filename));
+	}
+
+	bool File::remove(const qstr& filename)
+	{
+		qstr path = qrdir::normalize(filename);
+		struct stat info;
+		if (path.empty() || lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+		{
+			return false;
+		}
+		return (unlink(path.c_str()) == 0);
+	}
+
+	// Two names of one file (links, other spellings): copying would truncate the source.
+	static bool sameFile(const qstr& first, const qstr& second)
+	{
+		struct stat a;
+		struct stat b;
+		return (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 &&
+			a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+	}
+
+	bool File::copy(const qstr& source, const qstr& destination)
+	{
+		qstr from = qrdir::normalize(source);
+		qstr to = qrdir::normalize(destination);
+		if (!File::exists(from))
+		{
+			return false;
+		}
+		if (sameFile(from, to))
+		{
+			return true;
+		}
+		qdir::create(qrdir::baseDir(to));
+		File input;
+		input.open(from, Read);
+		File output;
+		output.open(to, Write);
+		char piece[COPY_PIECE];
+		while (input.position() < input.size())
+		{
+			int got = input._read(piece, 1, COPY_PIECE);
+			if (got <= 0)
+			{
+				break;
+			}
+			output.writeRaw(piece, got);
+		}
+		output.close();
+		input.close();
+		return true;
+	}
+
+	qstr File::read(const qstr& filename, const qstr& delimiter)
+	{
+		File file;
+		file.open(filename, Read);
+		qstr result = file.StreamBase::read(delimiter);
+		file.close();
+		return result;
+	}
+
+	// Seconds since 1970 kept in 32 bits, as the file formats store them.
+	static unsigned int seconds(long long value)
+	{
+		return (unsigned int)value;
+	}
+
+	FileInfo File::getInfo(const qstr& filename)
+	{
+		FileInfo info;
+		qstr path = qrdir::normalize(filename);
+		struct statx data;
+		if (path.empty() || statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &data) != 0)
+		{
+			return info;
+		}
+		info.size = (unsigned int)data.stx_size;
+		info.accessTime = seconds(data.stx_atime.tv_sec);
+		info.modificationTime = seconds(data.stx_mtime.tv_sec);
+		// Not every file system records the birth time.
+		info.creationTime = seconds((data.stx_mask & STATX_BTIME) != 0 ? data.stx_btime.tv_sec : data.stx_mtime.tv_sec);
+		return info;
+	}
+
+	int File::getSize(const qstr& filename)
+	{
+		return (int)File::getInfo(filename).size;
+	}
+}

@@ -1,0 +1,147 @@
+#include "quarn/file_could_not_open.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "quarn/Resource.h"
+#include "quarn/qdir.h"
+#include "quarn/qrdir.h"
+
+namespace quarn
+{
+	// strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
+	[[maybe_unused]] static const char* errorText(const char* result, const char*)
+	{
+		return result;
+	}
+
+	[[maybe_unused]] static const char* errorText(int result, const char* buffer)
+	{
+		return (result == 0 ? buffer : "Unknown error");
+	}
+
+	static qstr systemErrorText(int error)
+	{
+		char buffer[256] = { };
+		return errorText(strerror_r(error, buffer, sizeof(buffer)), buffer);
+	}
+
+	// The folder questions of the diagnosis, on disk or below the resource folder.
+	class DiskView
+	{
+	public:
+		explicit DiskView(bool isResource) : isResource(isResource) { }
+
+		qstr diskPath(const qstr& path) const
+		{
+			return (this->isResource ? Resource::makeFullPath(path) : path);
+		}
+
+		bool exists(const qstr& path, bool caseSensitive) const
+		{
+			return (this->isResource ? qrdir::exists(path, caseSensitive) : qdir::exists(path, caseSensitive));
+		}
+
+		// Everything in the folder that is not a folder: a file the system refuses is still listed.
+		qarray<qstr> fileNames(const qstr& folder) const
+		{
+			qstr disk = this->diskPath(folder);
+			qarray<qstr> result;
+			for (const qstr& name : qdir::entries(disk))
+			{
+				if (!qdir::exists(qrdir::joinPath(disk, name), true))
+				{
+					result.push_back(name);
+				}
+			}
+			return result;
+		}
+
+		qarray<qstr> folderNames(const qstr& folder) const
+		{
+			return qdir::directories(this->diskPath(folder));
+		}
+
+	private:
+		bool isResource;
+	};
+
+	_file_could_not_open::_file_could_not_open(const qstr& filename, bool isResource, const char* sourceFile, int line) :
+		exception("", sourceFile, line)
+	{
+		int error = errno;
+		this->_diagnose(filename, isResource, error, sourceFile, line);
+	}
+
+	_file_could_not_open::_file_could_not_open(const qstr& filename, bool isResource, int systemError,
+		const char* sourceFile, int line) : exception("", sourceFile, line)
+	{
+		this->_diagnose(filename, isResource, systemError, sourceFile, line);
+	}
+
+	void _file_could_not_open::_diagnose(const qstr& filename, bool isResource, int systemError,
+		const char* sourceFile, int line)
+	{
+		DiskView view(isResource);
+		qstr text = qsprintf("'%s' could not be opened!", filename.c_str());
+		qstr folder = qrdir::baseDir(filename);
+		qstr name = qrdir::baseName(filename);
+		qstr lowered = name.lowered();
+		qstr finding;
+		for (const qstr& listed : view.fileNames(folder))
+		{
+			if (listed == name)
+			{
+				finding = " File appears to be in use.";
+				break;
+			}
+			if (listed.lowered() == lowered)
+			{
+				finding = " But there is a file with a different case: " + qrdir::joinPath(folder, listed);
+				break;
+			}
+		}
+		if (finding.empty())
+		{
+			// The whole folder first, then ever shorter prefixes of it.
+			qarray<qstr> segments = qrdir::splitPath(folder);
+			int count = (int)segments.size();
+			for (int i = 0; i < count && finding.empty(); ++i)
+			{
+				qarray<qstr> prefixParts(segments.begin(), segments.begin() + (count - i));
+				qstr prefix = qrdir::joinPaths(prefixParts);
+				if (view.exists(prefix, true) || !view.exists(prefix, false))
+				{
+					continue;
+				}
+				qarray<qstr> parentParts(segments.begin(), segments.begin() + (count - i - 1));
+				qstr parent = ".";
+				if (parentParts.size() == 1 && parentParts.at(0).empty())
+				{
+					parent = "/";
+				}
+				else if (!parentParts.empty())
+				{
+					parent = qrdir::joinPaths(parentParts);
+				}
+				qstr segment = segments.at(count - i - 1);
+				for (const qstr& listed : view.folderNames(parent))
+				{
+					if (listed.lowered() == segment.lowered())
+					{
+						segment = listed;
+						break;
+					}
+				}
+				finding = " But part of the path seems to have a different case: " +
+					(parent == "." ? segment : qrdir::joinPath(parent, segment));
+			}
+		}
+		if (finding.empty())
+		{
+			finding = " File not found!";
+		}
+		text += finding + " System error: " + systemErrorText(systemError);
+		this->_setInternalMessage(text, sourceFile, line);
+	}
+}
