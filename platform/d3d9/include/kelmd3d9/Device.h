@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kelmd3d9 {
 
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<Surface> backBuffer;
     Surface* renderTarget = nullptr;
     std::set<Texture*> textures;
+    std::vector<uint8_t> colorScratch;
 
     bool swapIntervalWorks = false;
     uint64_t lastPresent = 0; // SDL performance counter

@@ -1,0 +1,54 @@
+#include "kelmd3d9/Surface.h"
+
+#include "kelmd3d9/Device.h"
+
+#include <SDL.h>
+
+namespace kelmd3d9 {
+
+Surface::Surface(Kind k, Device* d, Texture* t, int w, int h, Format f)
+    : kind(k), device(d), texture(t), width(w), height(h), format(f)
+{
+}
+
+int Surface::getWidth() const
+{
+    if (kind == Kind::BackBuffer && device) {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(device->window), &w, &h);
+        return w;
+    }
+    return width;
+}
+
+int Surface::getHeight() const
+{
+    if (kind == Kind::BackBuffer && device)
+        return device->drawableHeight();
+    return height;
+}
+
+Result Surface::lockRect(LockedRect& out, const Rect* rect, uint32_t)
+{
+    if (kind != Kind::SystemMemory || locked)
+        return Result::InvalidCall;
+    const Rect r = rect ? *rect : Rect{0, 0, width, height};
+    if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height || r.right <= r.left || r.bottom <= r.top)
+        return Result::InvalidCall;
+    const int bpp = bytesPerPixel(format);
+    out.pitch = width * bpp;
+    out.bits = pixels.data() + (static_cast<size_t>(r.top) * width + r.left) * bpp;
+    locked = true;
+    return Result::Ok;
+}
+
+Result Surface::unlockRect()
+{
+    if (!locked)
+        return Result::InvalidCall;
+    locked = false;
+    return Result::Ok;
+}
+
+} // namespace kelmd3d9
