@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "KeyTable.h"
@@ -223,16 +224,19 @@ void EventTranslator::translateText(const SDL_TextInputEvent& event, std::vector
 void EventTranslator::translateTouch(const SDL_TouchFingerEvent& event, std::vector<Message>& out) {
   Window* window = touchWindow(event.windowID);
   if (!window) return;
-  const std::pair<SDL_TouchID, SDL_FingerID> finger(event.touchId, event.fingerId);
+  // Fingers of a window that is gone will never be lifted; they must not hold a place.
+  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                [](const Finger& f) { return Window::fromId(f.windowId) == nullptr; }),
+                 fingers_.end());
   int index = -1;
   for (size_t i = 0; i < fingers_.size(); ++i)
-    if (fingers_[i] == finger) index = static_cast<int>(i);
+    if (fingers_[i].touchId == event.touchId && fingers_[i].fingerId == event.fingerId) index = static_cast<int>(i);
 
   MessageType type;
   if (event.type == SDL_FINGERDOWN) {
     if (index >= 0) return;  // already down: the system repeated itself
     index = static_cast<int>(fingers_.size());
-    fingers_.push_back(finger);
+    fingers_.push_back({window->id(), event.touchId, event.fingerId});
     type = MessageType::TouchDown;
   } else {
     if (index < 0) return;  // a finger we never saw go down

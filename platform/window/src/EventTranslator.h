@@ -2,7 +2,6 @@
 
 #include <SDL_events.h>
 
-#include <utility>
 #include <vector>
 
 #include "kelmwin/Message.h"
@@ -22,7 +21,12 @@ class EventTranslator {
   void translateText(const SDL_TextInputEvent& event, std::vector<Message>& out);
   void translateTouch(const SDL_TouchFingerEvent& event, std::vector<Message>& out);
 
-  std::vector<std::pair<SDL_TouchID, SDL_FingerID>> fingers_;
+  struct Finger {
+    Uint32 windowId;
+    SDL_TouchID touchId;
+    SDL_FingerID fingerId;
+  };
+  std::vector<Finger> fingers_;
 };
 
 }  // namespace kelmwin

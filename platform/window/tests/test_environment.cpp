@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "kelmwin/Video.h"
+
+namespace {
+
+// The real X server when the test command provides one, else SDL's window-less driver.
+class VideoEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", display && *display ? "x11" : "dummy", 0);
+    // A real box would wait for a person; no test may show one.
+    setenv("KELM_MESSAGEBOX_ANSWER", "ok", 0);
+  }
+  void TearDown() override { kelmwin::shutdownVideo(); }
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
+
+}  // namespace
