@@ -11,7 +11,7 @@ namespace quarn
 	class FileBase : public StreamBase
 	{
 	public:
-		enum AccessMode
+		enum AccessMode : int
 		{
 			Read = 0, // "rb"
 			Write = 1, // "wb"

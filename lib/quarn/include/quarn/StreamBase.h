@@ -12,7 +12,7 @@ namespace quarn
 	class StreamBase
 	{
 	public:
-		enum SeekMode
+		enum SeekMode : int
 		{
 			Current = 0, // offset from the position
 			Start = 1, // offset from the beginning
