@@ -17,9 +17,10 @@ namespace quarn
 		// Opens the file (closing an open one first); throws _file_could_not_open.
 		void open(const qstr& filename, AccessMode mode = Read);
 
-		// True when the file (not a folder) can be opened for reading. Unless caseSensitive,
-		// a file of its folder whose name differs only in letter case also counts.
-		static bool exists(const qstr& filename, bool caseSensitive = false);
+		// True when the file (not a folder) can be opened for reading, so that exists and open
+		// agree. With caseSensitive false, a file of its folder whose name differs only in
+		// letter case also counts.
+		static bool exists(const qstr& filename, bool caseSensitive = true);
 		// Creates an empty file and its missing folders; false when it exists or cannot be made.
 		static bool create(const qstr& filename);
 		// Empties an existing file; false when it does not exist or cannot be opened.
