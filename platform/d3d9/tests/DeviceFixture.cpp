@@ -26,6 +26,22 @@ bool openWindow(std::unique_ptr<Direct3D>& d3d, SDL_Window*& window, int w, int 
     return false;
 }
 
+// Keeps the video system (and the OpenGL library SDL loads with it) up for the
+// whole run: unloading and loading it again for every test leaves the leak
+// checker with driver allocations it can no longer attribute.
+class VideoEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            SDL_InitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+};
+
+const auto* const videoEnvironment = ::testing::AddGlobalTestEnvironment(new VideoEnvironment());
+
 } // namespace
 
 void DeviceFixture::SetUp()
