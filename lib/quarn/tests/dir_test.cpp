@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TempFolder.h"
+#include "quarn/File.h"
+#include "quarn/qdir.h"
+#include "quarn/qrdir.h"
+
+TEST(Paths, Normalize)
+{
+	struct Case
+	{
+		const char* path;
+		const char* expected;
+	};
+	const Case cases[] = {
+		{ "a/./b/../c", "a/c" },
+		{ "./data/ui/ui.dts", "data/ui/ui.dts" },
+		{ "../x", "../x" },
+		{ "a/../..", ".." },
+		{ "../../a/../b", "../../b" },
+		{ "a\\b//c/", "a/b/c" },
+		{ "/x/../y", "/y" },
+		{ "/x//y/", "/x/y" },
+		{ ".", "." },
+		{ "a/..", "." },
+		{ "", "" },
+		{ "a", "a" },
+		{ "C:\\Games\\data", "C:/Games/data" },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(qrdir::normalize(c.path), c.expected) << "'" << c.path << "'";
+	}
+}
+
+TEST(Paths, JoinSplitAndSystemize)
+{
+	struct Join
+	{
+		const char* path;
+		const char* name;
+		const char* expected;
+	};
+	const Join joins[] = {
+		{ "a/", "/b", "a/b" },
+		{ "a", "b", "a/b" },
+		{ "a/", "b", "a/b" },
+		{ "a", "/b", "a/b" },
+		{ "", "b", "/b" },
+		{ "a", "", "a/" },
+	};
+	for (const Join& j : joins)
+	{
+		EXPECT_EQ(qrdir::joinPath(j.path, j.name), j.expected) << j.path << " + " << j.name;
+	}
+	EXPECT_EQ(qrdir::joinPath("a\\", "b", true), "a/b");
+	EXPECT_EQ(qrdir::joinPaths({ "x", "y", "z" }), "x/y/z");
+	EXPECT_EQ(qrdir::joinPaths({}), "");
+	EXPECT_EQ(qrdir::joinPaths({ "", "tmp", "x" }), "/tmp/x");
+
+	EXPECT_EQ(qrdir::systemize("a\\\\b"), "a/b");
+	EXPECT_EQ(qrdir::systemize("a////b\\/c"), "a/b/c");
+	EXPECT_EQ(qrdir::splitPath(""), (qarray<qstr>{ "" }));
+	EXPECT_EQ(qrdir::splitPath("/a/b//"), (qarray<qstr>{ "", "a", "b" }));
+
+	EXPECT_EQ(qrdir::baseDir("a/b/c"), "a/b");
+	EXPECT_EQ(qrdir::baseDir("c"), ".");
+	EXPECT_EQ(qrdir::baseName("a/b/"), "b");
+	EXPECT_EQ(qrdir::baseName(""), "");
+
+	qarray<qstr> names = { "x", "y" };
+	qrdir::prependDirectory("", names);
+	EXPECT_EQ(names, (qarray<qstr>{ "x", "y" }));
+	qrdir::prependDirectory("d/", names);
+	EXPECT_EQ(names, (qarray<qstr>{ "d/x", "d/y" }));
+}
+
+using DirTest = TempFolder;
+
+TEST_F(DirTest, CreateMakesMissingLevelsForTheOwnerOnly)
+{
+	qdir::create(this->path("x"));
+	EXPECT_TRUE(qdir::create(this->path("x/y/z")));
+	EXPECT_TRUE(qdir::exists(this->path("x/y"), true));
+	EXPECT_FALSE(qdir::create(this->path("x/y/z")));
+	EXPECT_FALSE(qdir::create(""));
+
+	struct stat info;
+	ASSERT_EQ(stat(this->path("x/y/z").c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0077, 0u) << std::oct << info.st_mode;
+
+	// A file in the way: the folder cannot be made, and the file stays.
+	this->write("blocker", "x");
+	EXPECT_FALSE(qdir::create(this->path("blocker/sub")));
+	EXPECT_EQ(this->contents("blocker"), "x");
+}
+
+TEST_F(DirTest, ListingsAreSortedAndSplitIntoFoldersAndFiles)
+{
+	const char* names[] = { "b.txt", "A.txt", "a.txt", "_x", "Zed" };
+	for (const char* name : names)
+	{
+		this->write(name, "x");
+	}
+	qdir::create(this->path("sub"));
+	qdir::create(this->path("Sub2"));
+
+	qarray<qstr> all = qdir::entries(this->root);
+	EXPECT_EQ(all, (qarray<qstr>{ "A.txt", "Sub2", "Zed", "_x", "a.txt", "b.txt", "sub" }));
+	EXPECT_EQ(qdir::directories(this->root), (qarray<qstr>{ "Sub2", "sub" }));
+	EXPECT_EQ(qdir::files(this->root), (qarray<qstr>{ "A.txt", "Zed", "_x", "a.txt", "b.txt" }));
+	EXPECT_TRUE(qdir::entries(this->path("missing")).empty());
+	EXPECT_TRUE(qdir::entries("").empty());
+}
+
+TEST_F(DirTest, ExistsIgnoresCaseOnlyWhenAsked)
+{
+	qdir::create(this->path("data"));
+	this->write("file", "x");
+	EXPECT_TRUE(qdir::exists(this->path("data"), true));
+	EXPECT_FALSE(qdir::exists(this->path("Data"), true));
+	EXPECT_TRUE(qdir::exists(this->path("Data"), false));
+	EXPECT_FALSE(qdir::exists(this->path("file"), true));
+	EXPECT_FALSE(qdir::exists(this->path("File"), false));
+	EXPECT_FALSE(qdir::exists("", false));
+}
+
+TEST_F(DirTest, RemoveAndClear)
+{
+	this->write("tree/a.txt", "a");
+	this->write("tree/sub/b.txt", "b");
+	this->write("tree/sub/deeper/c.txt", "c");
+	EXPECT_TRUE(qdir::remove(this->path("tree")));
+	EXPECT_FALSE(qdir::exists(this->path("tree"), true));
+	EXPECT_FALSE(qdir::remove(this->path("tree")));
+
+	qdir::create(this->path("empty"));
+	EXPECT_FALSE(qdir::clear(this->path("empty")));
+	this->write("one/file.txt", "x");
+	EXPECT_TRUE(qdir::clear(this->path("one")));
+	EXPECT_TRUE(qdir::exists(this->path("one"), true));
+	EXPECT_TRUE(qdir::entries(this->path("one")).empty());
+	EXPECT_FALSE(qdir::clear(this->path("missing")));
+}
+
+TEST_F(DirTest, RemovalNeverFollowsLinksOutOfTheTree)
+{
+	this->write("outside/keep.txt", "keep");
+	this->write("tree/own.txt", "x");
+	qdir::create(this->path("tree/sub"));
+	ASSERT_EQ(symlink(this->path("outside").c_str(), this->path("tree/sub/link").c_str()), 0);
+	ASSERT_EQ(symlink(this->path("outside/keep.txt").c_str(), this->path("tree/file-link").c_str()), 0);
+	ASSERT_EQ(symlink(this->path("outside").c_str(), this->path("top-link").c_str()), 0);
+
+	EXPECT_TRUE(qdir::remove(this->path("tree")));
+	EXPECT_FALSE(qdir::exists(this->path("tree"), true));
+	EXPECT_EQ(this->contents("outside/keep.txt"), "keep");
+
+	// A link named as the folder itself: the link goes, its target stays.
+	EXPECT_TRUE(qdir::remove(this->path("top-link")));
+	EXPECT_EQ(this->contents("outside/keep.txt"), "keep");
+}
+
+TEST_F(DirTest, LongPathsWork)
+{
+	qstr deep = this->root;
+	for (int i = 0; i < 30; ++i)
+	{
+		deep = qrdir::joinPath(deep, "a-rather-long-folder-name");
+	}
+	ASSERT_GT(deep.size(), 260u);
+	EXPECT_TRUE(qdir::create(deep));
+	EXPECT_TRUE(quarn::File::create(qrdir::joinPath(deep, "f.txt")));
+	EXPECT_EQ(qdir::files(deep), (qarray<qstr>{ "f.txt" }));
+}
