@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "kelmwin/MessageBox.h"
+
+using kelmwin::MessageBoxAnswer;
+using kelmwin::MessageBoxButtons;
+using kelmwin::MessageBoxStyle;
+
+namespace {
+
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* answer = std::getenv("KELM_MESSAGEBOX_ANSWER");
+    saved_ = answer ? answer : "ok";
+  }
+  void TearDown() override {
+    kelmwin::setMessageBoxResponder(nullptr);
+    setenv("KELM_MESSAGEBOX_ANSWER", saved_.c_str(), 1);
+  }
+  std::string saved_;
+};
+
+TEST_F(MessageBoxTest, TheEnvironmentAnswersWithAButtonTheBoxOffers) {
+  struct Case {
+    const char* answer;
+    MessageBoxButtons buttons;
+    MessageBoxAnswer expected;
+  };
+  const Case cases[] = {
+      {"ok", MessageBoxButtons::Ok, MessageBoxAnswer::Ok},
+      {"ok", MessageBoxButtons::OkCancel, MessageBoxAnswer::Ok},
+      {"cancel", MessageBoxButtons::OkCancel, MessageBoxAnswer::Cancel},
+      {"yes", MessageBoxButtons::YesNo, MessageBoxAnswer::Yes},
+      {"no", MessageBoxButtons::YesNoCancel, MessageBoxAnswer::No},
+      {"cancel", MessageBoxButtons::YesNoCancel, MessageBoxAnswer::Cancel},
+      // An answer the box does not offer counts as dismissing it.
+      {"yes", MessageBoxButtons::Ok, MessageBoxAnswer::Ok},
+      {"yes", MessageBoxButtons::OkCancel, MessageBoxAnswer::Cancel},
+      {"ok", MessageBoxButtons::YesNo, MessageBoxAnswer::No},
+      {"maybe", MessageBoxButtons::YesNoCancel, MessageBoxAnswer::Cancel},
+  };
+  for (const Case& c : cases) {
+    setenv("KELM_MESSAGEBOX_ANSWER", c.answer, 1);
+    EXPECT_EQ(kelmwin::showMessageBox("Title", "Text", c.buttons, MessageBoxStyle::Question), c.expected)
+        << c.answer << " for buttons " << static_cast<int>(c.buttons);
+  }
+}
+
+TEST_F(MessageBoxTest, AResponderSeesTheBoxAndWinsOverTheEnvironment) {
+  std::string seenTitle, seenText;
+  MessageBoxButtons seenButtons = MessageBoxButtons::Ok;
+  kelmwin::setMessageBoxResponder([&](const std::string& title, const std::string& text, MessageBoxButtons buttons) {
+    seenTitle = title;
+    seenText = text;
+    seenButtons = buttons;
+    return MessageBoxAnswer::Yes;
+  });
+  setenv("KELM_MESSAGEBOX_ANSWER", "no", 1);
+  EXPECT_EQ(kelmwin::showMessageBox("Warning", "Cannot launch 'KELM', already running!", MessageBoxButtons::YesNo,
+                                    MessageBoxStyle::Warning),
+            MessageBoxAnswer::Yes);
+  EXPECT_EQ(seenTitle, "Warning");
+  EXPECT_EQ(seenText, "Cannot launch 'KELM', already running!");
+  EXPECT_EQ(seenButtons, MessageBoxButtons::YesNo);
+}
+
+TEST_F(MessageBoxTest, WithoutADisplayTheTextGoesToStderrAndTheBoxIsDismissed) {
+  unsetenv("KELM_MESSAGEBOX_ANSWER");
+  const char* display = std::getenv("DISPLAY");
+  const std::string savedDisplay = display ? display : "";
+  unsetenv("DISPLAY");
+  struct Case {
+    MessageBoxButtons buttons;
+    MessageBoxAnswer expected;
+  };
+  const Case cases[] = {
+      {MessageBoxButtons::Ok, MessageBoxAnswer::Ok},
+      {MessageBoxButtons::OkCancel, MessageBoxAnswer::Cancel},
+      {MessageBoxButtons::YesNo, MessageBoxAnswer::No},
+      {MessageBoxButtons::YesNoCancel, MessageBoxAnswer::Cancel},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    const MessageBoxAnswer answer = kelmwin::showMessageBox("KELM ERROR!", "Something broke", c.buttons,
+                                                            MessageBoxStyle::Error);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, c.expected);
+    EXPECT_NE(printed.find("[KELM ERROR!] Something broke"), std::string::npos) << printed;
+  }
+  if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+}  // namespace
