@@ -1,0 +1,80 @@
+#pragma once
+// The platform window: a real window whose messages become queued input and window events,
+// the frame turn that pumps them, windowed and full-screen presentation, the caption with an
+// optional frame rate, and the mouse cursor.
+
+#include "tovan/Window.h"
+
+namespace kelmwin
+{
+	class Cursor;
+	class Window;
+	struct Message;
+}
+
+namespace tovan
+{
+	class Win32_Window : public Window
+	{
+	public:
+		Win32_Window();
+		~Win32_Window() override;
+
+		bool create(int width, int height, bool fullscreen, const qstr& title, Options options) override;
+		bool destroy() override;
+		// Sets the caption; with the fpsCounter option the frame rate follows the title.
+		void setTitle(const qstr& title) override;
+		// Also true while the cursor is outside the client area, where the system draws it.
+		bool isCursorVisible() override;
+		void setResolution(int width, int height, bool fullscreen) override;
+		using Window::setResolution;
+		// The client size as the system reports it now.
+		int getWidth() override;
+		int getHeight() override;
+		void* getNativeHandle() override;
+		void presentFrame() override;
+		bool updateOneFrame() override;
+		// Pumps at most 100 waiting messages, then dispatches the queued input.
+		void checkEvents() override;
+		Cursor* createCursor() override;
+		void refreshCursor() override;
+
+		// The platform window; null while none exists.
+		kelmwin::Window* getPlatformWindow() const { return this->hWnd; }
+
+		// The window procedure: turns one message into queued input or window state.
+		// Returns true when the message was handled.
+		bool processMessage(const kelmwin::Message& message);
+
+	protected:
+		kelmwin::Window* hWnd;
+		// Shown when no cursor object is set; null is the system arrow.
+		const kelmwin::Cursor* defaultCursor;
+		qstr shownCaption;
+		bool fpsCounter;
+
+		// State of the window procedure.
+		// The user is moving or sizing the frame.
+		bool sizing;
+		// The next restored-size notification (the one of the creation) is ignored.
+		bool ignoreRestore;
+		bool altDown;
+		// A mouse button is held or a touch is down.
+		bool pointerDown;
+		// Mouse moves counted while no pointer is down.
+		int idleMoves;
+		bool twoFingerTap;
+
+		// The client area changed.
+		void _handleSize(const kelmwin::Message& message);
+		// The user asked to close the window.
+		void _handleClose();
+		void _handleKeyDown(int key);
+		void _handleMouseMove();
+		void _handleTouch(const kelmwin::Message& message);
+		// The platform cursor to show now: the cursor object's, else the default.
+		const kelmwin::Cursor* _currentPlatformCursor() const;
+		// Releases the platform window.
+		void _destroyPlatformWindow();
+	};
+}

@@ -1,0 +1,12 @@
+#include "tovan/AsyncTextureLoader.h"
+
+namespace tovan
+{
+	namespace AsyncTextureLoader
+	{
+		void update()
+		{
+			// Nothing is queued until textures load in the background.
+		}
+	}
+}

@@ -1,0 +1,409 @@
+#include "tovan/Win32_Window.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <kelmwin/Cursor.h>
+#include <kelmwin/Message.h>
+#include <kelmwin/MessagePump.h>
+#include <kelmwin/Mouse.h>
+#include <kelmwin/VirtualKey.h>
+#include <kelmwin/Window.h>
+#include <quarn/qlog.h>
+
+#include "tovan/AsyncTextureLoader.h"
+#include "tovan/RenderSystem.h"
+#include "tovan/Win32_Cursor.h"
+#include "tovan/tovanMain.h"
+
+namespace tovan
+{
+	// At most this many messages are taken per pump, so input floods cannot stall a frame.
+	static const int maxMessagesPerPump = 100;
+	static const int unfocusedSleepMs = 40;
+	// Moves without a pressed pointer before a touch user counts as a mouse user again.
+	static const int idleMovesForMouse = 10;
+	static const float wheelNotch = 120.0f;
+
+	Win32_Window::Win32_Window() : Window(), hWnd(nullptr), defaultCursor(nullptr), fpsCounter(false), sizing(false),
+		ignoreRestore(true), altDown(false), pointerDown(false), idleMoves(0), twoFingerTap(false)
+	{
+		this->name = "Win32";
+		this->cursorExtensions.push_back(".ani");
+		this->cursorExtensions.push_back(".cur");
+	}
+
+	Win32_Window::~Win32_Window()
+	{
+		Win32_Window::destroy();
+	}
+
+	bool Win32_Window::create(int width, int height, bool fullscreen, const qstr& title, Options options)
+	{
+		if (!Window::create(width, height, fullscreen, title, options))
+		{
+			return false;
+		}
+		this->inputMode = MOUSE;
+		kelmwin::WindowSettings settings;
+		settings.caption = title;
+		settings.width = width;
+		settings.height = height;
+		settings.fullscreen = fullscreen;
+		settings.resizable = options.resizable;
+		this->hWnd = new kelmwin::Window();
+		this->hWnd->setProcedure([this](const kelmwin::Message& message) { return this->processMessage(message); });
+		std::string error;
+		if (!this->hWnd->create(settings, &error))
+		{
+			// Nothing can be drawn or asked of a window that does not exist: undo and say why.
+			qlog::errorf(logTag, "Could not create the window: %s", error.c_str());
+			this->_destroyPlatformWindow();
+			Window::destroy();
+			return false;
+		}
+		this->hWnd->show();
+		kelmwin::Cursor::select(this->defaultCursor);
+		this->setCursorVisible(true);
+		this->fpsCounter = options.fpsCounter;
+		return true;
+	}
+
+	bool Win32_Window::destroy()
+	{
+		if (!Window::destroy())
+		{
+			return false;
+		}
+		this->_destroyPlatformWindow();
+		return true;
+	}
+
+	void Win32_Window::_destroyPlatformWindow()
+	{
+		if (this->hWnd != nullptr)
+		{
+			this->hWnd->destroy();
+			delete this->hWnd;
+			this->hWnd = nullptr;
+		}
+	}
+
+	void Win32_Window::setTitle(const qstr& title)
+	{
+		if (this->fpsCounter)
+		{
+			qstr caption = title + qsprintf(" [FPS: %d]", this->fps);
+			if (caption == this->shownCaption)
+			{
+				return;
+			}
+			this->shownCaption = caption;
+			if (this->hWnd != nullptr)
+			{
+				this->hWnd->setCaption(caption);
+			}
+		}
+		else if (this->hWnd != nullptr)
+		{
+			this->hWnd->setCaption(title);
+		}
+		this->title = title;
+	}
+
+	bool Win32_Window::isCursorVisible()
+	{
+		return (this->cursorVisible || !this->isCursorInside());
+	}
+
+	void Win32_Window::setResolution(int width, int height, bool fullscreen)
+	{
+		if (fullscreen == this->fullscreen && width == this->getWidth() && height == this->getHeight())
+		{
+			return;
+		}
+		if (this->hWnd != nullptr)
+		{
+			// The layer never changes the display mode: full screen covers the desktop as it is.
+			this->hWnd->setMode(width, height, fullscreen);
+			this->hWnd->show();
+		}
+		this->fullscreen = fullscreen;
+		this->applyResolution(this->getWidth(), this->getHeight(), fullscreen);
+	}
+
+	int Win32_Window::getWidth()
+	{
+		return (this->hWnd != nullptr ? this->hWnd->clientWidth() : 0);
+	}
+
+	int Win32_Window::getHeight()
+	{
+		return (this->hWnd != nullptr ? this->hWnd->clientHeight() : 0);
+	}
+
+	void* Win32_Window::getNativeHandle()
+	{
+		return (this->hWnd != nullptr ? (void*)this->hWnd->nativeHandle() : nullptr);
+	}
+
+	void Win32_Window::presentFrame()
+	{
+	}
+
+	bool Win32_Window::updateOneFrame()
+	{
+		int x = 0;
+		int y = 0;
+		if (this->hWnd != nullptr && kelmwin::cursorPosition(*this->hWnd, x, y))
+		{
+			this->cursorPosition.set((float)x, (float)y);
+		}
+		this->checkEvents();
+		AsyncTextureLoader::update();
+		float timeDelta = this->calcTimeDelta();
+		if (!this->focused)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(unfocusedSleepMs));
+		}
+		this->checkEvents();
+		bool result = (this->performUpdate(timeDelta) && this->running);
+		if (this->fpsCounter)
+		{
+			this->setTitle(this->title);
+		}
+		return result;
+	}
+
+	void Win32_Window::checkEvents()
+	{
+		kelmwin::pump(maxMessagesPerPump);
+		Window::checkEvents();
+	}
+
+	Cursor* Win32_Window::createCursor()
+	{
+		return new Win32_Cursor();
+	}
+
+	const kelmwin::Cursor* Win32_Window::_currentPlatformCursor() const
+	{
+		Win32_Cursor* platformCursor = dynamic_cast<Win32_Cursor*>(this->cursor);
+		if (platformCursor != nullptr && platformCursor->getHandle() != nullptr)
+		{
+			return platformCursor->getHandle();
+		}
+		return this->defaultCursor;
+	}
+
+	void Win32_Window::refreshCursor()
+	{
+		bool visible = this->isCursorVisible();
+		if (kelmwin::Cursor::isVisible() != visible)
+		{
+			kelmwin::Cursor::setVisible(visible);
+		}
+		// Selecting again would restart an animated cursor.
+		const kelmwin::Cursor* shown = this->_currentPlatformCursor();
+		if (visible && kelmwin::Cursor::selected() != shown)
+		{
+			kelmwin::Cursor::select(shown);
+		}
+	}
+
+	bool Win32_Window::processMessage(const kelmwin::Message& message)
+	{
+		if (!this->created)
+		{
+			return true;
+		}
+		switch (message.type)
+		{
+		case kelmwin::MessageType::Size:
+			this->_handleSize(message);
+			return true;
+		case kelmwin::MessageType::Close:
+			this->_handleClose();
+			return true;
+		case kelmwin::MessageType::Activate:
+			if (!message.minimized && (message.activation == kelmwin::Activation::Active ||
+				message.activation == kelmwin::Activation::ClickActive))
+			{
+				this->handleFocusChangeEvent(true);
+			}
+			else
+			{
+				this->altDown = false;
+				this->handleFocusChangeEvent(false);
+			}
+			return true;
+		case kelmwin::MessageType::SysKeyDown:
+			if (message.key == kelmwin::vk::Menu)
+			{
+				this->altDown = true;
+				this->queueKeyEvent(KeyEventType::DOWN, kelmwin::vk::Menu, 0);
+				return true;
+			}
+			this->_handleKeyDown(message.key);
+			return true;
+		case kelmwin::MessageType::KeyDown:
+			this->_handleKeyDown(message.key);
+			return true;
+		case kelmwin::MessageType::KeyUp:
+			this->queueKeyEvent(KeyEventType::UP, message.key, 0);
+			return true;
+		case kelmwin::MessageType::SysKeyUp:
+			// Releasing Enter or F4 ends the Alt state too, so a missed Alt release cannot stick.
+			if (message.key == kelmwin::vk::Menu || message.key == kelmwin::vk::Return || message.key == kelmwin::vk::F4)
+			{
+				this->altDown = false;
+			}
+			this->queueKeyEvent(KeyEventType::UP, message.key, 0);
+			return true;
+		case kelmwin::MessageType::Char:
+			this->queueKeyEvent(KeyEventType::DOWN, 0, message.character);
+			return true;
+		case kelmwin::MessageType::MouseMove:
+			this->_handleMouseMove();
+			return true;
+		case kelmwin::MessageType::LeftButtonDown:
+		case kelmwin::MessageType::RightButtonDown:
+			this->pointerDown = true;
+			this->idleMoves = 0;
+			this->queueMouseEvent(MouseEventType::DOWN, this->cursorPosition.x, this->cursorPosition.y,
+				message.type == kelmwin::MessageType::LeftButtonDown ? MouseButton::LEFT : MouseButton::RIGHT);
+			if (!this->fullscreen)
+			{
+				kelmwin::captureMouse(true);
+			}
+			return true;
+		case kelmwin::MessageType::LeftButtonUp:
+		case kelmwin::MessageType::RightButtonUp:
+			this->pointerDown = false;
+			this->queueMouseEvent(MouseEventType::UP, this->cursorPosition.x, this->cursorPosition.y,
+				message.type == kelmwin::MessageType::LeftButtonUp ? MouseButton::LEFT : MouseButton::RIGHT);
+			if (!this->fullscreen)
+			{
+				kelmwin::captureMouse(false);
+			}
+			return true;
+		case kelmwin::MessageType::MouseWheel:
+		{
+			float amount = (float)message.wheelDelta / wheelNotch;
+			if (message.control)
+			{
+				this->queueMouseEvent(MouseEventType::SCROLL, -amount, 0.0f, MouseButton::NONE);
+			}
+			else
+			{
+				this->queueMouseEvent(MouseEventType::SCROLL, 0.0f, -amount, MouseButton::NONE);
+			}
+			return true;
+		}
+		case kelmwin::MessageType::MouseHWheel:
+		{
+			float amount = (float)message.wheelDelta / wheelNotch;
+			if (message.control)
+			{
+				this->queueMouseEvent(MouseEventType::SCROLL, 0.0f, -amount, MouseButton::NONE);
+			}
+			else
+			{
+				this->queueMouseEvent(MouseEventType::SCROLL, -amount, 0.0f, MouseButton::NONE);
+			}
+			return true;
+		}
+		case kelmwin::MessageType::TouchDown:
+		case kelmwin::MessageType::TouchUp:
+		case kelmwin::MessageType::TouchMove:
+			this->_handleTouch(message);
+			return true;
+		}
+		return false;
+	}
+
+	void Win32_Window::_handleSize(const kelmwin::Message& message)
+	{
+		if (!this->fullscreen && (this->sizing || message.sizeKind == kelmwin::SizeKind::Maximized ||
+			(message.sizeKind == kelmwin::SizeKind::Restored && !this->ignoreRestore)))
+		{
+			// Redraw at once, so the content follows the frame while it is dragged.
+			this->applyResolution(this->getWidth(), this->getHeight(), false);
+			this->performUpdate(0.0f);
+			if (renderSystem != nullptr)
+			{
+				renderSystem->presentFrame();
+			}
+		}
+		this->ignoreRestore = false;
+	}
+
+	void Win32_Window::_handleClose()
+	{
+		// The window itself stays: the main loop ends and the application destroys it.
+		if (this->handleQuitRequest(true))
+		{
+			this->terminateMainLoop();
+		}
+	}
+
+	void Win32_Window::_handleKeyDown(int key)
+	{
+		if (this->altDown)
+		{
+			if (key == kelmwin::vk::F4)
+			{
+				this->_handleClose();
+				return;
+			}
+			if (key == kelmwin::vk::Return)
+			{
+				this->toggleFullscreen();
+				return;
+			}
+		}
+		this->queueKeyEvent(KeyEventType::DOWN, key, 0);
+	}
+
+	void Win32_Window::_handleMouseMove()
+	{
+		if (this->pointerDown)
+		{
+			this->idleMoves = 0;
+		}
+		else if (this->idleMoves >= idleMovesForMouse)
+		{
+			this->setInputMode(MOUSE);
+		}
+		else
+		{
+			++this->idleMoves;
+		}
+		this->queueMouseEvent(MouseEventType::MOVE, this->cursorPosition.x, this->cursorPosition.y, MouseButton::NONE);
+		// The system asks for the cursor whenever the mouse moves over the window.
+		this->refreshCursor();
+	}
+
+	void Win32_Window::_handleTouch(const kelmwin::Message& message)
+	{
+		if (message.type == kelmwin::MessageType::TouchDown)
+		{
+			this->pointerDown = true;
+			this->setInputMode(TOUCH);
+			this->queueTouchEvent(MouseEventType::DOWN, message.x, message.y, message.touchIndex);
+		}
+		else if (message.type == kelmwin::MessageType::TouchMove)
+		{
+			this->queueTouchEvent(MouseEventType::MOVE, message.x, message.y, message.touchIndex);
+		}
+		else
+		{
+			this->queueTouchEvent(MouseEventType::UP, message.x, message.y, message.touchIndex);
+			if (this->touches.size() == 0)
+			{
+				this->pointerDown = false;
+			}
+		}
+	}
+}
