@@ -481,11 +481,16 @@ void Device::applyProjection()
 void Device::applyTextureTransform()
 {
     // Two coordinates (u, v) enter as (u, v, 1, 0) there and as (u, v, 0, 1)
-    // here: the translation row moves from 8..11 to 12..15.
+    // here: the translation moves from elements 8, 9 to 12, 13. Only two
+    // results are used there, so q stays 1 here (no projective divide).
     float m[16];
     if (stageStates[index(StageState::TextureTransformFlags)] == TextureTransformCount2) {
         std::memcpy(m, texture0, sizeof m);
-        std::memcpy(m + 12, texture0 + 8, 4 * sizeof(float));
+        m[12] = texture0[8];
+        m[13] = texture0[9];
+        m[14] = 0.0f;
+        m[3] = m[7] = m[11] = 0.0f;
+        m[15] = 1.0f;
     } else {
         std::memcpy(m, identity, sizeof m);
     }
