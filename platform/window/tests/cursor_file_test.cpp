@@ -196,3 +196,35 @@ TEST(CursorFileTest, AMissingFileIsReportedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every truncation and every single-byte corruption of real files: each must be decoded or
+// refused, never read out of bounds (the sanitizers watch).
+TEST(CursorFileTest, CorruptedFilesNeverReadOutOfBounds) {
+  const auto bitmapCursor = cb::directory({{3, 2, 1, 1, cb::bitmap(3, 2, 4, {1, 2, 3, 0, 1, 2}, {0, 1, 0, 1, 0, 1},
+                                                                   {0, 0xFF0000, 0x00FF00, 0x0000FF})}});
+  const auto animated = cb::riff({cb::anih(2, 3, 4), cb::table("rate", {1, 2, 3}), cb::table("seq ", {0, 1, 0}),
+                                  cb::frameList({cb::dot(0xFFFF0000), bitmapCursor})});
+  for (const auto& original : {bitmapCursor, animated}) {
+    for (size_t length = 0; length < original.size(); ++length) {
+      CursorFile file;
+      std::vector<uint8_t> cut(original.begin(), original.begin() + length);
+      CursorFile::decode(cut.data(), cut.size(), file);
+    }
+    for (size_t at = 0; at < original.size(); ++at) {
+      for (uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+        auto bytes = original;
+        bytes[at] = value;
+        CursorFile file;
+        if (CursorFile::decode(bytes.data(), bytes.size(), file)) {
+          for (const auto& image : file.frames)
+            EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width * image.height * 4));
+          for (const auto& step : file.steps) EXPECT_LT(static_cast<size_t>(step.frame), file.frames.size());
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

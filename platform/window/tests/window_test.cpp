@@ -1,0 +1,179 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "kelmwin/Clock.h"
+#include "kelmwin/Cursor.h"
+#include "kelmwin/MessagePump.h"
+#include "kelmwin/Mouse.h"
+#include "kelmwin/SystemMetrics.h"
+#include "kelmwin/Video.h"
+#include "kelmwin/Window.h"
+
+namespace {
+
+kelmwin::WindowSettings settings(int width, int height, bool fullscreen = false) {
+  kelmwin::WindowSettings result;
+  result.caption = "Kelm \xE2\x9C\x93";
+  result.width = width;
+  result.height = height;
+  result.fullscreen = fullscreen;
+  result.opengl = kelmwin::initVideo() && kelmwin::videoDriver() == "x11";
+  return result;
+}
+
+// The X server answers in its own time: pump until the condition holds or a second passes.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 100; ++i) {
+    kelmwin::pump();
+    if (condition()) return true;
+    kelmwin::sleepMilliseconds(10);
+  }
+  return condition();
+}
+
+bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
+
+TEST(WindowTest, AWindowedWindowHasItsClientSizeAndCaption) {
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  EXPECT_TRUE(window.isCreated());
+  EXPECT_NE(window.nativeHandle(), nullptr);
+  EXPECT_EQ(kelmwin::Window::fromId(window.id()), &window);
+  EXPECT_TRUE(eventually([&] { return window.clientWidth() == 320 && window.clientHeight() == 200; }));
+  EXPECT_FALSE(window.isFullscreen());
+  EXPECT_STREQ(SDL_GetWindowTitle(window.nativeHandle()), "Kelm \xE2\x9C\x93");
+  window.setCaption("Kelm [FPS: 60]");
+  EXPECT_STREQ(SDL_GetWindowTitle(window.nativeHandle()), "Kelm [FPS: 60]");
+
+  const uint32_t id = window.id();
+  window.destroy();
+  EXPECT_FALSE(window.isCreated());
+  EXPECT_EQ(window.nativeHandle(), nullptr);
+  EXPECT_EQ(kelmwin::Window::fromId(id), nullptr);
+  EXPECT_EQ(window.clientWidth(), 0);
+  window.destroy();  // harmless twice
+}
+
+TEST(WindowTest, CreationRefusesBadRequests) {
+  kelmwin::Window window;
+  std::string error;
+  EXPECT_FALSE(window.create(settings(0, 200), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(window.create(settings(320, -1), &error));
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  EXPECT_FALSE(window.create(settings(320, 200), &error)) << "one window per object";
+  EXPECT_NE(error.find("already"), std::string::npos);
+}
+
+TEST(WindowTest, ModesSwitchBetweenWindowedAndFullScreen) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  int desktopWidth = 0, desktopHeight = 0;
+  ASSERT_TRUE(kelmwin::desktopResolution(desktopWidth, desktopHeight));
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  window.setMode(400, 300, false);
+  EXPECT_TRUE(eventually([&] { return window.clientWidth() == 400 && window.clientHeight() == 300; }));
+
+  window.setMode(desktopWidth, desktopHeight, true);
+  EXPECT_TRUE(window.isFullscreen());
+  EXPECT_TRUE(eventually([&] { return window.clientWidth() == desktopWidth; }));
+  EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
+  EXPECT_EQ(mode.w, desktopWidth) << "the display mode never changes";
+
+  window.setMode(640, 480, false);
+  EXPECT_FALSE(window.isFullscreen());
+  EXPECT_TRUE(eventually([&] { return window.clientWidth() == 640 && window.clientHeight() == 480; }));
+  EXPECT_FALSE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+
+  window.setMode(0, 480, false);  // refused with a log line
+  EXPECT_TRUE(eventually([&] { return window.clientWidth() == 640; }));
+}
+
+TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  int desktopWidth = 0, desktopHeight = 0;
+  ASSERT_TRUE(kelmwin::desktopResolution(desktopWidth, desktopHeight));
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(desktopWidth, desktopHeight, true)));
+  EXPECT_TRUE(window.isFullscreen());
+  EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_ALWAYS_ON_TOP);
+  EXPECT_TRUE(eventually([&] { return window.clientWidth() == desktopWidth && window.clientHeight() == desktopHeight; }));
+}
+
+TEST(WindowTest, TheCursorPositionIsInClientCoordinatesAlsoOutside) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  window.setPosition(100, 120);
+  ASSERT_TRUE(eventually([&] { return window.positionX() == 100 && window.positionY() == 120; }));
+  int x = 0, y = 0;
+  SDL_WarpMouseGlobal(110, 140);
+  EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == 10 && y == 20; }))
+      << x << "," << y;
+  SDL_WarpMouseGlobal(90, 100);
+  EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == -10 && y == -20; }))
+      << x << "," << y;
+  kelmwin::Window none;
+  EXPECT_FALSE(kelmwin::cursorPosition(none, x, y));
+}
+
+TEST(WindowTest, CursorsAreSelectedAndAnimated) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  kelmwin::CursorFile file;
+  for (uint8_t shade : {0, 255}) {
+    kelmwin::CursorImage image;
+    image.width = image.height = 2;
+    image.pixels.assign(16, shade);
+    file.frames.push_back(image);
+  }
+  file.steps = {{0, 1}, {1, 1}};
+  auto animated = kelmwin::Cursor::create(file);
+  ASSERT_TRUE(animated);
+  EXPECT_TRUE(animated->isAnimated());
+
+  SDL_Cursor* arrow = SDL_GetDefaultCursor();
+  kelmwin::Cursor::select(animated.get());
+  EXPECT_EQ(kelmwin::Cursor::selected(), animated.get());
+  SDL_Cursor* first = SDL_GetCursor();
+  EXPECT_NE(first, arrow);
+  SDL_Cursor* second = nullptr;
+  EXPECT_TRUE(eventually([&] { second = SDL_GetCursor(); return second != first; })) << "the frames change";
+  EXPECT_TRUE(eventually([&] { return SDL_GetCursor() == first; })) << "and come round again";
+
+  kelmwin::Cursor::select(nullptr);
+  EXPECT_EQ(SDL_GetCursor(), arrow);
+  kelmwin::Cursor::select(animated.get());
+  animated.reset();  // destroying the shown cursor brings back the arrow
+  EXPECT_EQ(kelmwin::Cursor::selected(), nullptr);
+  EXPECT_EQ(SDL_GetCursor(), arrow);
+  kelmwin::pump();
+
+  kelmwin::Cursor::setVisible(false);
+  EXPECT_FALSE(kelmwin::Cursor::isVisible());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  kelmwin::Cursor::setVisible(true);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST(WindowTest, CursorsRefuseDataThatIsNoPicture) {
+  kelmwin::CursorFile file;
+  std::string error;
+  EXPECT_EQ(kelmwin::Cursor::create(file, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+  kelmwin::CursorImage image;
+  image.width = image.height = 4;
+  image.pixels.assign(3, 0);  // far too few bytes
+  file.frames.push_back(image);
+  EXPECT_EQ(kelmwin::Cursor::create(file, &error), nullptr);
+  file.frames[0].pixels.assign(64, 0);
+  file.steps = {{0, 1}, {3, 1}};
+  EXPECT_EQ(kelmwin::Cursor::create(file, &error), nullptr) << "a step naming no frame";
+  EXPECT_EQ(kelmwin::Cursor::load("/nonexistent.ani", &error), nullptr);
+  EXPECT_NE(error.find("/nonexistent.ani"), std::string::npos);
+}
+
+}  // namespace
