@@ -319,6 +319,13 @@ namespace tovan
 		case kelmwin::MessageType::TouchMove:
 			this->_handleTouch(message);
 			return true;
+		case kelmwin::MessageType::GestureNotify:
+			this->pointerDown = true;
+			this->setInputMode(TOUCH);
+			return true;
+		case kelmwin::MessageType::Gesture:
+			this->_handleGesture(message);
+			return true;
 		}
 		return false;
 	}
@@ -389,8 +396,6 @@ namespace tovan
 	{
 		if (message.type == kelmwin::MessageType::TouchDown)
 		{
-			this->pointerDown = true;
-			this->setInputMode(TOUCH);
 			this->queueTouchEvent(MouseEventType::DOWN, message.x, message.y, message.touchIndex);
 		}
 		else if (message.type == kelmwin::MessageType::TouchMove)
@@ -400,10 +405,28 @@ namespace tovan
 		else
 		{
 			this->queueTouchEvent(MouseEventType::UP, message.x, message.y, message.touchIndex);
-			if (this->touches.size() == 0)
+		}
+	}
+
+	void Win32_Window::_handleGesture(const kelmwin::Message& message)
+	{
+		switch (message.gesture)
+		{
+		case kelmwin::GestureKind::Begin:
+			this->pointerDown = true;
+			break;
+		case kelmwin::GestureKind::End:
+			if (this->twoFingerTap)
 			{
-				this->pointerDown = false;
+				this->twoFingerTap = false;
+				this->queueMouseEvent(MouseEventType::UP, this->cursorPosition.x, this->cursorPosition.y, MouseButton::TWO_FINGER_TAP);
 			}
+			this->pointerDown = false;
+			break;
+		case kelmwin::GestureKind::TwoFingerTap:
+			this->twoFingerTap = true;
+			this->queueMouseEvent(MouseEventType::DOWN, this->cursorPosition.x, this->cursorPosition.y, MouseButton::TWO_FINGER_TAP);
+			break;
 		}
 	}
 }

@@ -72,6 +72,7 @@ namespace tovan
 		void _handleKeyDown(int key);
 		void _handleMouseMove();
 		void _handleTouch(const kelmwin::Message& message);
+		void _handleGesture(const kelmwin::Message& message);
 		// The platform cursor to show now: the cursor object's, else the default.
 		const kelmwin::Cursor* _currentPlatformCursor() const;
 		// Releases the platform window.
