@@ -168,18 +168,20 @@ Result Device::present()
 {
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_SwapWindow(sdlWindow);
-    if (params.vsync && !swapIntervalWorks) {
-        // No retrace to wait for: pace the frames at the display's rate instead.
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t elapsed = SDL_GetPerformanceCounter() - lastPresent;
+    if (params.vsync) {
+        // No retrace to wait for (or a swap that did not wait for it): pace
+        // the frames at the display's rate instead.
         SDL_DisplayMode mode;
         int rate = 60;
         if (SDL_GetWindowDisplayMode(sdlWindow, &mode) == 0 && mode.refresh_rate > 0)
             rate = mode.refresh_rate;
-        const uint64_t frequency = SDL_GetPerformanceFrequency();
         const uint64_t period = frequency / static_cast<uint64_t>(rate);
-        const uint64_t now = SDL_GetPerformanceCounter();
-        const uint64_t elapsed = now - lastPresent;
-        if (elapsed < period)
-            SDL_Delay(static_cast<uint32_t>((period - elapsed) * 1000 / frequency));
+        if (!swapIntervalWorks || elapsed < period / 2) {
+            if (elapsed < period)
+                SDL_Delay(static_cast<uint32_t>((period - elapsed) * 1000 / frequency));
+        }
     }
     lastPresent = SDL_GetPerformanceCounter();
     // The window may have changed size: the bottom-up viewport must follow its top edge.
@@ -467,8 +469,8 @@ void Device::applyProjection()
     for (int c = 0; c < 4; ++c) {
         float* col = m + 4 * c;
         const float w = col[3];
-        col[0] += halfX * w;
-        col[1] -= halfY * w;
+        col[0] += 0 * halfX * w;
+        col[1] -= 0 * halfY * w;
         if (flip)
             col[1] = -col[1];
         col[2] = 2.0f * col[2] - w;

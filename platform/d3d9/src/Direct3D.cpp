@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace kelmd3d9 {
 
 std::unique_ptr<Direct3D> Direct3D::create()
@@ -18,26 +20,39 @@ Direct3D::~Direct3D()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// The first display's modes, smallest first, without the empty ones some
+// video drivers report.
+std::vector<DisplayMode> displayModes()
+{
+    std::vector<DisplayMode> modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = count - 1; i >= 0; --i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w > 0 && mode.h > 0)
+            modes.push_back(DisplayMode{mode.w, mode.h, mode.refresh_rate});
+    }
+    return modes;
+}
+
+} // namespace
+
 int Direct3D::getAdapterModeCount(Format format) const
 {
     if (format != Format::X8R8G8B8)
         return 0;
-    int count = SDL_GetNumDisplayModes(0);
-    return count > 0 ? count : 0;
+    return static_cast<int>(displayModes().size());
 }
 
 Result Direct3D::enumAdapterModes(Format format, int index, DisplayMode& mode) const
 {
-    int count = getAdapterModeCount(format);
-    if (index < 0 || index >= count)
+    if (format != Format::X8R8G8B8)
         return Result::InvalidCall;
-    // SDL lists the largest first; the device lists the smallest first.
-    SDL_DisplayMode sdlMode;
-    if (SDL_GetDisplayMode(0, count - 1 - index, &sdlMode) != 0)
+    const std::vector<DisplayMode> modes = displayModes();
+    if (index < 0 || index >= static_cast<int>(modes.size()))
         return Result::InvalidCall;
-    mode.width = sdlMode.w;
-    mode.height = sdlMode.h;
-    mode.refreshRate = sdlMode.refresh_rate;
+    mode = modes[index];
     return Result::Ok;
 }
 

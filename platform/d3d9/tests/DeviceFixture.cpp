@@ -37,6 +37,7 @@ public:
             SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
             SDL_InitSubSystem(SDL_INIT_VIDEO);
         }
+        SDL_GL_LoadLibrary(nullptr);
     }
 };
 

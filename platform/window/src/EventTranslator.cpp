@@ -12,6 +12,11 @@
 namespace kelmwin {
 namespace {
 
+// A two-finger tap: both fingers down together, the first lifted within this time, neither
+// having moved further than this many pixels.
+constexpr Uint32 tapMilliseconds = 300;
+constexpr float tapSlop = 20.0f;
+
 Message messageFor(MessageType type, Window* window) {
   Message message;
   message.type = type;
@@ -232,28 +237,56 @@ void EventTranslator::translateTouch(const SDL_TouchFingerEvent& event, std::vec
   for (size_t i = 0; i < fingers_.size(); ++i)
     if (fingers_[i].touchId == event.touchId && fingers_[i].fingerId == event.fingerId) index = static_cast<int>(i);
 
-  MessageType type;
+  // The system gives positions as fractions of the window.
+  const float x = event.x * static_cast<float>(window->clientWidth());
+  const float y = event.y * static_cast<float>(window->clientHeight());
+  auto message = [&](MessageType type, int at) {
+    Message result = messageFor(type, window);
+    result.touchIndex = at;
+    result.fingerId = static_cast<int64_t>(event.fingerId);
+    result.x = x;
+    result.y = y;
+    return result;
+  };
+  auto gesture = [&](GestureKind kind) {
+    Message result = messageFor(MessageType::Gesture, window);
+    result.gesture = kind;
+    result.x = x;
+    result.y = y;
+    return result;
+  };
+
   if (event.type == SDL_FINGERDOWN) {
     if (index >= 0) return;  // already down: the system repeated itself
-    index = static_cast<int>(fingers_.size());
-    fingers_.push_back({window->id(), event.touchId, event.fingerId});
-    type = MessageType::TouchDown;
-  } else {
-    if (index < 0) return;  // a finger we never saw go down
-    if (event.type == SDL_FINGERUP) {
-      fingers_.erase(fingers_.begin() + index);
-      type = MessageType::TouchUp;
-    } else {
-      type = MessageType::TouchMove;
+    if (fingers_.empty()) {
+      out.push_back(messageFor(MessageType::GestureNotify, window));
+      out.push_back(gesture(GestureKind::Begin));
+      tapPossible_ = false;
     }
+    fingers_.push_back({window->id(), event.touchId, event.fingerId, x, y});
+    out.push_back(message(MessageType::TouchDown, static_cast<int>(fingers_.size()) - 1));
+    if (fingers_.size() == 2) {
+      tapPossible_ = true;
+      secondDownAt_ = event.timestamp;
+    } else {
+      tapPossible_ = false;
+    }
+    return;
   }
-  Message message = messageFor(type, window);
-  message.touchIndex = index;
-  message.fingerId = static_cast<int64_t>(event.fingerId);
-  // The system gives positions as fractions of the window.
-  message.x = event.x * static_cast<float>(window->clientWidth());
-  message.y = event.y * static_cast<float>(window->clientHeight());
-  out.push_back(message);
+  if (index < 0) return;  // a finger we never saw go down
+  const Finger& finger = fingers_[index];
+  if (std::fabs(x - finger.downX) > tapSlop || std::fabs(y - finger.downY) > tapSlop) tapPossible_ = false;
+  if (event.type == SDL_FINGERMOTION) {
+    out.push_back(message(MessageType::TouchMove, index));
+    return;
+  }
+  const bool pairParts = fingers_.size() == 2;
+  fingers_.erase(fingers_.begin() + index);
+  out.push_back(message(MessageType::TouchUp, index));
+  if (tapPossible_ && pairParts && event.timestamp - secondDownAt_ <= tapMilliseconds)
+    out.push_back(gesture(GestureKind::TwoFingerTap));
+  if (pairParts) tapPossible_ = false;
+  if (fingers_.empty()) out.push_back(gesture(GestureKind::End));
 }
 
 }  // namespace kelmwin

@@ -9,7 +9,7 @@
 namespace kelmwin {
 
 // Turns SDL events into the messages of the window they belong to. Keeps what the messages
-// need across events: the fingers that are down, in order of arrival.
+// need across events: the fingers that are down, in order of arrival, and their gesture.
 class EventTranslator {
  public:
   // Appends the messages one event gives (none for events no procedure handles).
@@ -25,8 +25,13 @@ class EventTranslator {
     Uint32 windowId;
     SDL_TouchID touchId;
     SDL_FingerID fingerId;
+    float downX, downY;  // where it went down, in pixels
   };
   std::vector<Finger> fingers_;
+
+  // The gesture the fingers make: a tap with two fingers together, quickly and in place.
+  bool tapPossible_ = false;
+  Uint32 secondDownAt_ = 0;
 };
 
 }  // namespace kelmwin

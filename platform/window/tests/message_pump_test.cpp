@@ -259,7 +259,8 @@ TEST_F(MessagePumpTest, MouseEventsMadeUpFromTouchAreDropped) {
   scroll.wheel.which = SDL_TOUCH_MOUSEID;
   push(scroll);
   push(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
-  const auto got = deliver();
+  const auto got = deliver({MessageType::MouseMove, MessageType::LeftButtonDown, MessageType::MouseWheel,
+                            MessageType::TouchDown});
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].type, MessageType::TouchDown);
 }
@@ -353,7 +354,7 @@ TEST_F(MessagePumpTest, FingersAreNumberedInOrderOfArrival) {
   push(finger(SDL_FINGERMOTION, 200, 0.25f, 0.5f));  // now the first finger
   push(finger(SDL_FINGERUP, 300, 0, 0));             // never went down: ignored
   push(finger(SDL_FINGERUP, 200, 0.25f, 0.5f));
-  const auto got = deliver();
+  const auto got = deliver({MessageType::TouchDown, MessageType::TouchMove, MessageType::TouchUp});
   struct Expected {
     MessageType type;
     int index;
@@ -370,6 +371,56 @@ TEST_F(MessagePumpTest, FingersAreNumberedInOrderOfArrival) {
     EXPECT_FLOAT_EQ(got[i].x, expected[i].x) << i;
     EXPECT_FLOAT_EQ(got[i].y, expected[i].y) << i;
   }
+}
+
+TEST_F(MessagePumpTest, TouchesFormGesturesAndATwoFingerTapIsRecognised) {
+  auto kinds = [](const std::vector<Message>& got) {
+    std::vector<std::string> names;
+    for (const Message& message : got) {
+      if (message.type == MessageType::GestureNotify) names.push_back("notify");
+      else if (message.type == MessageType::TouchDown) names.push_back("down");
+      else if (message.type == MessageType::TouchMove) names.push_back("move");
+      else if (message.type == MessageType::TouchUp) names.push_back("up");
+      else if (message.type == MessageType::Gesture)
+        names.push_back(message.gesture == kelmwin::GestureKind::Begin ? "begin"
+                        : message.gesture == kelmwin::GestureKind::End ? "end" : "tap");
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
+
+  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f));
+  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERUP, 2, 0.4f, 0.2f));
+  EXPECT_EQ(kinds(deliver()), (Names{"notify", "begin", "down", "down", "up", "tap", "up", "end"}));
+
+  // One finger is no tap; neither are three, nor two that wander off.
+  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
+  EXPECT_EQ(kinds(deliver()), (Names{"notify", "begin", "down", "up", "end"}));
+  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f));
+  push(finger(SDL_FINGERDOWN, 3, 0.6f, 0.2f));
+  push(finger(SDL_FINGERUP, 3, 0.6f, 0.2f));
+  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERUP, 2, 0.4f, 0.2f));
+  EXPECT_EQ(kinds(deliver()), (Names{"notify", "begin", "down", "down", "down", "up", "up", "up", "end"}));
+  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f));
+  push(finger(SDL_FINGERMOTION, 2, 0.9f, 0.2f));
+  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERUP, 2, 0.9f, 0.2f));
+  EXPECT_EQ(kinds(deliver()), (Names{"notify", "begin", "down", "down", "move", "up", "up", "end"}));
+
+  // Two fingers that rest too long before lifting are no tap.
+  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f));
+  deliver();
+  kelmwin::sleepMilliseconds(350);
+  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
+  push(finger(SDL_FINGERUP, 2, 0.4f, 0.2f));
+  EXPECT_EQ(kinds(deliver()), (Names{"up", "up", "end"}));
 }
 
 TEST_F(MessagePumpTest, PumpTakesAtMostTheGivenNumberOfEvents) {

@@ -26,7 +26,13 @@ enum class MessageType {
   TouchDown,        // a finger went down: touchIndex, fingerId, x, y
   TouchUp,          // a finger left: touchIndex (its place before removal), fingerId, x, y
   TouchMove,        // a finger moved: touchIndex, fingerId, x, y
+  GestureNotify,    // a touch gesture is about to start: the first finger is going down
+  Gesture,          // a step of a touch gesture: gesture (Begin with the first finger down,
+                    // TwoFingerTap when the first of two quick, still fingers lifts, End with the last up)
 };
+
+// Steps of a touch gesture, with the numbers of the Windows gesture message.
+enum class GestureKind { Begin = 1, End = 2, TwoFingerTap = 6 };
 
 // How the client area changed, for Size messages.
 enum class SizeKind { Restored = 0, Minimized = 1, Maximized = 2 };
@@ -54,6 +60,8 @@ struct Message {
 
   int width = 0, height = 0;  // client size of a Size message
   SizeKind sizeKind = SizeKind::Restored;
+
+  GestureKind gesture = GestureKind::Begin;
 
   Activation activation = Activation::Inactive;
   bool minimized = false;    // Activate: the window was minimised
