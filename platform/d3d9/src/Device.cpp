@@ -469,8 +469,8 @@ void Device::applyProjection()
     for (int c = 0; c < 4; ++c) {
         float* col = m + 4 * c;
         const float w = col[3];
-        col[0] += 0 * halfX * w;
-        col[1] -= 0 * halfY * w;
+        col[0] += halfX * w;
+        col[1] -= halfY * w;
         if (flip)
             col[1] = -col[1];
         col[2] = 2.0f * col[2] - w;
