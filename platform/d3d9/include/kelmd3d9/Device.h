@@ -129,12 +129,12 @@ private:
     std::unique_ptr<GLFunctions> gl;
     PresentParameters params;
 
-    uint32_t renderStates[static_cast<int>(RenderState::Count)];
-    uint32_t stageStates[static_cast<int>(StageState::Count)];
-    uint32_t samplerStates[static_cast<int>(SamplerState::Count)];
-    float view[16];
-    float projection[16];
-    float texture0[16];
+    uint32_t renderStates[static_cast<int>(RenderState::Count)] = {};
+    uint32_t stageStates[static_cast<int>(StageState::Count)] = {};
+    uint32_t samplerStates[static_cast<int>(SamplerState::Count)] = {};
+    float view[16] = {};
+    float projection[16] = {};
+    float texture0[16] = {};
     Viewport viewport;
     uint32_t fvf = 0;
 
