@@ -10,7 +10,7 @@ packages=(
   # libraries
   liblua5.1-0-dev lua-socket-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libtheora-dev libyuv-dev libtinyxml-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core libsdl2-dev libgl-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei libsdl2-dev libgl-dev
 )
 
 missing=()
