@@ -48,6 +48,19 @@ namespace tovan
 		inline uint32_t load32(const unsigned char* p) { uint32_t w; memcpy(&w, p, 4); return w; }
 		inline void store32(unsigned char* p, uint32_t w) { memcpy(p, &w, 4); }
 
+		// Places the channels of a pixel held as c0 | c1 << 8 | c2 << 16 (| c3 << 24)
+		// into a four-byte destination word.
+		template <int J0, int J1, int J2, int J3>
+		inline uint32_t placeBytes(uint32_t w)
+		{
+			uint32_t out = 0;
+			out |= (J0 < 0 ? 0xFFu : ((w >> (8 * (J0 < 0 ? 0 : J0))) & 0xFFu));
+			out |= (J1 < 0 ? 0xFFu : ((w >> (8 * (J1 < 0 ? 0 : J1))) & 0xFFu)) << 8;
+			out |= (J2 < 0 ? 0xFFu : ((w >> (8 * (J2 < 0 ? 0 : J2))) & 0xFFu)) << 16;
+			out |= (J3 < 0 ? 0xFFu : ((w >> (8 * (J3 < 0 ? 0 : J3))) & 0xFFu)) << 24;
+			return out;
+		}
+
 		// Four bytes to four bytes as one word per pixel: shifts and masks that the
 		// compiler turns into vector code.
 		template <int S, int D>
@@ -58,13 +71,47 @@ namespace tovan
 			constexpr int j0 = sourceByte(s, d, 0), j1 = sourceByte(s, d, 1), j2 = sourceByte(s, d, 2), j3 = sourceByte(s, d, 3);
 			for (size_t i = 0; i < count; ++i)
 			{
-				const uint32_t w = load32(src + 4 * i);
-				uint32_t out = 0;
-				out |= (j0 < 0 ? 0xFFu : ((w >> (8 * (j0 < 0 ? 0 : j0))) & 0xFFu));
-				out |= (j1 < 0 ? 0xFFu : ((w >> (8 * (j1 < 0 ? 0 : j1))) & 0xFFu)) << 8;
-				out |= (j2 < 0 ? 0xFFu : ((w >> (8 * (j2 < 0 ? 0 : j2))) & 0xFFu)) << 16;
-				out |= (j3 < 0 ? 0xFFu : ((w >> (8 * (j3 < 0 ? 0 : j3))) & 0xFFu)) << 24;
-				store32(dst + 4 * i, out);
+				store32(dst + 4 * i, placeBytes<j0, j1, j2, j3>(load32(src + 4 * i)));
+			}
+		}
+
+		// Three bytes to four, four pixels (three words) at a time; the rest byte-wise.
+		template <int S, int D>
+		void convert3to4(const unsigned char* src, unsigned char* dst, size_t count)
+		{
+			constexpr Layout s = LAYOUTS[S];
+			constexpr Layout d = LAYOUTS[D];
+			constexpr int j0 = sourceByte(s, d, 0), j1 = sourceByte(s, d, 1), j2 = sourceByte(s, d, 2), j3 = sourceByte(s, d, 3);
+			size_t i = 0;
+			for (; i + 4 <= count; i += 4)
+			{
+				const uint32_t w0 = load32(src + 3 * i), w1 = load32(src + 3 * i + 4), w2 = load32(src + 3 * i + 8);
+				store32(dst + 4 * i, placeBytes<j0, j1, j2, j3>(w0));
+				store32(dst + 4 * i + 4, placeBytes<j0, j1, j2, j3>((w0 >> 24) | (w1 << 8)));
+				store32(dst + 4 * i + 8, placeBytes<j0, j1, j2, j3>((w1 >> 16) | (w2 << 16)));
+				store32(dst + 4 * i + 12, placeBytes<j0, j1, j2, j3>(w2 >> 8));
+			}
+			for (; i < count; ++i)
+			{
+				const unsigned char* p = src + 3 * i;
+				unsigned char* out = dst + 4 * i;
+				out[d.r] = p[s.r];
+				out[d.g] = p[s.g];
+				out[d.b] = p[s.b];
+				out[d.a] = 255;
+			}
+		}
+
+		// One grey byte to four: the value spread over the colour bytes.
+		template <int S, int D>
+		void convert1to4(const unsigned char* src, unsigned char* dst, size_t count)
+		{
+			constexpr Layout d = LAYOUTS[D];
+			constexpr uint32_t spread = (1u << (8 * d.r)) | (1u << (8 * d.g)) | (1u << (8 * d.b));
+			constexpr uint32_t alpha = 0xFFu << (8 * d.a);
+			for (size_t i = 0; i < count; ++i)
+			{
+				store32(dst + 4 * i, (uint32_t)src[i] * spread | alpha);
 			}
 		}
 
@@ -115,6 +162,10 @@ namespace tovan
 				return &copyPixels<s.bpp>;
 			else if constexpr (s.bpp == 4 && d.bpp == 4)
 				return &convert4to4<S, D>;
+			else if constexpr (s.bpp == 3 && d.bpp == 4)
+				return &convert3to4<S, D>;
+			else if constexpr (s.bpp == 1 && d.bpp == 4)
+				return &convert1to4<S, D>;
 			else
 				return &convertBytes<S, D>;
 		}

@@ -69,31 +69,41 @@ TEST(ImageFormats, NeedsConversion)
 		EXPECT_EQ(c.expected, Image::needsConversion(c.requested, c.current)) << NAMES[c.requested] << " from " << NAMES[c.current];
 }
 
-// Every pair of the twelve formats, two pixels each, against the pixels built by name.
+// Every pair of the twelve formats, against the pixels built by name. Seven pixels:
+// long enough for the converters' multi-pixel steps and a tail after them.
 TEST(ImageFormats, ConvertsEveryPair)
 {
-	const int r[] = { 10, 200 }, g[] = { 20, 150 }, b[] = { 30, 1 }, a[] = { 40, 0 };
+	const int count = 7;
 	for (int s = 1; s <= 12; ++s)
 	{
+		// One-byte sources hold one grey value, read as all three colours.
+		const bool grey = Image::getFormatBpp(Image::Format(s)) == 1;
+		auto channels = [grey](int i, int& r, int& g, int& b, int& a) {
+			r = 10 + 31 * i;
+			g = grey ? r : 200 - 17 * i;
+			b = grey ? r : 3 + 5 * i;
+			a = 250 - 33 * i;
+		};
 		Bytes src;
-		for (int i = 0; i < 2; ++i)
+		for (int i = 0; i < count; ++i)
 		{
-			// One-byte sources hold one grey value, read as all three colours.
-			const bool grey = Image::getFormatBpp(Image::Format(s)) == 1;
-			const Bytes p = pixelByName(s, r[i], grey ? r[i] : g[i], grey ? r[i] : b[i], a[i], true);
+			int r, g, b, a;
+			channels(i, r, g, b, a);
+			const Bytes p = pixelByName(s, r, g, b, a, true);
 			src.insert(src.end(), p.begin(), p.end());
 		}
 		for (int d = 1; d <= 12; ++d)
 		{
 			Bytes expected;
-			for (int i = 0; i < 2; ++i)
+			for (int i = 0; i < count; ++i)
 			{
-				const bool grey = Image::getFormatBpp(Image::Format(s)) == 1;
-				const Bytes p = pixelByName(d, r[i], grey ? r[i] : g[i], grey ? r[i] : b[i], a[i], realAlpha(s) && realAlpha(d));
+				int r, g, b, a;
+				channels(i, r, g, b, a);
+				const Bytes p = pixelByName(d, r, g, b, a, realAlpha(s) && realAlpha(d));
 				expected.insert(expected.end(), p.begin(), p.end());
 			}
 			unsigned char* out = nullptr;
-			ASSERT_TRUE(Image::convertToFormat(2, 1, src.data(), Image::Format(s), &out, Image::Format(d), false)) << NAMES[s] << " to " << NAMES[d];
+			ASSERT_TRUE(Image::convertToFormat(count, 1, src.data(), Image::Format(s), &out, Image::Format(d), false)) << NAMES[s] << " to " << NAMES[d];
 			EXPECT_EQ(expected, Bytes(out, out + expected.size())) << NAMES[s] << " to " << NAMES[d];
 			delete[] out;
 		}
