@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <kelmwin/Message.h>
+#include <kelmwin/VirtualKey.h>
+#include <tovan/Win32_Window.h>
+
+#include "window_test_support.h"
+
+using kelmwin::Message;
+using kelmwin::MessageType;
+using tovan::Window;
+namespace vk = kelmwin::vk;
+
+namespace
+{
+	// The platform window's procedure, fed with messages by hand: no display needed.
+	class ProcedureWindow : public tovan::Win32_Window
+	{
+	public:
+		std::vector<std::string> resolutionChanges;
+
+		// Takes on the created state without a platform window behind it.
+		void pretendCreated(bool fullscreen, Options options)
+		{
+			this->created = true;
+			this->fullscreen = fullscreen;
+			this->options = options;
+		}
+
+		void setResolution(int width, int height, bool fullscreen) override
+		{
+			this->resolutionChanges.push_back(std::to_string(width) + "x" + std::to_string(height) + (fullscreen ? " fullscreen" : " windowed"));
+			this->fullscreen = fullscreen;
+		}
+
+		void dispatch() { tovan::Window::checkEvents(); }
+	};
+
+	Message message(MessageType type, int key = 0)
+	{
+		Message result;
+		result.type = type;
+		result.key = key;
+		return result;
+	}
+
+	class WindowProcedure : public ::testing::Test
+	{
+	protected:
+		ProcedureWindow window;
+		RecordingDelegate recorder;
+
+		void SetUp() override
+		{
+			Window::Options options;
+			options.hotkeyFullscreen = true;
+			this->window.pretendCreated(false, options);
+			this->recorder.attach(this->window);
+		}
+
+		void TearDown() override
+		{
+			this->window.destroy();
+		}
+
+		std::vector<std::string> feed(const std::vector<Message>& messages)
+		{
+			this->recorder.calls.clear();
+			for (const Message& m : messages)
+			{
+				this->window.processMessage(m);
+			}
+			this->window.dispatch();
+			return this->recorder.calls;
+		}
+	};
+
+	typedef std::vector<std::string> Calls;
+}
+
+TEST_F(WindowProcedure, AltEnterTogglesFullScreenAndAltF4AsksToClose)
+{
+	Calls calls = this->feed({ message(MessageType::SysKeyDown, vk::Menu), message(MessageType::SysKeyDown, vk::Return),
+		message(MessageType::SysKeyUp, vk::Return), message(MessageType::SysKeyUp, vk::Menu) });
+	EXPECT_EQ(calls, (Calls{ "keydown 18", "keyup 13", "keyup 18" }));
+	EXPECT_EQ(this->window.resolutionChanges.size(), 1u);
+
+	// Releasing Enter ended the Alt state: Enter alone is a key again.
+	calls = this->feed({ message(MessageType::KeyDown, vk::Return) });
+	EXPECT_EQ(calls, (Calls{ "keydown 13" }));
+
+	this->recorder.allowQuit = false;
+	calls = this->feed({ message(MessageType::SysKeyDown, vk::Menu), message(MessageType::SysKeyDown, vk::F4) });
+	EXPECT_EQ(calls, (Calls{ "quit?", "keydown 18" }));
+	EXPECT_TRUE(this->window.isRunning());
+
+	this->recorder.allowQuit = true;
+	calls = this->feed({ message(MessageType::SysKeyDown, vk::F4) });
+	EXPECT_EQ(calls, (Calls{ "quit?" }));
+	EXPECT_FALSE(this->window.isRunning());
+}
+
+TEST_F(WindowProcedure, LosingFocusEndsTheAltState)
+{
+	Message blur = message(MessageType::Activate);
+	blur.activation = kelmwin::Activation::Inactive;
+	Message minimizedActive = message(MessageType::Activate);
+	minimizedActive.activation = kelmwin::Activation::Active;
+	minimizedActive.minimized = true;
+	Message focus = message(MessageType::Activate);
+	focus.activation = kelmwin::Activation::ClickActive;
+
+	Calls calls = this->feed({ message(MessageType::SysKeyDown, vk::Menu), blur, focus, message(MessageType::KeyDown, vk::Return) });
+	EXPECT_EQ(calls, (Calls{ "blur", "focus", "keydown 18", "keydown 13" }));
+	EXPECT_TRUE(this->window.resolutionChanges.empty());
+
+	this->feed({ minimizedActive });
+	EXPECT_FALSE(this->window.isFocused());
+}
+
+TEST_F(WindowProcedure, WheelNotchesBecomeScrollAmounts)
+{
+	struct Case { MessageType type; int delta; bool control; const char* expected; };
+	const Case cases[] = {
+		{ MessageType::MouseWheel, -120, false, "scroll 0,1" },
+		{ MessageType::MouseWheel, -120, true, "scroll 1,0" },
+		{ MessageType::MouseWheel, 240, false, "scroll 0,-2" },
+		{ MessageType::MouseWheel, 60, false, "scroll 0,-0.5" },
+		{ MessageType::MouseHWheel, 120, false, "scroll -1,0" },
+		{ MessageType::MouseHWheel, 120, true, "scroll 0,-1" },
+	};
+	for (const Case& c : cases)
+	{
+		Message wheel = message(c.type);
+		wheel.wheelDelta = c.delta;
+		wheel.control = c.control;
+		EXPECT_EQ(this->feed({ wheel }), Calls{ c.expected }) << c.delta << (c.control ? " with Control" : "");
+	}
+}
+
+TEST_F(WindowProcedure, MouseMovesWinBackTheInputModeAfterTen)
+{
+	this->window.setInputMode(Window::TOUCH);
+	std::vector<Message> moves(10, message(MessageType::MouseMove));
+	this->feed(moves);
+	EXPECT_EQ(this->window.getInputMode(), Window::TOUCH);
+	this->feed({ message(MessageType::MouseMove) });
+	EXPECT_EQ(this->window.getInputMode(), Window::MOUSE);
+
+	// Moves with a button held do not count, and the press restarts the count.
+	this->window.setInputMode(Window::TOUCH);
+	moves.assign(1, message(MessageType::LeftButtonDown));
+	moves.insert(moves.end(), 20, message(MessageType::MouseMove));
+	moves.push_back(message(MessageType::LeftButtonUp));
+	moves.insert(moves.end(), 10, message(MessageType::MouseMove));
+	this->feed(moves);
+	EXPECT_EQ(this->window.getInputMode(), Window::TOUCH);
+	this->feed({ message(MessageType::MouseMove) });
+	EXPECT_EQ(this->window.getInputMode(), Window::MOUSE);
+}
+
+TEST_F(WindowProcedure, ButtonsAndCharactersAreQueued)
+{
+	Message character = message(MessageType::Char);
+	character.character = 0x00E9;
+	Calls calls = this->feed({ message(MessageType::LeftButtonDown), message(MessageType::LeftButtonUp),
+		message(MessageType::RightButtonDown), message(MessageType::RightButtonUp), character, message(MessageType::KeyUp, vk::KeyA) });
+	EXPECT_EQ(calls, (Calls{ "char 233", "keyup 65", "down 1 @0,0", "up 1 @0,0", "down 2 @0,0", "up 2 @0,0" }));
+}
+
+TEST_F(WindowProcedure, TouchesAndTwoFingerTaps)
+{
+	auto touch = [](MessageType type, int index, float x, float y) {
+		Message m = message(type);
+		m.touchIndex = index;
+		m.x = x;
+		m.y = y;
+		return m;
+	};
+	auto gesture = [](kelmwin::GestureKind kind) {
+		Message m = message(MessageType::Gesture);
+		m.gesture = kind;
+		return m;
+	};
+	Calls calls = this->feed({ message(MessageType::GestureNotify), gesture(kelmwin::GestureKind::Begin),
+		touch(MessageType::TouchDown, 0, 10, 20), touch(MessageType::TouchDown, 1, 30, 40) });
+	EXPECT_EQ(calls, (Calls{ "mode TOUCH", "down 1 @10,20", "cancel 1", "touch 2" }));
+
+	calls = this->feed({ touch(MessageType::TouchUp, 0, 10, 20), gesture(kelmwin::GestureKind::TwoFingerTap),
+		touch(MessageType::TouchUp, 0, 30, 40), gesture(kelmwin::GestureKind::End) });
+	// The tap is a press of button 7 where the first finger went down.
+	EXPECT_EQ(calls, (Calls{ "down 7 @10,20", "up 7 @10,20", "touch 0" }));
+	EXPECT_FALSE(this->window.isMultiTouchActive());
+}
+
+TEST_F(WindowProcedure, SizeNotificationsApplyTheResolutionOnlyWhenTheUserResized)
+{
+	Message restored = message(MessageType::Size);
+	restored.sizeKind = kelmwin::SizeKind::Restored;
+	Message maximized = message(MessageType::Size);
+	maximized.sizeKind = kelmwin::SizeKind::Maximized;
+	Message minimized = message(MessageType::Size);
+	minimized.sizeKind = kelmwin::SizeKind::Minimized;
+
+	// The first restore is the window's own creation.
+	this->recorder.turnsLeft = 100;
+	Calls calls = this->feed({ restored });
+	EXPECT_EQ(calls, Calls{});
+	calls = this->feed({ maximized, minimized, restored });
+	EXPECT_EQ(calls, (Calls{ "size 0x0 windowed", "update", "size 0x0 windowed", "update" }));
+	EXPECT_EQ(this->recorder.steps, (std::vector<float>{ 0.0f, 0.0f }));
+
+	// Full screen keeps its size.
+	Window::Options options;
+	this->window.pretendCreated(true, options);
+	EXPECT_EQ(this->feed({ maximized }), Calls{});
+}
+
+TEST_F(WindowProcedure, MessagesBeforeCreationAreIgnored)
+{
+	ProcedureWindow fresh;
+	RecordingDelegate recorder;
+	recorder.attach(fresh);
+	EXPECT_TRUE(fresh.processMessage(message(MessageType::KeyDown, vk::KeyA)));
+	EXPECT_TRUE(fresh.processMessage(message(MessageType::Close)));
+	fresh.dispatch();
+	EXPECT_EQ(recorder.calls, Calls{});
+	EXPECT_TRUE(fresh.isRunning());
+}
