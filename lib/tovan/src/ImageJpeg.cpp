@@ -23,8 +23,11 @@ namespace tovan
 		{
 			jpeg_error_mgr manager;
 			jmp_buf jump;
-			bool truncated;
 		};
+
+		// Working memory libjpeg may take for one decode (progressive files keep
+		// every coefficient); beyond it the decode fails instead of exhausting memory.
+		const long JPEG_WORK_MEMORY = 512L * 1024 * 1024;
 
 		void onFatalError(j_common_ptr info)
 		{
@@ -43,16 +46,20 @@ namespace tovan
 			{
 				return; // trace messages
 			}
-			JpegErrors* errors = (JpegErrors*)info->err;
-			if (info->err->msg_code == JWRN_JPEG_EOF)
-			{
-				errors->truncated = true;
-			}
-			if (info->err->num_warnings++ == 0)
+			const bool truncated = (info->err->msg_code == JWRN_JPEG_EOF);
+			if (info->err->num_warnings++ == 0 || truncated)
 			{
 				char message[JMSG_LENGTH_MAX];
 				(*info->err->format_message)(info, message);
-				qlog::warn("tovan", message);
+				if (truncated)
+					qlog::error("tovan", message);
+				else
+					qlog::warn("tovan", message);
+			}
+			if (truncated)
+			{
+				// The rest would be made up by the library: a cut file is refused at once.
+				longjmp(((JpegErrors*)info->err)->jump, 1);
 			}
 		}
 
@@ -78,6 +85,7 @@ namespace tovan
 				return false;
 			}
 			jpeg_create_decompress(info);
+			info->mem->max_memory_to_use = JPEG_WORK_MEMORY;
 			jpeg_mem_src(info, bytes, (unsigned long)size);
 			jpeg_read_header(info, TRUE);
 			if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK)
@@ -115,10 +123,6 @@ namespace tovan
 					failDecode(info, "JPEG data ended early!");
 				}
 			}
-			if (errors->truncated)
-			{
-				failDecode(info, "JPEG data ended early!");
-			}
 			jpeg_finish_decompress(info);
 			result->width = (int)info->output_width;
 			result->height = (int)info->output_height;
@@ -144,7 +148,6 @@ namespace tovan
 		info.err = jpeg_std_error(&errors.manager);
 		errors.manager.error_exit = &onFatalError;
 		errors.manager.emit_message = &onMessage;
-		errors.truncated = false;
 		JpegResult result;
 		const bool decoded = decode(&info, &errors, bytes, size, &result);
 		jpeg_destroy_decompress(&info);
