@@ -22,16 +22,9 @@ namespace tovan
 
 	void Win32_Cursor::_releaseHandle()
 	{
-		if (this->handle != nullptr)
-		{
-			// The layer must not go on showing a cursor that no longer exists.
-			if (kelmwin::Cursor::selected() == this->handle)
-			{
-				kelmwin::Cursor::select(nullptr);
-			}
-			delete this->handle;
-			this->handle = nullptr;
-		}
+		// A cursor shown when it goes gives way to the default arrow.
+		delete this->handle;
+		this->handle = nullptr;
 	}
 
 	bool Win32_Cursor::create(const qstr& filename)

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <kelmwin/Video.h>
+
+namespace
+{
+	// The real display when the test command provides one, else SDL's window-less driver;
+	// and never a box that waits for a person.
+	class FrameworkEnvironment : public ::testing::Environment
+	{
+	public:
+		void SetUp() override
+		{
+			const char* display = std::getenv("DISPLAY");
+			setenv("SDL_VIDEODRIVER", (display != nullptr && *display != '\0') ? "x11" : "dummy", 0);
+			setenv("KELM_MESSAGEBOX_ANSWER", "ok", 0);
+		}
+
+		void TearDown() override
+		{
+			kelmwin::shutdownVideo();
+		}
+	};
+
+	const auto* const environment = ::testing::AddGlobalTestEnvironment(new FrameworkEnvironment);
+}
