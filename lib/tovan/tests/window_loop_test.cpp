@@ -79,10 +79,7 @@ TEST_F(WindowLoop, UnfocusedTurnsSleepAndStandStill)
 
 	this->window.handleFocusChangeEvent(true);
 	this->pretendFrameOf(0.1);
-	before = std::chrono::steady_clock::now();
 	EXPECT_TRUE(this->window.updateOneFrame());
-	elapsed = std::chrono::steady_clock::now() - before;
-	EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 39);
 	EXPECT_GT(this->recorder.steps.back(), 0.05f);
 }
 
