@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the image fuzzers with clang (AddressSanitizer, UndefinedBehaviorSanitizer)
+# and runs each for a while on a freshly generated seed corpus.
+# Usage: tools/fuzz.sh [seconds per fuzzer, default 5]
+# Exits non-zero when a fuzzer finds a fault; the input that shows it is kept in
+# build/fuzz/findings/<fuzzer>/ and the fuzzer's output in build/fuzz/findings/<fuzzer>.log.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/fuzz"
+seconds="${1:-5}"
+fuzzers="png jpeg jpt convert"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKELM_SANITIZE=ON -DKELM_BUILD_FUZZERS=ON -DKELM_BUILD_TESTS=OFF >/dev/null
+targets="image_seed_generator"
+for name in $fuzzers; do targets="$targets ${name}_fuzzer"; done
+cmake --build "$build" -j"$(nproc)" --target $targets
+
+corpus="$build/corpus"
+rm -rf "$corpus"
+"$build/lib/tovan/image_seed_generator" "$corpus"
+
+status=0
+for name in $fuzzers; do
+  findings="$build/findings/$name"
+  mkdir -p "$findings"
+  if ! "$build/lib/tovan/${name}_fuzzer" -max_total_time="$seconds" -timeout=25 \
+      -rss_limit_mb=3072 -malloc_limit_mb=2048 -artifact_prefix="$findings/" \
+      "$corpus/$name" >"$build/findings/$name.log" 2>&1; then
+    echo "fuzz: $name fuzzer found a fault; see $build/findings/$name.log" >&2
+    status=1
+  else
+    echo "fuzz: $name fuzzer ran ${seconds}s: $(grep -o 'Done [0-9]* runs' "$build/findings/$name.log" | tail -1)"
+  fi
+done
+exit $status
