@@ -61,9 +61,10 @@ namespace quarn
 
 	void Thread::execute()
 	{
+		// start has already marked the thread running; marking it again here would
+		// undo a join that came before the new thread got this far.
 		if (this->function != nullptr)
 		{
-			this->running.store(true);
 			this->function(this);
 		}
 		this->running.store(false);

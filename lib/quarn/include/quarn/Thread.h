@@ -30,6 +30,7 @@ namespace quarn
 		qstr getName() const;
 
 		// Runs on the new thread: calls the function, then clears the running mark.
+		// The mark is set by start alone, so a join issued early is never undone.
 		virtual void execute();
 
 	protected:

@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quarn/exception.h"
+#include "quarn/qlog.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+	std::string readFile(const fs::path& path)
+	{
+		std::ifstream in(path, std::ios::binary);
+		std::stringstream text;
+		text << in.rdbuf();
+		return text.str();
+	}
+
+	void writeFile(const fs::path& path, const std::string& text)
+	{
+		std::ofstream out(path, std::ios::binary | std::ios::trunc);
+		out << text;
+	}
+
+	struct Received
+	{
+		std::string tag;
+		std::string message;
+	};
+	std::vector<Received> received;
+
+	void collect(const qstr& tag, const qstr& message)
+	{
+		received.push_back({ tag, message });
+	}
+
+	void throwing(const qstr&, const qstr&)
+	{
+		throw quarn::exception("callback failed", "console.cpp", 12);
+	}
+
+	void logging(const qstr&, const qstr& message)
+	{
+		qlog::write("inner", "again: " + message);
+	}
+
+	// Every test starts from the state the program starts with.
+	class Log : public ::testing::Test
+	{
+	protected:
+		fs::path folder;
+
+		void SetUp() override
+		{
+			const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+			this->folder = fs::path(KELM_TEST_OUTPUT) / "log" / info->name();
+			fs::remove_all(this->folder);
+			fs::create_directories(this->folder);
+			reset();
+		}
+
+		void TearDown() override
+		{
+			reset();
+		}
+
+		static void reset()
+		{
+			qlog::logFilename = "";
+			qlog::logExtension = "";
+			qlog::currentSegment = 0;
+			qlog::debugMode = false;
+			qlog::tagFilter.clear();
+			qlog::logCallback = nullptr;
+			received.clear();
+		}
+
+		std::string path(const char* name) const
+		{
+			return (this->folder / name).string();
+		}
+	};
+}
+
+TEST_F(Log, LevelsAndTagFilter)
+{
+	struct Case
+	{
+		const char* name;
+		bool debugMode;
+		std::vector<const char*> filter;
+		const char* tag;
+		int level;
+		bool passes;
+		const char* console;
+	};
+	const Case cases[] = {
+		{ "debug off drops debug lines", false, {}, "x", 1, false, "" },
+		{ "debug on passes them", true, {}, "x", 1, true, "[x] y\n" },
+		{ "warning passes", false, {}, "x", 2, true, "[x] y\n" },
+		{ "error passes", false, {}, "x", 3, true, "[x] y\n" },
+		{ "unknown level passes", false, {}, "x", 1000, true, "[x] y\n" },
+		{ "empty tag has no brackets", false, {}, "", 4, true, "y\n" },
+		{ "filter drops other tags", false, { "a", "b" }, "x", 4, false, "" },
+		{ "filter passes listed tags", false, { "a", "b" }, "b", 3, true, "[b] y\n" },
+		{ "filter passes the empty tag", false, { "a" }, "", 4, true, "y\n" },
+		{ "filter and debug both apply", true, { "a" }, "x", 1, false, "" },
+	};
+	qlog::logCallback = collect;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		reset();
+		qlog::logCallback = collect;
+		qlog::debugMode = c.debugMode;
+		for (const char* tag : c.filter)
+		{
+			qlog::tagFilter.push_back(tag);
+		}
+		::testing::internal::CaptureStdout();
+		bool result = qlog::write(c.tag, "y", c.level);
+		std::string console = ::testing::internal::GetCapturedStdout();
+		EXPECT_EQ(result, c.passes);
+		EXPECT_EQ(console, c.console);
+		EXPECT_EQ(received.size(), c.passes ? 1u : 0u);
+	}
+}
+
+TEST_F(Log, ShorthandsAddTheirPrefixes)
+{
+	qlog::logCallback = collect;
+	::testing::internal::CaptureStdout();
+	EXPECT_FALSE(qlog::debug("t", "d"));
+	EXPECT_FALSE(qlog::debugf("t", "%d", 1));
+	qlog::debugMode = true;
+	EXPECT_TRUE(qlog::debug("t", "d"));
+	EXPECT_TRUE(qlog::debugf("t", "n%d", 1));
+	EXPECT_TRUE(qlog::warn("t", "w"));
+	EXPECT_TRUE(qlog::warnf("t", "%s!", "w"));
+	EXPECT_TRUE(qlog::error("t", "e"));
+	EXPECT_TRUE(qlog::errorf("t", "%05.1f", 2.5));
+	EXPECT_TRUE(qlog::writef("", "%d-%s", 7, "x"));
+	::testing::internal::GetCapturedStdout();
+	const char* expected[] = { "DEBUG: d", "DEBUG: n1", "WARNING: w", "WARNING: w!", "ERROR: e", "ERROR: 002.5", "7-x" };
+	ASSERT_EQ(received.size(), 7u);
+	for (size_t i = 0; i < received.size(); ++i)
+	{
+		EXPECT_EQ(received[i].message, expected[i]);
+	}
+	EXPECT_EQ(received[6].tag, "");
+}
+
+TEST_F(Log, NothingOnDiskBeforeAFileIsNamed)
+{
+	::testing::internal::CaptureStdout();
+	EXPECT_TRUE(qlog::write("t", "line"));
+	::testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(fs::is_empty(this->folder));
+}
+
+TEST_F(Log, SegmentsTakeTheLinesAndFinalizeJoinsThem)
+{
+	std::string log = path("game.log");
+	qlog::setLogFilename(log);
+	EXPECT_EQ(qlog::logExtension, "log");
+	ASSERT_TRUE(fs::is_regular_file(log));
+	EXPECT_EQ(fs::file_size(log), 0u);
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
+
+	::testing::internal::CaptureStdout();
+	qlog::write("t", "first");
+	qlog::write("", "second");
+	qlog::error("t", "third");
+	::testing::internal::GetCapturedStdout();
+	std::string text = "[t] first\nsecond\n[t] ERROR: third\n";
+	EXPECT_EQ(readFile(log + ".qlog/0.log"), text);
+	EXPECT_EQ(fs::file_size(log), 0u);
+
+	qlog::finalize();
+	EXPECT_EQ(readFile(log), text);
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
+	EXPECT_EQ(qlog::currentSegment, 0);
+}
+
+TEST_F(Log, SegmentRollsOverOnlyPastTheLimit)
+{
+	std::string log = path("game.log");
+	qlog::setLogFilename(log);
+	fs::create_directories(log + ".qlog");
+	writeFile(log + ".qlog/0.log", std::string(0x20000, 'a'));
+	writeFile(log + ".qlog/1.log", "stale text of an earlier run\n");
+
+	::testing::internal::CaptureStdout();
+	qlog::write("", "at the limit");
+	EXPECT_EQ(qlog::currentSegment, 0);
+	EXPECT_EQ(fs::file_size(log + ".qlog/0.log"), 0x20000u + 13u);
+	qlog::write("", "past the limit");
+	::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(qlog::currentSegment, 1);
+	EXPECT_EQ(fs::file_size(log + ".qlog/0.log"), 0x20000u + 13u);
+	// The new segment is cleared before it takes its first line.
+	EXPECT_EQ(readFile(log + ".qlog/1.log"), "past the limit\n");
+}
+
+TEST_F(Log, FinalizeMarksAMissingSegment)
+{
+	std::string log = path("game.log");
+	qlog::setLogFilename(log);
+	fs::create_directories(log + ".qlog");
+	writeFile(log + ".qlog/0.log", "zero\n");
+	writeFile(log + ".qlog/2.log", "two\n");
+	qlog::currentSegment = 2;
+
+	qlog::finalize();
+	EXPECT_EQ(readFile(log), "zero\n\n[ERROR]\n\nLog segment file '" + log + ".qlog/1.log' not found!!\n\n[-----]\n\ntwo\n");
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
+	EXPECT_EQ(qlog::currentSegment, 0);
+}
+
+TEST_F(Log, FinalizeTwiceKeepsTheLog)
+{
+	// The engine finalizes, and so does the process exit: the second must not
+	// overwrite the joined log, and later lines must not start an orphan folder.
+	std::string log = path("game.log");
+	qlog::setLogFilename(log);
+	::testing::internal::CaptureStdout();
+	qlog::write("t", "kept");
+	qlog::finalize();
+	qlog::write("t", "after the end");
+	qlog::finalize();
+	::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(readFile(log), "[t] kept\n");
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
+}
+
+TEST_F(Log, NameWithoutExtensionGivesSegmentsEndingInADot)
+{
+	std::string log = path("plain");
+	qlog::setLogFilename(log);
+	EXPECT_EQ(qlog::logExtension, "");
+	EXPECT_EQ(qlog::getSegmentPath(3), log + ".qlog/3.");
+	::testing::internal::CaptureStdout();
+	qlog::write("t", "x");
+	::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(readFile(log + ".qlog/0."), "[t] x\n");
+}
+
+TEST_F(Log, SegmentsOfAnUnfinishedRunAreJoinedNotLost)
+{
+	std::string log = path("game.log");
+	fs::create_directories(log + ".qlog");
+	writeFile(log + ".qlog/0.log", "crashed run, part one\n");
+	writeFile(log + ".qlog/1.log", "crashed run, part two\n");
+	writeFile(log, "");
+
+	::testing::internal::CaptureStdout();
+	qlog::setLogFilename(log);
+	std::string console = ::testing::internal::GetCapturedStdout();
+	EXPECT_NE(console.find("WARNING"), std::string::npos);
+	EXPECT_EQ(readFile(log), "crashed run, part one\ncrashed run, part two\n");
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
+	EXPECT_EQ(qlog::currentSegment, 0);
+
+	// The new run starts at segment 0 and replaces the old text when it finishes.
+	::testing::internal::CaptureStdout();
+	qlog::write("t", "new run");
+	::testing::internal::GetCapturedStdout();
+	qlog::finalize();
+	EXPECT_EQ(readFile(log), "[t] new run\n");
+}
+
+TEST_F(Log, EmptyLeftoverFolderIsRemovedAndTheLogCleared)
+{
+	std::string log = path("game.log");
+	fs::create_directories(log + ".qlog/sub");
+	writeFile(log, "old text");
+	qlog::setLogFilename(log);
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
+	EXPECT_EQ(fs::file_size(log), 0u);
+}
+
+TEST_F(Log, UnwritableSegmentIsReportedAndTheLineStillPasses)
+{
+	std::string log = path("game.log");
+	qlog::setLogFilename(log);
+	// A file where the segment folder should be.
+	writeFile(log + ".qlog", "in the way");
+	qlog::logCallback = collect;
+	::testing::internal::CaptureStdout();
+	EXPECT_TRUE(qlog::write("t", "line"));
+	std::string console = ::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(console.find("[t] line\n"), 0u);
+	EXPECT_NE(console.find("[FATAL] "), std::string::npos);
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(received[0].message, "line");
+}
+
+TEST_F(Log, CallbackGetsTagAndMessageUnchanged)
+{
+	qlog::logCallback = collect;
+	::testing::internal::CaptureStdout();
+	qlog::warn("sorn", "careful");
+	qlog::write("", "plain");
+	qlog::logCallback = nullptr;
+	qlog::write("x", "not seen");
+	::testing::internal::GetCapturedStdout();
+	ASSERT_EQ(received.size(), 2u);
+	EXPECT_EQ(received[0].tag, "sorn");
+	EXPECT_EQ(received[0].message, "WARNING: careful");
+	EXPECT_EQ(received[1].tag, "");
+	EXPECT_EQ(received[1].message, "plain");
+}
+
+TEST_F(Log, CallbackExceptionIsReportedAndPassedOn)
+{
+	qlog::logCallback = throwing;
+	::testing::internal::CaptureStdout();
+	EXPECT_THROW(qlog::write("t", "line"), quarn::exception);
+	std::string console = ::testing::internal::GetCapturedStdout();
+	EXPECT_NE(console.find("[FATAL] [console.cpp:12] callback failed\n"), std::string::npos);
+
+	// The log mutex was released on the way out.
+	qlog::logCallback = collect;
+	::testing::internal::CaptureStdout();
+	EXPECT_TRUE(qlog::write("t", "next"));
+	::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(Log, CallbackThatLogsIsStoppedNotDeadlocked)
+{
+	qlog::logCallback = logging;
+	::testing::internal::CaptureStdout();
+	EXPECT_THROW(qlog::write("t", "line"), quarn::exception);
+	std::string console = ::testing::internal::GetCapturedStdout();
+	EXPECT_NE(console.find("[qmutex] '<0x"), std::string::npos);
+	EXPECT_NE(console.find("' is deadlocked!\n"), std::string::npos);
+	EXPECT_EQ(console.find("0x0x"), std::string::npos);
+	EXPECT_EQ(console.find("again"), std::string::npos);
+}
+
+TEST_F(Log, LinesFromManyThreadsAreNeverTorn)
+{
+	// Long lines, so that the run rolls over several segments.
+	const int threads = 4;
+	const int lines = 250;
+	const std::string filler(300, '.');
+	std::string log = path("game.log");
+	qlog::setLogFilename(log);
+	qlog::logCallback = collect;
+
+	::testing::internal::CaptureStdout();
+	std::vector<std::thread> writers;
+	for (int t = 0; t < threads; ++t)
+	{
+		writers.emplace_back([t, lines, &filler]() {
+			for (int i = 0; i < lines; ++i)
+			{
+				qlog::writef("w" + qstr(t), "%d %s %d", i, filler.c_str(), i);
+			}
+		});
+	}
+	for (std::thread& writer : writers)
+	{
+		writer.join();
+	}
+	std::string console = ::testing::internal::GetCapturedStdout();
+	EXPECT_GE(qlog::currentSegment, 2);
+	qlog::finalize();
+
+	for (const std::string& text : { readFile(log), console })
+	{
+		std::istringstream in(text);
+		std::string line;
+		std::vector<int> next(threads, 0);
+		int count = 0;
+		while (std::getline(in, line))
+		{
+			int t = -1, first = -1, last = -2;
+			char dots[301] = "";
+			ASSERT_EQ(sscanf(line.c_str(), "[w%d] %d %300s %d", &t, &first, dots, &last), 4) << line;
+			ASSERT_TRUE(t >= 0 && t < threads) << line;
+			EXPECT_EQ(first, last) << line;
+			EXPECT_EQ(dots, filler) << line;
+			// Each thread's lines keep their order.
+			EXPECT_EQ(first, next[t]) << line;
+			next[t] = first + 1;
+			++count;
+		}
+		EXPECT_EQ(count, threads * lines);
+	}
+	EXPECT_EQ((int)received.size(), threads * lines);
+}
