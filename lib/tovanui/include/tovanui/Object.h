@@ -1,0 +1,197 @@
+#pragma once
+// The rectangular visual node of a dataset and the base of every widget: geometry, colour,
+// visibility, anchors that make children follow a resize, run-time animators, properties.
+
+#include <quarn/qarray.h>
+#include <quarn/qstr.h>
+#include <tovan/Color.h>
+#include <tovan/InputTypes.h>
+#include <vekta/Rectangle.h>
+#include <vekta/Vector2.h>
+
+#include "tovanui/BaseObject.h"
+
+namespace tovanui
+{
+	class Animator;
+	class BaseImage;
+
+	class Object : public BaseObject
+	{
+	public:
+		enum HitTest
+		{
+			// Found under a point; its children are searched.
+			ENABLED = 0,
+			// Never found itself; its children are searched.
+			DISABLED = 1,
+			// Neither it nor its subtree is found, and mouse presses do not reach them.
+			DISABLED_RECURSIVE = 2
+		};
+
+		// Replaces the rectangle test of hit testing.
+		typedef bool (*PointInsideCallback)(Object* object, float x, float y);
+
+		Object(const qstr& name);
+		// Copies the fields and clones the run-time animators, each onto the copy.
+		Object(const Object& other);
+		// Deletes the run-time animators; gives up the dataset's focus when it holds it.
+		~Object() override;
+
+		Object* clone() override;
+		qstr getClassName() const override;
+		// Whether any run-time or child animator animates (or waits); child objects are not asked.
+		bool isAnimated() override;
+		bool isWaitingAnimation() override;
+		qarray<PropertyDescription> getPropertyDescriptions() const override;
+		qstr getProperty(const qstr& name) override;
+		bool setProperty(const qstr& name, const qstr& value) override;
+		// Forgets the child under the cursor, updates children and animators, then the
+		// run-time animators, and deletes the run-time animators that are disabled or expired.
+		void update(float timeDelta) override;
+
+		virtual int getFocusIndex() const;
+		// Whether the object is its dataset's focused object.
+		virtual bool isFocused();
+		// Takes the dataset's focus, or gives it up; nothing outside a dataset.
+		virtual void setFocused(bool value);
+		// The images the object draws; none here.
+		virtual qarray<BaseImage*> getUsedImages();
+		// Forgets the child found under the cursor in this frame.
+		virtual void clearChildUnderCursor();
+		// Whether a point in GUI coordinates lies on the object.
+		virtual bool isPointInside(const vekta::Vector2& point);
+
+		// Input dispatch down the tree, topmost child first; true when something took it.
+		virtual bool dispatchMouseDown(tovan::Key keyCode);
+		virtual bool dispatchMouseUp(tovan::Key keyCode);
+		virtual bool dispatchMouseCancel(tovan::Key keyCode);
+		virtual bool dispatchMouseMove();
+		virtual bool dispatchMouseScroll(float x, float y);
+		virtual bool dispatchKeyDown(tovan::Key keyCode);
+		virtual bool dispatchKeyUp(tovan::Key keyCode);
+		virtual bool dispatchChar(unsigned int charCode);
+		virtual bool dispatchTouch(const qarray<vekta::Vector2>& touches);
+		virtual bool dispatchButtonDown(int buttonCode);
+		virtual bool dispatchButtonUp(int buttonCode);
+
+		// Paints the object itself in its local space; nothing here.
+		virtual void draw();
+		// The debug frame of the object.
+		virtual void drawDebug();
+
+		// The object's own input handlers; true when taken. None is taken here.
+		virtual bool onMouseDown(tovan::Key keyCode);
+		virtual bool onMouseUp(tovan::Key keyCode);
+		virtual void onMouseCancel(tovan::Key keyCode);
+		virtual bool onMouseMove();
+		virtual bool onMouseScroll(float x, float y);
+		virtual bool onKeyDown(tovan::Key keyCode);
+		virtual bool onKeyUp(tovan::Key keyCode);
+		virtual bool onChar(unsigned int charCode);
+		virtual bool onTouch(const qarray<vekta::Vector2>& touches);
+		virtual bool onButtonDown(int buttonCode);
+		virtual bool onButtonUp(int buttonCode);
+
+		// Appends the images the object draws to the list.
+		void getUsedImages(qarray<BaseImage*>& images);
+
+		// Attaches an object or an animator; a child with a parent raises _ObjectHasParentException.
+		// The child is told "AttachedToObject" once attached.
+		void addChild(BaseObject* child);
+		// Detaches a child; anything else raises _ObjectNotChildException. The child is told
+		// "DetachedFromObject" while still attached.
+		void removeChild(BaseObject* child);
+		// Registers the child's subtree in this object's dataset (when there is one), then attaches it.
+		void registerChild(Object* child);
+
+		// The anchor rules alone: moves and stretches the children for a width (height) change.
+		void updateChildrenHorizontal(float difference);
+		void updateChildrenVertical(float difference);
+
+		vekta::Rectangle getRect() const { return this->rect; }
+		vekta::Vector2 getPosition() const { return this->rect.getPosition(); }
+		vekta::Vector2 getSize() const { return this->rect.getSize(); }
+		float getX() const { return this->rect.x; }
+		float getY() const { return this->rect.y; }
+		float getWidth() const { return this->rect.width; }
+		float getHeight() const { return this->rect.height; }
+		// Size setters: the children follow by their anchors, the value is stored, then the
+		// object is told "Resized" (also when nothing changed).
+		void setRect(const vekta::Rectangle& value);
+		void setRect(float x, float y, float width, float height);
+		void setSize(float width, float height);
+		void setSize(const vekta::Vector2& value) { this->setSize(value.x, value.y); }
+		void setWidth(float value);
+		void setHeight(float value);
+		// Position setters store the value and send nothing.
+		void setPosition(const vekta::Vector2& value) { this->rect.x = value.x; this->rect.y = value.y; }
+		void setPosition(float x, float y) { this->rect.x = x; this->rect.y = y; }
+		void setX(float value) { this->rect.x = value; }
+		void setY(float value) { this->rect.y = value; }
+
+		vekta::Vector2 getCenter() const { return this->center; }
+		void setCenter(const vekta::Vector2& value) { this->center = value; }
+		vekta::Vector2 getScale() const { return this->scale; }
+		void setScale(const vekta::Vector2& value) { this->scale = value; }
+		tovan::Color getColor() const { return this->color; }
+		void setColor(const tovan::Color& value) { this->color = value; }
+		unsigned char getAlpha() const { return this->color.a; }
+		void setAlpha(unsigned char value) { this->color.a = value; }
+		float getAngle() const { return this->angle; }
+		void setAngle(float value) { this->angle = value; }
+		bool isVisible() const { return this->visible; }
+		void setVisible(bool value) { this->visible = value; }
+		bool isAnchorLeft() const { return this->anchorLeft; }
+		void setAnchorLeft(bool value) { this->anchorLeft = value; }
+		bool isAnchorRight() const { return this->anchorRight; }
+		void setAnchorRight(bool value) { this->anchorRight = value; }
+		bool isAnchorTop() const { return this->anchorTop; }
+		void setAnchorTop(bool value) { this->anchorTop = value; }
+		bool isAnchorBottom() const { return this->anchorBottom; }
+		void setAnchorBottom(bool value) { this->anchorBottom = value; }
+		bool isRetainAnchorAspect() const { return this->retainAnchorAspect; }
+		void setRetainAnchorAspect(bool value) { this->retainAnchorAspect = value; }
+		HitTest getHitTest() const { return this->hitTest; }
+		void setHitTest(HitTest value) { this->hitTest = value; }
+		bool isClip() const { return this->clip; }
+		void setClip(bool value) { this->clip = value; }
+		bool isInheritAlpha() const { return this->inheritAlpha; }
+		void setInheritAlpha(bool value) { this->inheritAlpha = value; }
+		bool isUseDisabledAlpha() const { return this->useDisabledAlpha; }
+		void setUseDisabledAlpha(bool value) { this->useDisabledAlpha = value; }
+		void setFocusIndex(int value) { this->focusIndex = value; }
+		PointInsideCallback getPointInsideCallback() const { return this->pointInsideCallback; }
+		void setPointInsideCallback(PointInsideCallback value) { this->pointInsideCallback = value; }
+		tovan::Color getDebugColor() const { return this->debugColor; }
+		void setDebugColor(const tovan::Color& value) { this->debugColor = value; }
+		// The run-time animators, owned by the object.
+		qarray<Animator*> getDynamicAnimators() const { return this->dynamicAnimators; }
+
+	protected:
+		vekta::Rectangle rect;
+		vekta::Vector2 center;
+		tovan::Color color;
+		bool visible;
+		vekta::Vector2 scale;
+		float angle;
+		bool anchorLeft;
+		bool anchorRight;
+		bool anchorTop;
+		bool anchorBottom;
+		bool retainAnchorAspect;
+		HitTest hitTest;
+		bool clip;
+		bool inheritAlpha;
+		bool useDisabledAlpha;
+		int focusIndex;
+		PointInsideCallback pointInsideCallback;
+		qarray<Animator*> dynamicAnimators;
+		tovan::Color debugColor;
+		Object* childUnderCursor;
+		bool childUnderCursorValid;
+
+		// Deletes the run-time animators that are disabled or expired, keeping the others in order.
+		void _removeExpiredDynamicAnimators();
+	};
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Every public header of the GUI library.
+
+#include "tovanui/tovanuiMain.h"
+#include "tovanui/exception.h"
+#include "tovanui/PropertyDescription.h"
+#include "tovanui/Cloneable.h"
+#include "tovanui/Event.h"
+#include "tovanui/CallbackEvent.h"
+#include "tovanui/MemberCallbackEvent.h"
+#include "tovanui/EventArgs.h"
+#include "tovanui/EventReceiver.h"
+#include "tovanui/BaseObject.h"
+#include "tovanui/Object.h"
+#include "tovanui/Animator.h"
+#include "tovanui/Dataset.h"
+#include "tovanui/BaseImage.h"
+#include "tovanui/Image.h"
+#include "tovanui/NullImage.h"
+#include "tovanui/ButtonBase.h"
+#include "tovanui/ImageBox.h"
+#include "tovanui/WidgetFactories.h"

@@ -1,0 +1,526 @@
+#include "tovanui/Dataset.h"
+
+#include <quarn/qlog.h>
+#include <quarn/qrdir.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+
+#include "tovanui/Animator.h"
+#include "tovanui/BaseImage.h"
+#include "tovanui/Event.h"
+#include "tovanui/EventArgs.h"
+#include "tovanui/NullImage.h"
+#include "tovanui/Object.h"
+#include "tovanui/tovanuiMain.h"
+
+namespace tovanui
+{
+	static const char* const datasetSource = "src/Dataset";
+
+	// Far above any real frame's count; reached only by a handler that re-triggers itself.
+	const int Dataset::maxEventsPerDrain = 100000;
+
+	static void hideVirtualKeyboard()
+	{
+		if (tovan::window != nullptr)
+		{
+			tovan::window->hideVirtualKeyboard();
+		}
+	}
+
+	Dataset::Dataset(const qstr& filename, const qstr& name) :
+		EventReceiver(), loaded(false), focusedObject(nullptr), root(nullptr), nullImage(nullptr), drainGuard(nullptr)
+	{
+		this->dataset = this;
+		this->filename = qrdir::normalize(filename);
+		this->fileDirectory = qrdir::normalize(qrdir::baseDir(this->filename));
+		this->name = name;
+		if (this->name == "")
+		{
+			qstr baseName = qrdir::baseName(this->filename);
+			size_t dot = baseName.rfind('.');
+			this->name = (dot != std::string::npos ? baseName.substr(0, dot) : baseName);
+		}
+		this->nullImage = new NullImage();
+		this->nullImage->dataset = this;
+		try
+		{
+			registerDataset(this->name, this);
+		}
+		catch (...)
+		{
+			delete this->nullImage;
+			this->nullImage = nullptr;
+			throw;
+		}
+	}
+
+	Dataset::~Dataset()
+	{
+		if (this->drainGuard != nullptr)
+		{
+			*this->drainGuard = true;
+		}
+		delete this->nullImage;
+		this->nullImage = nullptr;
+		// While the library stops it deletes every dataset itself and clears the registry.
+		if (!destroying && datasets.tryGet(this->name, nullptr) == this)
+		{
+			datasets.erase(this->name);
+		}
+		if (this->loaded)
+		{
+			if (this->focusedObject != nullptr)
+			{
+				hideVirtualKeyboard();
+			}
+			this->unload();
+		}
+		for (const CallbackEntry& entry : this->callbackQueue)
+		{
+			delete entry.args;
+		}
+		this->callbackQueue.clear();
+	}
+
+	void Dataset::notifyEvent(const qstr& type, EventArgs* args)
+	{
+		// Copies: a handler may register or destroy objects.
+		qarray<Object*> objects = this->objects.values();
+		qarray<Animator*> animators = this->animators.values();
+		for (Object* object : objects)
+		{
+			object->notifyEvent(type, args);
+		}
+		for (Animator* animator : animators)
+		{
+			animator->notifyEvent(type, args);
+		}
+	}
+
+	void Dataset::update(float timeDelta)
+	{
+		this->updateTextures(timeDelta);
+		if (this->root != nullptr && this->root->getParent() == nullptr)
+		{
+			this->root->update(timeDelta);
+		}
+		this->clearChildUnderCursor();
+	}
+
+	void Dataset::clearChildUnderCursor()
+	{
+		for (const auto& entry : this->objects)
+		{
+			entry.second->clearChildUnderCursor();
+		}
+	}
+
+	void Dataset::unload()
+	{
+		if (!this->loaded)
+		{
+			throw _GenericException("Unable to unload dataset '" + this->name + "', data not loaded!", "GenericException", datasetSource, __LINE__);
+		}
+		for (const auto& entry : this->animators)
+		{
+			if (entry.second->getParent() != nullptr)
+			{
+				entry.second->getParent()->removeChild(entry.second);
+			}
+			delete entry.second;
+		}
+		this->animators.clear();
+		for (const auto& entry : this->objects)
+		{
+			Object* object = entry.second;
+			if (object->getParent() != nullptr)
+			{
+				object->getParent()->removeChild(object);
+			}
+			// Children are deleted through the map, never through their parent.
+			for (Object* child : object->childObjects)
+			{
+				child->parent = nullptr;
+			}
+			for (Animator* child : object->childAnimators)
+			{
+				child->parent = nullptr;
+			}
+			object->childObjects.clear();
+			object->childAnimators.clear();
+			delete object;
+		}
+		this->objects.clear();
+		for (const auto& entry : this->images)
+		{
+			delete entry.second;
+		}
+		this->images.clear();
+		this->_deleteTextures();
+		this->texts.clear();
+		this->root = nullptr;
+		this->focusedObject = nullptr;
+		this->loaded = false;
+	}
+
+	// Lookups.
+
+	Object* Dataset::getObject(const qstr& name)
+	{
+		qstr datasetName;
+		qstr objectName;
+		if (!name.split(".", datasetName, objectName))
+		{
+			Object* object = this->objects.tryGet(name, nullptr);
+			if (object == nullptr)
+			{
+				throw _ResourceNotExistsException(name, "Object", this, datasetSource, __LINE__);
+			}
+			return object;
+		}
+		try
+		{
+			return getDatasetByName(datasetName)->getObject(objectName);
+		}
+		catch (_GenericException&)
+		{
+			throw _ResourceNotExistsException(name, "Object", this, datasetSource, __LINE__);
+		}
+	}
+
+	Animator* Dataset::getAnimator(const qstr& name)
+	{
+		qstr datasetName;
+		qstr animatorName;
+		if (!name.split(".", datasetName, animatorName))
+		{
+			Animator* animator = this->animators.tryGet(name, nullptr);
+			if (animator == nullptr)
+			{
+				throw _ResourceNotExistsException(name, "Animator", this, datasetSource, __LINE__);
+			}
+			return animator;
+		}
+		try
+		{
+			return getDatasetByName(datasetName)->getAnimator(animatorName);
+		}
+		catch (_GenericException&)
+		{
+			throw _ResourceNotExistsException(name, "Animator", this, datasetSource, __LINE__);
+		}
+	}
+
+	Object* Dataset::tryGetObject(const qstr& name)
+	{
+		qstr datasetName;
+		qstr objectName;
+		if (!name.split(".", datasetName, objectName))
+		{
+			return this->objects.tryGet(name, nullptr);
+		}
+		Dataset* other = getDatasets().tryGet(datasetName, nullptr);
+		return (other != nullptr ? other->tryGetObject(objectName) : nullptr);
+	}
+
+	Animator* Dataset::tryGetAnimator(const qstr& name)
+	{
+		qstr datasetName;
+		qstr animatorName;
+		if (!name.split(".", datasetName, animatorName))
+		{
+			return this->animators.tryGet(name, nullptr);
+		}
+		Dataset* other = getDatasets().tryGet(datasetName, nullptr);
+		return (other != nullptr ? other->tryGetAnimator(animatorName) : nullptr);
+	}
+
+	BaseImage* Dataset::getImage(const qstr& name)
+	{
+		if (name == "null")
+		{
+			return this->nullImage;
+		}
+		// Before any dot handling: image names may hold dots ("logo.png").
+		BaseImage* image = this->images.tryGet(name, nullptr);
+		if (image != nullptr)
+		{
+			return image;
+		}
+		qstr datasetName;
+		qstr imageName;
+		if (!name.split(".", datasetName, imageName))
+		{
+			throw _ResourceNotExistsException(name, "Image", this, datasetSource, __LINE__);
+		}
+		try
+		{
+			return getDatasetByName(datasetName)->getImage(imageName);
+		}
+		catch (_GenericException&)
+		{
+			throw _ResourceNotExistsException(name, "Image", this, datasetSource, __LINE__);
+		}
+	}
+
+	void Dataset::parseExternalXMLNode(qxml::Node* node)
+	{
+		(void)node;
+	}
+
+	BaseObject* Dataset::createObjectFromUnknownClass(qxml::Node* node, const qstr& name, const vekta::Rectangle& rect)
+	{
+		(void)node;
+		(void)name;
+		(void)rect;
+		return nullptr;
+	}
+
+	// Registration.
+
+	void Dataset::registerObjects(BaseObject* root)
+	{
+		qarray<BaseObject*> members;
+		members << root;
+		qarray<BaseObject*> descendants = root->getDescendants();
+		members.insert(members.end(), descendants.begin(), descendants.end());
+		for (BaseObject* member : members)
+		{
+			if (this->objects.hasKey(member->name) || this->animators.hasKey(member->name))
+			{
+				throw _ResourceExistsException(member->name, "Object", this, datasetSource, __LINE__);
+			}
+			Object* object = dynamic_cast<Object*>(member);
+			if (object != nullptr)
+			{
+				this->objects[member->name] = object;
+			}
+			else
+			{
+				this->animators[member->name] = dynamic_cast<Animator*>(member);
+			}
+			member->dataset = this;
+			EventArgs args(this);
+			member->notifyEvent(Event::RegisteredInDataset, &args);
+		}
+	}
+
+	void Dataset::unregisterObjects(BaseObject* root)
+	{
+		if (this->objects.hasKey(root->name) || this->animators.hasKey(root->name))
+		{
+			for (Object* child : qarray<Object*>(root->childObjects))
+			{
+				this->unregisterObjects(child);
+			}
+			for (Animator* child : qarray<Animator*>(root->childAnimators))
+			{
+				this->unregisterObjects(child);
+			}
+			Object* object = dynamic_cast<Object*>(root);
+			if (object != nullptr)
+			{
+				if (this->focusedObject == object)
+				{
+					object->setFocused(false);
+				}
+				this->objects.erase(root->name);
+			}
+			else
+			{
+				this->animators.erase(root->name);
+			}
+			if (this->root == root)
+			{
+				this->root = nullptr;
+			}
+			root->dataset = nullptr;
+			return;
+		}
+		if (root->dataset == this)
+		{
+			throw _ResourceNotExistsException(root->name, "Object", this, datasetSource, __LINE__);
+		}
+		if (root->dataset == nullptr)
+		{
+			qlog::errorf(logTag, "Dataset '%s' cannot unregister object '%s', it is not registered in any dataset.", this->name.c_str(), root->name.c_str());
+			return;
+		}
+		qlog::writef(logTag, "Dataset '%s' unregistering object from another dataset: '%s'", this->name.c_str(), root->getFullName().c_str());
+		root->dataset->unregisterObjects(root);
+	}
+
+	void Dataset::destroyObjects(BaseObject* root)
+	{
+		if (this->objects.hasKey(root->name) || this->animators.hasKey(root->name))
+		{
+			for (Object* child : qarray<Object*>(root->childObjects))
+			{
+				this->destroyObjects(child);
+			}
+			for (Animator* child : qarray<Animator*>(root->childAnimators))
+			{
+				this->destroyObjects(child);
+			}
+			if (root->parent != nullptr)
+			{
+				root->parent->removeChild(root);
+			}
+			Object* object = dynamic_cast<Object*>(root);
+			if (object != nullptr)
+			{
+				if (this->focusedObject == object)
+				{
+					object->setFocused(false);
+				}
+				this->objects.erase(root->name);
+			}
+			else
+			{
+				this->animators.erase(root->name);
+			}
+			if (this->root == root)
+			{
+				this->root = nullptr;
+			}
+			delete root;
+			return;
+		}
+		if (root->dataset == this)
+		{
+			throw _ResourceNotExistsException(root->name, "Object", this, datasetSource, __LINE__);
+		}
+		if (root->dataset == nullptr)
+		{
+			// Nobody owns it, so it is not deleted; detaching keeps its parent's child walk finite.
+			qlog::errorf(logTag, "Dataset '%s' cannot destroy object '%s', it is not registered in any dataset.", this->name.c_str(), root->name.c_str());
+			if (root->parent != nullptr)
+			{
+				root->parent->removeChild(root);
+			}
+			return;
+		}
+		qlog::writef(logTag, "Dataset '%s' destroying object from another dataset: '%s'", this->name.c_str(), root->getFullName().c_str());
+		root->dataset->destroyObjects(root);
+	}
+
+	void Dataset::registerImage(BaseImage* image)
+	{
+		qstr key = dynamic_cast<Image*>(image) != nullptr ? dynamic_cast<Image*>(image)->getName() : qstr("");
+		if (this->images.hasKey(key))
+		{
+			throw _ResourceExistsException(key, "Image", this, datasetSource, __LINE__);
+		}
+		this->images[key] = image;
+		image->dataset = this;
+	}
+
+	void Dataset::unregisterImage(BaseImage* image)
+	{
+		qstr key = dynamic_cast<Image*>(image) != nullptr ? dynamic_cast<Image*>(image)->getName() : qstr("");
+		if (!this->images.hasKey(key))
+		{
+			throw _ResourceNotExistsException(key, "Image", this, datasetSource, __LINE__);
+		}
+		this->images.erase(key);
+		image->dataset = nullptr;
+	}
+
+	// Events.
+
+	void Dataset::queueCallback(Event* event, EventArgs* args)
+	{
+		this->callbackQueue << CallbackEntry{ event, args };
+	}
+
+	void Dataset::removeCallbackFromQueue(Event* event)
+	{
+		if (event == nullptr)
+		{
+			return;
+		}
+		for (int i = (int)this->callbackQueue.size() - 1; i >= 0; --i)
+		{
+			if (this->callbackQueue[i].event == event)
+			{
+				delete this->callbackQueue[i].args;
+				this->callbackQueue.removeAt(i);
+			}
+		}
+	}
+
+	void Dataset::processEvents()
+	{
+		// A callback may delete this dataset; the guard tells the loop not to touch it again.
+		bool destroyed = false;
+		bool* outerGuard = this->drainGuard;
+		this->drainGuard = &destroyed;
+		int count = 0;
+		while (this->callbackQueue.size() > 0)
+		{
+			if (count >= maxEventsPerDrain)
+			{
+				qlog::errorf(logTag, "Dataset '%s' ran %d queued events in one frame, the remaining %d wait for the next frame; an event probably triggers itself.",
+					this->name.c_str(), count, (int)this->callbackQueue.size());
+				break;
+			}
+			CallbackEntry entry = this->callbackQueue.removeFirst();
+			++count;
+			try
+			{
+				entry.event->execute(entry.args);
+			}
+			catch (...)
+			{
+				delete entry.args;
+				if (destroyed)
+				{
+					if (outerGuard != nullptr)
+					{
+						*outerGuard = true;
+					}
+				}
+				else
+				{
+					this->drainGuard = outerGuard;
+				}
+				throw;
+			}
+			delete entry.args;
+			if (destroyed)
+			{
+				if (outerGuard != nullptr)
+				{
+					*outerGuard = true;
+				}
+				return;
+			}
+		}
+		this->drainGuard = outerGuard;
+	}
+
+	// Focus.
+
+	void Dataset::focus(Object* object)
+	{
+		this->removeFocus();
+		this->focusedObject = object;
+		if (object != nullptr)
+		{
+			object->notifyEvent(Event::FocusGained, nullptr);
+			object->triggerEvent(Event::FocusGained, (void*)nullptr);
+		}
+	}
+
+	void Dataset::removeFocus()
+	{
+		if (this->focusedObject != nullptr)
+		{
+			hideVirtualKeyboard();
+			Object* object = this->focusedObject;
+			this->focusedObject = nullptr;
+			object->triggerEvent(Event::FocusLost, (void*)nullptr);
+		}
+	}
+}

@@ -1,0 +1,13 @@
+#include "tovanui/BaseImage.h"
+
+namespace tovanui
+{
+	BaseImage::BaseImage() :
+		dataset(nullptr)
+	{
+	}
+
+	BaseImage::~BaseImage()
+	{
+	}
+}

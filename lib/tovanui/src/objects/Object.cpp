@@ -1,0 +1,504 @@
+#include "tovanui/Object.h"
+
+#include <math.h>
+
+#include <quarn/qlog.h>
+#include <tovan/tovanUtil.h>
+
+#include "tovanui/Animator.h"
+#include "tovanui/Dataset.h"
+#include "tovanui/Event.h"
+#include "tovanui/exception.h"
+#include "tovanui/tovanuiMain.h"
+
+namespace tovanui
+{
+	Object::Object(const qstr& name) :
+		BaseObject(name), color(255, 255, 255, 255), visible(true), scale(1.0f, 1.0f), angle(0.0f),
+		anchorLeft(true), anchorRight(false), anchorTop(true), anchorBottom(false), retainAnchorAspect(false),
+		hitTest(ENABLED), clip(false), inheritAlpha(true), useDisabledAlpha(true), focusIndex(-1),
+		pointInsideCallback(nullptr), debugColor(0, 0, 0, 32), childUnderCursor(nullptr), childUnderCursorValid(false)
+	{
+	}
+
+	Object::Object(const Object& other) :
+		BaseObject(other), rect(other.rect), center(other.center), color(other.color), visible(other.visible),
+		scale(other.scale), angle(other.angle), anchorLeft(other.anchorLeft), anchorRight(other.anchorRight),
+		anchorTop(other.anchorTop), anchorBottom(other.anchorBottom), retainAnchorAspect(other.retainAnchorAspect),
+		hitTest(other.hitTest), clip(other.clip), inheritAlpha(other.inheritAlpha), useDisabledAlpha(other.useDisabledAlpha),
+		focusIndex(other.focusIndex), pointInsideCallback(other.pointInsideCallback), debugColor(other.debugColor),
+		childUnderCursor(nullptr), childUnderCursorValid(false)
+	{
+		// A run-time animator drives its parent's value, so each clone must drive the copy.
+		for (Animator* animator : other.dynamicAnimators)
+		{
+			Animator* copy = animator->clone();
+			copy->parent = this;
+			this->dynamicAnimators << copy;
+		}
+	}
+
+	Object::~Object()
+	{
+		for (Animator* animator : this->dynamicAnimators)
+		{
+			delete animator;
+		}
+		this->dynamicAnimators.clear();
+		if (this->dataset != nullptr && this->dataset->getFocusedObject() == this)
+		{
+			this->dataset->removeFocus();
+		}
+	}
+
+	Object* Object::clone()
+	{
+		return new Object(*this);
+	}
+
+	qstr Object::getClassName() const
+	{
+		return "Object";
+	}
+
+	bool Object::isAnimated()
+	{
+		for (Animator* animator : this->dynamicAnimators)
+		{
+			if (animator->isAnimated())
+			{
+				return true;
+			}
+		}
+		for (Animator* animator : this->childAnimators)
+		{
+			if (animator->isAnimated())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool Object::isWaitingAnimation()
+	{
+		for (Animator* animator : this->dynamicAnimators)
+		{
+			if (animator->isWaitingAnimation())
+			{
+				return true;
+			}
+		}
+		for (Animator* animator : this->childAnimators)
+		{
+			if (animator->isWaitingAnimation())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void Object::getUsedImages(qarray<BaseImage*>& images)
+	{
+		qarray<BaseImage*> own = this->getUsedImages();
+		images.insert(images.end(), own.begin(), own.end());
+	}
+
+	void Object::addChild(BaseObject* child)
+	{
+		if (child->parent != nullptr)
+		{
+			throw _ObjectHasParentException(child->getName(), this->name);
+		}
+		Object* object = dynamic_cast<Object*>(child);
+		if (object != nullptr)
+		{
+			this->childObjects << object;
+			this->sortChildren();
+		}
+		else
+		{
+			Animator* animator = dynamic_cast<Animator*>(child);
+			if (animator == nullptr)
+			{
+				throw _GenericException("Cannot attach object '" + child->getName() + "' to object '" + this->name + "', it is neither an object nor an animator",
+					"GenericException", "src/objects/Object", __LINE__);
+			}
+			this->childAnimators << animator;
+		}
+		child->parent = this;
+		child->notifyEvent(Event::AttachedToObject, nullptr);
+	}
+
+	void Object::removeChild(BaseObject* child)
+	{
+		if (child->parent != this)
+		{
+			throw _ObjectNotChildException(child->getName(), this->name);
+		}
+		child->notifyEvent(Event::DetachedFromObject, nullptr);
+		Object* object = dynamic_cast<Object*>(child);
+		if (object != nullptr)
+		{
+			this->childObjects.removeAll(object);
+		}
+		else
+		{
+			this->childAnimators.removeAll(dynamic_cast<Animator*>(child));
+		}
+		child->parent = nullptr;
+	}
+
+	void Object::registerChild(Object* child)
+	{
+		if (this->dataset != nullptr)
+		{
+			this->dataset->registerObjects(child);
+		}
+		this->addChild(child);
+	}
+
+	void Object::updateChildrenHorizontal(float difference)
+	{
+		if (fabs(difference) < 0.0001f)
+		{
+			return;
+		}
+		if (this->rect.width <= 0.0f)
+		{
+			this->center.x = difference * 0.5f;
+		}
+		qarray<Object*> children = this->childObjects;
+		for (Object* child : children)
+		{
+			float width = child->rect.width;
+			float height = child->rect.height;
+			if (!child->anchorLeft && child->anchorRight)
+			{
+				child->rect.x += difference;
+			}
+			else if (!child->anchorLeft && !child->anchorRight)
+			{
+				child->rect.x += difference * 0.5f;
+			}
+			else if (child->anchorLeft && child->anchorRight)
+			{
+				child->setWidth(width + difference);
+				if (width != 0.0f)
+				{
+					child->center.x = (width + difference) * child->center.x / width;
+					// A child without width has no aspect to keep.
+					if (child->retainAnchorAspect)
+					{
+						float growth = height * difference / width;
+						child->setHeight(height + growth);
+						if (child->anchorTop == child->anchorBottom)
+						{
+							child->rect.y -= growth * 0.5f;
+						}
+						else if (child->anchorBottom)
+						{
+							child->rect.y -= growth;
+						}
+						if (height != 0.0f)
+						{
+							child->center.y = child->center.y * (height + growth) / height;
+						}
+					}
+				}
+			}
+		}
+	}
+
+	void Object::updateChildrenVertical(float difference)
+	{
+		if (fabs(difference) < 0.0001f)
+		{
+			return;
+		}
+		if (this->rect.height <= 0.0f)
+		{
+			this->center.y = difference * 0.5f;
+		}
+		qarray<Object*> children = this->childObjects;
+		for (Object* child : children)
+		{
+			float width = child->rect.width;
+			float height = child->rect.height;
+			if (!child->anchorTop && child->anchorBottom)
+			{
+				child->rect.y += difference;
+			}
+			else if (!child->anchorTop && !child->anchorBottom)
+			{
+				child->rect.y += difference * 0.5f;
+			}
+			else if (child->anchorTop && child->anchorBottom)
+			{
+				child->setHeight(height + difference);
+				if (height != 0.0f)
+				{
+					child->center.y = (height + difference) * child->center.y / height;
+					// A child without height has no aspect to keep.
+					if (child->retainAnchorAspect)
+					{
+						float growth = width * difference / height;
+						child->setWidth(width + growth);
+						if (child->anchorLeft == child->anchorRight)
+						{
+							child->rect.x -= growth * 0.5f;
+						}
+						else if (child->anchorRight)
+						{
+							child->rect.x -= growth;
+						}
+						if (width != 0.0f)
+						{
+							child->center.x = child->center.x * (width + growth) / width;
+						}
+					}
+				}
+			}
+		}
+	}
+
+	void Object::setRect(const vekta::Rectangle& value)
+	{
+		this->updateChildrenHorizontal(value.width - this->rect.width);
+		this->updateChildrenVertical(value.height - this->rect.height);
+		this->rect = value;
+		this->notifyEvent(Event::Resized, nullptr);
+	}
+
+	void Object::setRect(float x, float y, float width, float height)
+	{
+		this->setRect(vekta::Rectangle(x, y, width, height));
+	}
+
+	void Object::setSize(float width, float height)
+	{
+		this->updateChildrenHorizontal(width - this->rect.width);
+		this->updateChildrenVertical(height - this->rect.height);
+		this->rect.width = width;
+		this->rect.height = height;
+		this->notifyEvent(Event::Resized, nullptr);
+	}
+
+	void Object::setWidth(float value)
+	{
+		this->updateChildrenHorizontal(value - this->rect.width);
+		this->rect.width = value;
+		this->notifyEvent(Event::Resized, nullptr);
+	}
+
+	void Object::setHeight(float value)
+	{
+		this->updateChildrenVertical(value - this->rect.height);
+		this->rect.height = value;
+		this->notifyEvent(Event::Resized, nullptr);
+	}
+
+	void Object::update(float timeDelta)
+	{
+		if (this->childUnderCursorValid)
+		{
+			this->clearChildUnderCursor();
+		}
+		BaseObject::update(timeDelta);
+		qarray<Animator*> animators = this->dynamicAnimators;
+		for (Animator* animator : animators)
+		{
+			animator->update(timeDelta);
+		}
+		this->_removeExpiredDynamicAnimators();
+	}
+
+	void Object::_removeExpiredDynamicAnimators()
+	{
+		qarray<Animator*> animators = this->dynamicAnimators;
+		this->dynamicAnimators.clear();
+		for (Animator* animator : animators)
+		{
+			if (!animator->isEnabled() || animator->isExpired())
+			{
+				delete animator;
+			}
+			else
+			{
+				this->dynamicAnimators << animator;
+			}
+		}
+	}
+
+	// Properties.
+
+	static const char* const hitTestNames[] = { "enabled", "disabled", "disabled_recursive" };
+
+	qarray<PropertyDescription> Object::getPropertyDescriptions() const
+	{
+		static qarray<PropertyDescription> descriptions;
+		if (descriptions.size() == 0)
+		{
+			descriptions = BaseObject::getPropertyDescriptions();
+			descriptions << PropertyDescription("rect", PropertyDescription::RECTANGLE);
+			descriptions << PropertyDescription("position", PropertyDescription::VECTOR2);
+			descriptions << PropertyDescription("size", PropertyDescription::VECTOR2);
+			descriptions << PropertyDescription("x", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("y", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("w", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("h", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("visible", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("hit_test", PropertyDescription::ENUM);
+			descriptions << PropertyDescription("click_through", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("inherit_alpha", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("red", PropertyDescription::UCHAR);
+			descriptions << PropertyDescription("green", PropertyDescription::UCHAR);
+			descriptions << PropertyDescription("blue", PropertyDescription::UCHAR);
+			descriptions << PropertyDescription("alpha", PropertyDescription::UCHAR);
+			descriptions << PropertyDescription("color", PropertyDescription::COLOR);
+			descriptions << PropertyDescription("angle", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("scale", PropertyDescription::VECTOR2);
+			descriptions << PropertyDescription("scale_x", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("scale_y", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("center", PropertyDescription::VECTOR2);
+			descriptions << PropertyDescription("center_x", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("center_y", PropertyDescription::FLOAT);
+			descriptions << PropertyDescription("anchor_left", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("anchor_right", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("anchor_top", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("anchor_bottom", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("retain_anchor_aspect", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("clip", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("use_disabled_alpha", PropertyDescription::BOOL);
+			descriptions << PropertyDescription("focus_index", PropertyDescription::INT);
+		}
+		return descriptions;
+	}
+
+	static qstr boolText(bool value)
+	{
+		return (value ? "1" : "0");
+	}
+
+	qstr Object::getProperty(const qstr& name)
+	{
+		if (name == "rect")				return tovan::rectToStr(this->rect);
+		if (name == "position")			return tovan::vector2ToStr(this->getPosition());
+		if (name == "size")				return tovan::vector2ToStr(this->getSize());
+		if (name == "x")				return qstr(this->rect.x);
+		if (name == "y")				return qstr(this->rect.y);
+		if (name == "w")				return qstr(this->rect.width);
+		if (name == "h")				return qstr(this->rect.height);
+		if (name == "visible")			return boolText(this->visible);
+		if (name == "hit_test")			return hitTestNames[this->hitTest];
+		if (name == "click_through")
+		{
+			qlog::warn(logTag, "'click_through' is deprecated. Use 'hit_test' instead.");
+			return boolText(this->hitTest == DISABLED_RECURSIVE);
+		}
+		if (name == "inherit_alpha")	return boolText(this->inheritAlpha);
+		if (name == "red")				return qstr((int)this->color.r);
+		if (name == "green")			return qstr((int)this->color.g);
+		if (name == "blue")				return qstr((int)this->color.b);
+		if (name == "alpha")			return qstr((int)this->color.a);
+		if (name == "color")			return this->color.hex();
+		if (name == "angle")			return qstr(this->angle);
+		if (name == "scale")			return tovan::vector2ToStr(this->scale);
+		if (name == "scale_x")			return qstr(this->scale.x);
+		if (name == "scale_y")			return qstr(this->scale.y);
+		if (name == "center")			return tovan::vector2ToStr(this->center);
+		if (name == "center_x")			return qstr(this->center.x);
+		if (name == "center_y")			return qstr(this->center.y);
+		if (name == "anchor_left")		return boolText(this->anchorLeft);
+		if (name == "anchor_right")		return boolText(this->anchorRight);
+		if (name == "anchor_top")		return boolText(this->anchorTop);
+		if (name == "anchor_bottom")	return boolText(this->anchorBottom);
+		if (name == "retain_anchor_aspect")	return boolText(this->retainAnchorAspect);
+		if (name == "clip")				return boolText(this->clip);
+		if (name == "use_disabled_alpha")	return boolText(this->useDisabledAlpha);
+		if (name == "focus_index")		return qstr(this->getFocusIndex());
+		return BaseObject::getProperty(name);
+	}
+
+	bool Object::setProperty(const qstr& name, const qstr& value)
+	{
+		if (name == "rect")				this->setRect(tovan::strToRect(value));
+		else if (name == "position")	this->setPosition(tovan::strToVector2(value));
+		else if (name == "size")		this->setSize(tovan::strToVector2(value));
+		else if (name == "x")			this->rect.x = value.toFloat();
+		else if (name == "y")			this->rect.y = value.toFloat();
+		else if (name == "w")			this->setWidth(value.toFloat());
+		else if (name == "h")			this->setHeight(value.toFloat());
+		else if (name == "visible")		this->visible = value.toBool();
+		else if (name == "hit_test")
+		{
+			for (int i = 0; i < 3; ++i)
+			{
+				if (value == hitTestNames[i])
+				{
+					this->hitTest = (HitTest)i;
+					return true;
+				}
+			}
+			qlog::warn(logTag, "'hit_test=' does not support value '" + value + "'.");
+			return false;
+		}
+		else if (name == "click_through")
+		{
+			if (value.toBool())
+			{
+				qlog::warn(logTag, "'click_through=\"1\"' is deprecated. Use 'hit_test=\"disabled_recursive\"' instead.");
+				this->hitTest = DISABLED_RECURSIVE;
+			}
+			else
+			{
+				qlog::warn(logTag, "'click_through=\"0\"' is deprecated. Use 'hit_test=\"enabled\"' instead.");
+				this->hitTest = ENABLED;
+			}
+		}
+		else if (name == "inherit_alpha")	this->inheritAlpha = value.toBool();
+		// Channels keep the low 8 bits of the number: 256 wraps to 0, -1 to 255.
+		else if (name == "red")			this->color.r = (unsigned char)value.toInt();
+		else if (name == "green")		this->color.g = (unsigned char)value.toInt();
+		else if (name == "blue")		this->color.b = (unsigned char)value.toInt();
+		else if (name == "alpha")		this->color.a = (unsigned char)value.toInt();
+		else if (name == "color")		this->color.set(value);
+		else if (name == "angle")		this->angle = value.toFloat();
+		else if (name == "scale")		this->scale = tovan::strToVector2(value);
+		else if (name == "scale_x")		this->scale.x = value.toFloat();
+		else if (name == "scale_y")		this->scale.y = value.toFloat();
+		else if (name == "center")		this->center = tovan::strToVector2(value);
+		else if (name == "center_x")	this->center.x = value.toFloat();
+		else if (name == "center_y")	this->center.y = value.toFloat();
+		else if (name == "anchor_left")		this->anchorLeft = value.toBool();
+		else if (name == "anchor_right")	this->anchorRight = value.toBool();
+		else if (name == "anchor_top")		this->anchorTop = value.toBool();
+		else if (name == "anchor_bottom")	this->anchorBottom = value.toBool();
+		else if (name == "retain_anchor_aspect")	this->retainAnchorAspect = value.toBool();
+		else if (name == "clip")		this->clip = value.toBool();
+		else if (name == "use_disabled_alpha")	this->useDisabledAlpha = value.toBool();
+		else if (name == "focus_index")	this->focusIndex = value.toInt();
+		else if (name == "anchors")
+		{
+			qarray<qstr> words = value.replaced(" ", "").replaced("\t", "").lowered().split(",", -1, true);
+			static const char* const sides[] = { "left", "right", "top", "bottom" };
+			bool* anchors[] = { &this->anchorLeft, &this->anchorRight, &this->anchorTop, &this->anchorBottom };
+			for (int i = 0; i < 4; ++i)
+			{
+				*anchors[i] = words.contains(sides[i]);
+				words.removeAll(sides[i]);
+			}
+			if (words.size() > 0)
+			{
+				qlog::warn(logTag, "'anchors=' does not support values '" + words.joined(",") + "'.");
+				return false;
+			}
+		}
+		else
+		{
+			return BaseObject::setProperty(name, value);
+		}
+		return true;
+	}
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Stand-ins for the widget classes: each knows its name and how to create itself, nothing more.
+
+#include "tovanui/Object.h"
+
+// One stand-in widget class: an Object that reports the class name.
+#define KELM_STANDIN_WIDGET(ClassName) \
+	class ClassName : public Object \
+	{ \
+	public: \
+		ClassName(const qstr& name) : Object(name) { } \
+		static Object* createInstance(const qstr& name) { return new ClassName(name); } \
+		ClassName* clone() override { return new ClassName(*this); } \
+		qstr getClassName() const override { return #ClassName; } \
+	};
+
+namespace tovanui
+{
+	KELM_STANDIN_WIDGET(CallbackObject)
+	KELM_STANDIN_WIDGET(ColoredQuad)
+	KELM_STANDIN_WIDGET(Container)
+	KELM_STANDIN_WIDGET(EditBox)
+	KELM_STANDIN_WIDGET(GridView)
+	KELM_STANDIN_WIDGET(GridViewCell)
+	KELM_STANDIN_WIDGET(GridViewRow)
+	KELM_STANDIN_WIDGET(GridViewRowTemplate)
+	KELM_STANDIN_WIDGET(ImageButton)
+	KELM_STANDIN_WIDGET(Label)
+	KELM_STANDIN_WIDGET(ListBox)
+	KELM_STANDIN_WIDGET(ListBoxItem)
+	KELM_STANDIN_WIDGET(OptionButton)
+	KELM_STANDIN_WIDGET(ProgressBar)
+	KELM_STANDIN_WIDGET(ProgressCircle)
+	KELM_STANDIN_WIDGET(ScrollArea)
+	KELM_STANDIN_WIDGET(ScrollBarButtonBackground)
+	KELM_STANDIN_WIDGET(ScrollBarButtonBackward)
+	KELM_STANDIN_WIDGET(ScrollBarButtonForward)
+	KELM_STANDIN_WIDGET(ScrollBarButtonSlider)
+	KELM_STANDIN_WIDGET(ScrollBarH)
+	KELM_STANDIN_WIDGET(ScrollBarV)
+	KELM_STANDIN_WIDGET(TreeView)
+	KELM_STANDIN_WIDGET(TreeViewExpander)
+	KELM_STANDIN_WIDGET(TreeViewImage)
+	KELM_STANDIN_WIDGET(TreeViewLabel)
+	KELM_STANDIN_WIDGET(TreeViewNode)
+	KELM_STANDIN_WIDGET(TextImageButton)
+	KELM_STANDIN_WIDGET(ToggleButton)
+}
+
+#undef KELM_STANDIN_WIDGET
