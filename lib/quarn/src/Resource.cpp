@@ -6,6 +6,7 @@
 
 #include "quarn/File.h"
 #include "quarn/qdir.h"
+#include "quarn/qlog.h"
 #include "quarn/qrdir.h"
 
 namespace quarn
@@ -103,6 +104,8 @@ namespace quarn
 			current = (started ? qrdir::joinPath(current, match) : match);
 			started = true;
 		}
+		// Found only by ignoring letter case: worth fixing in the game's data.
+		qlog::warn("quarn", "Resource '" + path + "' found with a different letter case: '" + current + "'");
 		return current;
 	}
 
