@@ -1,12 +1,15 @@
 #include "quarn/qlog.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "quarn/exception.h"
-#include "LogDisk.h"
+#include "quarn/File.h"
+#include "quarn/qdir.h"
+#include "quarn/qrdir.h"
 
 namespace qlog
 {
@@ -75,16 +78,16 @@ namespace qlog
 	qstr getCurrentSegmentPath()
 	{
 		qstr folder = logFilename + ".qlog";
-		if (!LogDisk::folderExists(folder))
+		if (!qdir::exists(folder, true))
 		{
-			LogDisk::createFolder(folder);
+			qdir::create(folder);
 		}
 		qstr path = getSegmentPath(currentSegment);
-		if (LogDisk::fileSize(path) > SEGMENT_SIZE_LIMIT)
+		if (quarn::File::getSize(path) > SEGMENT_SIZE_LIMIT)
 		{
 			++currentSegment;
 			path = getSegmentPath(currentSegment);
-			LogDisk::createOrClear(path);
+			quarn::File::createOrClear(path);
 		}
 		return path;
 	}
@@ -110,7 +113,11 @@ namespace qlog
 		{
 			try
 			{
-				LogDisk::appendLine(getCurrentSegmentPath(), diskText(tag, message));
+				quarn::File segment;
+				segment.open(getCurrentSegmentPath(), quarn::File::Append);
+				// Written raw: a formatted write would drop very long lines.
+				segment.writeLine(diskText(tag, message));
+				segment.close();
 			}
 			catch (quarn::exception& e)
 			{
@@ -187,21 +194,17 @@ namespace qlog
 	// Joins segments 0 to currentSegment into the log file and removes the folder.
 	static void joinSegments()
 	{
-		LogDisk::Writer log(logFilename);
+		quarn::File log;
+		log.open(logFilename, quarn::File::Write);
 		for (int n = 0; n <= currentSegment; ++n)
 		{
 			qstr path = getSegmentPath(n);
-			if (LogDisk::fileExists(path))
-			{
-				log.write(LogDisk::readAll(path));
-			}
-			else
-			{
-				log.write("\n[ERROR]\n\nLog segment file '" + path + "' not found!!\n\n[-----]\n\n");
-			}
+			qstr text = (quarn::File::exists(path, true) ? quarn::File::read(path) :
+				"\n[ERROR]\n\nLog segment file '" + path + "' not found!!\n\n[-----]\n\n");
+			log.writeRaw(text.data(), (int)text.size());
 		}
 		log.close();
-		LogDisk::removeFolder(logFilename + ".qlog");
+		qdir::remove(logFilename + ".qlog");
 		currentSegment = 0;
 	}
 
@@ -218,22 +221,39 @@ namespace qlog
 		}
 	}
 
+	// Highest segment number among the files of the segment folder; -1 when there is none.
+	static int lastSegmentOnDisk()
+	{
+		int last = -1;
+		qstr suffix = "." + logExtension;
+		for (const qstr& name : qdir::files(logFilename + ".qlog"))
+		{
+			if (!name.endsWith(suffix))
+			{
+				continue;
+			}
+			qstr number = name.substr(0, name.size() - suffix.size());
+			if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+			{
+				continue;
+			}
+			last = std::max(last, number.toInt());
+		}
+		return last;
+	}
+
 	void setLogFilename(const qstr& filename)
 	{
-		qstr normalized = LogDisk::normalize(filename);
+		qstr normalized = qrdir::normalize(filename);
 		qmutex::ScopeLock lock(&logMutex);
 		logFilename = normalized;
-		logExtension = LogDisk::extensionOf(filename);
+		logExtension = quarn::FileBase::extensionOf(filename);
 		qstr folder = logFilename + ".qlog";
 		bool joined = false;
-		if (LogDisk::folderExists(folder))
+		if (qdir::exists(folder, true))
 		{
 			// Segments left by a run that did not finalize (a crash): keep their text.
-			int last = -1;
-			for (int n = 0; LogDisk::fileExists(getSegmentPath(n)); ++n)
-			{
-				last = n;
-			}
+			int last = lastSegmentOnDisk();
 			if (last >= 0)
 			{
 				currentSegment = last;
@@ -251,12 +271,12 @@ namespace qlog
 			}
 			if (!joined)
 			{
-				LogDisk::removeFolder(folder);
+				qdir::remove(folder);
 			}
 		}
 		if (!joined)
 		{
-			LogDisk::createOrClear(logFilename);
+			quarn::File::createOrClear(logFilename);
 		}
 		static bool exitHookInstalled = false;
 		if (!exitHookInstalled)
@@ -269,7 +289,7 @@ namespace qlog
 	void finalize()
 	{
 		qmutex::ScopeLock lock(&logMutex);
-		if (logFilename.empty() || !LogDisk::fileExists(logFilename))
+		if (logFilename.empty() || !quarn::File::exists(logFilename, true))
 		{
 			return;
 		}

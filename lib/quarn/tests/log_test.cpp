@@ -275,6 +275,32 @@ TEST_F(Log, SegmentsOfAnUnfinishedRunAreJoinedNotLost)
 	EXPECT_EQ(readFile(log), "[t] new run\n");
 }
 
+TEST_F(Log, LeftoverSegmentsAreJoinedUpToTheLastOne)
+{
+	// Segment 0 is gone: its place is marked, the later text is kept, other files ignored.
+	std::string log = path("game.log");
+	fs::create_directories(log + ".qlog");
+	writeFile(log + ".qlog/1.log", "one\n");
+	writeFile(log + ".qlog/notes.txt", "not a segment\n");
+	::testing::internal::CaptureStdout();
+	qlog::setLogFilename(log);
+	::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(readFile(log), "\n[ERROR]\n\nLog segment file '" + log + ".qlog/0.log' not found!!\n\n[-----]\n\none\n");
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
+}
+
+TEST_F(Log, VeryLongLineReachesTheDiskWhole)
+{
+	std::string log = path("game.log");
+	qlog::setLogFilename(log);
+	std::string message(100000, 'x');
+	::testing::internal::CaptureStdout();
+	qlog::write("t", message);
+	::testing::internal::GetCapturedStdout();
+	qlog::finalize();
+	EXPECT_EQ(readFile(log), "[t] " + message + "\n");
+}
+
 TEST_F(Log, EmptyLeftoverFolderIsRemovedAndTheLogCleared)
 {
 	std::string log = path("game.log");
