@@ -233,7 +233,8 @@ namespace qlog
 				continue;
 			}
 			qstr number = name.substr(0, name.size() - suffix.size());
-			if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+			// A stray huge number must not make the join write a mark for every missing segment.
+			if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos)
 			{
 				continue;
 			}

@@ -239,6 +239,21 @@ TEST_F(Log, FinalizeTwiceKeepsTheLog)
 	EXPECT_FALSE(fs::exists(log + ".qlog"));
 }
 
+TEST_F(Log, ProcessEndingThroughExitKeepsItsLog)
+{
+	std::string log = path("game.log");
+	::testing::FLAGS_gtest_death_test_style = "threadsafe";
+	EXPECT_EXIT(
+		{
+			qlog::setLogFilename(log);
+			qlog::error("kelm", "fatal error");
+			exit(1);
+		},
+		::testing::ExitedWithCode(1), "");
+	EXPECT_EQ(readFile(log), "[kelm] ERROR: fatal error\n");
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
+}
+
 TEST_F(Log, NameWithoutExtensionGivesSegmentsEndingInADot)
 {
 	std::string log = path("plain");
@@ -282,6 +297,7 @@ TEST_F(Log, LeftoverSegmentsAreJoinedUpToTheLastOne)
 	fs::create_directories(log + ".qlog");
 	writeFile(log + ".qlog/1.log", "one\n");
 	writeFile(log + ".qlog/notes.txt", "not a segment\n");
+	writeFile(log + ".qlog/123456789.log", "not one of ours either\n");
 	::testing::internal::CaptureStdout();
 	qlog::setLogFilename(log);
 	::testing::internal::GetCapturedStdout();
