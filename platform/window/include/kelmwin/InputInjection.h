@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace kelmwin {
+
+class Window;
+
+// Test hooks: put input into the system's event queue for the window, as the devices would,
+// so that the next pump() delivers it like real input. False when the window does not exist,
+// the key name is unknown, or the queue refuses the event.
+
+// A key press or release, by the key's name ("A", "Return", "Left", "F5", "Left Alt"), with
+// Alt held when alt is set.
+bool injectKey(const Window& window, const std::string& keyName, bool down, bool alt = false);
+
+// Typed text (UTF-8, at most 31 bytes).
+bool injectText(const Window& window, const std::string& utf8);
+
+// A press or release of the left (1) or right (2) mouse button at a client position.
+bool injectMouseButton(const Window& window, int button, bool down, int x, int y);
+
+// The mouse moved to a client position.
+bool injectMouseMotion(const Window& window, int x, int y);
+
+// Wheel notches: y positive away from the user, x positive to the right.
+bool injectWheel(const Window& window, int x, int y);
+
+// The user asked to close the window through its frame.
+bool injectClose(const Window& window);
+
+}  // namespace kelmwin

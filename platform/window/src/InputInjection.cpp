@@ -1,0 +1,100 @@
+#include "kelmwin/InputInjection.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "kelmwin/Window.h"
+
+namespace kelmwin {
+namespace {
+
+bool push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
+
+}  // namespace
+
+bool injectKey(const Window& window, const std::string& keyName, bool down, bool alt) {
+  if (!window.isCreated()) return false;
+  const SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
+  if (key == SDLK_UNKNOWN) return false;
+  SDL_Event event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.timestamp = SDL_GetTicks();
+  event.key.windowID = window.id();
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
+  return push(event);
+}
+
+bool injectText(const Window& window, const std::string& utf8) {
+  if (!window.isCreated()) return false;
+  SDL_Event event;
+  std::memset(&event, 0, sizeof(event));
+  if (utf8.size() >= sizeof(event.text.text)) return false;
+  event.type = SDL_TEXTINPUT;
+  event.text.timestamp = SDL_GetTicks();
+  event.text.windowID = window.id();
+  std::memcpy(event.text.text, utf8.c_str(), utf8.size() + 1);
+  return push(event);
+}
+
+bool injectMouseButton(const Window& window, int button, bool down, int x, int y) {
+  if (!window.isCreated() || (button != 1 && button != 2)) return false;
+  SDL_Event event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.timestamp = SDL_GetTicks();
+  event.button.windowID = window.id();
+  event.button.which = 0;
+  event.button.button = button == 1 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = x;
+  event.button.y = y;
+  return push(event);
+}
+
+bool injectMouseMotion(const Window& window, int x, int y) {
+  if (!window.isCreated()) return false;
+  SDL_Event event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = SDL_MOUSEMOTION;
+  event.motion.timestamp = SDL_GetTicks();
+  event.motion.windowID = window.id();
+  event.motion.which = 0;
+  event.motion.x = x;
+  event.motion.y = y;
+  return push(event);
+}
+
+bool injectWheel(const Window& window, int x, int y) {
+  if (!window.isCreated()) return false;
+  SDL_Event event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.timestamp = SDL_GetTicks();
+  event.wheel.windowID = window.id();
+  event.wheel.which = 0;
+  event.wheel.x = x;
+  event.wheel.y = y;
+  event.wheel.preciseX = static_cast<float>(x);
+  event.wheel.preciseY = static_cast<float>(y);
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  return push(event);
+}
+
+bool injectClose(const Window& window) {
+  if (!window.isCreated()) return false;
+  SDL_Event event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = SDL_WINDOWEVENT;
+  event.window.timestamp = SDL_GetTicks();
+  event.window.windowID = window.id();
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  return push(event);
+}
+
+}  // namespace kelmwin
