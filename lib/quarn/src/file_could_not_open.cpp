@@ -66,11 +66,10 @@ namespace quarn
 		bool isResource;
 	};
 
+	// errno is read as an argument, before anything else can change it.
 	_file_could_not_open::_file_could_not_open(const qstr& filename, bool isResource, const char* sourceFile, int line) :
-		exception("", sourceFile, line)
+		_file_could_not_open(filename, isResource, errno, sourceFile, line)
 	{
-		int error = errno;
-		this->_diagnose(filename, isResource, error, sourceFile, line);
 	}
 
 	_file_could_not_open::_file_could_not_open(const qstr& filename, bool isResource, int systemError,

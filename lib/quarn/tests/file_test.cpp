@@ -275,4 +275,9 @@ TEST_F(FileTest, TheSystemErrorIsTheOpensOwn)
 	this->write("plain", "x");
 	qstr message = openError(this->path("plain/inside.txt"), quarn::FileBase::Write);
 	EXPECT_TRUE(message.endsWith(" System error: " + qstr(strerror(ENOTDIR)))) << message;
+
+	// Raised by other code after its own failed call: the error current at that moment.
+	errno = EACCES;
+	message = quarn::_file_could_not_open(this->path("plain/x"), false, __FILE__, __LINE__).getMessage();
+	EXPECT_TRUE(message.endsWith(" File not found! System error: " + qstr(strerror(EACCES)))) << message;
 }
