@@ -33,6 +33,8 @@ namespace quarn
 		// source does not exist. Throws _file_could_not_open when either cannot be opened.
 		// Copying a file onto itself leaves it as it is.
 		static bool copy(const qstr& source, const qstr& destination);
+		// (This static read hides the stream's own: an open stream's text comes from
+		// readLine, readLines or StreamBase::read.)
 		// The file's text up to the delimiter (all of it when empty) with every "\r" removed.
 		// Throws _file_could_not_open.
 		static qstr read(const qstr& filename, const qstr& delimiter = qstr());

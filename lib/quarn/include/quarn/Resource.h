@@ -26,6 +26,8 @@ namespace quarn
 		static bool exists(const qstr& filename);
 		// The resource's size in bytes; throws _file_could_not_open.
 		static int sizeOf(const qstr& filename);
+		// (This static read hides the stream's own: an open stream's text comes from
+		// readLine, readLines or StreamBase::read.)
 		// The resource's text up to the delimiter (all of it when empty), every "\r" removed;
 		// throws _file_could_not_open.
 		static qstr read(const qstr& filename, const qstr& delimiter = qstr());
