@@ -2,6 +2,8 @@
 
 #include "fenro/Renderer.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 
 #include <quarn/qlog.h>
@@ -182,7 +184,7 @@ namespace fenro
 				while (position < length)
 				{
 					int byteCount = 1;
-					this->currentCode = word.text.firstUnicodeChar(position, &byteCount);
+					this->currentCode = decodeUtf8(word.text, position, byteCount);
 					this->processRenderTags(position);
 					position += byteCount;
 					const CharacterDefinition* definition =

@@ -2,6 +2,8 @@
 
 #include "fenro/Renderer.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -79,7 +81,7 @@ namespace fenro
 		while (position < length && text[(size_t)position] != '\0')
 		{
 			int byteCount = 1;
-			unsigned int code = text.firstUnicodeChar(position, &byteCount);
+			unsigned int code = decodeUtf8(text, position, byteCount);
 			font->hasChar(code);
 			position += byteCount;
 		}
@@ -105,7 +107,7 @@ namespace fenro
 			while (position < length)
 			{
 				int byteCount = 1;
-				unsigned int code = text.firstUnicodeChar(position, &byteCount);
+				unsigned int code = decodeUtf8(text, position, byteCount);
 				this->processLayoutTags(position);
 				if (code == '\n')
 				{
@@ -151,8 +153,9 @@ namespace fenro
 					}
 					if (this->useIdeographWords)
 					{
+						int nextLength = 1;
 						if ((isIdeograph(code) || isClosingPunctuation(code)) &&
-							!isClosingPunctuation(text.firstUnicodeChar(position)))
+							!isClosingPunctuation(decodeUtf8(text, position, nextLength)))
 						{
 							break;
 						}

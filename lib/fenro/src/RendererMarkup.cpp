@@ -3,6 +3,8 @@
 
 #include "fenro/Renderer.h"
 
+#include "Utf8.h"
+
 #include <quarn/qlog.h>
 
 #include "fenro/Font.h"
@@ -39,7 +41,7 @@ namespace fenro
 		while (position < size && text[(size_t)position] != '\0')
 		{
 			int length = 1;
-			codes.push_back(text.firstUnicodeChar(position, &length));
+			codes.push_back(decodeUtf8(text, position, length));
 			offsets.push_back(position);
 			position += length;
 		}

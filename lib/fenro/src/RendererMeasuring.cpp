@@ -2,6 +2,8 @@
 
 #include "fenro/Renderer.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 
 #include "fenro/CharacterDefinition.h"
@@ -100,7 +102,7 @@ namespace fenro
 		while (position < length)
 		{
 			int byteCount = 1;
-			unsigned int code = text.firstUnicodeChar(position, &byteCount);
+			unsigned int code = decodeUtf8(text, position, byteCount);
 			if (code == '\n')
 			{
 				break;
