@@ -68,14 +68,13 @@ namespace tovanui
 		{
 			datasets.erase(this->name);
 		}
-		if (this->loaded)
+		if (this->focusedObject != nullptr)
 		{
-			if (this->focusedObject != nullptr)
-			{
-				hideVirtualKeyboard();
-			}
-			this->unload();
+			hideVirtualKeyboard();
 		}
+		// Whatever the maps hold is the dataset's, loaded or not: code may register objects
+		// into a dataset without a file, and a failed load leaves its resources behind.
+		this->_deleteResources();
 		for (const CallbackEntry& entry : this->callbackQueue)
 		{
 			delete entry.args;
@@ -122,6 +121,11 @@ namespace tovanui
 		{
 			throw _GenericException("Unable to unload dataset '" + this->name + "', data not loaded!", "GenericException", datasetSource, __LINE__);
 		}
+		this->_deleteResources();
+	}
+
+	void Dataset::_deleteResources()
+	{
 		for (const auto& entry : this->animators)
 		{
 			if (entry.second->getParent() != nullptr)

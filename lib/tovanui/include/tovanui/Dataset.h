@@ -160,6 +160,9 @@ namespace tovanui
 		// Set while processEvents runs; tells it the dataset was deleted by a callback.
 		bool* drainGuard;
 
+		// Deletes every object, animator, image and texture, empties the texts and clears
+		// the root, the focus and the loaded flag.
+		void _deleteResources();
 		// Deletes every texture and empties the map.
 		void _deleteTextures();
 	};

@@ -1,0 +1,131 @@
+#pragma once
+// Fixtures of the GUI tests: a window with a settable size, a log listener, objects that
+// record their notifications, a concrete animator, and a library started for each test.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <quarn/qlog.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+#include <tovanui/tovanui.h>
+
+class TestWindow : public tovan::Window
+{
+public:
+	int width = 1024;
+	int height = 768;
+
+	int getWidth() override { return this->width; }
+	int getHeight() override { return this->height; }
+	void* getNativeHandle() override { return nullptr; }
+	void presentFrame() override { }
+	void hideVirtualKeyboard() override { ++this->keyboardHides; }
+
+	int keyboardHides = 0;
+};
+
+// Collects the lines the library logs while it lives.
+class LogListener
+{
+public:
+	LogListener()
+	{
+		lines().clear();
+		qlog::debugMode = true;
+		qlog::logCallback = &LogListener::onLine;
+	}
+	~LogListener()
+	{
+		qlog::logCallback = nullptr;
+		qlog::debugMode = false;
+	}
+
+	static std::vector<std::string>& lines()
+	{
+		static std::vector<std::string> collected;
+		return collected;
+	}
+
+	// How many lines of the library's tag contain the text.
+	int count(const std::string& text) const
+	{
+		int result = 0;
+		for (const std::string& line : lines())
+		{
+			if (line.find(text) != std::string::npos)
+			{
+				++result;
+			}
+		}
+		return result;
+	}
+
+private:
+	static void onLine(const qstr& tag, const qstr& message)
+	{
+		if (tag == "tovanui")
+		{
+			lines().push_back(message);
+		}
+	}
+};
+
+// An object that writes every immediate notification it receives as "<name>:<type>".
+class RecordingObject : public tovanui::Object
+{
+public:
+	RecordingObject(const qstr& name, std::vector<std::string>* journal) : tovanui::Object(name), journal(journal) { }
+
+	void notifyEvent(const qstr& type, tovanui::EventArgs* args) override
+	{
+		this->journal->push_back(this->name + ":" + type + (type == "AttachedToObject" || type == "DetachedFromObject" ?
+			qstr(this->parent != nullptr ? " parent set" : " no parent") : qstr("")));
+		tovanui::Object::notifyEvent(type, args);
+	}
+
+	std::vector<std::string>* journal;
+};
+
+// An animator that drives nothing; its clock is set by the tests.
+class TestAnimator : public tovanui::Animator
+{
+public:
+	TestAnimator(const qstr& name) : tovanui::Animator(name) { }
+
+	TestAnimator* clone() override { return new TestAnimator(*this); }
+	float getObjectValue() override { return 0.0f; }
+	void setObjectValue(float) override { }
+	void update(float timeDelta) override { ++this->updates; this->timer += timeDelta; }
+
+	tovanui::Object* getParentObject() const { return this->parent; }
+	int updates = 0;
+};
+
+// The library started over a test window, stopped again after the test.
+class GuiTest : public ::testing::Test
+{
+protected:
+	TestWindow window;
+
+	void SetUp() override
+	{
+		tovan::window = &this->window;
+		tovanui::init();
+		tovanui::setCursorPosition(vekta::Vector2(0.0f, 0.0f));
+	}
+
+	void TearDown() override
+	{
+		tovanui::destroy();
+		tovan::window = nullptr;
+	}
+};
+
+// Records the events a callback receives as text, in the order they run.
+inline std::vector<std::string>& eventJournal()
+{
+	static std::vector<std::string> journal;
+	return journal;
+}
