@@ -49,6 +49,13 @@ public:
 	unsigned char* getData() const { return this->data; }
 	// The texture's own lock, so a test can hold a background thread at it.
 	qmutex& textureMutex() { return this->mutex; }
+	// Marks a background load wanted without queueing it, so a test can queue it itself
+	// while holding the texture's lock.
+	void markQueued()
+	{
+		qmutex::ScopeLock lock(&this->mutex);
+		this->asyncLoadQueued = true;
+	}
 	bool getFirstUpload() const { return this->firstUpload; }
 
 protected:

@@ -1,0 +1,257 @@
+// The background loader: queue order, one upload per frame, discarded and broken loads,
+// prioritising, the decoder limit and draining at shutdown.
+
+#include <gtest/gtest.h>
+#include <tovan/AsyncTextureLoader.h>
+
+#include "render_test_support.h"
+
+using tovan::Color;
+using tovan::Texture;
+namespace loader = tovan::AsyncTextureLoader;
+
+namespace
+{
+	// Waits without the per-frame step (so nothing is uploaded) until no texture is queued.
+	void waitUntilDecoded(const std::vector<RecordingTexture*>& textures)
+	{
+		for (RecordingTexture* texture : textures)
+		{
+			while (true)
+			{
+				unsigned long mark = loader::_getProgressMark();
+				if (!texture->isAsyncLoadQueued())
+				{
+					break;
+				}
+				loader::_waitForProgress(mark, 0.1f);
+			}
+		}
+	}
+
+	// Restores the decoder count for the tests that change it.
+	struct DecoderLimit
+	{
+		explicit DecoderLimit(int value) { loader::setMaxDecoders(value); }
+		~DecoderLimit() { loader::setMaxDecoders(0); }
+	};
+
+	// Index of the first log line containing the text; -1 when none.
+	int lineOf(const std::string& text)
+	{
+		std::vector<std::string>& lines = RenderLogListener::lines();
+		for (size_t i = 0; i < lines.size(); ++i)
+		{
+			if (lines[i].find(text) != std::string::npos)
+			{
+				return (int)i;
+			}
+		}
+		return -1;
+	}
+}
+
+class AsyncLoading : public ::testing::Test
+{
+protected:
+	RenderScope scope;
+	std::string folder;
+
+	void SetUp() override { this->folder = testFolder("texture_async"); }
+	void TearDown() override { loader::waitForIdle(0.0f); }
+
+	RecordingTexture* queued(const std::string& name, Texture::LoadMode mode = Texture::ASYNC, bool write = true)
+	{
+		if (write)
+		{
+			writeTestPng(this->folder + "/" + name, 8, 4, Color(10, 20, 30, 40));
+		}
+		RecordingTexture* texture = this->scope.newTexture();
+		texture->create(this->folder + "/" + name, Texture::IMMUTABLE, mode);
+		EXPECT_TRUE(texture->loadAsync());
+		return texture;
+	}
+};
+
+TEST_F(AsyncLoading, WaitForIdleWithNothingQueuedReturnsAtOnce)
+{
+	EXPECT_FALSE(loader::isRunning());
+	loader::waitForIdle(0.0f);
+	EXPECT_FALSE(loader::isRunning());
+}
+
+TEST_F(AsyncLoading, OneTextureIsUploadedPerFrameInListOrder)
+{
+	RecordingTexture* first = this->queued("a.png");
+	RecordingTexture* second = this->queued("b.png");
+	waitUntilDecoded({first, second});
+	EXPECT_TRUE(first->isLoadedAsync());
+	EXPECT_TRUE(second->isLoadedAsync());
+	EXPECT_EQ(first->getWidth(), 8);
+
+	loader::update();
+	EXPECT_TRUE(first->isLoaded());
+	EXPECT_FALSE(second->isLoaded());
+	loader::update();
+	EXPECT_TRUE(second->isLoaded());
+	EXPECT_EQ(second->devicePixel(7, 3).g, 20);
+}
+
+TEST_F(AsyncLoading, QueueingTwiceIsRefusedByTheQueue)
+{
+	RecordingTexture* texture = this->queued("a.png");
+	EXPECT_FALSE(loader::queueLoad(texture));
+	// The texture itself reports the load it already has queued.
+	EXPECT_TRUE(texture->loadAsync() || texture->isLoadedAsync());
+}
+
+TEST_F(AsyncLoading, LoadOfAQueuedTextureWaitsAndTheNextLoadUploads)
+{
+	RenderLogListener log;
+	RecordingTexture* texture = this->queued("a.png", Texture::ASYNC_ON_DEMAND);
+	EXPECT_TRUE(texture->load());
+	EXPECT_FALSE(texture->isAsyncLoadQueued());
+	EXPECT_FALSE(texture->isLoaded());
+	EXPECT_TRUE(texture->load());
+	EXPECT_TRUE(texture->isLoaded());
+	EXPECT_EQ(log.count("Uploading async texture: '" + this->folder + "/a.png' (immutable)"), 1);
+}
+
+TEST_F(AsyncLoading, UnloadedTexturesAreDroppedWithoutDecoding)
+{
+	RenderLogListener log;
+	writeTestPng(this->folder + "/kept.png", 2, 2, Color(1, 2, 3));
+	writeTestPng(this->folder + "/dropped.png", 2, 2, Color(1, 2, 3));
+	RecordingTexture* kept = this->scope.newTexture();
+	kept->create(this->folder + "/kept.png", Texture::IMMUTABLE, Texture::ASYNC);
+	RecordingTexture* dropped = this->scope.newTexture();
+	dropped->create(this->folder + "/dropped.png", Texture::IMMUTABLE, Texture::ASYNC);
+	// Held at the first texture's lock, the loader cannot reach the second yet.
+	kept->markQueued();
+	kept->textureMutex().lock();
+	ASSERT_TRUE(loader::queueLoad(kept));
+	ASSERT_TRUE(dropped->loadAsync());
+	dropped->unload();
+	kept->textureMutex().unlock();
+	loader::waitForIdle(0.0f);
+	EXPECT_FALSE(dropped->isAsyncLoadQueued());
+	EXPECT_FALSE(dropped->isLoadedAsync());
+	EXPECT_EQ(log.count("Loading async texture: '" + this->folder + "/dropped.png'"), 0);
+	EXPECT_EQ(log.count("Loading async texture: '" + this->folder + "/kept.png'"), 1);
+}
+
+TEST_F(AsyncLoading, MissingFilesAreLoggedAndLeaveTheQueue)
+{
+	RenderLogListener log;
+	RecordingTexture* missing = this->queued("missing.png", Texture::ASYNC, false);
+	RecordingTexture* present = this->queued("present.png");
+	loader::waitForIdle(0.0f);
+	EXPECT_EQ(log.count("Failed to load async texture: '" + this->folder + "/missing.png' (immutable)"), 1);
+	EXPECT_FALSE(missing->isAsyncLoadQueued());
+	EXPECT_FALSE(missing->isLoaded());
+	EXPECT_FALSE(loader::isRunning());
+	while (!present->isLoaded())
+	{
+		loader::update();
+	}
+	// A later load reports the file on its own.
+	EXPECT_FALSE(missing->load());
+}
+
+TEST_F(AsyncLoading, BrokenFilesAreLoggedAndLeaveTheTextureUnloaded)
+{
+	RenderLogListener log;
+	{
+		FILE* file = fopen((this->folder + "/broken.png").c_str(), "wb");
+		fputs("not a picture", file);
+		fclose(file);
+	}
+	RecordingTexture* broken = this->queued("broken.png", Texture::ASYNC, false);
+	loader::waitForIdle(0.0f);
+	EXPECT_EQ(log.count("Failed to load async texture: '" + this->folder + "/broken.png' (immutable)"), 1);
+	EXPECT_FALSE(broken->isAsyncLoadQueued());
+	EXPECT_FALSE(broken->isLoadedAsync());
+	EXPECT_EQ(broken->getCurrentAsyncRamSize(), 0);
+}
+
+TEST_F(AsyncLoading, PrioritizedTextureIsReadNext)
+{
+	DecoderLimit limit(1);
+	RenderLogListener log;
+	RecordingTexture* a = this->scope.newTexture();
+	RecordingTexture* b = this->scope.newTexture();
+	RecordingTexture* c = this->scope.newTexture();
+	const char* names[] = {"a.png", "b.png", "c.png"};
+	RecordingTexture* textures[] = {a, b, c};
+	for (int i = 0; i < 3; ++i)
+	{
+		writeTestPng(this->folder + "/" + names[i], 4, 4, Color(1, 2, 3));
+		textures[i]->create(this->folder + "/" + names[i], Texture::IMMUTABLE, Texture::ASYNC);
+	}
+	// The loader stops at a's lock; b and c wait unread behind it.
+	a->markQueued();
+	a->textureMutex().lock();
+	ASSERT_TRUE(loader::queueLoad(a));
+	ASSERT_TRUE(b->loadAsync());
+	ASSERT_TRUE(c->loadAsync());
+	EXPECT_TRUE(loader::prioritize(c));
+	EXPECT_FALSE(loader::prioritize(this->scope.newTexture()));
+	a->textureMutex().unlock();
+	loader::waitForIdle(0.0f);
+	int first = lineOf("Loading async texture: '" + this->folder + "/a.png'");
+	int second = lineOf("Loading async texture: '" + this->folder + "/c.png'");
+	int third = lineOf("Loading async texture: '" + this->folder + "/b.png'");
+	EXPECT_GE(first, 0);
+	EXPECT_LT(second, third);
+}
+
+TEST_F(AsyncLoading, DecodersNeverExceedTheLimit)
+{
+	DecoderLimit limit(2);
+	loader::resetPeakDecoders();
+	std::vector<RecordingTexture*> textures;
+	for (int i = 0; i < 8; ++i)
+	{
+		textures.push_back(this->queued("t" + std::to_string(i) + ".png"));
+	}
+	loader::waitForIdle(0.0f);
+	waitUntilDecoded(textures);
+	EXPECT_GE(loader::getPeakDecoders(), 1);
+	EXPECT_LE(loader::getPeakDecoders(), 2);
+	for (RecordingTexture* texture : textures)
+	{
+		EXPECT_TRUE(texture->isLoaded() || texture->isLoadedAsync());
+	}
+}
+
+TEST_F(AsyncLoading, DeletingQueuedTexturesWaitsForTheirLoads)
+{
+	std::vector<RecordingTexture*> textures;
+	for (int i = 0; i < 6; ++i)
+	{
+		textures.push_back(this->queued("d" + std::to_string(i) + ".png"));
+	}
+	for (RecordingTexture* texture : textures)
+	{
+		delete texture;
+	}
+	EXPECT_EQ(this->scope.system->getTextures().size(), 0u);
+	loader::waitForIdle(0.0f);
+	EXPECT_FALSE(loader::isRunning());
+}
+
+TEST(AsyncLoadingShutdown, RenderSystemDestructorDrainsTheLoader)
+{
+	std::string folder = testFolder("texture_async");
+	RenderScope* scope = new RenderScope();
+	for (int i = 0; i < 6; ++i)
+	{
+		std::string name = folder + "/s" + std::to_string(i) + ".png";
+		writeTestPng(name, 16, 16, Color(1, 2, 3));
+		Texture* texture = scope->newTexture();
+		texture->create(name, Texture::IMMUTABLE, Texture::ASYNC);
+		texture->loadAsync();
+	}
+	delete scope;
+	EXPECT_FALSE(loader::isRunning());
+}
