@@ -1,0 +1,3 @@
+#include "TestRenderSystem.h"
+
+bool MemoryTexture::failCreation = false;

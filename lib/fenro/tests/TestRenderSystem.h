@@ -1,0 +1,122 @@
+#pragma once
+// A render system for the text tests: textures keep their pixels in main memory only,
+// and every draw is recorded with its texture, colour mode, colour and vertices.
+// FontScope installs it as the framework's render system for the life of a test.
+
+#include <string>
+#include <vector>
+
+#include <tovan/RenderSystem.h>
+#include <tovan/Texture.h>
+#include <tovan/tovanMain.h>
+
+class MemoryTexture : public tovan::Texture
+{
+public:
+	// Simulates a device texture that cannot be made.
+	static bool failCreation;
+	int uploads = 0;
+
+	explicit MemoryTexture(bool fromResource) : tovan::Texture(fromResource) { }
+	~MemoryTexture() override { this->unload(); }
+
+	// The main-memory pixels (MANAGED textures keep them).
+	const unsigned char* pixels() const { return this->data; }
+	// Drops the device texture as a device loss would.
+	void lose() { this->unload(); }
+
+protected:
+	bool _deviceCreateTexture(unsigned char*, int, Type) override { return !failCreation; }
+	void _deviceDestroyTexture() override { }
+	void _assignFormat() override { }
+	Lock _deviceLock(int, int, int, int) override { return Lock(); }
+	bool _deviceUnlock(Lock, bool) override { return false; }
+	bool _deviceWrite(int, int, int, int, int, int, unsigned char*, int, int, tovan::Image::Format) override
+	{
+		++this->uploads;
+		return true;
+	}
+};
+
+class TestRenderSystem : public tovan::RenderSystem
+{
+public:
+	struct Draw
+	{
+		tovan::Texture* texture;
+		tovan::ColorMode colorMode;
+		tovan::Color color;
+		bool colored;
+		std::vector<tovan::TexturedVertex> vertices;
+	};
+
+	std::vector<Draw> draws;
+	tovan::Texture* bound = nullptr;
+	tovan::ColorMode colorMode = tovan::ColorMode::DEFAULT;
+	int colorModeResets = 0;
+
+	TestRenderSystem() { this->name = "Test"; }
+	~TestRenderSystem() override { this->destroy(); }
+
+	void assignWindow(tovan::Window*) override { }
+	float getPixelOffset() override { return 0.5f; }
+	int getVRam() override { return 0; }
+	void setTextureBlendMode(tovan::BlendMode) override { }
+	void setTextureColorMode(tovan::ColorMode mode, float) override
+	{
+		this->colorMode = mode;
+		this->colorModeResets += (mode == tovan::ColorMode::DEFAULT ? 1 : 0);
+	}
+	void setTextureFilter(tovan::Texture::Filter) override { }
+	void setTextureAddressMode(tovan::Texture::AddressMode) override { }
+	void bindTexture(tovan::Texture* texture) override { this->bound = texture; }
+	void clear(bool, const vekta::Rectangle&, tovan::Color) override { }
+	void clear(bool, bool) override { }
+	void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int) override { }
+	void render(tovan::RenderOperation, tovan::ColoredVertex*, int) override { }
+	void render(tovan::RenderOperation, tovan::TexturedVertex* v, int n, tovan::Color color) override
+	{
+		this->draws.push_back(Draw{this->bound, this->colorMode, color, true, std::vector<tovan::TexturedVertex>(v, v + n)});
+	}
+	void render(tovan::RenderOperation, tovan::TexturedVertex* v, int n) override
+	{
+		this->draws.push_back(Draw{this->bound, this->colorMode, tovan::Color(255, 255, 255, 255), false,
+			std::vector<tovan::TexturedVertex>(v, v + n)});
+	}
+	void render(tovan::RenderOperation, tovan::PlainVertex*, int, tovan::Color) override { }
+	void render(tovan::RenderOperation, tovan::PlainVertex*, int) override { }
+	tovan::Image::Format getNativeTextureFormat(tovan::Image::Format format) override { return format; }
+	uint32_t getNativeColorUInt(const tovan::Color& color) override { return color.toUInt(); }
+	tovan::Texture* _deviceCreateTexture(bool fromResource) override { return new MemoryTexture(fromResource); }
+	void _setDeviceModelviewMatrix(const vekta::Matrix4&) override { }
+	void _setDeviceProjectionMatrix(const vekta::Matrix4&) override { }
+	void _setupCaps() override { this->caps.maxTextureSize = 4096; }
+};
+
+// Installs a test render system as the framework's one for the life of the scope.
+class RenderScope
+{
+public:
+	TestRenderSystem* system;
+
+	RenderScope()
+	{
+		this->system = new TestRenderSystem();
+		tovan::renderSystem = this->system;
+		this->system->create(tovan::RenderSystem::Options());
+	}
+
+	~RenderScope()
+	{
+		tovan::renderSystem = nullptr;
+		delete this->system;
+	}
+
+	// A 1024 x 1024 ALPHA page, transparent.
+	MemoryTexture* newPage()
+	{
+		MemoryTexture* texture = new MemoryTexture(false);
+		texture->create(1024, 1024, tovan::Color(0, 0, 0, 0), tovan::Image::ALPHA, tovan::Texture::MANAGED);
+		return texture;
+	}
+};
