@@ -312,7 +312,7 @@ namespace tovanui
 
 	void Dataset::unregisterObjects(BaseObject* root)
 	{
-		if (this->objects.hasKey(root->name) || this->animators.hasKey(root->name))
+		if (this->_holds(root))
 		{
 			for (Object* child : qarray<Object*>(root->childObjects))
 			{
@@ -357,7 +357,7 @@ namespace tovanui
 
 	void Dataset::destroyObjects(BaseObject* root)
 	{
-		if (this->objects.hasKey(root->name) || this->animators.hasKey(root->name))
+		if (this->_holds(root))
 		{
 			for (Object* child : qarray<Object*>(root->childObjects))
 			{
@@ -407,6 +407,12 @@ namespace tovanui
 		}
 		qlog::writef(logTag, "Dataset '%s' destroying object from another dataset: '%s'", this->name.c_str(), root->getFullName().c_str());
 		root->dataset->destroyObjects(root);
+	}
+
+	bool Dataset::_holds(BaseObject* member) const
+	{
+		// By identity: another object of the same name must not be taken for this one.
+		return (this->objects.tryGet(member->name, nullptr) == member || this->animators.tryGet(member->name, nullptr) == member);
 	}
 
 	void Dataset::registerImage(BaseImage* image)

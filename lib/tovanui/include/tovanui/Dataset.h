@@ -163,6 +163,8 @@ namespace tovanui
 		// Deletes every object, animator, image and texture, empties the texts and clears
 		// the root, the focus and the loaded flag.
 		void _deleteResources();
+		// Whether this very object or animator is registered here.
+		bool _holds(BaseObject* member) const;
 		// Deletes every texture and empties the map.
 		void _deleteTextures();
 	};
