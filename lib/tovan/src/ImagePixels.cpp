@@ -3,6 +3,7 @@
 #include "tovan/Image.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -69,6 +70,33 @@ namespace tovan
 				size -= (int)cut;
 			}
 			return (size > 0 && dsize > 0);
+		}
+
+		// Whether the source rectangle's rows and the destination rectangle's rows
+		// share memory (a copy within one buffer).
+		bool overlaps(const unsigned char* src, int sy, int sh, int srcWidth, int srcBpp,
+			const unsigned char* dst, int dy, int dh, int dstWidth, int dstBpp)
+		{
+			const unsigned char* srcBegin = src + (size_t)sy * srcWidth * srcBpp;
+			const unsigned char* srcEnd = src + (size_t)(sy + sh) * srcWidth * srcBpp;
+			const unsigned char* dstBegin = dst + (size_t)dy * dstWidth * dstBpp;
+			const unsigned char* dstEnd = dst + (size_t)(dy + dh) * dstWidth * dstBpp;
+			std::less<const unsigned char*> before;
+			return before(srcBegin, dstEnd) && before(dstBegin, srcEnd);
+		}
+
+		// The source rectangle copied out in its own format, rows back to back.
+		std::unique_ptr<unsigned char[]> copyOut(const unsigned char* src, int sx, int sy, int sw, int sh, int srcWidth, int bpp)
+		{
+			std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[(size_t)sw * sh * bpp]);
+			if (block != nullptr)
+			{
+				for (int row = 0; row < sh; ++row)
+				{
+					memcpy(block.get() + (size_t)row * sw * bpp, src + ((size_t)(sy + row) * srcWidth + sx) * bpp, (size_t)sw * bpp);
+				}
+			}
+			return block;
 		}
 
 		inline unsigned char blend(unsigned char a, unsigned char b, float f)
@@ -224,6 +252,13 @@ namespace tovan
 		}
 		const int srcBpp = getFormatBpp(srcFormat);
 		const int dstBpp = getFormatBpp(dstFormat);
+		if (srcBpp > 0 && dstBpp > 0 && overlaps(srcData, sy, sh, srcWidth, srcBpp, dstData, dy, sh, dstWidth, dstBpp))
+		{
+			// Within one buffer: read from a copy, so no pixel is read after it was written.
+			std::unique_ptr<unsigned char[]> block = copyOut(srcData, sx, sy, sw, sh, srcWidth, srcBpp);
+			return (block != nullptr && writeRect(0, 0, sw, sh, dx, dy, block.get(), sw, sh, srcFormat,
+				dstData, dstWidth, dstHeight, dstFormat));
+		}
 		if (srcFormat == ALPHA && dstFormat != ALPHA)
 		{
 			// An alpha mask only replaces alpha bytes; the colour stays.
@@ -296,7 +331,7 @@ namespace tovan
 		// What is sampled, and where the samples go in a destination pixel.
 		const unsigned char* samples = srcData;
 		int sampleWidth = srcWidth, sampleHeight = srcHeight, originX = sx, originY = sy;
-		int channels = dstBpp, firstChannel = 0;
+		int channels = dstBpp, firstChannel = 0, sampleBpp = getFormatBpp(srcFormat);
 		std::unique_ptr<unsigned char[]> converted;
 		if (srcFormat == ALPHA && dstFormat != ALPHA)
 		{
@@ -326,12 +361,27 @@ namespace tovan
 				return false;
 			}
 			samples = converted.get();
+			sampleBpp = dstBpp;
 			sampleWidth = sw;
 			sampleHeight = sh;
 			originX = 0;
 			originY = 0;
 		}
-		const int pixelBpp = (samples == srcData ? getFormatBpp(srcFormat) : dstBpp);
+		if (samples == srcData && overlaps(srcData, sy, sh, srcWidth, getFormatBpp(srcFormat), dstData, dy, dh, dstWidth, dstBpp))
+		{
+			// Within one buffer: sample a copy, so no pixel is read after it was written.
+			converted = copyOut(srcData, sx, sy, sw, sh, srcWidth, sampleBpp);
+			if (converted == nullptr)
+			{
+				return false;
+			}
+			samples = converted.get();
+			sampleWidth = sw;
+			sampleHeight = sh;
+			originX = 0;
+			originY = 0;
+		}
+		const int pixelBpp = sampleBpp;
 		const float stepX = (float)sw / (float)dw;
 		const float stepY = (float)sh / (float)dh;
 		for (int j = 0; j < dh; ++j)

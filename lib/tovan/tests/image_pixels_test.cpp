@@ -370,3 +370,22 @@ TEST(ImageObject, CreateAndWrite)
 	delete empty;
 	delete filled;
 }
+
+// Copies within one buffer (texture padding does this) read every source pixel
+// before it is overwritten.
+TEST(ImagePixels, CopiesWithinOneBuffer)
+{
+	// Rows moved down by one, in a one-byte and a four-byte format.
+	Bytes grey = { 1, 2, 3 };
+	EXPECT_TRUE(Image::writeRect(0, 0, 1, 2, 0, 1, grey.data(), 1, 3, Image::GRAYSCALE, grey.data(), 1, 3, Image::GRAYSCALE));
+	EXPECT_EQ((Bytes{ 1, 1, 2 }), grey);
+	Bytes rgbx = { 1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255 };
+	EXPECT_TRUE(Image::writeRect(0, 0, 2, 1, 1, 0, rgbx.data(), 3, 1, Image::RGBX, rgbx.data(), 3, 1, Image::RGBX));
+	EXPECT_EQ((Bytes{ 1, 1, 1, 255, 1, 1, 1, 255, 2, 2, 2, 255 }), rgbx);
+
+	// The last column and row of a 2 x 2 image stretched over a 4 x 3 buffer.
+	Bytes padded = { 10, 20, 0, 0, 30, 40, 0, 0, 0, 0, 0, 0 };
+	EXPECT_TRUE(Image::writeRectStretch(1, 0, 1, 2, 2, 0, 2, 2, padded.data(), 4, 3, Image::ALPHA, padded.data(), 4, 3, Image::ALPHA));
+	EXPECT_TRUE(Image::writeRectStretch(0, 1, 4, 1, 0, 2, 4, 1, padded.data(), 4, 3, Image::ALPHA, padded.data(), 4, 3, Image::ALPHA));
+	EXPECT_EQ((Bytes{ 10, 20, 20, 20, 30, 40, 40, 40, 30, 40, 40, 40 }), padded);
+}
