@@ -3,7 +3,7 @@
 
 namespace tovan
 {
-	enum RenderOperation
+	enum RenderOperation : int
 	{
 		TRIANGLE_LIST = 1,
 		TRIANGLE_STRIP = 2,

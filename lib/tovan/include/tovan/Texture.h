@@ -20,7 +20,7 @@ namespace tovan
 	class Texture
 	{
 	public:
-		enum Type
+		enum Type : int
 		{
 			// Keeps its pixels in main memory too; writable.
 			MANAGED = 1,
@@ -32,7 +32,7 @@ namespace tovan
 			RENDER_TARGET = 4
 		};
 
-		enum LoadMode
+		enum LoadMode : int
 		{
 			// Loaded when created.
 			IMMEDIATE = 0,
@@ -44,13 +44,13 @@ namespace tovan
 			ASYNC_ON_DEMAND = 3
 		};
 
-		enum Filter
+		enum Filter : int
 		{
 			NEAREST = 1,
 			LINEAR = 2
 		};
 
-		enum AddressMode
+		enum AddressMode : int
 		{
 			WRAP = 0,
 			CLAMP = 1
