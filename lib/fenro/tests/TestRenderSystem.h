@@ -14,7 +14,7 @@ class MemoryTexture : public tovan::Texture
 {
 public:
 	// Simulates a device texture that cannot be made.
-	static bool failCreation;
+	inline static bool failCreation = false;
 	int uploads = 0;
 
 	explicit MemoryTexture(bool fromResource) : tovan::Texture(fromResource) { }

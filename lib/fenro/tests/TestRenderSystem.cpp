@@ -1,3 +1,0 @@
-#include "TestRenderSystem.h"
-
-bool MemoryTexture::failCreation = false;

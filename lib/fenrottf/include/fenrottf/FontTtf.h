@@ -1,0 +1,61 @@
+#pragma once
+// A font whose glyphs FreeType renders on demand from a TrueType or OpenType file, from
+// bytes in memory or from an installed font, packed row by row into 1024 x 1024 pages.
+
+#include <fenro/Font.h>
+#include <quarn/Stream.h>
+#include <quarn/qarray.h>
+#include <quarn/qstr.h>
+
+namespace tovan
+{
+	class Texture;
+}
+
+namespace fenrottf
+{
+	class FontTtf : public fenro::Font
+	{
+	public:
+		// Side of a page texture.
+		static const int PAGE_SIZE = 1024;
+
+		// From a game resource or disk file (an installed font's file when it is ""), with
+		// the descender taken from the font; a line height of 0 means the height.
+		FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight = 0.0f);
+		// The same with a fixed descender.
+		FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight, float descender);
+		// From the bytes of fontData (copied), with a fixed descender.
+		FontTtf(quarn::Stream& fontData, const qstr& name, float height, float scale, float lineHeight, float descender);
+		~FontTtf() override;
+
+		// The page holding the glyph, rendering it first when needed; null when the font
+		// lacks it.
+		tovan::Texture* getTexture(unsigned int code) override;
+		// Renders the glyph when needed; false when the font lacks it.
+		bool hasChar(unsigned int code) override;
+
+		qstr getFontFilename() const { return this->fontFilename; }
+
+	protected:
+		int penX;
+		int penY;
+		int rowHeight;
+		qstr fontFilename;
+		quarn::Stream fontStream;
+		// Pages replaced after a device loss they could not recover from; kept until the
+		// font is deleted, since drawn results may still point to them.
+		qarray<tovan::Texture*> retiredTextures;
+
+		void _load();
+		// Restores lost pages; when that fails, starts over with fresh pages.
+		void _checkTextures();
+		// A new page with the basic set (U+0020 to U+007F) rendered into it.
+		void _loadBasicCharacters();
+		// A new transparent page texture; null (logged) when none can be made.
+		tovan::Texture* _createTexture();
+		// Appends a page with a new texture; false when none can be made.
+		bool _addPage();
+		bool _addCharacterBitmap(unsigned int code, bool quiet);
+	};
+}

@@ -1,0 +1,389 @@
+#include "fenrottf/FontTtf.h"
+
+#include <cmath>
+#include <vector>
+
+#include <fenro/fenro.h>
+#include <quarn/File.h>
+#include <quarn/Resource.h>
+#include <quarn/qlog.h>
+#include <tovan/RenderSystem.h>
+#include <tovan/Texture.h>
+#include <tovan/tovanMain.h>
+
+#include "GlyphBitmap.h"
+#include "fenrottf/fenrottf.h"
+
+namespace fenrottf
+{
+	namespace
+	{
+		// Largest pixel height a face is sized to; larger requests fail like FreeType's own.
+		const float maxPixelHeight = 4096.0f;
+
+		// A 26.6 value rounded up to whole pixels.
+		int ceilPixels(FT_Pos value)
+		{
+			return (int)std::floor((double)(value + 63) / 64.0);
+		}
+	}
+
+	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight) :
+		fenro::Font(name), penX(0), penY(0), rowHeight(0), fontFilename(fontFilename)
+	{
+		this->height = height;
+		this->lineHeight = lineHeight;
+		this->scale = scale;
+		this->baseScale = scale;
+		this->_load();
+	}
+
+	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight, float descender) :
+		fenro::Font(name), penX(0), penY(0), rowHeight(0), fontFilename(fontFilename)
+	{
+		this->height = height;
+		this->lineHeight = lineHeight;
+		this->descender = descender;
+		this->customDescender = true;
+		this->scale = scale;
+		this->baseScale = scale;
+		this->_load();
+	}
+
+	FontTtf::FontTtf(quarn::Stream& fontData, const qstr& name, float height, float scale, float lineHeight, float descender) :
+		fenro::Font(name), penX(0), penY(0), rowHeight(0)
+	{
+		this->height = height;
+		this->lineHeight = lineHeight;
+		this->descender = descender;
+		this->customDescender = true;
+		this->scale = scale;
+		this->baseScale = scale;
+		if (fontData.size() > 0)
+		{
+			this->fontStream.writeRaw(&fontData[0], fontData.size());
+		}
+		this->_load();
+	}
+
+	FontTtf::~FontTtf()
+	{
+		removeFace(this);
+		for (tovan::Texture* texture : this->retiredTextures)
+		{
+			delete texture;
+		}
+		this->retiredTextures.clear();
+	}
+
+	tovan::Texture* FontTtf::getTexture(unsigned int code)
+	{
+		this->_checkTextures();
+		return (this->_addCharacterBitmap(code, false) ? fenro::Font::getTexture(code) : nullptr);
+	}
+
+	bool FontTtf::hasChar(unsigned int code)
+	{
+		this->_addCharacterBitmap(code, false);
+		return this->characters.hasKey(code);
+	}
+
+	void FontTtf::_load()
+	{
+		if (this->fontStream.size() == 0)
+		{
+			if (this->fontFilename == "")
+			{
+				this->fontFilename = getSystemFontFilename(this->name);
+				if (this->fontFilename == "")
+				{
+					return;
+				}
+			}
+			if (!quarn::Resource::exists(this->fontFilename) && !quarn::File::exists(this->fontFilename))
+			{
+				qlog::error(logTag, "Could not find: " + this->fontFilename);
+				return;
+			}
+		}
+		if (this->lineHeight == 0.0f)
+		{
+			this->lineHeight = this->height;
+		}
+		FT_Library library = getLibrary();
+		if (this->fontStream.size() == 0)
+		{
+			this->fontStream.clear(16);
+			try
+			{
+				if (quarn::Resource::exists(this->fontFilename))
+				{
+					quarn::Resource resource;
+					resource.open(this->fontFilename);
+					this->fontStream.writeRaw(resource);
+				}
+				else
+				{
+					quarn::File file;
+					file.open(this->fontFilename);
+					this->fontStream.writeRaw(file);
+				}
+			}
+			catch (const quarn::exception& e)
+			{
+				qlog::error(logTag, "Could not find: " + this->fontFilename + " (" + e.message() + ")");
+				this->fontStream.clear(16);
+				return;
+			}
+		}
+		FT_Face face = nullptr;
+		FT_Error error = 6;
+		if (this->fontStream.size() > 0)
+		{
+			FT_Open_Args args = {};
+			args.flags = FT_OPEN_MEMORY;
+			args.memory_base = &this->fontStream[0];
+			args.memory_size = this->fontStream.size();
+			error = FT_Open_Face(library, &args, 0, &face);
+		}
+		if (error == FT_Err_Unknown_File_Format)
+		{
+			qlog::error(logTag, "Format not supported in: " + this->fontFilename);
+			this->fontStream.clear(16);
+			return;
+		}
+		if (error != 0)
+		{
+			qlog::error(logTag, qsprintf("Could not read face 0 in: %s; Error code: %d", this->fontFilename.c_str(), (int)error));
+			this->fontStream.clear(16);
+			return;
+		}
+		// A size FreeType cannot take (or that is no number at all) fails like a refused request.
+		bool sized = false;
+		if (std::isfinite(this->height) && this->height > 0.0f && this->height < maxPixelHeight)
+		{
+			FT_Size_RequestRec request = {};
+			request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+			request.width = 0;
+			request.height = (FT_Long)std::floor(this->height + 0.5f) * 64;
+			sized = (request.height > 0 && FT_Request_Size(face, &request) == 0);
+		}
+		if (!sized)
+		{
+			qlog::error(logTag, "Could not set font size in: " + this->fontFilename);
+			FT_Done_Face(face);
+			this->fontStream.clear(16);
+			return;
+		}
+		if (!this->customDescender)
+		{
+			this->descender = (float)-ceilPixels(face->size->metrics.descender);
+		}
+		addFace(this, face);
+		this->_loadBasicCharacters();
+	}
+
+	tovan::Texture* FontTtf::_createTexture()
+	{
+		if (tovan::renderSystem == nullptr)
+		{
+			qlog::error(logTag, "Font '" + this->name + "': no render system to create a page texture in!");
+			return nullptr;
+		}
+		tovan::Texture* texture = tovan::renderSystem->_deviceCreateTexture(true);
+		if (texture != nullptr && !texture->create(PAGE_SIZE, PAGE_SIZE, tovan::Color::Transparent, tovan::Image::ALPHA,
+				tovan::Texture::MANAGED))
+		{
+			delete texture;
+			texture = nullptr;
+		}
+		if (texture != nullptr && texture->isLoaded())
+		{
+			return texture;
+		}
+		delete texture;
+		qlog::warn(logTag, "Trying a RGBA format.");
+		texture = tovan::renderSystem->_deviceCreateTexture(true);
+		tovan::Image::Format format = tovan::renderSystem->getNativeTextureFormat(tovan::Image::RGBA);
+		if (texture != nullptr &&
+			!texture->create(PAGE_SIZE, PAGE_SIZE, tovan::Color(255, 255, 255, 0), format, tovan::Texture::MANAGED))
+		{
+			delete texture;
+			texture = nullptr;
+		}
+		if (texture == nullptr)
+		{
+			qlog::error(logTag, "Font '" + this->name + "': could not create a page texture!");
+		}
+		return texture;
+	}
+
+	bool FontTtf::_addPage()
+	{
+		tovan::Texture* texture = this->_createTexture();
+		if (texture == nullptr)
+		{
+			return false;
+		}
+		Page page;
+		page.texture = texture;
+		this->pages.push_back(page);
+		return true;
+	}
+
+	void FontTtf::_loadBasicCharacters()
+	{
+		this->penX = 0;
+		this->penY = 0;
+		this->rowHeight = 0;
+		if (!this->_addPage())
+		{
+			return;
+		}
+		for (unsigned int code = 32; code < 128; ++code)
+		{
+			this->_addCharacterBitmap(code, true);
+		}
+	}
+
+	void FontTtf::_checkTextures()
+	{
+		// A font whose first page could not be made tries again, so its text returns once
+		// the device can make textures.
+		if (this->pages.empty())
+		{
+			if (getFace(this) != nullptr)
+			{
+				this->_loadBasicCharacters();
+			}
+			return;
+		}
+		bool allLoaded = true;
+		for (Page& page : this->pages)
+		{
+			// Managed pages keep their pixels: a lost page comes back with its glyphs.
+			if (page.texture != nullptr && !page.texture->isLoaded() && !page.texture->load())
+			{
+				allLoaded = false;
+			}
+		}
+		if (allLoaded)
+		{
+			return;
+		}
+		// Drawn results may still point to these pages: forget them first, and keep the
+		// textures alive until the font goes.
+		if (fenro::renderer != nullptr)
+		{
+			fenro::renderer->clearCache();
+		}
+		this->_clearCharacters();
+		for (Page& page : this->pages)
+		{
+			this->retiredTextures.push_back(page.texture);
+		}
+		this->pages.clear();
+		this->_loadBasicCharacters();
+	}
+
+	bool FontTtf::_addCharacterBitmap(unsigned int code, bool quiet)
+	{
+		this->_checkTextures();
+		if (this->characters.hasKey(code))
+		{
+			return true;
+		}
+		FT_Face face = getFace(this);
+		unsigned int lookup = (code == 0xA0 ? 0x20 : code);
+		FT_UInt index = (face != nullptr && face->charmap != nullptr ? FT_Get_Char_Index(face, lookup) : 0);
+		if (index == 0)
+		{
+			if (!quiet && code >= 32)
+			{
+				qlog::debugf(logTag, "Character '0x%X' does not exist in: %s", code, this->fontFilename.c_str());
+			}
+			return false;
+		}
+		if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
+		{
+			qlog::error(logTag, "Could not load glyph from: " + this->fontFilename);
+			return false;
+		}
+		FT_GlyphSlot slot = face->glyph;
+		if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+		{
+			qlog::error(logTag, "Could not render glyph from: " + this->fontFilename);
+			return false;
+		}
+		if (this->pages.empty() || this->pages.back().texture == nullptr)
+		{
+			return false;
+		}
+		std::vector<unsigned char> coverage;
+		if (!convertGlyphBitmap(slot->bitmap, coverage))
+		{
+			qlog::errorf(logTag, "Font '%s': character 0x%X has a bitmap of pixel mode %d that cannot be read!",
+				this->name.c_str(), code, (int)slot->bitmap.pixel_mode);
+			return false;
+		}
+		const int bitmapWidth = (int)slot->bitmap.width;
+		const int bitmapRows = (int)slot->bitmap.rows;
+		const FT_Size_Metrics& metrics = face->size->metrics;
+		const int baseline = (int)this->height + ceilPixels(metrics.descender);
+		const int ascent = ceilPixels(metrics.ascender);
+		int offset = baseline - slot->bitmap_top;
+		const int overflow = std::max(0, -offset);
+		offset = std::max(0, offset);
+		const int cellWidth = bitmapWidth + 4;
+		const int cellHeight = bitmapRows + offset + 4;
+		tovan::Texture* texture = this->pages.back().texture;
+		const int pageWidth = texture->getWidth();
+		const int pageHeight = texture->getHeight();
+		if (cellWidth > pageWidth || cellHeight > pageHeight)
+		{
+			qlog::errorf(logTag, "Font '%s': character 0x%X (%d x %d) is larger than a page texture!", this->name.c_str(),
+				code, cellWidth, cellHeight);
+			return false;
+		}
+		int x = this->penX + std::max(0, slot->bitmap_left);
+		int y = this->penY;
+		int row = this->rowHeight;
+		if (x + cellWidth > pageWidth)
+		{
+			y += row;
+			x = 0;
+			row = cellHeight;
+		}
+		else
+		{
+			row = std::max(row, cellHeight);
+		}
+		if (y + row > pageHeight)
+		{
+			qlog::debugf(logTag, "Font '%s': character 0x%X does not fit, creating new texture.", this->name.c_str(), code);
+			if (!this->_addPage())
+			{
+				return false;
+			}
+			texture = this->pages.back().texture;
+			x = 0;
+			y = 0;
+			row = cellHeight;
+		}
+		if (bitmapWidth > 0 && bitmapRows > 0)
+		{
+			texture->write(0, 0, bitmapWidth, bitmapRows, x + 2, y + offset + 2, coverage.data(), bitmapWidth, bitmapRows,
+				tovan::Image::ALPHA);
+		}
+		fenro::CharacterDefinition definition;
+		definition.rect = vekta::Rectangle((float)x, (float)y, (float)cellWidth, (float)cellHeight);
+		definition.bx = (float)ceilPixels(slot->metrics.horiBearingX);
+		definition.by = (float)(baseline + overflow - ascent);
+		definition.advance = (float)ceilPixels(slot->metrics.horiAdvance);
+		this->_setCharacter(code, definition, (int)this->pages.size() - 1);
+		this->penX = x + cellWidth;
+		this->penY = y;
+		this->rowHeight = row;
+		return true;
+	}
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Set-up shared by the TrueType tests: the plug-in started over the in-memory render
+// system, and the fonts of Debian's packages.
+
+#include <gtest/gtest.h>
+
+#include <fenro/fenro.h>
+#include <fenrottf/fenrottf.h>
+
+#include "../../fenro/tests/LogCapture.h"
+#include "../../fenro/tests/TestRenderSystem.h"
+
+static const char* const dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+static const char* const wqyMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct TtfTest : public ::testing::Test
+{
+	RenderScope scope;
+
+	TtfTest()
+	{
+		fenro::init();
+		fenrottf::init();
+	}
+
+	~TtfTest() override
+	{
+		fenrottf::destroy();
+		fenro::destroy();
+		qlog::debugMode = false;
+	}
+};
