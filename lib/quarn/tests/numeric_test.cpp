@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -7,6 +8,7 @@
 
 #include "quarn/crc32.h"
 #include "quarn/environment.h"
+#include "quarn/finiteFloat.h"
 #include "quarn/qmath.h"
 #include "quarn/qrandom.h"
 
@@ -50,6 +52,27 @@ TEST(Rounding, OutOfRangeValuesDoNotCrash)
 		quarn::qfloor(v);
 		quarn::qceil(v);
 		quarn::qround(v);
+	}
+}
+
+TEST(FiniteFloat, OutOfRangeIsClampedAndNanIsZero)
+{
+	struct Case { const char* text; float expected; };
+	const Case cases[] = {
+		{ "1.5abc", 1.5f },
+		{ "abc", 0.0f },
+		{ "", 0.0f },
+		{ "1e999", FLT_MAX },
+		{ "-1e999", -FLT_MAX },
+		{ "inf", FLT_MAX },
+		{ "-infinity", -FLT_MAX },
+		{ "nan", 0.0f },
+		{ "-nan", 0.0f },
+		{ "1e-50", 0.0f },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(quarn::finiteFloat(c.text), c.expected) << c.text;
 	}
 }
 

@@ -1,9 +1,8 @@
 #include "qxml/Node.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 
+#include <quarn/finiteFloat.h>
 #include <tinyxml.h>
 
 #include "qxml/Document.h"
@@ -12,22 +11,6 @@
 
 namespace qxml
 {
-	// A decimal number from the start of the text; 0 when there is none. Out-of-range
-	// values are clamped and NaN gives 0, so callers never convert a non-finite value.
-	static float readFloat(const char* text)
-	{
-		float value = qstr(text).toFloat();
-		if (std::isnan(value))
-		{
-			return 0.0f;
-		}
-		if (std::isinf(value))
-		{
-			return (value > 0.0f ? FLT_MAX : -FLT_MAX);
-		}
-		return value;
-	}
-
 	Node::Node(Document* document, TiXmlNode* node) : document(document), node(node)
 	{
 	}
@@ -105,13 +88,13 @@ namespace qxml
 
 	float Node::getFloat(const qstr& name)
 	{
-		return readFloat(this->findPropertyValue(name, false));
+		return quarn::finiteFloat(this->findPropertyValue(name, false));
 	}
 
 	float Node::getFloat(const qstr& name, float defaultValue)
 	{
 		const char* value = this->findPropertyValue(name, true);
-		return (value != nullptr ? readFloat(value) : defaultValue);
+		return (value != nullptr ? quarn::finiteFloat(value) : defaultValue);
 	}
 
 	const char* Node::findPropertyValue(const qstr& name, bool noThrow)

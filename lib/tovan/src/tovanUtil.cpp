@@ -1,9 +1,7 @@
 #include "tovan/tovanUtil.h"
 
-#include <cfloat>
-#include <cmath>
-
 #include <quarn/exception.h>
+#include <quarn/finiteFloat.h>
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
 
@@ -16,20 +14,10 @@ namespace tovan
 	static const int rectErrorLine = 202;
 
 	// One component: blanks around it ignored, 0 when it does not begin with a number.
-	// Infinities are clamped to the float range and NaN gives 0, so no later
-	// float-to-integer conversion of a geometry value can go astray.
+	// Kept finite so that no later float-to-integer conversion of a geometry value can go astray.
 	static float readComponent(const qstr& part)
 	{
-		float value = part.trimmed().toFloat();
-		if (std::isnan(value))
-		{
-			return 0.0f;
-		}
-		if (std::isinf(value))
-		{
-			return (value > 0.0f ? FLT_MAX : -FLT_MAX);
-		}
-		return value;
+		return quarn::finiteFloat(part.trimmed());
 	}
 
 	// The components of text, which must have exactly count parts.

@@ -9,6 +9,7 @@
 #include "quarn/qmap.h"
 #include "quarn/qrandom.h"
 #include "quarn/qmath.h"
+#include "quarn/finiteFloat.h"
 #include "quarn/crc32.h"
 #include "quarn/environment.h"
 #include "quarn/qmutex.h"
