@@ -83,6 +83,18 @@ namespace
 		return splitForward(text, delimiter, -1, removeEmpty);
 	}
 
+	// The two sides of a delimiter of cutSize bytes found at found; left and right stay as they are when nothing was found.
+	bool cutAt(std::string_view text, size_t found, size_t cutSize, qstr& left, qstr& right)
+	{
+		if (found == std::string_view::npos)
+		{
+			return false;
+		}
+		left = toQstr(text.substr(0, found));
+		right = toQstr(text.substr(found + cutSize));
+		return true;
+	}
+
 	qstr replaceAll(std::string_view text, std::string_view what, std::string_view with)
 	{
 		qstr result;
@@ -353,28 +365,14 @@ bool qstr::split(const char* delimiter, qstr& left, qstr& right) const
 {
 	std::string_view text = scanned(*this);
 	std::string_view cut = viewOf(delimiter);
-	size_t found = text.find(cut);
-	if (found == std::string_view::npos)
-	{
-		return false;
-	}
-	left = toQstr(text.substr(0, found));
-	right = toQstr(text.substr(found + cut.size()));
-	return true;
+	return cutAt(text, text.find(cut), cut.size(), left, right);
 }
 
 bool qstr::rsplit(const char* delimiter, qstr& left, qstr& right) const
 {
 	std::string_view text = scanned(*this);
 	std::string_view cut = viewOf(delimiter);
-	size_t found = text.rfind(cut);
-	if (found == std::string_view::npos)
-	{
-		return false;
-	}
-	left = toQstr(text.substr(0, found));
-	right = toQstr(text.substr(found + cut.size()));
-	return true;
+	return cutAt(text, text.rfind(cut), cut.size(), left, right);
 }
 
 bool qstr::startsWith(const char* s) const
