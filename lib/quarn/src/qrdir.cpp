@@ -122,6 +122,17 @@ namespace qrdir
 		}
 	}
 
+	// Each name once, with path in front when asked.
+	static qarray<qstr> listing(qarray<qstr> names, const qstr& path, bool prependDir)
+	{
+		names.removeDuplicates();
+		if (prependDir)
+		{
+			prependDirectory(path, names);
+		}
+		return names;
+	}
+
 	bool exists(const qstr& path, bool caseSensitive)
 	{
 		qstr clean = normalize(path);
@@ -134,34 +145,16 @@ namespace qrdir
 
 	qarray<qstr> directories(const qstr& path, bool prependDir)
 	{
-		qarray<qstr> result = qdir::directories(quarn::Resource::resolvePath(path));
-		result.removeDuplicates();
-		if (prependDir)
-		{
-			prependDirectory(path, result);
-		}
-		return result;
+		return listing(qdir::directories(quarn::Resource::resolvePath(path)), path, prependDir);
 	}
 
 	qarray<qstr> files(const qstr& path, bool prependDir)
 	{
-		qarray<qstr> result = qdir::files(quarn::Resource::resolvePath(path));
-		result.removeDuplicates();
-		if (prependDir)
-		{
-			prependDirectory(path, result);
-		}
-		return result;
+		return listing(qdir::files(quarn::Resource::resolvePath(path)), path, prependDir);
 	}
 
 	qarray<qstr> entries(const qstr& path, bool prependDir)
 	{
-		qarray<qstr> result = directories(path) + files(path);
-		result.removeDuplicates();
-		if (prependDir)
-		{
-			prependDirectory(path, result);
-		}
-		return result;
+		return listing(directories(path) + files(path), path, prependDir);
 	}
 }
