@@ -10,6 +10,7 @@
 
 #include "qxml/Node.h"
 #include "qxml/_XMLException.h"
+#include "wrapperOf.h"
 
 namespace qxml
 {
@@ -89,17 +90,6 @@ namespace qxml
 
 	Node* Document::getNode(TiXmlNode* node)
 	{
-		if (node == nullptr)
-		{
-			return nullptr;
-		}
-		auto it = this->nodes.find(node);
-		if (it != this->nodes.end())
-		{
-			return it->second;
-		}
-		Node* wrapper = new Node(this, node);
-		this->nodes[node] = wrapper;
-		return wrapper;
+		return wrapperOf(this->nodes, this, node);
 	}
 }

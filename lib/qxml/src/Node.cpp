@@ -8,6 +8,7 @@
 #include "qxml/Document.h"
 #include "qxml/Property.h"
 #include "qxml/_XMLException.h"
+#include "wrapperOf.h"
 
 namespace qxml
 {
@@ -117,17 +118,6 @@ namespace qxml
 
 	Property* Node::getProperty(TiXmlAttribute* attribute)
 	{
-		if (attribute == nullptr)
-		{
-			return nullptr;
-		}
-		auto it = this->properties.find(attribute);
-		if (it != this->properties.end())
-		{
-			return it->second;
-		}
-		Property* wrapper = new Property(this, attribute);
-		this->properties[attribute] = wrapper;
-		return wrapper;
+		return wrapperOf(this->properties, this, attribute);
 	}
 }
