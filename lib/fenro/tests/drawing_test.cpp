@@ -197,7 +197,10 @@ TEST_F(DrawingTest, TextCacheBuildsOnceAndAppliesAlphaAtDrawTime)
 	draw("abc", tovan::Color(255, 255, 255, 0));
 	EXPECT_TRUE(scope.system->draws.empty());
 	EXPECT_EQ(renderer.getTextCache().entryCount(), 1);
+	// A warm draw never asks the font for anything.
+	font->hasCharCalls = 0;
 	auto& draws = draw("abc", tovan::Color(255, 255, 255, 77));
+	EXPECT_EQ(font->hasCharCalls, 0);
 	ASSERT_EQ(draws.size(), 1u);
 	EXPECT_EQ(draws[0].color.a, 77);
 	EXPECT_EQ(renderer.getTextCache().entryCount(), 1);

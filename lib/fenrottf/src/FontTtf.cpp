@@ -1,5 +1,6 @@
 #include "fenrottf/FontTtf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -90,6 +91,7 @@ namespace fenrottf
 
 	void FontTtf::_load()
 	{
+		bool fromResource = false;
 		if (this->fontStream.size() == 0)
 		{
 			if (this->fontFilename == "")
@@ -100,7 +102,8 @@ namespace fenrottf
 					return;
 				}
 			}
-			if (!quarn::Resource::exists(this->fontFilename) && !quarn::File::exists(this->fontFilename))
+			fromResource = quarn::Resource::exists(this->fontFilename);
+			if (!fromResource && !quarn::File::exists(this->fontFilename))
 			{
 				qlog::error(logTag, "Could not find: " + this->fontFilename);
 				return;
@@ -113,19 +116,21 @@ namespace fenrottf
 		FT_Library library = getLibrary();
 		if (this->fontStream.size() == 0)
 		{
-			this->fontStream.clear(16);
 			try
 			{
-				if (quarn::Resource::exists(this->fontFilename))
+				// Room for the whole file at once: font files run to megabytes.
+				if (fromResource)
 				{
 					quarn::Resource resource;
 					resource.open(this->fontFilename);
+					this->fontStream.clear(std::max(16, resource.size()));
 					this->fontStream.writeRaw(resource);
 				}
 				else
 				{
 					quarn::File file;
 					file.open(this->fontFilename);
+					this->fontStream.clear(std::max(16, file.size()));
 					this->fontStream.writeRaw(file);
 				}
 			}

@@ -1,0 +1,313 @@
+// Laying out and drawing a 2,000-character paragraph of mixed Latin and CJK text with
+// markup: cold (fresh fonts, empty caches) and warm (cached), and the cold glyph
+// rendering against FreeType's bare FT_Load_Char + FT_Render_Glyph for the same glyphs.
+// Draws go to an in-memory render system, so the figures are the text renderer's own.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include <fenro/fenro.h>
+#include <fenrottf/fenrottf.h>
+
+#include "../lib/fenro/tests/TestRenderSystem.h"
+
+namespace
+{
+	const char* const latinFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+	const char* const cjkFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+	const float latinHeight = 18.0f;
+	const float cjkHeight = 20.0f;
+
+	qstr paragraph()
+	{
+		const qstr latin = "The [c:red]quick[/c] brown fox [b]jumps[/b] over the [s]lazy[/s] dog, "
+			"[x:1.2]while[/x] the rain falls on the plain. ";
+		const qstr cjk = "[f:hei]\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82\xE3\x82\x8B\xE3"
+			"\x80\x82\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAF\xE3\x81\xBE\xE3\x81\xA0\xE7\x84\xA1\xE3\x81\x84\xE3\x80\x82\xE6"
+			"\x98\xA5\xE7\x9C\xA0\xE4\xB8\x8D\xE8\xA6\xBA\xE6\x9A\x81\xE3\x80\x81\xE5\xA4\x84\xE5\xA4\x84\xE9\x97\xBB\xE5"
+			"\x95\xBC\xE9\xB8\x9F\xE3\x80\x82\xE5\xA4\x9C\xE6\x9D\xA5\xE9\xA3\x8E\xE9\x9B\xA8\xE5\xA3\xB0\xE3\x80\x81\xE8"
+			"\x8A\xB1\xE8\x90\xBD\xE7\x9F\xA5\xE5\xA4\x9A\xE5\xB0\x91\xE3\x80\x82[/f] ";
+		qstr text;
+		while (qstr(text).utf8Size() < 2000)
+		{
+			text += latin + cjk;
+		}
+		return text;
+	}
+
+	const vekta::Rectangle area(0, 0, 640, 4000);
+
+	void registerFonts()
+	{
+		fenro::renderer->registerFont(new fenrottf::FontTtf(latinFile, "sans", latinHeight, 1));
+		fenro::renderer->registerFont(new fenrottf::FontTtf(cjkFile, "hei", cjkHeight, 1));
+		fenro::renderer->setUseIdeographWords(true);
+	}
+
+	void draw(const qstr& text)
+	{
+		fenro::renderer->drawText("sans", text, fenro::Horizontal::LEFT_WRAPPED, fenro::Vertical::TOP,
+			tovan::Color(255, 255, 255, 255), area);
+	}
+
+	struct Library
+	{
+		RenderScope scope;
+		Library()
+		{
+			fenro::init();
+			fenrottf::init();
+		}
+		~Library()
+		{
+			fenrottf::destroy();
+			fenro::destroy();
+		}
+	};
+
+	// The code points each font renders for the paragraph, the basic set included.
+	void glyphSets(std::set<unsigned int>& latin, std::set<unsigned int>& cjk)
+	{
+		for (unsigned int code = 32; code < 128; ++code)
+		{
+			latin.insert(code);
+			cjk.insert(code);
+		}
+		qarray<fenro::FormatTag> tags;
+		fenro::Renderer renderer;
+		for (unsigned int code : renderer.analyzeFormatting(paragraph(), tags).uStr())
+		{
+			(code >= 0x3000 ? cjk : latin).insert(code);
+		}
+	}
+}
+
+// Fresh fonts and empty caches: faces opened, glyphs rendered and packed, text laid out
+// and turned into quads.
+static void BM_DrawCold(benchmark::State& state)
+{
+	Library library;
+	const qstr text = paragraph();
+	for (auto _ : state)
+	{
+		registerFonts();
+		draw(text);
+		state.PauseTiming();
+		fenro::renderer->destroyAllFonts();
+		state.ResumeTiming();
+	}
+	state.counters["characters"] = (double)text.utf8Size();
+}
+BENCHMARK(BM_DrawCold)->Unit(benchmark::kMillisecond);
+
+// Laid out once: every further draw is a cache hit and its draw calls.
+static void BM_DrawWarm(benchmark::State& state)
+{
+	Library library;
+	const qstr text = paragraph();
+	registerFonts();
+	draw(text);
+	for (auto _ : state)
+	{
+		draw(text);
+		library.scope.system->draws.clear();
+	}
+}
+BENCHMARK(BM_DrawWarm)->Unit(benchmark::kMicrosecond);
+
+// Laying out alone, with every glyph already rendered (the lines cache emptied each time).
+static void BM_LayoutWarmGlyphs(benchmark::State& state)
+{
+	Library library;
+	const qstr text = paragraph();
+	registerFonts();
+	draw(text);
+	for (auto _ : state)
+	{
+		fenro::renderer->getLinesCache().clear();
+		benchmark::DoNotOptimize(fenro::renderer->makeRenderLines("sans", text, fenro::Horizontal::LEFT_WRAPPED,
+			fenro::Vertical::TOP, tovan::Color(), area));
+	}
+}
+BENCHMARK(BM_LayoutWarmGlyphs)->Unit(benchmark::kMillisecond);
+
+// The fonts' cold glyph work alone: open, size, render and pack every glyph the paragraph needs.
+static void BM_GlyphsFontTtf(benchmark::State& state)
+{
+	Library library;
+	std::set<unsigned int> latin;
+	std::set<unsigned int> cjk;
+	glyphSets(latin, cjk);
+	for (auto _ : state)
+	{
+		fenrottf::FontTtf* sans = new fenrottf::FontTtf(latinFile, "sans", latinHeight, 1);
+		fenrottf::FontTtf* hei = new fenrottf::FontTtf(cjkFile, "hei", cjkHeight, 1);
+		for (unsigned int code : latin)
+		{
+			sans->hasChar(code);
+		}
+		for (unsigned int code : cjk)
+		{
+			hei->hasChar(code);
+		}
+		state.PauseTiming();
+		delete sans;
+		delete hei;
+		state.ResumeTiming();
+	}
+	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+}
+BENCHMARK(BM_GlyphsFontTtf)->Unit(benchmark::kMillisecond);
+
+// The same from font bytes already in memory, as FreeType alone gets them below: the
+// difference to the figure above is reading the files.
+static void BM_GlyphsFontTtfFromMemory(benchmark::State& state)
+{
+	Library library;
+	std::set<unsigned int> latin;
+	std::set<unsigned int> cjk;
+	glyphSets(latin, cjk);
+	quarn::Stream latinBytes;
+	quarn::Stream cjkBytes;
+	for (auto* entry : {&latinBytes, &cjkBytes})
+	{
+		std::ifstream file(entry == &latinBytes ? latinFile : cjkFile, std::ios::binary);
+		std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+		entry->writeRaw(bytes.data(), (int)bytes.size());
+	}
+	for (auto _ : state)
+	{
+		fenrottf::FontTtf* sans = new fenrottf::FontTtf(latinBytes, "sans", latinHeight, 1, 0, 4);
+		fenrottf::FontTtf* hei = new fenrottf::FontTtf(cjkBytes, "hei", cjkHeight, 1, 0, 4);
+		for (unsigned int code : latin)
+		{
+			sans->hasChar(code);
+		}
+		for (unsigned int code : cjk)
+		{
+			hei->hasChar(code);
+		}
+		state.PauseTiming();
+		delete sans;
+		delete hei;
+		state.ResumeTiming();
+	}
+	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+}
+BENCHMARK(BM_GlyphsFontTtfFromMemory)->Unit(benchmark::kMillisecond);
+
+// FreeType alone for the same glyphs: open and size the faces from memory, then
+// FT_Load_Char and FT_Render_Glyph for each.
+static void BM_GlyphsFreeTypeBare(benchmark::State& state)
+{
+	std::set<unsigned int> latin;
+	std::set<unsigned int> cjk;
+	glyphSets(latin, cjk);
+	FT_Library library = nullptr;
+	FT_Init_FreeType(&library);
+	auto readAll = [](const char* path) {
+		std::ifstream file(path, std::ios::binary);
+		return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	};
+	std::vector<unsigned char> latinBytes = readAll(latinFile);
+	std::vector<unsigned char> cjkBytes = readAll(cjkFile);
+	for (auto _ : state)
+	{
+		for (int f = 0; f < 2; ++f)
+		{
+			const std::vector<unsigned char>& bytes = (f == 0 ? latinBytes : cjkBytes);
+			const std::set<unsigned int>& codes = (f == 0 ? latin : cjk);
+			FT_Face face = nullptr;
+			FT_New_Memory_Face(library, bytes.data(), (FT_Long)bytes.size(), 0, &face);
+			FT_Size_RequestRec request = {};
+			request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+			request.height = (FT_Long)((f == 0 ? latinHeight : cjkHeight) * 64);
+			FT_Request_Size(face, &request);
+			for (unsigned int code : codes)
+			{
+				if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) == 0)
+				{
+					FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+				}
+			}
+			state.PauseTiming();
+			FT_Done_Face(face);
+			state.ResumeTiming();
+		}
+	}
+	FT_Done_FreeType(library);
+	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+}
+BENCHMARK(BM_GlyphsFreeTypeBare)->Unit(benchmark::kMillisecond);
+
+// Cold glyphs alone, faces already open: the paragraph's CJK glyphs (none of them in the
+// basic set) rendered and packed by the font, and rendered by FreeType alone.
+static void BM_ColdCjkGlyphsFontTtf(benchmark::State& state)
+{
+	Library library;
+	std::set<unsigned int> latin;
+	std::set<unsigned int> cjk;
+	glyphSets(latin, cjk);
+	for (unsigned int code = 32; code < 128; ++code)
+	{
+		cjk.erase(code);
+	}
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		fenrottf::FontTtf* hei = new fenrottf::FontTtf(cjkFile, "hei", cjkHeight, 1);
+		state.ResumeTiming();
+		for (unsigned int code : cjk)
+		{
+			hei->hasChar(code);
+		}
+		state.PauseTiming();
+		delete hei;
+		state.ResumeTiming();
+	}
+	state.counters["glyphs"] = (double)cjk.size();
+}
+BENCHMARK(BM_ColdCjkGlyphsFontTtf)->Unit(benchmark::kMicrosecond);
+
+static void BM_ColdCjkGlyphsFreeTypeBare(benchmark::State& state)
+{
+	std::set<unsigned int> latin;
+	std::set<unsigned int> cjk;
+	glyphSets(latin, cjk);
+	for (unsigned int code = 32; code < 128; ++code)
+	{
+		cjk.erase(code);
+	}
+	std::ifstream file(cjkFile, std::ios::binary);
+	std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	FT_Library library = nullptr;
+	FT_Init_FreeType(&library);
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		FT_Face face = nullptr;
+		FT_New_Memory_Face(library, bytes.data(), (FT_Long)bytes.size(), 0, &face);
+		FT_Size_RequestRec request = {};
+		request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+		request.height = (FT_Long)(cjkHeight * 64);
+		FT_Request_Size(face, &request);
+		state.ResumeTiming();
+		for (unsigned int code : cjk)
+		{
+			if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) == 0)
+			{
+				FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+			}
+		}
+		state.PauseTiming();
+		FT_Done_Face(face);
+		state.ResumeTiming();
+	}
+	FT_Done_FreeType(library);
+	state.counters["glyphs"] = (double)cjk.size();
+}
+BENCHMARK(BM_ColdCjkGlyphsFreeTypeBare)->Unit(benchmark::kMicrosecond);
