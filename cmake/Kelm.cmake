@@ -47,7 +47,8 @@ function(kelm_tests name)
   endif()
   add_executable(${name}_tests ${sources})
   target_compile_options(${name}_tests PRIVATE ${KELM_WARNINGS})
-  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  # tests/support: helpers that the test programs of several folders share.
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${KELM_ROOT}/tests/support)
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     KELM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"

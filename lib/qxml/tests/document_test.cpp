@@ -9,6 +9,8 @@
 #include <quarn/file_could_not_open.h>
 #include <qxml/qxml.h>
 
+#include "randomText.h"
+
 namespace
 {
 	// Writes XML texts into a folder of its own and makes it the resource folder.
@@ -268,16 +270,11 @@ TEST_F(XmlFiles, WalksElementsAndAttributesInOrderWithStableWrappers)
 TEST_F(XmlFiles, RandomBytesNeverCrash)
 {
 	std::mt19937 random(1112);
-	const std::string pieces[] = { "<", ">", "/", "=", "\"", "'", "a", "b", " ", "\n", "<!--", "-->", "<?xml", "?>",
+	const std::vector<std::string> pieces = { "<", ">", "/", "=", "\"", "'", "a", "b", " ", "\n", "<!--", "-->", "<?xml", "?>",
 		"&amp;", "&#", ";", "<![CDATA[", "]]>", "\xef\xbb\xbf", "\xff", "\xc3" };
 	for (int i = 0; i < 300; ++i)
 	{
-		std::string text;
-		int length = (int)(random() % 30);
-		for (int j = 0; j < length; ++j)
-		{
-			text += (random() % 6 == 0 ? std::string(1, (char)(random() % 256)) : pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))]);
-		}
+		std::string text = kelmtest::randomText(random, 30, 6, pieces);
 		this->write("random.xml", text);
 		try
 		{

@@ -10,6 +10,7 @@
 #include <sorn/Cfg.h>
 
 #include "TestSupport.h"
+#include "randomText.h"
 
 namespace
 {
@@ -109,12 +110,7 @@ TEST(Cfg, RandomBytesNeverCrash)
 	const char alphabet[] = "[]:#\n \tab\r";
 	for (int i = 0; i < 3000; ++i)
 	{
-		std::string text;
-		int length = (int)(random() % 64);
-		for (int j = 0; j < length; ++j)
-		{
-			text += (random() % 4 == 0 ? (char)(random() % 256) : alphabet[random() % (sizeof(alphabet) - 1)]);
-		}
+		std::string text = kelmtest::randomText(random, 64, 4, alphabet);
 		sorntest::LogCapture log;
 		std::unique_ptr<qarray<sorn::CfgCategory*>> categories(sorn::parseCfg(text));
 		for (const sorn::CfgCategory* category : *categories)

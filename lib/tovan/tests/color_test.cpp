@@ -7,6 +7,8 @@
 #include <quarn/exception.h>
 #include <tovan/Color.h>
 
+#include "randomText.h"
+
 using tovan::Color;
 
 namespace
@@ -127,12 +129,7 @@ TEST(Color, RandomTextNeverCrashes)
 	const char alphabet[] = "0123456789abcdefABCDEFxX \t\n-+g\xff";
 	for (int i = 0; i < 5000; ++i)
 	{
-		std::string text;
-		int length = (int)(random() % 12);
-		for (int j = 0; j < length; ++j)
-		{
-			text += (random() % 4 == 0 ? (char)(random() % 256) : alphabet[random() % (sizeof(alphabet) - 1)]);
-		}
+		std::string text = kelmtest::randomText(random, 12, 4, alphabet);
 		Color color(9, 9, 9, 9);
 		try
 		{

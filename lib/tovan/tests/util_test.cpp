@@ -7,6 +7,8 @@
 #include <quarn/exception.h>
 #include <tovan/tovanUtil.h>
 
+#include "randomText.h"
+
 namespace
 {
 	// Switches the process to a locale with a decimal comma while it lives, when one is installed.
@@ -125,12 +127,7 @@ TEST(TextForms, RandomTextNeverCrashes)
 	const char alphabet[] = "0123456789.,-+eE xinfa\t";
 	for (int i = 0; i < 5000; ++i)
 	{
-		std::string text;
-		int length = (int)(random() % 40);
-		for (int j = 0; j < length; ++j)
-		{
-			text += (random() % 5 == 0 ? (char)(random() % 256) : alphabet[random() % (sizeof(alphabet) - 1)]);
-		}
+		std::string text = kelmtest::randomText(random, 40, 5, alphabet);
 		for (int kind = 0; kind < 3; ++kind)
 		{
 			try
