@@ -29,6 +29,31 @@ namespace tovan
 	static ColoredVertex coloredConversion[conversionSize];
 	static ColoredTexturedVertex coloredTexturedConversion[conversionSize];
 
+	// Every state change costs the device a round of driver calls: only changes are passed on.
+	static void setRenderState(kelmd3d9::Device* device, kelmd3d9::RenderState state, uint32_t value)
+	{
+		if (device->getRenderState(state) != value)
+		{
+			device->setRenderState(state, value);
+		}
+	}
+
+	static void setStageState(kelmd3d9::Device* device, kelmd3d9::StageState state, uint32_t value)
+	{
+		if (device->getTextureStageState(0, state) != value)
+		{
+			device->setTextureStageState(0, state, value);
+		}
+	}
+
+	static void setSamplerState(kelmd3d9::Device* device, kelmd3d9::SamplerState state, uint32_t value)
+	{
+		if (device->getSamplerState(0, state) != value)
+		{
+			device->setSamplerState(0, state, value);
+		}
+	}
+
 	static kelmd3d9::PrimitiveType primitiveType(RenderOperation operation)
 	{
 		return (kelmd3d9::PrimitiveType)(int)operation;
@@ -139,18 +164,18 @@ namespace tovan
 			return;
 		}
 		kelmd3d9::Device* d = this->device.get();
-		d->setRenderState(kelmd3d9::RenderState::Lighting, 0);
-		d->setRenderState(kelmd3d9::RenderState::CullMode, kelmd3d9::CullNone);
-		d->setRenderState(kelmd3d9::RenderState::AlphaBlendEnable, 1);
-		d->setRenderState(kelmd3d9::RenderState::BlendOp, kelmd3d9::BlendOpAdd);
-		d->setRenderState(kelmd3d9::RenderState::SrcBlend, kelmd3d9::BlendSrcAlpha);
-		d->setRenderState(kelmd3d9::RenderState::DestBlend, kelmd3d9::BlendInvSrcAlpha);
-		d->setRenderState(kelmd3d9::RenderState::SeparateAlphaBlendEnable, 1);
-		d->setRenderState(kelmd3d9::RenderState::BlendOpAlpha, kelmd3d9::BlendOpAdd);
-		d->setRenderState(kelmd3d9::RenderState::SrcBlendAlpha, kelmd3d9::BlendOne);
-		d->setRenderState(kelmd3d9::RenderState::DestBlendAlpha, kelmd3d9::BlendInvSrcAlpha);
-		d->setTextureStageState(0, kelmd3d9::StageState::AlphaOp, kelmd3d9::TopModulate);
-		d->setTextureStageState(0, kelmd3d9::StageState::ColorOp, kelmd3d9::TopModulate);
+		setRenderState(d, kelmd3d9::RenderState::Lighting, 0);
+		setRenderState(d, kelmd3d9::RenderState::CullMode, kelmd3d9::CullNone);
+		setRenderState(d, kelmd3d9::RenderState::AlphaBlendEnable, 1);
+		setRenderState(d, kelmd3d9::RenderState::BlendOp, kelmd3d9::BlendOpAdd);
+		setRenderState(d, kelmd3d9::RenderState::SrcBlend, kelmd3d9::BlendSrcAlpha);
+		setRenderState(d, kelmd3d9::RenderState::DestBlend, kelmd3d9::BlendInvSrcAlpha);
+		setRenderState(d, kelmd3d9::RenderState::SeparateAlphaBlendEnable, 1);
+		setRenderState(d, kelmd3d9::RenderState::BlendOpAlpha, kelmd3d9::BlendOpAdd);
+		setRenderState(d, kelmd3d9::RenderState::SrcBlendAlpha, kelmd3d9::BlendOne);
+		setRenderState(d, kelmd3d9::RenderState::DestBlendAlpha, kelmd3d9::BlendInvSrcAlpha);
+		setStageState(d, kelmd3d9::StageState::AlphaOp, kelmd3d9::TopModulate);
+		setStageState(d, kelmd3d9::StageState::ColorOp, kelmd3d9::TopModulate);
 		this->setTextureBlendMode(BlendMode::DEFAULT);
 		this->setTextureColorMode(ColorMode::DEFAULT, 1.0f);
 		this->textureFilter = (Texture::Filter)2147483647;
@@ -158,7 +183,7 @@ namespace tovan
 		RenderSystem::Caps caps = this->getCaps();
 		if (!caps.npotTexturesLimited && !caps.npotTextures)
 		{
-			d->setTextureStageState(0, kelmd3d9::StageState::TextureTransformFlags, kelmd3d9::TextureTransformCount2);
+			setStageState(d, kelmd3d9::StageState::TextureTransformFlags, kelmd3d9::TextureTransformCount2);
 		}
 	}
 
@@ -248,12 +273,12 @@ namespace tovan
 			return;
 		}
 		kelmd3d9::Device* d = this->device.get();
-		d->setRenderState(kelmd3d9::RenderState::BlendOpAlpha, kelmd3d9::BlendOpAdd);
-		d->setRenderState(kelmd3d9::RenderState::SrcBlendAlpha, kelmd3d9::BlendOne);
-		d->setRenderState(kelmd3d9::RenderState::DestBlendAlpha, destBlendAlpha);
-		d->setRenderState(kelmd3d9::RenderState::BlendOp, blendOp);
-		d->setRenderState(kelmd3d9::RenderState::SrcBlend, srcBlend);
-		d->setRenderState(kelmd3d9::RenderState::DestBlend, destBlend);
+		setRenderState(d, kelmd3d9::RenderState::BlendOpAlpha, kelmd3d9::BlendOpAdd);
+		setRenderState(d, kelmd3d9::RenderState::SrcBlendAlpha, kelmd3d9::BlendOne);
+		setRenderState(d, kelmd3d9::RenderState::DestBlendAlpha, destBlendAlpha);
+		setRenderState(d, kelmd3d9::RenderState::BlendOp, blendOp);
+		setRenderState(d, kelmd3d9::RenderState::SrcBlend, srcBlend);
+		setRenderState(d, kelmd3d9::RenderState::DestBlend, destBlend);
 	}
 
 	void DirectX9_RenderSystem::setTextureColorMode(ColorMode mode, float factor)
@@ -274,27 +299,27 @@ namespace tovan
 		{
 			float scaled = factor * 255.0f;
 			uint32_t a = (scaled <= 0.0f ? 0 : (scaled >= 255.0f ? 255 : (uint32_t)scaled));
-			d->setRenderState(kelmd3d9::RenderState::TextureFactor, 0xFF000000u + a * 0x010101u);
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorOp, kelmd3d9::TopLerp);
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorArg0, kelmd3d9::TaTFactor);
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorArg1, kelmd3d9::TaDiffuse);
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorArg2, kelmd3d9::TaTexture);
+			setRenderState(d, kelmd3d9::RenderState::TextureFactor, 0xFF000000u + a * 0x010101u);
+			setStageState(d, kelmd3d9::StageState::ColorOp, kelmd3d9::TopLerp);
+			setStageState(d, kelmd3d9::StageState::ColorArg0, kelmd3d9::TaTFactor);
+			setStageState(d, kelmd3d9::StageState::ColorArg1, kelmd3d9::TaDiffuse);
+			setStageState(d, kelmd3d9::StageState::ColorArg2, kelmd3d9::TaTexture);
 			break;
 		}
 		case ColorMode::ALPHA_MAP:
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorOp, kelmd3d9::TopSelectArg1);
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorArg1, kelmd3d9::TaDiffuse);
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorArg2, kelmd3d9::TaDiffuse);
+			setStageState(d, kelmd3d9::StageState::ColorOp, kelmd3d9::TopSelectArg1);
+			setStageState(d, kelmd3d9::StageState::ColorArg1, kelmd3d9::TaDiffuse);
+			setStageState(d, kelmd3d9::StageState::ColorArg2, kelmd3d9::TaDiffuse);
 			break;
 		default:
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorOp, kelmd3d9::TopModulate);
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorArg1, kelmd3d9::TaTexture);
-			d->setTextureStageState(0, kelmd3d9::StageState::ColorArg2, kelmd3d9::TaDiffuse);
+			setStageState(d, kelmd3d9::StageState::ColorOp, kelmd3d9::TopModulate);
+			setStageState(d, kelmd3d9::StageState::ColorArg1, kelmd3d9::TaTexture);
+			setStageState(d, kelmd3d9::StageState::ColorArg2, kelmd3d9::TaDiffuse);
 			break;
 		}
-		d->setTextureStageState(0, kelmd3d9::StageState::AlphaOp, kelmd3d9::TopModulate);
-		d->setTextureStageState(0, kelmd3d9::StageState::AlphaArg1, kelmd3d9::TaTexture);
-		d->setTextureStageState(0, kelmd3d9::StageState::AlphaArg2, kelmd3d9::TaDiffuse);
+		setStageState(d, kelmd3d9::StageState::AlphaOp, kelmd3d9::TopModulate);
+		setStageState(d, kelmd3d9::StageState::AlphaArg1, kelmd3d9::TaTexture);
+		setStageState(d, kelmd3d9::StageState::AlphaArg2, kelmd3d9::TaDiffuse);
 	}
 
 	void DirectX9_RenderSystem::setTextureFilter(Texture::Filter filter)
@@ -311,8 +336,8 @@ namespace tovan
 		}
 		if (this->device != nullptr)
 		{
-			this->device->setSamplerState(0, kelmd3d9::SamplerState::MinFilter, value);
-			this->device->setSamplerState(0, kelmd3d9::SamplerState::MagFilter, value);
+			setSamplerState(this->device.get(), kelmd3d9::SamplerState::MinFilter, value);
+			setSamplerState(this->device.get(), kelmd3d9::SamplerState::MagFilter, value);
 		}
 	}
 
@@ -330,8 +355,8 @@ namespace tovan
 		}
 		if (this->device != nullptr)
 		{
-			this->device->setSamplerState(0, kelmd3d9::SamplerState::AddressU, value);
-			this->device->setSamplerState(0, kelmd3d9::SamplerState::AddressV, value);
+			setSamplerState(this->device.get(), kelmd3d9::SamplerState::AddressU, value);
+			setSamplerState(this->device.get(), kelmd3d9::SamplerState::AddressV, value);
 		}
 	}
 
@@ -442,11 +467,11 @@ namespace tovan
 			return;
 		}
 		kelmd3d9::Device* d = this->device.get();
-		d->setRenderState(kelmd3d9::RenderState::ZEnable, enabled ? 1 : 0);
-		d->setRenderState(kelmd3d9::RenderState::ZWriteEnable, (enabled && writeEnabled) ? 1 : 0);
-		d->setRenderState(kelmd3d9::RenderState::AlphaTestEnable, enabled ? 1 : 0);
-		d->setRenderState(kelmd3d9::RenderState::AlphaRef, 0);
-		d->setRenderState(kelmd3d9::RenderState::AlphaFunc, kelmd3d9::CmpGreater);
+		setRenderState(d, kelmd3d9::RenderState::ZEnable, enabled ? 1 : 0);
+		setRenderState(d, kelmd3d9::RenderState::ZWriteEnable, (enabled && writeEnabled) ? 1 : 0);
+		setRenderState(d, kelmd3d9::RenderState::AlphaTestEnable, enabled ? 1 : 0);
+		setRenderState(d, kelmd3d9::RenderState::AlphaRef, 0);
+		setRenderState(d, kelmd3d9::RenderState::AlphaFunc, kelmd3d9::CmpGreater);
 	}
 
 	PixelShader* DirectX9_RenderSystem::createPixelShaderFromResource(const qstr& filename)
