@@ -111,16 +111,27 @@ void DeviceFixture::configureLikeRenderer()
     setPixelProjection(Width, Height);
 }
 
+void DeviceFixture::setFilter(uint32_t filter)
+{
+    ASSERT_EQ(device->setSamplerState(0, SamplerState::MinFilter, filter), Result::Ok);
+    ASSERT_EQ(device->setSamplerState(0, SamplerState::MagFilter, filter), Result::Ok);
+}
+
+std::unique_ptr<Surface> DeviceFixture::systemCopy(Surface* target, Format format)
+{
+    std::unique_ptr<Surface> copy;
+    EXPECT_EQ(device->createOffscreenPlainSurface(target->getWidth(), target->getHeight(), format, Pool::SystemMem,
+                                                  copy),
+              Result::Ok);
+    EXPECT_EQ(device->getRenderTargetData(target, copy.get()), Result::Ok);
+    return copy;
+}
+
 std::vector<uint8_t> DeviceFixture::readBack()
 {
     Surface* backBuffer = nullptr;
     EXPECT_EQ(device->getRenderTarget(0, &backBuffer), Result::Ok);
-    Surface* target = backBuffer;
-    std::unique_ptr<Surface> copy;
-    EXPECT_EQ(device->createOffscreenPlainSurface(target->getWidth(), target->getHeight(), Format::X8R8G8B8,
-                                                  Pool::SystemMem, copy),
-              Result::Ok);
-    EXPECT_EQ(device->getRenderTargetData(target, copy.get()), Result::Ok);
+    std::unique_ptr<Surface> copy = systemCopy(backBuffer, Format::X8R8G8B8);
     LockedRect locked;
     EXPECT_EQ(copy->lockRect(locked, nullptr, LockNone), Result::Ok);
     std::vector<uint8_t> picture(static_cast<size_t>(copy->getWidth()) * copy->getHeight() * 4);
@@ -192,6 +203,14 @@ void DeviceFixture::drawFilledRect(float x, float y, float w, float h, uint32_t 
     ASSERT_EQ(device->setTexture(0, nullptr), Result::Ok);
     ASSERT_EQ(device->setFVF(FvfXyz | FvfDiffuse), Result::Ok);
     ASSERT_EQ(device->drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(ColoredVertex)), Result::Ok);
+}
+
+void RendererFixture::SetUp()
+{
+    DeviceFixture::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    configureLikeRenderer();
+    ASSERT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF000000, 1.0f, 0), Result::Ok);
 }
 
 ::testing::AssertionResult near(const Rgb& a, const Rgb& e, int tolerance)

@@ -50,6 +50,11 @@ protected:
     void setPixelProjection(int w, int h);
     // The renderer's configuration of a fresh device.
     void configureLikeRenderer();
+    // The minification and magnification filter of stage 0.
+    void setFilter(uint32_t filter);
+
+    // A system-memory copy of a render target in the given format.
+    std::unique_ptr<kelmd3d9::Surface> systemCopy(kelmd3d9::Surface* target, kelmd3d9::Format format);
 
     // The back buffer, top row first, as B, G, R, X bytes.
     std::vector<uint8_t> readBack();
@@ -68,6 +73,12 @@ protected:
     SDL_Window* window = nullptr;
     std::unique_ptr<kelmd3d9::Direct3D> d3d;
     std::unique_ptr<kelmd3d9::Device> device;
+};
+
+// The device configured as the renderer configures it, its back buffer cleared to black.
+class RendererFixture : public DeviceFixture {
+protected:
+    void SetUp() override;
 };
 
 // Whether two channels differ by at most the tolerance.

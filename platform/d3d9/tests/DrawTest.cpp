@@ -2,20 +2,7 @@
 
 using namespace kelmd3d9;
 
-namespace {
-
-class DrawTest : public DeviceFixture {
-protected:
-    void SetUp() override
-    {
-        DeviceFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        configureLikeRenderer();
-        ASSERT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF000000, 1.0f, 0), Result::Ok);
-    }
-};
-
-} // namespace
+using DrawTest = RendererFixture;
 
 // The renderer's half-pixel offset must put a rectangle on exactly its pixels,
 // with the colour word's bytes in their places.

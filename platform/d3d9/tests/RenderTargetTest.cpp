@@ -11,18 +11,13 @@ protected:
         DeviceFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         configureLikeRenderer();
-        ASSERT_EQ(device->setSamplerState(0, SamplerState::MinFilter, FilterPoint), Result::Ok);
-        ASSERT_EQ(device->setSamplerState(0, SamplerState::MagFilter, FilterPoint), Result::Ok);
+        setFilter(FilterPoint);
     }
 
     // The pixels of a render target as B, G, R, A words, top row first.
     std::vector<uint32_t> targetPixels(Surface* target)
     {
-        std::unique_ptr<Surface> copy;
-        EXPECT_EQ(device->createOffscreenPlainSurface(target->getWidth(), target->getHeight(), Format::A8R8G8B8,
-                                                      Pool::SystemMem, copy),
-                  Result::Ok);
-        EXPECT_EQ(device->getRenderTargetData(target, copy.get()), Result::Ok);
+        std::unique_ptr<Surface> copy = systemCopy(target, Format::A8R8G8B8);
         LockedRect locked;
         EXPECT_EQ(copy->lockRect(locked, nullptr, LockNone), Result::Ok);
         const auto* words = static_cast<const uint32_t*>(locked.bits);

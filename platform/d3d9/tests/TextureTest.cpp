@@ -6,22 +6,8 @@ using namespace kelmd3d9;
 
 namespace {
 
-class TextureTest : public DeviceFixture {
+class TextureTest : public RendererFixture {
 protected:
-    void SetUp() override
-    {
-        DeviceFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        configureLikeRenderer();
-        ASSERT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF000000, 1.0f, 0), Result::Ok);
-    }
-
-    void setFilter(uint32_t filter)
-    {
-        ASSERT_EQ(device->setSamplerState(0, SamplerState::MinFilter, filter), Result::Ok);
-        ASSERT_EQ(device->setSamplerState(0, SamplerState::MagFilter, filter), Result::Ok);
-    }
-
     void setAddress(uint32_t address)
     {
         ASSERT_EQ(device->setSamplerState(0, SamplerState::AddressU, address), Result::Ok);
