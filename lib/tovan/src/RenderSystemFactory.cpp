@@ -1,10 +1,10 @@
 #include "RenderSystemFactory.h"
+#include "rendersystems/DirectX/9/DirectX9_RenderSystem.h"
 
 namespace tovan
 {
 	RenderSystem* newRenderSystem()
 	{
-		// No drawing implementation is linked into this build yet.
-		return nullptr;
+		return new DirectX9_RenderSystem();
 	}
 }
