@@ -179,7 +179,7 @@ namespace tovan
 					lock.release();
 					for (quarn::Thread* decoder : finished)
 					{
-						s.decoders.remove(decoder);
+						s.decoders.removeAll(decoder);
 						decoder->join();
 						delete decoder;
 					}

@@ -37,7 +37,7 @@ namespace tovan
 		// must never reach a texture whose implementation is already gone.
 		if (renderSystem != nullptr)
 		{
-			renderSystem->textures.remove(this);
+			renderSystem->textures.removeAll(this);
 		}
 		this->waitForAsyncLoad(0.0f);
 		delete[] this->data;

@@ -20,6 +20,12 @@ namespace tovan
 		return static_cast<DirectX9_RenderSystem*>(renderSystem);
 	}
 
+	// The device of the render system; null without either.
+	static kelmd3d9::Device* dx9Device()
+	{
+		return (renderSystem != nullptr ? dx9()->getDevice() : nullptr);
+	}
+
 	DirectX9_Texture::DirectX9_Texture(bool fromResource) : DirectX_Texture(fromResource), surface(nullptr),
 		d3dFormat(kelmd3d9::Format::Unknown), pool(kelmd3d9::Pool::Default), usage(0), renderTarget(false)
 	{
@@ -41,6 +47,10 @@ namespace tovan
 
 	void DirectX9_Texture::_assignFormat()
 	{
+		if (renderSystem == nullptr)
+		{
+			return;
+		}
 		switch (renderSystem->getNativeTextureFormat(this->format))
 		{
 		case Image::BGRA:		this->d3dFormat = kelmd3d9::Format::A8R8G8B8;	break;
@@ -54,7 +64,7 @@ namespace tovan
 
 	kelmd3d9::Result DirectX9_Texture::_createWithRetry(int width, int height)
 	{
-		kelmd3d9::Device* device = dx9()->getDevice();
+		kelmd3d9::Device* device = dx9Device();
 		if (device == nullptr)
 		{
 			return kelmd3d9::Result::InvalidCall;
@@ -83,6 +93,11 @@ namespace tovan
 
 	bool DirectX9_Texture::_deviceCreateTexture(unsigned char* data, int, Type type)
 	{
+		if (dx9Device() == nullptr)
+		{
+			qlog::error(logTag, "Failed to create DX9 texture!");
+			return false;
+		}
 		this->pool = kelmd3d9::Pool::Default;
 		this->usage = kelmd3d9::UsageNone;
 		if (!dx9()->isA8SurfacesSupported() && this->d3dFormat == kelmd3d9::Format::A8)
@@ -137,10 +152,9 @@ namespace tovan
 		{
 			return;
 		}
-		DirectX9_RenderSystem* system = dx9();
-		if (system != nullptr)
+		if (renderSystem != nullptr)
 		{
-			system->_forgetTexture(this);
+			dx9()->_forgetTexture(this);
 		}
 		// The surface belongs to the device texture.
 		this->surface = nullptr;
@@ -150,7 +164,7 @@ namespace tovan
 	Texture::Lock DirectX9_Texture::_deviceLock(int x, int y, int width, int height)
 	{
 		Lock lock;
-		kelmd3d9::Device* device = dx9()->getDevice();
+		kelmd3d9::Device* device = dx9Device();
 		int bpp = kelmd3d9::bytesPerPixel(this->d3dFormat);
 		if (this->d3dTexture == nullptr || device == nullptr || bpp == 0 || width <= 0 || height <= 0)
 		{
@@ -220,7 +234,7 @@ namespace tovan
 		{
 			buffer->unlockRect();
 			kelmd3d9::Surface* target = this->getSurface();
-			kelmd3d9::Device* device = dx9()->getDevice();
+			kelmd3d9::Device* device = dx9Device();
 			if (update && target != nullptr && device != nullptr)
 			{
 				kelmd3d9::Rect source;
