@@ -17,6 +17,22 @@ CursorFile decode(const std::vector<uint8_t>& bytes, std::string* error = nullpt
   return file;
 }
 
+// Bytes that no decode may accept, and what is wrong with them.
+struct Broken {
+  const char* what;
+  std::vector<uint8_t> bytes;
+};
+
+// Each is refused, and with a reason.
+void expectRefused(const std::vector<Broken>& cases) {
+  for (const Broken& c : cases) {
+    CursorFile file;
+    std::string error;
+    EXPECT_FALSE(CursorFile::decode(c.bytes.data(), c.bytes.size(), file, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
 const std::vector<uint8_t> redGreenBlueClear = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 0};
 
 TEST(CursorFileTest, BitmapsOfEveryDepthComeOutTopDownRgba) {
@@ -90,11 +106,7 @@ TEST(CursorFileTest, BrokenCursorFilesAreRefusedWithAReason) {
   const size_t header = 22;  // where the only picture starts
   auto bigPalette = cb::directory({{2, 2, 0, 0, cb::bitmap(2, 2, 8, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0})}});
   bigPalette[header + 33] = 2;  // 512 colours
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
-  };
-  const Case cases[] = {
+  const std::vector<Broken> cases = {
       {"empty", {}},
       {"not a cursor", {'h', 'e', 'l', 'l', 'o', '!', 0, 0}},
       {"no pictures", {0, 0, 2, 0, 0, 0}},
@@ -112,12 +124,7 @@ TEST(CursorFileTest, BrokenCursorFilesAreRefusedWithAReason) {
       {"broken PNG", cb::directory({{2, 2, 0, 0, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3}}})},
       {"RIFF without ACON", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
   };
-  for (const Case& c : cases) {
-    CursorFile file;
-    std::string error;
-    EXPECT_FALSE(CursorFile::decode(c.bytes.data(), c.bytes.size(), file, &error)) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
-  }
+  expectRefused(cases);
 }
 
 TEST(CursorFileTest, AnimatedCursorsFollowTheirSequenceAndRates) {
@@ -165,11 +172,7 @@ TEST(CursorFileTest, BrokenAnimatedCursorsAreRefused) {
 
   auto chunkPastEnd = cb::riff({cb::anih(1, 1, 1), cb::frameList({red})});
   chunkPastEnd[chunkPastEnd.size() - red.size() - 4] = 0xF0;  // the icon's length
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
-  };
-  const Case cases[] = {
+  const std::vector<Broken> cases = {
       {"no header", cb::riff({cb::frameList({red})})},
       {"no frames", cb::riff({cb::anih(1, 1, 1)})},
       {"header cut short", cb::riff({cb::chunk("anih", {36, 0, 0, 0}), cb::frameList({red})})},
@@ -179,12 +182,7 @@ TEST(CursorFileTest, BrokenAnimatedCursorsAreRefused) {
       {"broken frame", cb::riff({cb::anih(1, 1, 1), cb::frameList({{1, 2, 3}})})},
       {"frame runs past its list", chunkPastEnd},
   };
-  for (const Case& c : cases) {
-    CursorFile file;
-    std::string error;
-    EXPECT_FALSE(CursorFile::decode(c.bytes.data(), c.bytes.size(), file, &error)) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
-  }
+  expectRefused(cases);
 }
 
 TEST(CursorFileTest, AMissingFileIsReportedByName) {

@@ -389,29 +389,35 @@ TEST_F(MessagePumpTest, TouchesFormGesturesAndATwoFingerTapIsRecognised) {
   };
   using Names = std::vector<std::string>;
 
-  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
-  push(finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f));
-  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
-  push(finger(SDL_FINGERUP, 2, 0.4f, 0.2f));
-  EXPECT_EQ(kinds(deliver()), (Names{"notify", "begin", "down", "down", "up", "tap", "up", "end"}));
-
   // One finger is no tap; neither are three, nor two that wander off.
-  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
-  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
-  EXPECT_EQ(kinds(deliver()), (Names{"notify", "begin", "down", "up", "end"}));
-  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
-  push(finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f));
-  push(finger(SDL_FINGERDOWN, 3, 0.6f, 0.2f));
-  push(finger(SDL_FINGERUP, 3, 0.6f, 0.2f));
-  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
-  push(finger(SDL_FINGERUP, 2, 0.4f, 0.2f));
-  EXPECT_EQ(kinds(deliver()), (Names{"notify", "begin", "down", "down", "down", "up", "up", "up", "end"}));
-  push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
-  push(finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f));
-  push(finger(SDL_FINGERMOTION, 2, 0.9f, 0.2f));
-  push(finger(SDL_FINGERUP, 1, 0.2f, 0.2f));
-  push(finger(SDL_FINGERUP, 2, 0.9f, 0.2f));
-  EXPECT_EQ(kinds(deliver()), (Names{"notify", "begin", "down", "down", "move", "up", "up", "end"}));
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    Names expected;
+  };
+  const Case cases[] = {
+      {"two fingers",
+       {finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f), finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f),
+        finger(SDL_FINGERUP, 1, 0.2f, 0.2f), finger(SDL_FINGERUP, 2, 0.4f, 0.2f)},
+       {"notify", "begin", "down", "down", "up", "tap", "up", "end"}},
+      {"one finger",
+       {finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f), finger(SDL_FINGERUP, 1, 0.2f, 0.2f)},
+       {"notify", "begin", "down", "up", "end"}},
+      {"three fingers",
+       {finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f), finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f),
+        finger(SDL_FINGERDOWN, 3, 0.6f, 0.2f), finger(SDL_FINGERUP, 3, 0.6f, 0.2f),
+        finger(SDL_FINGERUP, 1, 0.2f, 0.2f), finger(SDL_FINGERUP, 2, 0.4f, 0.2f)},
+       {"notify", "begin", "down", "down", "down", "up", "up", "up", "end"}},
+      {"two fingers, one wandering off",
+       {finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f), finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f),
+        finger(SDL_FINGERMOTION, 2, 0.9f, 0.2f), finger(SDL_FINGERUP, 1, 0.2f, 0.2f),
+        finger(SDL_FINGERUP, 2, 0.9f, 0.2f)},
+       {"notify", "begin", "down", "down", "move", "up", "up", "end"}},
+  };
+  for (const Case& c : cases) {
+    for (const SDL_Event& event : c.events) push(event);
+    EXPECT_EQ(kinds(deliver()), c.expected) << c.what;
+  }
 
   // Two fingers that rest too long before lifting are no tap.
   push(finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
