@@ -93,6 +93,86 @@ namespace tovanui
 		virtual bool onButtonDown(int buttonCode);
 		virtual bool onButtonUp(int buttonCode);
 
+		// Coordinate spaces. The override root ends the walk up the parents after its own step;
+		// null walks up to the topmost ancestor.
+		// A point of the local space (origin at the rectangle's top-left corner, before scale
+		// and rotation) in the space above the override root.
+		vekta::Vector2 getDerivedPoint(const vekta::Vector2& point, Object* overrideRoot = nullptr);
+		qarray<vekta::Vector2> getDerivedPoints(const qarray<vekta::Vector2>& points, Object* overrideRoot = nullptr);
+		// The inverse of getDerivedPoint.
+		vekta::Vector2 transformToLocalSpace(const vekta::Vector2& point, Object* overrideRoot = nullptr);
+		qarray<vekta::Vector2> transformToLocalSpace(const qarray<vekta::Vector2>& points, Object* overrideRoot = nullptr);
+		// The local corners (0, 0), (0, h), (w, 0), (w, h), derived.
+		qarray<vekta::Vector2> getDerivedCorners(Object* overrideRoot = nullptr);
+		// The smallest axis-aligned rectangle holding the derived corners.
+		vekta::Rectangle getBoundingRect(Object* overrideRoot = nullptr);
+		vekta::Vector2 getDerivedPosition(Object* overrideRoot = nullptr);
+		vekta::Vector2 getDerivedCenter();
+		vekta::Vector2 getDerivedScale(Object* overrideRoot = nullptr);
+		float getDerivedAngle(Object* overrideRoot = nullptr);
+		bool isPointInside(float x, float y) { return this->isPointInside(vekta::Vector2(x, y)); }
+
+		// The topmost object of this subtree found at the point; null when none.
+		Object* getChildUnderPoint(float x, float y);
+		Object* getChildUnderPoint(const vekta::Vector2& point);
+		// getChildUnderPoint of the cursor, searched at most once until clearChildUnderCursor.
+		Object* getChildUnderCursor();
+
+		// Draws the object and its subtree in its transform; render state is restored after.
+		void drawTree();
+		// The object's rectangle in the space drawTree sets up for draw: (-center, size).
+		vekta::Rectangle getDrawRect() const;
+		// The alpha multiplied down from the ancestors that pass it on (truncated).
+		unsigned char getDerivedAlpha(Object* overrideRoot = nullptr) const;
+		// The colour to draw with: the object's, with the derived alpha when it inherits alpha.
+		tovan::Color getDrawColor() const;
+		// Visible with an alpha above 0, and so is every ancestor.
+		bool isDerivedVisible() const;
+
+		// Run-time animations towards a target at a speed in periods per second (one period:
+		// 1 / speed seconds). A replace call deletes the running animator of its kind first; a
+		// queue call adds one that starts after the delay from the value found then (the
+		// object keeps owning it); a stop call deletes those of its kind, leaving the value.
+		Animator* moveX(float x, float speed);
+		Animator* moveY(float y, float speed);
+		void move(float x, float y, float speed);
+		Animator* scaleX(float x, float speed);
+		Animator* scaleY(float y, float speed);
+		void scale(float x, float y, float speed);
+		Animator* resizeX(float width, float speed);
+		Animator* resizeY(float height, float speed);
+		Animator* rotate(float angle, float speed);
+		Animator* changeRed(unsigned char red, float speed);
+		Animator* changeGreen(unsigned char green, float speed);
+		Animator* changeBlue(unsigned char blue, float speed);
+		Animator* fadeAlpha(unsigned char alpha, float speed);
+		Animator* moveXQueue(float x, float speed, float delay);
+		Animator* moveYQueue(float y, float speed, float delay);
+		void moveQueue(float x, float y, float speed, float delay);
+		Animator* scaleXQueue(float x, float speed, float delay);
+		Animator* scaleYQueue(float y, float speed, float delay);
+		void scaleQueue(float x, float y, float speed, float delay);
+		Animator* resizeXQueue(float width, float speed, float delay);
+		Animator* resizeYQueue(float height, float speed, float delay);
+		Animator* rotateQueue(float angle, float speed, float delay);
+		Animator* fadeAlphaQueue(unsigned char alpha, float speed, float delay);
+		void moveXStop();
+		void moveYStop();
+		void moveStop();
+		void scaleXStop();
+		void scaleYStop();
+		void scaleStop();
+		void resizeXStop();
+		void resizeYStop();
+		void resizeStop();
+		void rotateStop();
+		void fadeAlphaStop();
+		// Stops the red, green, blue and alpha animations together.
+		void changeColorStop();
+		// y follows offset + sin(2 pi phase) * amplitude while the phase runs from startPhase to
+		// startPhase + phaseSpan in 1 / rate seconds, then holds.
+		Animator* oscillateY(float offset, float amplitude, float rate, float startPhase, float phaseSpan);
+
 		// Appends the images the object draws to the list.
 		void getUsedImages(qarray<BaseImage*>& images);
 
@@ -132,8 +212,8 @@ namespace tovanui
 
 		vekta::Vector2 getCenter() const { return this->center; }
 		void setCenter(const vekta::Vector2& value) { this->center = value; }
-		vekta::Vector2 getScale() const { return this->scale; }
-		void setScale(const vekta::Vector2& value) { this->scale = value; }
+		vekta::Vector2 getScale() const { return this->scaleFactor; }
+		void setScale(const vekta::Vector2& value) { this->scaleFactor = value; }
 		tovan::Color getColor() const { return this->color; }
 		void setColor(const tovan::Color& value) { this->color = value; }
 		unsigned char getAlpha() const { return this->color.a; }
@@ -173,7 +253,7 @@ namespace tovanui
 		vekta::Vector2 center;
 		tovan::Color color;
 		bool visible;
-		vekta::Vector2 scale;
+		vekta::Vector2 scaleFactor;
 		float angle;
 		bool anchorLeft;
 		bool anchorRight;
@@ -193,5 +273,10 @@ namespace tovanui
 
 		// Deletes the run-time animators that are disabled or expired, keeping the others in order.
 		void _removeExpiredDynamicAnimators();
+		// Appends a new run-time animator made by the factory: named "dynamic_animator_<n>",
+		// driving this object, LINEAR over one period at the speed.
+		Animator* _createDynamicAnimator(Animator* (*factory)(const qstr& name), float speed);
+		// Deletes the run-time animators of the class, in list order.
+		void _deleteDynamicAnimators(const qstr& className);
 	};
 }

@@ -14,7 +14,7 @@
 namespace tovanui
 {
 	Object::Object(const qstr& name) :
-		BaseObject(name), color(255, 255, 255, 255), visible(true), scale(1.0f, 1.0f), angle(0.0f),
+		BaseObject(name), color(255, 255, 255, 255), visible(true), scaleFactor(1.0f, 1.0f), angle(0.0f),
 		anchorLeft(true), anchorRight(false), anchorTop(true), anchorBottom(false), retainAnchorAspect(false),
 		hitTest(ENABLED), clip(false), inheritAlpha(true), useDisabledAlpha(true), focusIndex(-1),
 		pointInsideCallback(nullptr), debugColor(0, 0, 0, 32), childUnderCursor(nullptr), childUnderCursorValid(false)
@@ -23,7 +23,7 @@ namespace tovanui
 
 	Object::Object(const Object& other) :
 		BaseObject(other), rect(other.rect), center(other.center), color(other.color), visible(other.visible),
-		scale(other.scale), angle(other.angle), anchorLeft(other.anchorLeft), anchorRight(other.anchorRight),
+		scaleFactor(other.scaleFactor), angle(other.angle), anchorLeft(other.anchorLeft), anchorRight(other.anchorRight),
 		anchorTop(other.anchorTop), anchorBottom(other.anchorBottom), retainAnchorAspect(other.retainAnchorAspect),
 		hitTest(other.hitTest), clip(other.clip), inheritAlpha(other.inheritAlpha), useDisabledAlpha(other.useDisabledAlpha),
 		focusIndex(other.focusIndex), pointInsideCallback(other.pointInsideCallback), debugColor(other.debugColor),
@@ -404,9 +404,9 @@ namespace tovanui
 		if (name == "alpha")			return qstr((int)this->color.a);
 		if (name == "color")			return this->color.hex();
 		if (name == "angle")			return qstr(this->angle);
-		if (name == "scale")			return tovan::vector2ToStr(this->scale);
-		if (name == "scale_x")			return qstr(this->scale.x);
-		if (name == "scale_y")			return qstr(this->scale.y);
+		if (name == "scale")			return tovan::vector2ToStr(this->scaleFactor);
+		if (name == "scale_x")			return qstr(this->scaleFactor.x);
+		if (name == "scale_y")			return qstr(this->scaleFactor.y);
 		if (name == "center")			return tovan::vector2ToStr(this->center);
 		if (name == "center_x")			return qstr(this->center.x);
 		if (name == "center_y")			return qstr(this->center.y);
@@ -465,9 +465,9 @@ namespace tovanui
 		else if (name == "alpha")		this->color.a = (unsigned char)value.toInt();
 		else if (name == "color")		this->color.set(value);
 		else if (name == "angle")		this->angle = value.toFloat();
-		else if (name == "scale")		this->scale = tovan::strToVector2(value);
-		else if (name == "scale_x")		this->scale.x = value.toFloat();
-		else if (name == "scale_y")		this->scale.y = value.toFloat();
+		else if (name == "scale")		this->scaleFactor = tovan::strToVector2(value);
+		else if (name == "scale_x")		this->scaleFactor.x = value.toFloat();
+		else if (name == "scale_y")		this->scaleFactor.y = value.toFloat();
 		else if (name == "center")		this->center = tovan::strToVector2(value);
 		else if (name == "center_x")	this->center.x = value.toFloat();
 		else if (name == "center_y")	this->center.y = value.toFloat();
