@@ -291,6 +291,7 @@ protected:
 			tovan::textureExtensions.push_back(".jpg");
 		}
 		GuiTest::SetUp();
+		tovanui::setTextureExtensionScales(qarray<qstr>(), qarray<float>());
 		this->folder = imageTestFolder();
 		this->previousCwd = quarn::Resource::getCwd();
 		quarn::Resource::setCwd(this->folder);
