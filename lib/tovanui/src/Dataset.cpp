@@ -61,8 +61,6 @@ namespace tovanui
 		{
 			*this->drainGuard = true;
 		}
-		delete this->nullImage;
-		this->nullImage = nullptr;
 		// While the library stops it deletes every dataset itself and clears the registry.
 		if (!destroying && datasets.tryGet(this->name, nullptr) == this)
 		{
@@ -75,6 +73,10 @@ namespace tovanui
 		// Whatever the maps hold is the dataset's, loaded or not: code may register objects
 		// into a dataset without a file, and a failed load leaves its resources behind.
 		this->_deleteResources();
+		this->closeXmlDocuments();
+		// Last: other datasets' references to it are released with the other resources.
+		delete this->nullImage;
+		this->nullImage = nullptr;
 		for (const CallbackEntry& entry : this->callbackQueue)
 		{
 			delete entry.args;
@@ -126,6 +128,7 @@ namespace tovanui
 
 	void Dataset::_deleteResources()
 	{
+		this->_releaseForeignReferences();
 		for (const auto& entry : this->animators)
 		{
 			if (entry.second->getParent() != nullptr)
@@ -435,6 +438,11 @@ namespace tovanui
 		}
 		this->images.erase(key);
 		image->dataset = nullptr;
+		Image* plain = dynamic_cast<Image*>(image);
+		if (plain != nullptr && this->wholeTextureImages.contains(plain))
+		{
+			this->wholeTextureImages.remove(plain);
+		}
 	}
 
 	// Events.

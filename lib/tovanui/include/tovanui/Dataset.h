@@ -7,6 +7,7 @@
 #include <quarn/qmap.h>
 #include <quarn/qstr.h>
 #include <vekta/Rectangle.h>
+#include <vekta/Vector2.h>
 
 #include "tovanui/EventReceiver.h"
 #include "tovanui/exception.h"
@@ -22,6 +23,7 @@ namespace tovanui
 	class Animator;
 	class BaseImage;
 	class BaseObject;
+	class Image;
 	class Event;
 	class EventArgs;
 	class NullImage;
@@ -62,7 +64,7 @@ namespace tovanui
 		qstr getName() const { return this->name; }
 		qstr getFilename() const { return this->filename; }
 		qstr getFileDirectory() const { return this->fileDirectory; }
-		qstr getTextsPath() const { return this->textsPath; }
+		// The folder name of the texts below the dataset's folder; empty for the library's default.
 		void setTextsPath(const qstr& value) { this->textsPath = value; }
 		bool isLoaded() const { return this->loaded; }
 		Object* getRoot() const { return this->root; }
@@ -74,10 +76,28 @@ namespace tovanui
 		qmap<qstr, BaseImage*> getImages() const { return this->images; }
 		qmap<qstr, qstr> getTexts() const { return this->texts; }
 
+		// Reads the texts and then the file with its includes. An error is logged and raised
+		// again as quarn::exception after everything the load created has been deleted.
+		void load();
 		// Deletes everything the file and code created; _GenericException when not loaded.
 		void unload();
+
+		// The folder the texts are read from: the texts folder of the current localization,
+		// else of the default localization.
+		qstr getTextsPath() const;
+		// Reads every texts file of the folder, in name order, into the texts (keeping those held).
+		void loadTexts(const qstr& path);
 		// Empties the texts and reads them again for the current localization.
 		void reloadTexts();
+		// Whether the key has a text; text (when not null) receives it, or the visible error
+		// text. "<dataset>.<key>" asks that dataset; an unknown dataset raises _GenericException.
+		bool findTextEntry(const qstr& key, qstr* text);
+		// The text of a plain key, or a composite key "{format}args" filled in; a faulty key is
+		// logged and comes back as itself.
+		qstr parseCompositeTextKey(const qstr& key);
+		// The name a texture file has in the current localization: "<folder>/<loc>/<base>"
+		// when such a texture resource exists, else the name itself.
+		qstr makeLocalizedTextureName(const qstr& filename);
 		// Re-points every texture at its file for the current localization.
 		void updateTexturesLocalization();
 		// Unloads the managed textures that have been idle for over a second.
@@ -117,6 +137,9 @@ namespace tovanui
 		// Add or remove an image by its name; neither deletes it.
 		void registerImage(BaseImage* image);
 		void unregisterImage(BaseImage* image);
+		// Add or remove a texture by its resolved file name; neither deletes it.
+		void registerTexture(Texture* texture);
+		void unregisterTexture(Texture* texture);
 
 		// Runs the queued events, oldest first, including those queued meanwhile.
 		void processEvents();
@@ -134,6 +157,34 @@ namespace tovanui
 
 		// Most queued events one processEvents runs; the rest wait for the next frame.
 		static const int maxEventsPerDrain;
+		// Deepest nesting of included files; deeper includes are refused.
+		static const int maxIncludeDepth;
+
+		// Reading the data file. Each raises on bad input; load cleans up.
+
+		// Reads one dataset file (the dataset's own or an included one).
+		void readFile(const qstr& filename);
+		// A Texture element: the texture and its images (or one image covering it).
+		void parseTexture(qxml::Node* node);
+		// A CompositeImage element with its ImageRef parts.
+		void parseCompositeImage(qxml::Node* node);
+		// A TextureGroup element: links every named texture with every other.
+		void parseTextureGroup(qxml::Node* node);
+		// A top-level Include: reads the dataset file(s) of the path, joined already.
+		void parseInclude(const qstr& path);
+		// A top-level Object element: a tree with no parent, prefix, suffix or offset.
+		void parseObjectElement(qxml::Node* node);
+		// One Object, Animator or object-tree Include element; the created object or
+		// animator, null for an Include or a skipped element.
+		BaseObject* parseObject(qxml::Node* node, Object* parent, const qstr& namePrefix, const qstr& nameSuffix, const vekta::Vector2& offset);
+		// The object include file(s) of a path ("*" in the file name selects several).
+		void parseObjectInclude(const qstr& path, Object* parent, const qstr& namePrefix, const qstr& nameSuffix, const vekta::Vector2& offset);
+		// The Object and Animator children of one object include file's root.
+		void parseObjectIncludeFile(const qstr& path, Object* parent, const qstr& namePrefix, const qstr& nameSuffix, const vekta::Vector2& offset);
+		// The object include document of a path, parsed once per load.
+		qxml::Document* openXmlDocument(const qstr& filename);
+		// Deletes the kept object include documents.
+		void closeXmlDocuments();
 
 	protected:
 		struct CallbackEntry
@@ -159,6 +210,10 @@ namespace tovanui
 		qmap<qstr, qxml::Document*> includeDocuments;
 		// Set while processEvents runs; tells it the dataset was deleted by a callback.
 		bool* drainGuard;
+		// Images covering a whole texture that was not loaded yet when they were made.
+		qarray<Image*> wholeTextureImages;
+		// The files being read, outermost first: an include of one of them is a cycle.
+		qarray<qstr> includeStack;
 
 		// Deletes every object, animator, image and texture, empties the texts and clears
 		// the root, the focus and the loaded flag.
@@ -167,5 +222,22 @@ namespace tovanui
 		bool _holds(BaseObject* member) const;
 		// Deletes every texture and empties the map.
 		void _deleteTextures();
+		// Points every image of other datasets that refers into this one at the null image.
+		void _releaseForeignReferences();
+		// Enters a file into the include stack; a file already in it or too deep an include raises.
+		void _enterFile(const qstr& filename);
+
+		// Composite text keys.
+
+		// The argument text as argument texts: keys looked up, "{literal}" groups kept.
+		bool _processArgs(const qustr& argText, qarray<qustr>& args);
+		// The texts of blank-separated keys.
+		qarray<qustr> _getArgTexts(const qustr& words);
+		// Expands "%f" sub-formats and orders the arguments for the plain "%s" format left.
+		static bool _preprocessFormat(qarray<qustr> args, qustr& format2, qarray<qustr>& args2, qustr format);
+		// Puts the arguments in place of "%s" and turns "%%" into "%".
+		static bool _processFormat(qarray<qustr> args, qstr& result, qustr format);
+		// The "%s" of a format, each counted from the end of the previous one.
+		static bool _findFormatArgs(qarray<int>& positions, qustr format);
 	};
 }

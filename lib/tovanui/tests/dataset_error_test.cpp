@@ -1,0 +1,123 @@
+// Broken datasets: every kind of bad input gives its error, the failed load leaves nothing
+// behind (no object, image, texture or render texture), and a repaired file loads.
+
+#include "dataset_test_support.h"
+
+using namespace tovanui;
+
+namespace
+{
+	struct ErrorCase
+	{
+		const char* title;
+		// The dataset file's text; "ui/x.gui" below may be included by it.
+		std::string xml;
+		// Part of the message the load raises with.
+		std::string message;
+	};
+
+	std::string dataset(const std::string& body)
+	{
+		return "<Dataset><Texture filename='t'/><Object type='Container' name='early'/>" + body + "</Dataset>";
+	}
+}
+
+class DatasetErrorTest : public DatasetTest
+{
+protected:
+	void SetUp() override
+	{
+		DatasetTest::SetUp();
+		this->writePng("ui/t.png", 4, 4);
+		this->writePng("ui/u.png", 4, 4);
+		registerAnimatorFactory("TestAnimator", [](const qstr& name) -> Animator* { return new TestAnimator(name); });
+	}
+};
+
+TEST_F(DatasetErrorTest, EachFaultRaisesAndLeavesNothingBehind)
+{
+	const std::vector<ErrorCase> cases = {
+		{ "malformed XML", "<Dataset><Texture filename='t'></Dataset>", "" },
+		{ "no root element", "", "" },
+		{ "missing required attribute", dataset("<Texture/>"), "filename" },
+		{ "rectangle of three numbers", dataset("<Object type='Container' rect='1,2,3'/>"), "" },
+		{ "vector of one number", dataset("<CompositeImage name='c' size='1'/>"), "" },
+		{ "composite without size", dataset("<CompositeImage name='c' w='1'/>"), "property doesn't exist: h" },
+		{ "texture name twice", dataset("<Texture filename='t'/>"), "Object already exists: t in t" },
+		{ "unknown load mode", dataset("<Texture filename='u' load_mode='lazy'/>"), "load_mode 'lazy' not supported" },
+		{ "unknown filter", dataset("<Texture filename='u' filter='bilinear'/>"), "texture filter 'bilinear' not supported" },
+		{ "missing image file", dataset("<Texture filename='absent'/>"), "absent" },
+		{ "whole-texture image name taken", dataset("<CompositeImage name='u' size='1,1'/><Texture filename='u'/>"),
+			"Texture already exists: u" },
+		{ "image name twice", dataset("<Texture filename='u'><Image name='a'/><SkinImage name='a'/></Texture>"), "Image already exists: u/a" },
+		{ "composite name twice", dataset("<CompositeImage name='t' size='1,1'/>"), "CompositeImage already exists: t" },
+		{ "object name twice", dataset("<Object type='Container' name='early'/>"), "Object already exists: early" },
+		{ "animator name twice", dataset("<Object type='Container'><Animator type='TestAnimator' name='m'/><Animator type='TestAnimator' name='m'/></Object>"),
+			"Object already exists: m" },
+		{ "animator named as an object", dataset("<Object type='Container'><Animator type='TestAnimator' name='early'/></Object>"),
+			"Object already exists: early" },
+		{ "unknown class", dataset("<Object type='Nope'/>"), "Unknown class detected in XML file: Nope" },
+		{ "unknown animator", dataset("<Object type='Container'><Animator type='Nope'/></Object>"), "Unknown class detected in XML file: Nope" },
+		{ "image named before it exists", dataset("<CompositeImage name='c' size='1,1'><ImageRef name='later'/></CompositeImage><Texture filename='later'/>"),
+			"later" },
+		{ "image of an unknown dataset", dataset("<CompositeImage name='c' size='1,1'><ImageRef name='nope.x'/></CompositeImage>"), "nope.x" },
+		{ "texture group with a blank", dataset("<Texture filename='u'/><TextureGroup names='t, u'/>"), "' u'" },
+		{ "child element without type", dataset("<Object type='Container'><Note/></Object>"), "type" },
+		{ "missing include", dataset("<Include path='absent.gui'/>"), "absent.gui" },
+		{ "file that includes itself", dataset("<Include path='ui.dts'/>"), "Include cycle: ui/ui.dts -> ui/ui.dts" },
+		{ "include through another file", dataset("<Include path='x.gui'/>"), "Include cycle: ui/ui.dts -> ui/x.gui -> ui/ui.dts" },
+		{ "include through a pattern", dataset("<Include path='*.dts'/>"), "Include cycle" },
+		{ "object include of itself", dataset("<Object type='Container'><Include path='self.gui'/></Object>"),
+			"Include cycle: ui/ui.dts -> ui/self.gui -> ui/self.gui" },
+		{ "includes nested too deep", dataset("<Include path='deep/0.gui'/>"), "Includes nested deeper than 32 files" },
+	};
+	this->write("ui/x.gui", "<Part><Include path='ui.dts'/></Part>");
+	this->write("ui/self.gui", "<Objects><Object type='Container'><Include path='self.gui'/></Object></Objects>");
+	for (int i = 0; i < 40; ++i)
+	{
+		this->write("ui/deep/" + std::to_string(i) + ".gui", "<Part><Include path='" + std::to_string(i + 1) + ".gui'/></Part>");
+	}
+	this->write("ui/deep/40.gui", "<Part/>");
+	const size_t renderTextures = this->renderSystem->getTextures().size();
+	for (const ErrorCase& test : cases)
+	{
+		SCOPED_TRACE(test.title);
+		this->write("ui/ui.dts", test.xml);
+		Dataset* ui = new Dataset("ui/ui.dts");
+		LogListener log;
+		try
+		{
+			ui->load();
+			ADD_FAILURE() << "no error";
+		}
+		catch (quarn::exception& e)
+		{
+			EXPECT_NE(e.getMessage().find(test.message), std::string::npos) << e.getMessage();
+			// The error is logged before it leaves.
+			EXPECT_EQ(log.count(e.getMessage()), 1);
+		}
+		EXPECT_FALSE(ui->isLoaded());
+		EXPECT_EQ(ui->getObjects().size(), 0u);
+		EXPECT_EQ(ui->getAnimators().size(), 0u);
+		EXPECT_EQ(ui->getImages().size(), 0u);
+		EXPECT_EQ(ui->getTextures().size(), 0u);
+		EXPECT_EQ(ui->getRoot(), nullptr);
+		EXPECT_EQ(this->renderSystem->getTextures().size(), renderTextures);
+		// Repaired, the same dataset loads.
+		this->write("ui/ui.dts", dataset(""));
+		ui->load();
+		EXPECT_TRUE(ui->isLoaded());
+		EXPECT_EQ(ui->getRoot(), ui->getObject("early"));
+		delete ui;
+	}
+}
+
+TEST_F(DatasetErrorTest, DestroyingTheRootClearsIt)
+{
+	this->write("ui/ui.dts", dataset(""));
+	Dataset ui("ui/ui.dts");
+	ui.load();
+	ui.destroyObjects(ui.getRoot());
+	EXPECT_EQ(ui.getRoot(), nullptr);
+	ui.update(0.1f);
+}
