@@ -71,8 +71,21 @@ namespace tovanui
 				qlog::warnf(logTag, "TileImage '%s' needs %.0f tiles; only %d are drawn.", this->name.c_str(), columns * rows,
 					maxTiles);
 			}
-			columns = std::min(columns, (double)maxTiles);
-			rows = std::max(1.0, std::floor(maxTiles / columns));
+			// Keep the first tiles of both axes, so that some of the rectangle is covered.
+			double side = std::floor(std::sqrt((double)maxTiles));
+			if (columns > side && rows > side)
+			{
+				columns = side;
+				rows = side;
+			}
+			else if (columns > rows)
+			{
+				columns = std::floor(maxTiles / rows);
+			}
+			else
+			{
+				rows = std::floor(maxTiles / columns);
+			}
 		}
 		int nx = (int)columns;
 		int ny = (int)rows;
