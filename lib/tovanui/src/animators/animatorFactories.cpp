@@ -12,6 +12,8 @@
 #include "tovanui/Rotator.h"
 #include "tovanui/ScalerX.h"
 #include "tovanui/ScalerY.h"
+#include "tovanui/TileScrollerX.h"
+#include "tovanui/TileScrollerY.h"
 
 namespace tovanui
 {
@@ -31,6 +33,8 @@ namespace tovanui
 		result << std::make_pair(qstr("Rotator"), &Rotator::createInstance);
 		result << std::make_pair(qstr("ScalerX"), &ScalerX::createInstance);
 		result << std::make_pair(qstr("ScalerY"), &ScalerY::createInstance);
+		result << std::make_pair(qstr("TileScrollerX"), &TileScrollerX::createInstance);
+		result << std::make_pair(qstr("TileScrollerY"), &TileScrollerY::createInstance);
 		return result;
 	}
 }
