@@ -14,6 +14,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DKELM_SANITIZE=ON -DKELM_BUILD_FUZZERS=ON -DKELM_BUILD_TESTS=OFF >/dev/null
 targets="image_seed_generator"
 for name in $fuzzers; do targets="$targets ${name}_fuzzer"; done
+targets="$targets dataset_fuzzer"
 cmake --build "$build" -j"$(nproc)" --target $targets
 
 corpus="$build/corpus"
@@ -33,4 +34,17 @@ for name in $fuzzers; do
     echo "fuzz: $name fuzzer ran ${seconds}s: $(grep -o 'Done [0-9]* runs' "$build/findings/$name.log" | tail -1)"
   fi
 done
+
+# The dataset fuzzer starts from the seeds kept beside it.
+findings="$build/findings/dataset"
+mkdir -p "$findings" "$corpus/dataset"
+cp "$root"/lib/tovanui/fuzz/seeds/* "$corpus/dataset/"
+if ! "$build/lib/tovanui/dataset_fuzzer" -max_total_time="$seconds" -timeout=25 \
+    -rss_limit_mb=3072 -malloc_limit_mb=2048 -artifact_prefix="$findings/" \
+    "$corpus/dataset" >"$build/findings/dataset.log" 2>&1; then
+  echo "fuzz: dataset fuzzer found a fault; see $build/findings/dataset.log" >&2
+  status=1
+else
+  echo "fuzz: dataset fuzzer ran ${seconds}s: $(grep -o 'Done [0-9]* runs' "$build/findings/dataset.log" | tail -1)"
+fi
 exit $status

@@ -377,3 +377,37 @@ TEST_F(DatasetLoadTest, UnloadAndLoadAgain)
 	EXPECT_THROW(ui->load(), _GenericException);
 	EXPECT_EQ(names(ui->getObjects().keys()), "root");
 }
+
+TEST_F(DatasetLoadTest, TexturesFollowTheLocalizationAndRegisterByFileName)
+{
+	this->writePng("ui/menu/bg.png", 4, 4);
+	this->writePng("ui/menu/de/bg.png", 8, 8);
+	setLocalization("de");
+	Dataset* ui = this->loadUi("<Dataset><Texture filename='menu/bg' load_mode='immediate' managed='1'/></Dataset>");
+	Texture* bg = ui->getTexture("bg");
+	EXPECT_EQ(bg->getFilename(), "ui/menu/de/bg.png");
+	EXPECT_EQ(bg->getUnlocalizedFilename(), "ui/menu/bg");
+	EXPECT_EQ(ui->makeLocalizedTextureName("ui/menu/bg"), "ui/menu/de/bg.png");
+	setLocalization("fr");
+	EXPECT_EQ(ui->makeLocalizedTextureName("ui/menu/bg"), "ui/menu/bg");
+	EXPECT_EQ(bg->getFilename(), "ui/menu/bg.png");
+
+	// Only managed textures idle for over a second are unloaded.
+	bg->load();
+	bg->setIdleTime(1.0f);
+	ui->unloadUnusedTextures();
+	EXPECT_TRUE(bg->getRenderTexture()->isLoaded());
+	bg->setIdleTime(1.5f);
+	ui->unloadUnusedTextures();
+	EXPECT_FALSE(bg->getRenderTexture()->isLoaded());
+
+	// Textures made in code are keyed by their resolved file name.
+	Texture* extra = new Texture("ui/menu/bg", this->renderSystem->createTexture(true, "ui/menu/bg", tovan::Texture::ON_DEMAND), false);
+	ui->registerTexture(extra);
+	EXPECT_EQ(ui->getTexture("ui/menu/bg.png"), extra);
+	EXPECT_THROW(ui->registerTexture(extra), _ResourceExistsException);
+	ui->unregisterTexture(extra);
+	EXPECT_THROW(ui->unregisterTexture(extra), _ResourceNotExistsException);
+	EXPECT_THROW(ui->getTexture("ui/menu/bg.png"), _ResourceNotExistsException);
+	delete extra;
+}
