@@ -25,349 +25,348 @@
 // Kept apart from the other fixtures of the program, which may use the same names.
 namespace imagetest
 {
-
-// A texture whose device is a flag; it can be told to fail its device creation.
-class MemoryTexture : public tovan::Texture
-{
-public:
-	explicit MemoryTexture(bool fromResource) : tovan::Texture(fromResource) { }
-	~MemoryTexture() override { this->unload(); }
-
-	bool failCreation = false;
-	int deviceCreations = 0;
-
-protected:
-	// The device's pixels, in the texture's own format.
-	std::vector<unsigned char> device;
-
-	bool _deviceCreateTexture(unsigned char*, int size, Type) override
+	// A texture whose device is a buffer in memory; it can be told to fail its device creation.
+	class MemoryTexture : public tovan::Texture
 	{
-		++this->deviceCreations;
-		if (this->failCreation)
+	public:
+		explicit MemoryTexture(bool fromResource) : tovan::Texture(fromResource) { }
+		~MemoryTexture() override { this->unload(); }
+
+		bool failCreation = false;
+		int deviceCreations = 0;
+
+	protected:
+		// The device's pixels, in the texture's own format.
+		std::vector<unsigned char> device;
+
+		bool _deviceCreateTexture(unsigned char*, int size, Type) override
 		{
-			return false;
+			++this->deviceCreations;
+			if (this->failCreation)
+			{
+				return false;
+			}
+			this->device.assign((size_t)size, 0);
+			return true;
 		}
-		this->device.assign((size_t)size, 0);
-		return true;
-	}
-	void _deviceDestroyTexture() override { this->device.clear(); }
-	void _assignFormat() override { }
-	Lock _deviceLock(int x, int y, int width, int height) override
-	{
-		Lock lock;
-		if (this->device.empty())
+		void _deviceDestroyTexture() override { this->device.clear(); }
+		void _assignFormat() override { }
+		Lock _deviceLock(int x, int y, int width, int height) override
 		{
+			Lock lock;
+			if (this->device.empty())
+			{
+				return lock;
+			}
+			lock.systemBuffer = this;
+			lock.dx = x;
+			lock.dy = y;
+			lock.x = x;
+			lock.y = y;
+			lock.rectWidth = width;
+			lock.rectHeight = height;
+			lock.data = this->device.data();
+			lock.dataWidth = this->width;
+			lock.dataHeight = this->height;
+			lock.format = this->format;
+			lock.locked = true;
+			lock.failed = false;
 			return lock;
 		}
-		lock.systemBuffer = this;
-		lock.dx = x;
-		lock.dy = y;
-		lock.x = x;
-		lock.y = y;
-		lock.rectWidth = width;
-		lock.rectHeight = height;
-		lock.data = this->device.data();
-		lock.dataWidth = this->width;
-		lock.dataHeight = this->height;
-		lock.format = this->format;
-		lock.locked = true;
-		lock.failed = false;
-		return lock;
-	}
-	bool _deviceUnlock(Lock lock, bool) override { return lock.systemBuffer != nullptr; }
-	bool _deviceWrite(int sx, int sy, int sw, int sh, int dx, int dy, unsigned char* srcData, int srcWidth, int srcHeight,
-		tovan::Image::Format srcFormat) override
-	{
-		if (this->device.empty())
+		bool _deviceUnlock(Lock lock, bool) override { return lock.systemBuffer != nullptr; }
+		bool _deviceWrite(int sx, int sy, int sw, int sh, int dx, int dy, unsigned char* srcData, int srcWidth, int srcHeight,
+			tovan::Image::Format srcFormat) override
 		{
-			return false;
-		}
-		return tovan::Image::writeRect(sx, sy, sw, sh, dx, dy, srcData, srcWidth, srcHeight, srcFormat, this->device.data(),
-			this->width, this->height, this->format);
-	}
-};
-
-// One render call as the render system received it, with the state it was drawn in.
-struct RecordedDraw
-{
-	tovan::RenderOperation operation = tovan::TRIANGLE_LIST;
-	std::vector<tovan::TexturedVertex> vertices;
-	bool colored = false;
-	tovan::Color color;
-	tovan::Texture* texture = nullptr;
-	tovan::BlendMode blendMode = tovan::BlendMode::DEFAULT;
-	tovan::ColorMode colorMode = tovan::ColorMode::DEFAULT;
-	float colorModeFactor = 1.0f;
-};
-
-class RecordingRenderSystem : public tovan::RenderSystem
-{
-public:
-	// Every call that changes state or draws, as one line: "bind", "blend 2",
-	// "color 2 0.50", "render 2 4".
-	std::vector<std::string> calls;
-	std::vector<RecordedDraw> draws;
-	bool throwOnRender = false;
-
-	RecordingRenderSystem() { this->name = "Recording"; }
-	~RecordingRenderSystem() override { this->destroy(); }
-
-	void assignWindow(tovan::Window*) override { }
-	float getPixelOffset() override { return 0.0f; }
-	int getVRam() override { return 0; }
-	void setTextureBlendMode(tovan::BlendMode mode) override
-	{
-		this->blendMode = mode;
-		this->calls.push_back("blend " + std::to_string((int)mode));
-	}
-	void setTextureColorMode(tovan::ColorMode mode, float factor) override
-	{
-		this->colorMode = mode;
-		this->colorModeFactor = factor;
-		char text[64];
-		snprintf(text, sizeof(text), "color %d %.2f", (int)mode, factor);
-		this->calls.push_back(text);
-	}
-	void setTextureFilter(tovan::Texture::Filter) override { }
-	void setTextureAddressMode(tovan::Texture::AddressMode) override { }
-	void bindTexture(tovan::Texture* texture) override
-	{
-		this->bound = texture;
-		this->calls.push_back("bind");
-		if (texture != nullptr)
-		{
-			texture->load();
-		}
-	}
-	void clear(bool, const vekta::Rectangle&, tovan::Color) override { }
-	void clear(bool, bool) override { }
-	void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int) override { }
-	void render(tovan::RenderOperation, tovan::ColoredVertex*, int) override { }
-	void render(tovan::RenderOperation operation, tovan::TexturedVertex* v, int n, tovan::Color color) override
-	{
-		this->record(operation, v, n, true, color);
-	}
-	void render(tovan::RenderOperation operation, tovan::TexturedVertex* v, int n) override
-	{
-		this->record(operation, v, n, false, tovan::Color());
-	}
-	void render(tovan::RenderOperation, tovan::PlainVertex*, int, tovan::Color) override { }
-	void render(tovan::RenderOperation, tovan::PlainVertex*, int) override { }
-	tovan::Image::Format getNativeTextureFormat(tovan::Image::Format format) override { return format; }
-	uint32_t getNativeColorUInt(const tovan::Color& color) override { return color.toUInt(); }
-	tovan::Texture* _deviceCreateTexture(bool fromResource) override { return new MemoryTexture(fromResource); }
-	void _setDeviceModelviewMatrix(const vekta::Matrix4&) override { }
-	void _setDeviceProjectionMatrix(const vekta::Matrix4&) override { }
-	void _setupCaps() override
-	{
-		this->caps.maxTextureSize = 8192;
-		this->caps.npotTextures = true;
-	}
-
-	void forget()
-	{
-		this->calls.clear();
-		this->draws.clear();
-	}
-
-private:
-	tovan::Texture* bound = nullptr;
-	tovan::BlendMode blendMode = tovan::BlendMode::DEFAULT;
-	tovan::ColorMode colorMode = tovan::ColorMode::DEFAULT;
-	float colorModeFactor = 1.0f;
-
-	void record(tovan::RenderOperation operation, tovan::TexturedVertex* v, int n, bool colored, tovan::Color color)
-	{
-		this->calls.push_back("render " + std::to_string((int)operation) + " " + std::to_string(n));
-		if (this->throwOnRender)
-		{
-			throw std::runtime_error("device lost in the middle of a draw");
-		}
-		RecordedDraw draw;
-		draw.operation = operation;
-		draw.vertices.assign(v, v + n);
-		draw.colored = colored;
-		draw.color = color;
-		draw.texture = this->bound;
-		draw.blendMode = this->blendMode;
-		draw.colorMode = this->colorMode;
-		draw.colorModeFactor = this->colorModeFactor;
-		this->draws.push_back(draw);
-	}
-};
-
-// Collects every log line of every tag while it lives.
-class AllLogLines
-{
-public:
-	AllLogLines()
-	{
-		lines().clear();
-		qlog::logCallback = &AllLogLines::onLine;
-	}
-	~AllLogLines() { qlog::logCallback = nullptr; }
-
-	static std::vector<std::string>& lines()
-	{
-		static std::vector<std::string> collected;
-		return collected;
-	}
-
-	int count(const std::string& text) const
-	{
-		int result = 0;
-		for (const std::string& line : lines())
-		{
-			result += (line.find(text) != std::string::npos ? 1 : 0);
-		}
-		return result;
-	}
-
-private:
-	static void onLine(const qstr& tag, const qstr& message) { lines().push_back(tag + ": " + message); }
-};
-
-// Writes a width x height RGBA PNG; each pixel's colour comes from the function.
-template <typename F>
-inline bool writePng(const std::string& path, int width, int height, F pixel)
-{
-	std::vector<unsigned char> data((size_t)width * height * 4);
-	for (int y = 0; y < height; ++y)
-	{
-		for (int x = 0; x < width; ++x)
-		{
-			tovan::Color c = pixel(x, y);
-			unsigned char* p = &data[((size_t)y * width + x) * 4];
-			p[0] = c.r;
-			p[1] = c.g;
-			p[2] = c.b;
-			p[3] = c.a;
-		}
-	}
-	png_image image;
-	memset(&image, 0, sizeof(image));
-	image.version = PNG_IMAGE_VERSION;
-	image.width = (png_uint_32)width;
-	image.height = (png_uint_32)height;
-	image.format = PNG_FORMAT_RGBA;
-	return png_image_write_to_file(&image, path.c_str(), 0, data.data(), 0, nullptr) != 0;
-}
-
-inline bool writePng(const std::string& path, int width, int height, tovan::Color color = tovan::Color(255, 255, 255))
-{
-	return writePng(path, width, height, [color](int, int) { return color; });
-}
-
-// A fresh folder for the running test's files under the test output.
-inline std::string imageTestFolder()
-{
-	const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-	std::filesystem::path folder = std::filesystem::path(KELM_TEST_OUTPUT) / "tovanui-images" /
-		(std::string(info->test_suite_name()) + "." + info->name());
-	std::filesystem::remove_all(folder);
-	std::filesystem::create_directories(folder);
-	return folder.string();
-}
-
-// The library started over a test window and a recording render system; game data is
-// read from a fresh folder of the test's own.
-class ImageTest : public GuiTest
-{
-protected:
-	RecordingRenderSystem* system = nullptr;
-	std::string folder;
-	qstr previousCwd;
-	std::vector<std::unique_ptr<tovanui::Texture>> ownedTextures;
-
-	void SetUp() override
-	{
-		this->system = new RecordingRenderSystem();
-		tovan::renderSystem = this->system;
-		this->system->create(tovan::RenderSystem::Options());
-		if (tovan::textureExtensions.size() == 0)
-		{
-			tovan::textureExtensions.push_back(".jpt");
-			tovan::textureExtensions.push_back(".png");
-			tovan::textureExtensions.push_back(".jpg");
-		}
-		GuiTest::SetUp();
-		tovanui::setTextureExtensionScales(qarray<qstr>(), qarray<float>());
-		this->folder = imageTestFolder();
-		this->previousCwd = quarn::Resource::getCwd();
-		quarn::Resource::setCwd(this->folder);
-	}
-
-	void TearDown() override
-	{
-		this->ownedTextures.clear();
-		quarn::Resource::setCwd(this->previousCwd);
-		GuiTest::TearDown();
-		delete this->system;
-		tovan::renderSystem = nullptr;
-	}
-
-	// A loaded GUI texture of that size, held in memory; freed after the test.
-	tovanui::Texture* memoryTexture(int width, int height)
-	{
-		tovan::Texture* texture = this->system->_deviceCreateTexture(false);
-		EXPECT_TRUE(texture->create(width, height, tovan::Color(255, 255, 255), tovan::Image::RGBA, tovan::Texture::MANAGED));
-		return this->keep(new tovanui::Texture("memory", texture, false));
-	}
-
-	// A GUI texture of a PNG in the test's folder, written first when a size is given.
-	tovanui::Texture* fileTexture(const std::string& name, tovan::Texture::LoadMode mode, bool managed = false)
-	{
-		tovan::Texture* texture = this->system->createTexture(true, name, mode);
-		EXPECT_NE(texture, nullptr) << name;
-		if (texture == nullptr)
-		{
-			return nullptr;
-		}
-		return this->keep(new tovanui::Texture(name, texture, managed));
-	}
-
-	std::string path(const std::string& name) const { return this->folder + "/" + name; }
-
-	tovanui::Texture* keep(tovanui::Texture* texture)
-	{
-		this->ownedTextures.emplace_back(texture);
-		return texture;
-	}
-
-	// Deletes one of the kept textures now.
-	void release(tovanui::Texture* texture)
-	{
-		for (auto it = this->ownedTextures.begin(); it != this->ownedTextures.end(); ++it)
-		{
-			if (it->get() == texture)
+			if (this->device.empty())
 			{
-				this->ownedTextures.erase(it);
-				return;
+				return false;
+			}
+			return tovan::Image::writeRect(sx, sy, sw, sh, dx, dy, srcData, srcWidth, srcHeight, srcFormat, this->device.data(),
+				this->width, this->height, this->format);
+		}
+	};
+
+	// One render call as the render system received it, with the state it was drawn in.
+	struct RecordedDraw
+	{
+		tovan::RenderOperation operation = tovan::TRIANGLE_LIST;
+		std::vector<tovan::TexturedVertex> vertices;
+		bool colored = false;
+		tovan::Color color;
+		tovan::Texture* texture = nullptr;
+		tovan::BlendMode blendMode = tovan::BlendMode::DEFAULT;
+		tovan::ColorMode colorMode = tovan::ColorMode::DEFAULT;
+		float colorModeFactor = 1.0f;
+	};
+
+	class RecordingRenderSystem : public tovan::RenderSystem
+	{
+	public:
+		// Every call that changes state or draws, as one line: "bind", "blend 2",
+		// "color 2 0.50", "render 2 4".
+		std::vector<std::string> calls;
+		std::vector<RecordedDraw> draws;
+		bool throwOnRender = false;
+
+		RecordingRenderSystem() { this->name = "Recording"; }
+		~RecordingRenderSystem() override { this->destroy(); }
+
+		void assignWindow(tovan::Window*) override { }
+		float getPixelOffset() override { return 0.0f; }
+		int getVRam() override { return 0; }
+		void setTextureBlendMode(tovan::BlendMode mode) override
+		{
+			this->blendMode = mode;
+			this->calls.push_back("blend " + std::to_string((int)mode));
+		}
+		void setTextureColorMode(tovan::ColorMode mode, float factor) override
+		{
+			this->colorMode = mode;
+			this->colorModeFactor = factor;
+			char text[64];
+			snprintf(text, sizeof(text), "color %d %.2f", (int)mode, factor);
+			this->calls.push_back(text);
+		}
+		void setTextureFilter(tovan::Texture::Filter) override { }
+		void setTextureAddressMode(tovan::Texture::AddressMode) override { }
+		void bindTexture(tovan::Texture* texture) override
+		{
+			this->bound = texture;
+			this->calls.push_back("bind");
+			if (texture != nullptr)
+			{
+				texture->load();
 			}
 		}
+		void clear(bool, const vekta::Rectangle&, tovan::Color) override { }
+		void clear(bool, bool) override { }
+		void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int) override { }
+		void render(tovan::RenderOperation, tovan::ColoredVertex*, int) override { }
+		void render(tovan::RenderOperation operation, tovan::TexturedVertex* v, int n, tovan::Color color) override
+		{
+			this->record(operation, v, n, true, color);
+		}
+		void render(tovan::RenderOperation operation, tovan::TexturedVertex* v, int n) override
+		{
+			this->record(operation, v, n, false, tovan::Color());
+		}
+		void render(tovan::RenderOperation, tovan::PlainVertex*, int, tovan::Color) override { }
+		void render(tovan::RenderOperation, tovan::PlainVertex*, int) override { }
+		tovan::Image::Format getNativeTextureFormat(tovan::Image::Format format) override { return format; }
+		uint32_t getNativeColorUInt(const tovan::Color& color) override { return color.toUInt(); }
+		tovan::Texture* _deviceCreateTexture(bool fromResource) override { return new MemoryTexture(fromResource); }
+		void _setDeviceModelviewMatrix(const vekta::Matrix4&) override { }
+		void _setDeviceProjectionMatrix(const vekta::Matrix4&) override { }
+		void _setupCaps() override
+		{
+			this->caps.maxTextureSize = 8192;
+			this->caps.npotTextures = true;
+		}
+
+		void forget()
+		{
+			this->calls.clear();
+			this->draws.clear();
+		}
+
+	private:
+		tovan::Texture* bound = nullptr;
+		tovan::BlendMode blendMode = tovan::BlendMode::DEFAULT;
+		tovan::ColorMode colorMode = tovan::ColorMode::DEFAULT;
+		float colorModeFactor = 1.0f;
+
+		void record(tovan::RenderOperation operation, tovan::TexturedVertex* v, int n, bool colored, tovan::Color color)
+		{
+			this->calls.push_back("render " + std::to_string((int)operation) + " " + std::to_string(n));
+			if (this->throwOnRender)
+			{
+				throw std::runtime_error("device lost in the middle of a draw");
+			}
+			RecordedDraw draw;
+			draw.operation = operation;
+			draw.vertices.assign(v, v + n);
+			draw.colored = colored;
+			draw.color = color;
+			draw.texture = this->bound;
+			draw.blendMode = this->blendMode;
+			draw.colorMode = this->colorMode;
+			draw.colorModeFactor = this->colorModeFactor;
+			this->draws.push_back(draw);
+		}
+	};
+
+	// Collects every log line of every tag while it lives.
+	class AllLogLines
+	{
+	public:
+		AllLogLines()
+		{
+			lines().clear();
+			qlog::logCallback = &AllLogLines::onLine;
+		}
+		~AllLogLines() { qlog::logCallback = nullptr; }
+
+		static std::vector<std::string>& lines()
+		{
+			static std::vector<std::string> collected;
+			return collected;
+		}
+
+		int count(const std::string& text) const
+		{
+			int result = 0;
+			for (const std::string& line : lines())
+			{
+				result += (line.find(text) != std::string::npos ? 1 : 0);
+			}
+			return result;
+		}
+
+	private:
+		static void onLine(const qstr& tag, const qstr& message) { lines().push_back(tag + ": " + message); }
+	};
+
+	// Writes a width x height RGBA PNG; each pixel's colour comes from the function.
+	template <typename F>
+	inline bool writePng(const std::string& path, int width, int height, F pixel)
+	{
+		std::vector<unsigned char> data((size_t)width * height * 4);
+		for (int y = 0; y < height; ++y)
+		{
+			for (int x = 0; x < width; ++x)
+			{
+				tovan::Color c = pixel(x, y);
+				unsigned char* p = &data[((size_t)y * width + x) * 4];
+				p[0] = c.r;
+				p[1] = c.g;
+				p[2] = c.b;
+				p[3] = c.a;
+			}
+		}
+		png_image image;
+		memset(&image, 0, sizeof(image));
+		image.version = PNG_IMAGE_VERSION;
+		image.width = (png_uint_32)width;
+		image.height = (png_uint_32)height;
+		image.format = PNG_FORMAT_RGBA;
+		return png_image_write_to_file(&image, path.c_str(), 0, data.data(), 0, nullptr) != 0;
 	}
 
-	// The draws recorded so far, then forgotten.
-	std::vector<RecordedDraw> takeDraws()
+	inline bool writePng(const std::string& path, int width, int height, tovan::Color color = tovan::Color(255, 255, 255))
 	{
-		std::vector<RecordedDraw> result = this->system->draws;
-		this->system->forget();
-		return result;
+		return writePng(path, width, height, [color](int, int) { return color; });
 	}
-};
 
-// Compares a vertex with position and texture coordinates.
-inline ::testing::AssertionResult vertexIs(const tovan::TexturedVertex& v, float x, float y, float u, float w)
-{
-	const float tolerance = 1e-4f;
-	if (std::fabs(v.x - x) > tolerance || std::fabs(v.y - y) > tolerance || std::fabs(v.u - u) > tolerance ||
-		std::fabs(v.v - w) > tolerance || v.z != 0.0f)
+	// A fresh folder for the running test's files under the test output.
+	inline std::string imageTestFolder()
 	{
-		return ::testing::AssertionFailure() << "vertex (" << v.x << ", " << v.y << ", " << v.z << " | " << v.u << ", " << v.v
-			<< "), expected (" << x << ", " << y << " | " << u << ", " << w << ")";
+		const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+		std::filesystem::path folder = std::filesystem::path(KELM_TEST_OUTPUT) / "tovanui-images" /
+			(std::string(info->test_suite_name()) + "." + info->name());
+		std::filesystem::remove_all(folder);
+		std::filesystem::create_directories(folder);
+		return folder.string();
 	}
-	return ::testing::AssertionSuccess();
-}
+
+	// The library started over a test window and a recording render system; game data is
+	// read from a fresh folder of the test's own.
+	class ImageTest : public GuiTest
+	{
+	protected:
+		RecordingRenderSystem* system = nullptr;
+		std::string folder;
+		qstr previousCwd;
+		std::vector<std::unique_ptr<tovanui::Texture>> ownedTextures;
+
+		void SetUp() override
+		{
+			this->system = new RecordingRenderSystem();
+			tovan::renderSystem = this->system;
+			this->system->create(tovan::RenderSystem::Options());
+			if (tovan::textureExtensions.size() == 0)
+			{
+				tovan::textureExtensions.push_back(".jpt");
+				tovan::textureExtensions.push_back(".png");
+				tovan::textureExtensions.push_back(".jpg");
+			}
+			GuiTest::SetUp();
+			tovanui::setTextureExtensionScales(qarray<qstr>(), qarray<float>());
+			this->folder = imageTestFolder();
+			this->previousCwd = quarn::Resource::getCwd();
+			quarn::Resource::setCwd(this->folder);
+		}
+
+		void TearDown() override
+		{
+			this->ownedTextures.clear();
+			quarn::Resource::setCwd(this->previousCwd);
+			GuiTest::TearDown();
+			delete this->system;
+			tovan::renderSystem = nullptr;
+		}
+
+		// A loaded GUI texture of that size, held in memory; freed after the test.
+		tovanui::Texture* memoryTexture(int width, int height)
+		{
+			tovan::Texture* texture = this->system->_deviceCreateTexture(false);
+			EXPECT_TRUE(texture->create(width, height, tovan::Color(255, 255, 255), tovan::Image::RGBA, tovan::Texture::MANAGED));
+			return this->keep(new tovanui::Texture("memory", texture, false));
+		}
+
+		// A GUI texture of a PNG in the test's folder, written first when a size is given.
+		tovanui::Texture* fileTexture(const std::string& name, tovan::Texture::LoadMode mode, bool managed = false)
+		{
+			tovan::Texture* texture = this->system->createTexture(true, name, mode);
+			EXPECT_NE(texture, nullptr) << name;
+			if (texture == nullptr)
+			{
+				return nullptr;
+			}
+			return this->keep(new tovanui::Texture(name, texture, managed));
+		}
+
+		std::string path(const std::string& name) const { return this->folder + "/" + name; }
+
+		tovanui::Texture* keep(tovanui::Texture* texture)
+		{
+			this->ownedTextures.emplace_back(texture);
+			return texture;
+		}
+
+		// Deletes one of the kept textures now.
+		void release(tovanui::Texture* texture)
+		{
+			for (auto it = this->ownedTextures.begin(); it != this->ownedTextures.end(); ++it)
+			{
+				if (it->get() == texture)
+				{
+					this->ownedTextures.erase(it);
+					return;
+				}
+			}
+		}
+
+		// The draws recorded so far, then forgotten.
+		std::vector<RecordedDraw> takeDraws()
+		{
+			std::vector<RecordedDraw> result = this->system->draws;
+			this->system->forget();
+			return result;
+		}
+	};
+
+	// Compares a vertex with position and texture coordinates.
+	inline ::testing::AssertionResult vertexIs(const tovan::TexturedVertex& v, float x, float y, float u, float w)
+	{
+		const float tolerance = 1e-4f;
+		if (std::fabs(v.x - x) > tolerance || std::fabs(v.y - y) > tolerance || std::fabs(v.u - u) > tolerance ||
+			std::fabs(v.v - w) > tolerance || v.z != 0.0f)
+		{
+			return ::testing::AssertionFailure() << "vertex (" << v.x << ", " << v.y << ", " << v.z << " | " << v.u << ", " << v.v
+				<< "), expected (" << x << ", " << y << " | " << u << ", " << w << ")";
+		}
+		return ::testing::AssertionSuccess();
+	}
 }
 
 using namespace imagetest;
