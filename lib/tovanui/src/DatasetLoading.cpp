@@ -1,6 +1,7 @@
 // Loading a dataset from its XML files: textures and their images, composite images,
 // texture groups, object trees, and the two kinds of include.
 
+#include <cstring>
 #include <memory>
 
 #include <qxml/Document.h>
@@ -36,10 +37,21 @@ namespace tovanui
 	const int Dataset::maxIncludeDepth = 32;
 
 	// The geometry attributes, read by the loader itself rather than passed on as properties.
+	// Checked for every attribute of every element: by length first, without allocating.
 	static bool isGeometryAttribute(const qstr& name)
 	{
-		return (name == "name" || name == "rect" || name == "position" || name == "size" || name == "x" || name == "y" ||
-			name == "w" || name == "h");
+		const char* text = name.c_str();
+		switch (name.size())
+		{
+		case 1:
+			return (text[0] == 'x' || text[0] == 'y' || text[0] == 'w' || text[0] == 'h');
+		case 4:
+			return (std::memcmp(text, "name", 4) == 0 || std::memcmp(text, "rect", 4) == 0 || std::memcmp(text, "size", 4) == 0);
+		case 8:
+			return (std::memcmp(text, "position", 8) == 0);
+		default:
+			return false;
+		}
 	}
 
 	static bool hasAttribute(qxml::Node* node, const char* name)
@@ -279,9 +291,10 @@ namespace tovanui
 			image->dataset = this;
 			for (qxml::Property* property = child->getFirstProperty(); property != nullptr; property = property->next())
 			{
-				if (!isGeometryAttribute(property->getName()))
+				qstr propertyName = property->getName();
+				if (!isGeometryAttribute(propertyName))
 				{
-					image->setProperty(property->getName(), property->getValue());
+					image->setProperty(propertyName, property->getValue());
 				}
 			}
 		}
@@ -448,7 +461,8 @@ namespace tovanui
 		{
 			return nullptr;
 		}
-		qstr name = (hasAttribute(node, "name") ? namePrefix + node->getString("name") + nameSuffix : tovan::generateName(type));
+		const char* givenName = node->findPropertyValue("name", true);
+		qstr name = (givenName != nullptr ? namePrefix + givenName + nameSuffix : tovan::generateName(type));
 		vekta::Rectangle rect(0.0f, 0.0f, 1.0f, 1.0f);
 		if (isObject)
 		{
@@ -499,9 +513,10 @@ namespace tovanui
 		}
 		for (qxml::Property* property = node->getFirstProperty(); property != nullptr; property = property->next())
 		{
-			if (!isGeometryAttribute(property->getName()))
+			qstr propertyName = property->getName();
+			if (!isGeometryAttribute(propertyName))
 			{
-				created->setProperty(property->getName(), property->getValue());
+				created->setProperty(propertyName, property->getValue());
 			}
 		}
 		if (object != nullptr)
