@@ -20,7 +20,9 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			this->folder = std::string(KELM_TEST_OUTPUT) + "/sorn-url";
+			// One folder per test: ctest runs the tests of this file side by side.
+			this->folder = std::string(KELM_TEST_OUTPUT) + "/sorn-url-" +
+				::testing::UnitTest::GetInstance()->current_test_info()->name();
 			qdir::remove(this->folder);
 			qdir::create(this->folder);
 			this->records = this->folder + "/records";

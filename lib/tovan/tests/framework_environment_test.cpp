@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include <kelmwin/Video.h>
-
 namespace
 {
 	// The real display when the test command provides one, else SDL's window-less driver;
@@ -18,10 +16,8 @@ namespace
 			setenv("KELM_MESSAGEBOX_ANSWER", "ok", 0);
 		}
 
-		void TearDown() override
-		{
-			kelmwin::shutdownVideo();
-		}
+		// Video stays up until the process ends: shutting it down unloads the X libraries,
+		// and the leak check at exit could then no longer tell their allocations from ours.
 	};
 
 	const auto* const environment = ::testing::AddGlobalTestEnvironment(new FrameworkEnvironment);
