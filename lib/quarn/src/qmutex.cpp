@@ -65,7 +65,13 @@ qmutex::ScopeLock::~ScopeLock()
 	{
 		return;
 	}
-	qstr name = _displayName(this->mutex->name, this);
+	// Formatting the name costs on every unlock; build it only for the warning,
+	// and before unlocking, since the mutex may be gone once another thread has it.
+	qstr name;
+	if (this->logUnhandledUnlocks)
+	{
+		name = _displayName(this->mutex->name, this);
+	}
 	this->mutex->unlock();
 	this->mutex = nullptr;
 	if (this->logUnhandledUnlocks)
