@@ -51,7 +51,43 @@ void clearGLErrors()
 
 } // namespace
 
-Device::Device() : gl(new GLFunctions()) {}
+// Every value starts unknown (-1), so the first apply after init or reset sends it.
+struct GLShadow {
+    int64_t blend = -1, cullFace = -1, cullFaceMode = -1, frontFace = -1, depthTest = -1, depthMask = -1,
+            alphaTest = -1, alphaFunc = -1, alphaRef = -1;
+    int64_t blendFunc[4] = {-1, -1, -1, -1};
+    int64_t blendEquation[2] = {-1, -1};
+    int64_t combine[2] = {-1, -1};
+    int64_t source[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    int64_t operand[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    int64_t textureFactor = -1;
+    int64_t arrays[3] = {-1, -1, -1}; // vertex, colour, texture coordinate
+};
+
+namespace {
+
+// Stores value in slot; true when it differs from what was there.
+bool changed(int64_t& slot, int64_t value)
+{
+    if (slot == value)
+        return false;
+    slot = value;
+    return true;
+}
+
+void setCapability(int64_t& slot, GLenum capability, bool on)
+{
+    if (!changed(slot, on ? 1 : 0))
+        return;
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+} // namespace
+
+Device::Device() : gl(new GLFunctions()), shadow(new GLShadow()) {}
 
 Device::~Device()
 {
@@ -185,6 +221,7 @@ Result Device::present()
     }
     lastPresent = SDL_GetPerformanceCounter();
     // The window may have changed size: the bottom-up viewport must follow its top edge.
+    refreshDrawableSize();
     if (!drawingToTexture() && drawableHeight() != appliedDrawableHeight)
         applyViewport();
     return Result::Ok;
@@ -291,12 +328,14 @@ void Device::bindTarget()
 
 bool Device::drawingToTexture() const { return renderTarget && renderTarget->kind == Surface::Kind::TextureLevel; }
 
-int Device::drawableHeight() const
+int Device::drawableHeight() const { return cachedDrawableHeight; }
+
+void Device::refreshDrawableSize()
 {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &w, &h);
-    return h;
+    cachedDrawableHeight = h;
 }
 
 int Device::targetWidth() const { return renderTarget ? renderTarget->getWidth() : 0; }
@@ -364,11 +403,15 @@ Result Device::clear(int rectCount, const Rect* rects, uint32_t flags, uint32_t 
     if (flags & ClearZBuffer) {
         glClearDepth(std::min(1.0f, std::max(0.0f, z)));
         glDepthMask(GL_TRUE); // clears write depth whatever the write state
+        shadow->depthMask = -1;
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (!mask)
         return Result::Ok;
 
+    // The window may have changed size since the last look; the next draw
+    // moves the viewport along when it has.
+    refreshDrawableSize();
     // Clears never reach outside the viewport.
     const Rect target{0, 0, targetWidth(), targetHeight()};
     const Rect area = intersect(target, Rect{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height});
@@ -382,7 +425,7 @@ Result Device::clear(int rectCount, const Rect* rects, uint32_t flags, uint32_t 
     }
     glDisable(GL_SCISSOR_TEST);
     if (flags & ClearZBuffer)
-        glDepthMask(renderStates[index(RenderState::ZWriteEnable)] ? GL_TRUE : GL_FALSE);
+        applyRenderStates(); // puts the depth write state back
     return Result::Ok;
 }
 
@@ -408,6 +451,7 @@ void Device::applyViewport()
     if (drawingToTexture()) {
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     } else {
+        refreshDrawableSize();
         appliedDrawableHeight = drawableHeight();
         glViewport(viewport.x, appliedDrawableHeight - viewport.y - viewport.height, viewport.width, viewport.height);
     }
@@ -554,6 +598,8 @@ uint32_t Device::getSamplerState(int sampler, SamplerState state) const
 
 void Device::applyAllStates()
 {
+    // GL may hold anything now: send every state again.
+    *shadow = GLShadow();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glDisable(GL_LIGHTING);
@@ -579,10 +625,7 @@ void Device::applyRenderStates()
 {
     auto state = [this](RenderState s) { return renderStates[index(s)]; };
 
-    if (state(RenderState::AlphaBlendEnable))
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
+    setCapability(shadow->blend, GL_BLEND, state(RenderState::AlphaBlendEnable) != 0);
     GLenum src = GL_ONE, dst = GL_ZERO, srcAlpha = GL_ONE, dstAlpha = GL_ZERO;
     GLenum op = GL_FUNC_ADD, opAlpha = GL_FUNC_ADD;
     GLMapping::blend(state(RenderState::SrcBlend), src);
@@ -597,35 +640,39 @@ void Device::applyRenderStates()
         dstAlpha = dst;
         opAlpha = op;
     }
-    gl->blendFuncSeparate(src, dst, srcAlpha, dstAlpha);
-    gl->blendEquationSeparate(op, opAlpha);
+    // Evaluated one by one: each slot must take its new value.
+    const bool funcChanged = changed(shadow->blendFunc[0], src) | changed(shadow->blendFunc[1], dst) |
+                             changed(shadow->blendFunc[2], srcAlpha) | changed(shadow->blendFunc[3], dstAlpha);
+    if (funcChanged)
+        gl->blendFuncSeparate(src, dst, srcAlpha, dstAlpha);
+    if (changed(shadow->blendEquation[0], op) | changed(shadow->blendEquation[1], opAlpha))
+        gl->blendEquationSeparate(op, opAlpha);
 
     // Culling names the winding as seen on the picture; a texture target is
     // drawn upside down here, which swaps the winding.
     const uint32_t cull = state(RenderState::CullMode);
     if (cull == CullNone) {
-        glDisable(GL_CULL_FACE);
+        setCapability(shadow->cullFace, GL_CULL_FACE, false);
     } else {
         const bool cullCounterClockwise = cull == CullCCW;
         const bool flipped = drawingToTexture();
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(cullCounterClockwise != flipped ? GL_CW : GL_CCW);
+        setCapability(shadow->cullFace, GL_CULL_FACE, true);
+        if (changed(shadow->cullFaceMode, GL_BACK))
+            glCullFace(GL_BACK);
+        const GLenum front = cullCounterClockwise != flipped ? GL_CW : GL_CCW;
+        if (changed(shadow->frontFace, front))
+            glFrontFace(front);
     }
 
-    if (state(RenderState::ZEnable) && params.autoDepthStencil)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
-    glDepthMask(state(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    setCapability(shadow->depthTest, GL_DEPTH_TEST, state(RenderState::ZEnable) && params.autoDepthStencil);
+    if (changed(shadow->depthMask, state(RenderState::ZWriteEnable) ? 1 : 0))
+        glDepthMask(state(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
 
-    if (state(RenderState::AlphaTestEnable))
-        glEnable(GL_ALPHA_TEST);
-    else
-        glDisable(GL_ALPHA_TEST);
+    setCapability(shadow->alphaTest, GL_ALPHA_TEST, state(RenderState::AlphaTestEnable) != 0);
     GLenum alphaFunc = GL_ALWAYS;
     GLMapping::compare(state(RenderState::AlphaFunc), alphaFunc);
-    glAlphaFunc(alphaFunc, state(RenderState::AlphaRef) / 255.0f);
+    if (changed(shadow->alphaFunc, alphaFunc) | changed(shadow->alphaRef, state(RenderState::AlphaRef)))
+        glAlphaFunc(alphaFunc, state(RenderState::AlphaRef) / 255.0f);
 }
 
 void Device::applyStageStates()
@@ -643,7 +690,8 @@ void Device::applyStageStates()
          state(StageState::AlphaArg2), GL_COMBINE_ALPHA, {GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_SRC2_ALPHA},
          {GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA}, GL_SRC_ALPHA},
     };
-    for (const Channel& c : channels) {
+    for (int k = 0; k < 2; ++k) {
+        const Channel& c = channels[k];
         GLenum function = GL_REPLACE;
         uint32_t sources[3] = {TaDiffuse, TaDiffuse, TaDiffuse};
         switch (c.op) {
@@ -662,17 +710,37 @@ void Device::applyStageStates()
             break;
         default: break; // a disabled stage passes the vertex colour on
         }
-        glTexEnvi(GL_TEXTURE_ENV, c.combine, static_cast<GLint>(function));
+        if (changed(shadow->combine[k], function))
+            glTexEnvi(GL_TEXTURE_ENV, c.combine, static_cast<GLint>(function));
         for (int i = 0; i < 3; ++i) {
             GLenum source = GL_PRIMARY_COLOR;
             GLMapping::combineSource(sources[i], source);
-            glTexEnvi(GL_TEXTURE_ENV, c.source[i], static_cast<GLint>(source));
-            glTexEnvi(GL_TEXTURE_ENV, c.operand[i], static_cast<GLint>(c.operandValue));
+            if (changed(shadow->source[k][i], source))
+                glTexEnvi(GL_TEXTURE_ENV, c.source[i], static_cast<GLint>(source));
+            if (changed(shadow->operand[k][i], c.operandValue))
+                glTexEnvi(GL_TEXTURE_ENV, c.operand[i], static_cast<GLint>(c.operandValue));
         }
     }
-    float factor[4];
-    colorWordToFloats(renderStates[index(RenderState::TextureFactor)], factor);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+    const uint32_t factorWord = renderStates[index(RenderState::TextureFactor)];
+    if (changed(shadow->textureFactor, factorWord)) {
+        float factor[4];
+        colorWordToFloats(factorWord, factor);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+    }
+}
+
+void Device::setClientArrays(bool vertices, bool colors, bool texCoords)
+{
+    const GLenum names[3] = {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY};
+    const bool on[3] = {vertices, colors, texCoords};
+    for (int i = 0; i < 3; ++i) {
+        if (!changed(shadow->arrays[i], on[i] ? 1 : 0))
+            continue;
+        if (on[i])
+            glEnableClientState(names[i]);
+        else
+            glDisableClientState(names[i]);
+    }
 }
 
 void Device::applySamplerToTexture(Texture* texture)
@@ -734,11 +802,11 @@ Result Device::drawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
         applyViewport();
 
     const auto* bytes = static_cast<const uint8_t*>(vertices);
-    glEnableClientState(GL_VERTEX_ARRAY);
+    // The arrays stay enabled between draws; the pointers are set every time.
+    setClientArrays(true, (fvf & FvfDiffuse) != 0, (fvf & FvfTex1) != 0);
     glVertexPointer(3, GL_FLOAT, stride, bytes);
     int offset = 12;
     if (fvf & FvfDiffuse) {
-        glEnableClientState(GL_COLOR_ARRAY);
         if (gl->vertexArrayBgra) {
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, bytes + offset);
         } else {
@@ -756,20 +824,13 @@ Result Device::drawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
         }
         offset += 4;
     } else {
-        glDisableClientState(GL_COLOR_ARRAY);
         glColor4ub(255, 255, 255, 255); // vertices without colour are white
     }
-    if (fvf & FvfTex1) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (fvf & FvfTex1)
         glTexCoordPointer(2, GL_FLOAT, stride, bytes + offset);
-    } else {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    else
         glTexCoord2f(0.0f, 0.0f);
-    }
     glDrawArrays(mode, 0, count);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     return Result::Ok;
 }
 

@@ -24,8 +24,13 @@ int Surface::getWidth() const
 
 int Surface::getHeight() const
 {
-    if (kind == Kind::BackBuffer && device)
-        return device->drawableHeight();
+    if (kind == Kind::BackBuffer && device) {
+        // Asked afresh: the device's copy only follows the window at set points.
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(device->window), &w, &h);
+        return h;
+    }
     return height;
 }
 

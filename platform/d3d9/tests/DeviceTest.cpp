@@ -33,6 +33,24 @@ TEST_F(DeviceTest, ResetKeepsAndAppliesEveryState)
     EXPECT_EQ(device->reset(params), Result::InvalidCall);
 }
 
+// A reset sends every state again, even those the device believes GL already holds.
+TEST_F(DeviceTest, ResetSendsStatesChangedBehindTheDevice)
+{
+    configureLikeRenderer();
+    ASSERT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF646464, 1.0f, 0), Result::Ok);
+    drawFilledRect(0, 0, 8, 8, 0x80C83200); // lets the device apply its blending first
+
+    using DisableFunction = void (*)(unsigned int);
+    auto glDisableCall = reinterpret_cast<DisableFunction>(SDL_GL_GetProcAddress("glDisable"));
+    ASSERT_NE(glDisableCall, nullptr);
+    glDisableCall(0x0BE2); // GL_BLEND
+    ASSERT_EQ(device->reset(device->getPresentParameters()), Result::Ok);
+
+    ASSERT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF646464, 1.0f, 0), Result::Ok);
+    drawFilledRect(8, 8, 8, 8, 0x80C83200);
+    EXPECT_TRUE(near(pixel(readBack(), 10, 10), Rgb{150, 75, 50}));
+}
+
 TEST_F(DeviceTest, DepthBufferKeepsTheNearerPixels)
 {
     PresentParameters params = device->getPresentParameters();

@@ -124,3 +124,42 @@ TEST_F(DrawTest, CullModesNameTheWindingSeenOnThePicture)
         EXPECT_TRUE(near(pixel(picture, 6, 6), c.drawn ? Rgb{255, 255, 255} : Rgb{0, 0, 0}, 0));
     }
 }
+
+// Only changed states reach GL: a state set twice, two states set in a row,
+// and a vertex layout losing its colour must all show on the next draw.
+TEST_F(DrawTest, StateAndLayoutChangesShowOnTheNextDraw)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<RenderState, uint32_t>> states;
+        Rgb expected; // 0x80C83200 drawn over grey 100
+    };
+    const Case cases[] = {
+        {"set_back", {{RenderState::DestBlend, BlendOne}, {RenderState::DestBlend, BlendInvSrcAlpha}}, Rgb{150, 75, 50}},
+        {"two_in_a_row", {{RenderState::DestBlend, BlendOne}, {RenderState::SrcBlend, BlendOne}}, Rgb{255, 150, 100}},
+        {"blend_off_on", {{RenderState::AlphaBlendEnable, 0}, {RenderState::AlphaBlendEnable, 1}}, Rgb{150, 75, 50}},
+        {"blend_off", {{RenderState::AlphaBlendEnable, 0}}, Rgb{200, 50, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configureLikeRenderer();
+        for (const auto& s : c.states)
+            ASSERT_EQ(device->setRenderState(s.first, s.second), Result::Ok);
+        ASSERT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF646464, 1.0f, 0), Result::Ok);
+        drawFilledRect(8, 8, 8, 8, 0x80C83200);
+        EXPECT_TRUE(near(pixel(readBack(), 10, 10), c.expected));
+    }
+
+    // Coloured, then plain (white), then coloured again.
+    configureLikeRenderer();
+    ASSERT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF000000, 1.0f, 0), Result::Ok);
+    drawFilledRect(0, 0, 8, 8, 0xFF102030);
+    const PlainVertex plain[4] = {{8, 0, 0}, {16, 0, 0}, {8, 8, 0}, {16, 8, 0}};
+    ASSERT_EQ(device->setFVF(FvfXyz), Result::Ok);
+    ASSERT_EQ(device->drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, plain, sizeof(PlainVertex)), Result::Ok);
+    drawFilledRect(16, 0, 8, 8, 0xFF405060);
+    const auto picture = readBack();
+    EXPECT_TRUE(near(pixel(picture, 4, 4), Rgb{0x10, 0x20, 0x30}, 0));
+    EXPECT_TRUE(near(pixel(picture, 12, 4), Rgb{255, 255, 255}, 0));
+    EXPECT_TRUE(near(pixel(picture, 20, 4), Rgb{0x40, 0x50, 0x60}, 0));
+}

@@ -15,6 +15,7 @@ namespace kelmd3d9 {
 class Surface;
 class Texture;
 struct GLFunctions;
+struct GLShadow;
 
 // The drawing device of one window. It keeps Direct3D 9's conventions: pixel
 // centres at integer coordinates, the origin at the top-left, clip depth 0..1,
@@ -114,6 +115,8 @@ private:
     void bindTarget();
     void setScissor(const Rect& rect);
     int drawableHeight() const;
+    void refreshDrawableSize();
+    void setClientArrays(bool vertices, bool colors, bool texCoords);
     int targetWidth() const;
     int targetHeight() const;
     bool drawingToTexture() const;
@@ -127,6 +130,8 @@ private:
     void* window = nullptr;  // SDL_Window*
     void* context = nullptr; // SDL_GLContext
     std::unique_ptr<GLFunctions> gl;
+    // What GL holds, so that a change sends only what differs.
+    std::unique_ptr<GLShadow> shadow;
     PresentParameters params;
 
     uint32_t renderStates[static_cast<int>(RenderState::Count)] = {};
@@ -148,6 +153,8 @@ private:
     bool swapIntervalWorks = false;
     uint64_t lastPresent = 0; // SDL performance counter
     int appliedDrawableHeight = 0;
+    // Asking SDL on every draw costs; refreshed on viewport set, clear, reset and present.
+    int cachedDrawableHeight = 0;
 };
 
 } // namespace kelmd3d9
