@@ -30,7 +30,7 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0), fontFilename(fontFilename)
+		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), fontFilename(fontFilename)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;
@@ -40,7 +40,7 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight, float descender) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0), fontFilename(fontFilename)
+		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), fontFilename(fontFilename)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;
@@ -52,7 +52,7 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(quarn::Stream& fontData, const qstr& name, float height, float scale, float lineHeight, float descender) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0)
+		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;
@@ -79,7 +79,6 @@ namespace fenrottf
 
 	tovan::Texture* FontTtf::getTexture(unsigned int code)
 	{
-		this->_checkTextures();
 		return (this->_addCharacterBitmap(code, false) ? fenro::Font::getTexture(code) : nullptr);
 	}
 
@@ -230,6 +229,9 @@ namespace fenrottf
 		{
 			return false;
 		}
+		// The page's size, read once: every glyph packed needs it.
+		this->pageWidth = texture->getWidth();
+		this->pageHeight = texture->getHeight();
 		Page page;
 		page.texture = texture;
 		this->pages.push_back(page);
@@ -324,8 +326,13 @@ namespace fenrottf
 		{
 			return false;
 		}
-		std::vector<unsigned char> coverage;
-		if (!convertGlyphBitmap(slot->bitmap, coverage))
+		// FreeType's own 8-bit rows are written as they are; other modes and padded rows
+		// are converted into a buffer kept for the next glyph.
+		const FT_Bitmap& bitmap = slot->bitmap;
+		unsigned char* pixels = bitmap.buffer;
+		const bool direct = (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256 && bitmap.buffer != nullptr &&
+			bitmap.pitch == (int)bitmap.width);
+		if (!direct && !convertGlyphBitmap(bitmap, this->coverage))
 		{
 			qlog::errorf(logTag, "Font '%s': character 0x%X has a bitmap of pixel mode %d that cannot be read!",
 				this->name.c_str(), code, (int)slot->bitmap.pixel_mode);
@@ -342,8 +349,8 @@ namespace fenrottf
 		const int cellWidth = bitmapWidth + 4;
 		const int cellHeight = bitmapRows + offset + 4;
 		tovan::Texture* texture = this->pages.back().texture;
-		const int pageWidth = texture->getWidth();
-		const int pageHeight = texture->getHeight();
+		const int pageWidth = this->pageWidth;
+		const int pageHeight = this->pageHeight;
 		if (cellWidth > pageWidth || cellHeight > pageHeight)
 		{
 			qlog::errorf(logTag, "Font '%s': character 0x%X (%d x %d) is larger than a page texture!", this->name.c_str(),
@@ -375,9 +382,13 @@ namespace fenrottf
 			y = 0;
 			row = cellHeight;
 		}
+		if (!direct)
+		{
+			pixels = this->coverage.data();
+		}
 		if (bitmapWidth > 0 && bitmapRows > 0)
 		{
-			texture->write(0, 0, bitmapWidth, bitmapRows, x + 2, y + offset + 2, coverage.data(), bitmapWidth, bitmapRows,
+			texture->write(0, 0, bitmapWidth, bitmapRows, x + 2, y + offset + 2, pixels, bitmapWidth, bitmapRows,
 				tovan::Image::ALPHA);
 		}
 		fenro::CharacterDefinition definition;

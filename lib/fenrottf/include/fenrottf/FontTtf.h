@@ -2,6 +2,8 @@
 // A font whose glyphs FreeType renders on demand from a TrueType or OpenType file, from
 // bytes in memory or from an installed font, packed row by row into 1024 x 1024 pages.
 
+#include <vector>
+
 #include <fenro/Font.h>
 #include <quarn/Stream.h>
 #include <quarn/qarray.h>
@@ -41,8 +43,13 @@ namespace fenrottf
 		int penX;
 		int penY;
 		int rowHeight;
+		// Size of the newest page.
+		int pageWidth;
+		int pageHeight;
 		qstr fontFilename;
 		quarn::Stream fontStream;
+		// Coverage of a glyph whose bitmap needs converting, kept between glyphs.
+		std::vector<unsigned char> coverage;
 		// Pages replaced after a device loss they could not recover from; kept until the
 		// font is deleted, since drawn results may still point to them.
 		qarray<tovan::Texture*> retiredTextures;
