@@ -4,7 +4,6 @@
 // installs the render system as the framework's one. Enough to drive the render system's
 // base, the textures and the background loader without a display.
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,10 @@
 #include <tovan/Texture.h>
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
+
+#include "LogCapture.h"
+#include "MemoryTexture.h"
+#include "TestFiles.h"
 
 class RenderTestWindow : public tovan::Window
 {
@@ -27,18 +30,11 @@ public:
 	void presentFrame() override { }
 };
 
-class RecordingTexture : public tovan::Texture
+// Its device keeps BGRA pixels and writes every call into the render system's list.
+class RecordingTexture : public kelmtest::MemoryTexture
 {
 public:
-	// The device texture's pixels, in the native format; empty while none exists.
-	std::vector<unsigned char> device;
-	int deviceWidth = 0;
-	int deviceHeight = 0;
-	std::vector<std::string>* calls;
-	bool failCreation = false;
-
-	RecordingTexture(bool fromResource, std::vector<std::string>* calls) : tovan::Texture(fromResource), calls(calls) { }
-	~RecordingTexture() override { this->unload(); }
+	RecordingTexture(bool fromResource, std::vector<std::string>* calls) : kelmtest::MemoryTexture(fromResource, calls, true) { }
 
 	// The native pixel at (x, y) as r, g, b, a.
 	tovan::Color devicePixel(int x, int y) const
@@ -57,80 +53,6 @@ public:
 		this->asyncLoadQueued = true;
 	}
 	bool getFirstUpload() const { return this->firstUpload; }
-
-protected:
-	bool _deviceCreateTexture(unsigned char*, int size, Type type) override
-	{
-		this->calls->push_back("create " + std::to_string(this->width) + "x" + std::to_string(this->height) + " type " +
-			std::to_string((int)type) + " size " + std::to_string(size));
-		if (this->failCreation)
-		{
-			return false;
-		}
-		this->deviceWidth = this->width;
-		this->deviceHeight = this->height;
-		this->device.assign((size_t)this->width * this->height * 4, 0);
-		return true;
-	}
-
-	void _deviceDestroyTexture() override
-	{
-		if (!this->device.empty())
-		{
-			this->calls->push_back("destroy");
-		}
-		this->device.clear();
-	}
-
-	void _assignFormat() override { }
-
-	Lock _deviceLock(int x, int y, int width, int height) override
-	{
-		Lock lock;
-		if (this->device.empty())
-		{
-			return lock;
-		}
-		this->calls->push_back("lock " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-			std::to_string(height));
-		lock.systemBuffer = this;
-		lock.dx = x;
-		lock.dy = y;
-		lock.x = x;
-		lock.y = y;
-		lock.rectWidth = width;
-		lock.rectHeight = height;
-		lock.data = this->device.data();
-		lock.dataWidth = this->deviceWidth;
-		lock.dataHeight = this->deviceHeight;
-		lock.format = tovan::Image::BGRA;
-		lock.locked = true;
-		lock.failed = false;
-		return lock;
-	}
-
-	bool _deviceUnlock(Lock lock, bool update) override
-	{
-		if (lock.systemBuffer == nullptr)
-		{
-			return false;
-		}
-		this->calls->push_back(std::string("unlock") + (update ? " update" : ""));
-		return true;
-	}
-
-	bool _deviceWrite(int sx, int sy, int sw, int sh, int dx, int dy, unsigned char* srcData, int srcWidth, int srcHeight,
-		tovan::Image::Format srcFormat) override
-	{
-		if (this->device.empty())
-		{
-			return false;
-		}
-		this->calls->push_back("write " + std::to_string(dx) + "," + std::to_string(dy) + "," + std::to_string(sw) + "," +
-			std::to_string(sh));
-		return tovan::Image::writeRect(sx, sy, sw, sh, dx, dy, srcData, srcWidth, srcHeight, srcFormat, this->device.data(),
-			this->deviceWidth, this->deviceHeight, tovan::Image::BGRA);
-	}
 };
 
 class RecordingRenderSystem : public tovan::RenderSystem
@@ -278,32 +200,6 @@ public:
 // Writes a w x h RGBA PNG of one colour into the file; returns its path.
 qstr writeTestPng(const std::string& path, int width, int height, tovan::Color color);
 
-// A fresh folder for the running test's files under the test output.
-std::string testFolder(const std::string& group);
+using kelmtest::testFolder;
 
-// Collects the log lines written while it lives.
-class RenderLogListener
-{
-public:
-	RenderLogListener() { lines().clear(); qlog::logCallback = &RenderLogListener::receive; }
-	~RenderLogListener() { qlog::logCallback = nullptr; }
-
-	static std::vector<std::string>& lines()
-	{
-		static std::vector<std::string> collected;
-		return collected;
-	}
-
-	int count(const std::string& text) const
-	{
-		int result = 0;
-		for (const std::string& line : lines())
-		{
-			result += (line.find(text) != std::string::npos ? 1 : 0);
-		}
-		return result;
-	}
-
-private:
-	static void receive(const qstr&, const qstr& message) { lines().push_back(message); }
-};
+using RenderLogListener = kelmtest::LogCapture;

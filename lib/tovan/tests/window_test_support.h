@@ -13,6 +13,8 @@
 #include <tovan/UpdateDelegate.h>
 #include <tovan/Window.h>
 
+#include "LogCapture.h"
+
 class StandInWindow : public tovan::Window
 {
 public:
@@ -112,29 +114,4 @@ private:
 	}
 };
 
-// Collects the log lines written while it lives.
-class LogListener
-{
-public:
-	LogListener() { lines().clear(); qlog::logCallback = &LogListener::receive; }
-	~LogListener() { qlog::logCallback = nullptr; }
-
-	static std::vector<std::string>& lines()
-	{
-		static std::vector<std::string> collected;
-		return collected;
-	}
-
-	int count(const std::string& text) const
-	{
-		int result = 0;
-		for (const std::string& line : lines())
-		{
-			result += (line.find(text) != std::string::npos ? 1 : 0);
-		}
-		return result;
-	}
-
-private:
-	static void receive(const qstr&, const qstr& message) { lines().push_back(message); }
-};
+using LogListener = kelmtest::LogCapture;

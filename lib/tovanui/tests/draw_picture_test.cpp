@@ -2,14 +2,13 @@
 // number of frames, drawn through the real render system into a window and read back.
 // The picture is kept as PNG.
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <quarn/Resource.h>
-#include <tovan/Window.h>
 
 #include "image_test_support.h"
+#include "picture_test_support.h"
 
 using tovan::Color;
 
@@ -50,27 +49,20 @@ namespace
 	const Color black(0, 0, 0);
 }
 
-class DrawPicture : public ::testing::Test
+class DrawPicture : public PictureTest
 {
 protected:
-	static constexpr int Width = 128;
-	static constexpr int Height = 96;
-
 	qstr savedCwd;
+
+	DrawPicture() : PictureTest("object tree picture") { }
 
 	void SetUp() override
 	{
-		if (tovan::textureExtensions.size() == 0)
+		PictureTest::SetUp();
+		if (this->HasFatalFailure())
 		{
-			tovan::textureExtensions.push_back(".jpt");
-			tovan::textureExtensions.push_back(".png");
-			tovan::textureExtensions.push_back(".jpg");
+			return;
 		}
-		tovan::createRenderSystem();
-		tovan::createWindow();
-		ASSERT_TRUE(tovan::renderSystem->create(tovan::RenderSystem::Options()));
-		ASSERT_TRUE(tovan::window->create(Width, Height, false, "object tree picture", tovan::Window::Options()));
-		tovan::renderSystem->assignWindow(tovan::window);
 		tovanui::init();
 		tovanui::registerObjectFactory("test.PictureBox", &PictureBox::createInstance);
 		this->savedCwd = quarn::Resource::getCwd();
@@ -80,23 +72,7 @@ protected:
 	{
 		tovanui::destroy();
 		quarn::Resource::setCwd(this->savedCwd);
-		tovan::destroy();
-	}
-
-	static ::testing::AssertionResult pixelIs(const tovan::Image& image, int x, int y, Color expected)
-	{
-		const unsigned char* p = image.data + ((size_t)y * image.width + x) * 4;
-		const int actual[3] = {p[0], p[1], p[2]};
-		const int wanted[3] = {expected.r, expected.g, expected.b};
-		for (int i = 0; i < 3; ++i)
-		{
-			if (std::abs(actual[i] - wanted[i]) > 3)
-			{
-				return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual[0] << "," << actual[1]
-					<< "," << actual[2] << ", expected " << wanted[0] << "," << wanted[1] << "," << wanted[2];
-			}
-		}
-		return ::testing::AssertionSuccess();
+		PictureTest::TearDown();
 	}
 };
 
@@ -157,11 +133,7 @@ TEST_F(DrawPicture, AnimatedDatasetAfterSixtyFrames)
 	root->drawTree();
 	std::unique_ptr<tovan::Image> shot(rs->takeScreenshot(tovan::Image::RGBA));
 	ASSERT_NE(shot, nullptr);
-	ASSERT_TRUE(writePng(folder + "/picture.png", shot->width, shot->height, [&](int x, int y)
-		{
-			const unsigned char* p = shot->data + ((size_t)y * shot->width + x) * 4;
-			return Color(p[0], p[1], p[2]);
-		}));
+	ASSERT_TRUE(writePng(folder + "/picture.png", shot->width, shot->height, [&](int x, int y) { return opaquePixel(*shot, x, y); }));
 
 	const struct { int x, y; Color expected; } pixels[] =
 	{

@@ -1,11 +1,10 @@
 // One image of each kind drawn through the real render system into a window, read back
 // with a screenshot and compared with the pixels expected. The picture is kept as PNG.
 
-#include <cstdlib>
-
-#include <tovan/Window.h>
+#include <filesystem>
 
 #include "image_test_support.h"
+#include "picture_test_support.h"
 
 using tovan::Color;
 using vekta::Rectangle;
@@ -20,33 +19,17 @@ namespace
 	const Color black(0, 0, 0);
 }
 
-class ImagePicture : public ::testing::Test
+class ImagePicture : public PictureTest
 {
 protected:
-	static constexpr int Width = 128;
-	static constexpr int Height = 96;
-
 	std::vector<std::unique_ptr<tovanui::Texture>> textures;
 
-	void SetUp() override
-	{
-		if (tovan::textureExtensions.size() == 0)
-		{
-			tovan::textureExtensions.push_back(".jpt");
-			tovan::textureExtensions.push_back(".png");
-			tovan::textureExtensions.push_back(".jpg");
-		}
-		tovan::createRenderSystem();
-		tovan::createWindow();
-		ASSERT_TRUE(tovan::renderSystem->create(tovan::RenderSystem::Options()));
-		ASSERT_TRUE(tovan::window->create(Width, Height, false, "image pictures", tovan::Window::Options()));
-		tovan::renderSystem->assignWindow(tovan::window);
-	}
+	ImagePicture() : PictureTest("image pictures") { }
 
 	void TearDown() override
 	{
 		this->textures.clear();
-		tovan::destroy();
+		PictureTest::TearDown();
 	}
 
 	// A texture of the pixels, drawn without smoothing.
@@ -62,22 +45,6 @@ protected:
 		texture->filter = tovan::Texture::NEAREST;
 		this->textures.emplace_back(new tovanui::Texture("picture", texture, false));
 		return this->textures.back().get();
-	}
-
-	static ::testing::AssertionResult pixelIs(const tovan::Image& image, int x, int y, Color expected)
-	{
-		const unsigned char* p = image.data + ((size_t)y * image.width + x) * 4;
-		const int actual[3] = {p[0], p[1], p[2]};
-		const int wanted[3] = {expected.r, expected.g, expected.b};
-		for (int i = 0; i < 3; ++i)
-		{
-			if (std::abs(actual[i] - wanted[i]) > 3)
-			{
-				return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual[0] << "," << actual[1]
-					<< "," << actual[2] << ", expected " << wanted[0] << "," << wanted[1] << "," << wanted[2];
-			}
-		}
-		return ::testing::AssertionSuccess();
 	}
 };
 
@@ -146,10 +113,7 @@ TEST_F(ImagePicture, OneImageOfEachKind)
 	std::filesystem::path folder = std::filesystem::path(KELM_TEST_OUTPUT) / "tovanui";
 	std::filesystem::create_directories(folder);
 	const tovan::Image& p = *shot;
-	EXPECT_TRUE(writePng((folder / "images.png").string(), Width, Height, [&p](int x, int y) {
-		const unsigned char* q = p.data + ((size_t)y * p.width + x) * 4;
-		return Color(q[0], q[1], q[2], 255);
-	}));
+	EXPECT_TRUE(writePng((folder / "images.png").string(), Width, Height, [&p](int x, int y) { return opaquePixel(p, x, y); }));
 
 	// Plain: the quadrants as they lie.
 	EXPECT_TRUE(pixelIs(p, 12, 12, red));

@@ -4,15 +4,12 @@
 // written for the tests, and the GUI library started over them.
 
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <quarn/Resource.h>
 #include <quarn/qlog.h>
 #include <tovan/RenderSystem.h>
@@ -20,71 +17,15 @@
 #include <tovan/tovanMain.h>
 #include <tovanui/tovanui.h>
 
+#include "LogCapture.h"
+#include "MemoryTexture.h"
+#include "TestFiles.h"
 #include "support.h"
 
 // Kept apart from the other fixtures of the program, which may use the same names.
 namespace imagetest
 {
-	// A texture whose device is a buffer in memory; it can be told to fail its device creation.
-	class MemoryTexture : public tovan::Texture
-	{
-	public:
-		explicit MemoryTexture(bool fromResource) : tovan::Texture(fromResource) { }
-		~MemoryTexture() override { this->unload(); }
-
-		bool failCreation = false;
-		int deviceCreations = 0;
-
-	protected:
-		// The device's pixels, in the texture's own format.
-		std::vector<unsigned char> device;
-
-		bool _deviceCreateTexture(unsigned char*, int size, Type) override
-		{
-			++this->deviceCreations;
-			if (this->failCreation)
-			{
-				return false;
-			}
-			this->device.assign((size_t)size, 0);
-			return true;
-		}
-		void _deviceDestroyTexture() override { this->device.clear(); }
-		void _assignFormat() override { }
-		Lock _deviceLock(int x, int y, int width, int height) override
-		{
-			Lock lock;
-			if (this->device.empty())
-			{
-				return lock;
-			}
-			lock.systemBuffer = this;
-			lock.dx = x;
-			lock.dy = y;
-			lock.x = x;
-			lock.y = y;
-			lock.rectWidth = width;
-			lock.rectHeight = height;
-			lock.data = this->device.data();
-			lock.dataWidth = this->width;
-			lock.dataHeight = this->height;
-			lock.format = this->format;
-			lock.locked = true;
-			lock.failed = false;
-			return lock;
-		}
-		bool _deviceUnlock(Lock lock, bool) override { return lock.systemBuffer != nullptr; }
-		bool _deviceWrite(int sx, int sy, int sw, int sh, int dx, int dy, unsigned char* srcData, int srcWidth, int srcHeight,
-			tovan::Image::Format srcFormat) override
-		{
-			if (this->device.empty())
-			{
-				return false;
-			}
-			return tovan::Image::writeRect(sx, sy, sw, sh, dx, dy, srcData, srcWidth, srcHeight, srcFormat, this->device.data(),
-				this->width, this->height, this->format);
-		}
-	};
+	using kelmtest::MemoryTexture;
 
 	// One render call as the render system received it, with the state it was drawn in.
 	struct RecordedDraw
@@ -195,78 +136,17 @@ namespace imagetest
 		}
 	};
 
-	// Collects every log line of every tag while it lives.
-	class AllLogLines
+	// Collects every log line of every tag, as "tag: message", while it lives.
+	class AllLogLines : public kelmtest::LogCapture
 	{
 	public:
-		AllLogLines()
-		{
-			lines().clear();
-			qlog::logCallback = &AllLogLines::onLine;
-		}
-		~AllLogLines() { qlog::logCallback = nullptr; }
-
-		static std::vector<std::string>& lines()
-		{
-			static std::vector<std::string> collected;
-			return collected;
-		}
-
-		int count(const std::string& text) const
-		{
-			int result = 0;
-			for (const std::string& line : lines())
-			{
-				result += (line.find(text) != std::string::npos ? 1 : 0);
-			}
-			return result;
-		}
-
-	private:
-		static void onLine(const qstr& tag, const qstr& message) { lines().push_back(tag + ": " + message); }
+		AllLogLines() : kelmtest::LogCapture(Options{ "", true, false }) { }
 	};
 
-	// Writes a width x height RGBA PNG; each pixel's colour comes from the function.
-	template <typename F>
-	inline bool writePng(const std::string& path, int width, int height, F pixel)
-	{
-		std::vector<unsigned char> data((size_t)width * height * 4);
-		for (int y = 0; y < height; ++y)
-		{
-			for (int x = 0; x < width; ++x)
-			{
-				tovan::Color c = pixel(x, y);
-				unsigned char* p = &data[((size_t)y * width + x) * 4];
-				p[0] = c.r;
-				p[1] = c.g;
-				p[2] = c.b;
-				p[3] = c.a;
-			}
-		}
-		png_image image;
-		memset(&image, 0, sizeof(image));
-		image.version = PNG_IMAGE_VERSION;
-		image.width = (png_uint_32)width;
-		image.height = (png_uint_32)height;
-		image.format = PNG_FORMAT_RGBA;
-		return png_image_write_to_file(&image, path.c_str(), 0, data.data(), 0, nullptr) != 0;
-	}
-
-	inline bool writePng(const std::string& path, int width, int height, tovan::Color color = tovan::Color(255, 255, 255))
-	{
-		return writePng(path, width, height, [color](int, int) { return color; });
-	}
+	using kelmtest::writePng;
 
 	// A fresh folder for the running test's files under the test output.
-	inline std::string imageTestFolder()
-	{
-		const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-		std::filesystem::path folder = std::filesystem::path(KELM_TEST_OUTPUT) / "tovanui-images" /
-			(std::string(info->test_suite_name()) + "." + info->name());
-		std::filesystem::remove_all(folder);
-		std::filesystem::create_directories(folder);
-		return folder.string();
-	}
+	inline std::string imageTestFolder() { return kelmtest::testFolder("tovanui-images"); }
 
 	// The library started over a test window and a recording render system; game data is
 	// read from a fresh folder of the test's own.

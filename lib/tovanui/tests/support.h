@@ -11,6 +11,8 @@
 #include <tovan/tovanMain.h>
 #include <tovanui/tovanui.h>
 
+#include "LogCapture.h"
+
 class TestWindow : public tovan::Window
 {
 public:
@@ -26,50 +28,11 @@ public:
 	int keyboardHides = 0;
 };
 
-// Collects the lines the library logs while it lives.
-class LogListener
+// Collects the lines the library logs (its own tag only, debug lines too) while it lives.
+class LogListener : public kelmtest::LogCapture
 {
 public:
-	LogListener()
-	{
-		lines().clear();
-		qlog::debugMode = true;
-		qlog::logCallback = &LogListener::onLine;
-	}
-	~LogListener()
-	{
-		qlog::logCallback = nullptr;
-		qlog::debugMode = false;
-	}
-
-	static std::vector<std::string>& lines()
-	{
-		static std::vector<std::string> collected;
-		return collected;
-	}
-
-	// How many lines of the library's tag contain the text.
-	int count(const std::string& text) const
-	{
-		int result = 0;
-		for (const std::string& line : lines())
-		{
-			if (line.find(text) != std::string::npos)
-			{
-				++result;
-			}
-		}
-		return result;
-	}
-
-private:
-	static void onLine(const qstr& tag, const qstr& message)
-	{
-		if (tag == "tovanui")
-		{
-			lines().push_back(message);
-		}
-	}
+	LogListener() : kelmtest::LogCapture(Options{ "tovanui", false, true }) { }
 };
 
 // An object that writes every immediate notification it receives as "<name>:<type>".
