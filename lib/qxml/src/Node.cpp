@@ -98,22 +98,72 @@ namespace qxml
 		return (value != nullptr ? quarn::finiteFloat(value) : defaultValue);
 	}
 
-	const char* Node::findPropertyValue(const qstr& name, bool noThrow)
+	// Names are compared by length first, without building strings: this runs for every
+	// attribute lookup of every element a dataset loads.
+	static const char* findValue(TiXmlNode* node, const char* name, size_t length)
 	{
-		TiXmlElement* element = this->node->ToElement();
+		TiXmlElement* element = node->ToElement();
 		for (TiXmlAttribute* attribute = (element != nullptr ? element->FirstAttribute() : nullptr);
 			attribute != nullptr; attribute = attribute->Next())
 		{
-			if (name == attribute->Name())
+			const std::string& attributeName = attribute->NameTStr();
+			if (attributeName.size() == length && std::memcmp(attributeName.data(), name, length) == 0)
 			{
 				return attribute->Value();
 			}
 		}
-		if (noThrow)
+		return nullptr;
+	}
+
+	const char* Node::findPropertyValue(const qstr& name, bool noThrow)
+	{
+		const char* value = findValue(this->node, name.data(), name.size());
+		if (value != nullptr || noThrow)
 		{
-			return nullptr;
+			return value;
 		}
 		throw _XMLException("XML property doesn't exist: " + name, this, __FILE__, __LINE__);
+	}
+
+	const char* Node::findPropertyValue(const char* name, bool noThrow)
+	{
+		const char* value = findValue(this->node, (name != nullptr ? name : ""), (name != nullptr ? std::strlen(name) : 0));
+		if (value != nullptr || noThrow)
+		{
+			return value;
+		}
+		throw _XMLException("XML property doesn't exist: " + qstr(name != nullptr ? name : ""), this, __FILE__, __LINE__);
+	}
+
+	void Node::findPropertyValues(const char* const* names, int count, const char** values)
+	{
+		size_t lengths[16];
+		size_t* length = (count <= 16 ? lengths : new size_t[count]);
+		for (int i = 0; i < count; ++i)
+		{
+			values[i] = nullptr;
+			length[i] = std::strlen(names[i]);
+		}
+		TiXmlElement* element = this->node->ToElement();
+		for (TiXmlAttribute* attribute = (element != nullptr ? element->FirstAttribute() : nullptr);
+			attribute != nullptr; attribute = attribute->Next())
+		{
+			const std::string& attributeName = attribute->NameTStr();
+			for (int i = 0; i < count; ++i)
+			{
+				// The first attribute of a name wins, as in findPropertyValue.
+				if (values[i] == nullptr && attributeName.size() == length[i] &&
+					std::memcmp(attributeName.data(), names[i], length[i]) == 0)
+				{
+					values[i] = attribute->Value();
+					break;
+				}
+			}
+		}
+		if (length != lengths)
+		{
+			delete[] length;
+		}
 	}
 
 	Property* Node::getProperty(TiXmlAttribute* attribute)

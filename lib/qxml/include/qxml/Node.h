@@ -55,6 +55,10 @@ namespace qxml
 		// The value of the first attribute named exactly name; when there is none, null
 		// if noThrow, else throws qxml::_XMLException.
 		const char* findPropertyValue(const qstr& name, bool noThrow);
+		const char* findPropertyValue(const char* name, bool noThrow);
+		// One pass over the attributes for several names: values[i] becomes the value of the
+		// first attribute named exactly names[i], or null when there is none.
+		void findPropertyValues(const char* const* names, int count, const char** values);
 		// The wrapper of one of this node's attributes, made on first request; null for null.
 		Property* getProperty(TiXmlAttribute* attribute);
 
