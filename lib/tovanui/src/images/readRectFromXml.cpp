@@ -1,41 +1,50 @@
 #include "tovanui/readRectFromXml.h"
 
 #include <qxml/Node.h>
+#include <quarn/finiteFloat.h>
 #include <tovan/tovanUtil.h>
 
 namespace tovanui
 {
+	// Read for every object a dataset loads, so all seven names are found in one pass.
+	enum RectAttribute { RECT, POSITION, X, Y, SIZE, W, H, RECT_ATTRIBUTE_COUNT };
+	static const char* const rectAttributeNames[RECT_ATTRIBUTE_COUNT] = { "rect", "position", "x", "y", "size", "w", "h" };
+
+	static float floatOrZero(const char* value)
+	{
+		return (value != nullptr ? quarn::finiteFloat(value) : 0.0f);
+	}
+
 	vekta::Rectangle readRectFromXml(qxml::Node* node)
 	{
-		const char* rect = node->findPropertyValue("rect", true);
-		if (rect != nullptr)
+		const char* values[RECT_ATTRIBUTE_COUNT];
+		node->findPropertyValues(rectAttributeNames, RECT_ATTRIBUTE_COUNT, values);
+		if (values[RECT] != nullptr)
 		{
-			return tovan::strToRect(rect);
+			return tovan::strToRect(values[RECT]);
 		}
 		vekta::Rectangle result;
-		const char* position = node->findPropertyValue("position", true);
-		if (position != nullptr)
+		if (values[POSITION] != nullptr)
 		{
-			vekta::Vector2 v = tovan::strToVector2(position);
+			vekta::Vector2 v = tovan::strToVector2(values[POSITION]);
 			result.x = v.x;
 			result.y = v.y;
 		}
 		else
 		{
-			result.x = node->getFloat("x", 0.0f);
-			result.y = node->getFloat("y", 0.0f);
+			result.x = floatOrZero(values[X]);
+			result.y = floatOrZero(values[Y]);
 		}
-		const char* size = node->findPropertyValue("size", true);
-		if (size != nullptr)
+		if (values[SIZE] != nullptr)
 		{
-			vekta::Vector2 v = tovan::strToVector2(size);
+			vekta::Vector2 v = tovan::strToVector2(values[SIZE]);
 			result.width = v.x;
 			result.height = v.y;
 		}
 		else
 		{
-			result.width = node->getFloat("w", 0.0f);
-			result.height = node->getFloat("h", 0.0f);
+			result.width = floatOrZero(values[W]);
+			result.height = floatOrZero(values[H]);
 		}
 		return result;
 	}

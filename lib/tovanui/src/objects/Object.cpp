@@ -2,6 +2,9 @@
 
 #include <math.h>
 
+#include <string_view>
+#include <unordered_map>
+
 #include <quarn/qlog.h>
 #include <tovan/tovanUtil.h>
 
@@ -421,18 +424,103 @@ namespace tovanui
 		return BaseObject::getProperty(name);
 	}
 
+	enum SettableProperty
+	{
+		SET_RECT,
+		SET_POSITION,
+		SET_SIZE,
+		SET_X,
+		SET_Y,
+		SET_W,
+		SET_H,
+		SET_VISIBLE,
+		SET_HIT_TEST,
+		SET_CLICK_THROUGH,
+		SET_INHERIT_ALPHA,
+		SET_RED,
+		SET_GREEN,
+		SET_BLUE,
+		SET_ALPHA,
+		SET_COLOR,
+		SET_ANGLE,
+		SET_SCALE,
+		SET_SCALE_X,
+		SET_SCALE_Y,
+		SET_CENTER,
+		SET_CENTER_X,
+		SET_CENTER_Y,
+		SET_ANCHOR_LEFT,
+		SET_ANCHOR_RIGHT,
+		SET_ANCHOR_TOP,
+		SET_ANCHOR_BOTTOM,
+		SET_RETAIN_ANCHOR_ASPECT,
+		SET_CLIP,
+		SET_USE_DISABLED_ALPHA,
+		SET_FOCUS_INDEX,
+		SET_ANCHORS,
+	};
+
+	// Every object's attributes pass through here while a dataset loads: one lookup instead
+	// of a comparison per name (unknown names, such as "type", went through all of them).
+	static const std::unordered_map<std::string_view, SettableProperty>& settableProperties()
+	{
+		static const std::unordered_map<std::string_view, SettableProperty> table =
+		{
+			{ "rect", SET_RECT },
+			{ "position", SET_POSITION },
+			{ "size", SET_SIZE },
+			{ "x", SET_X },
+			{ "y", SET_Y },
+			{ "w", SET_W },
+			{ "h", SET_H },
+			{ "visible", SET_VISIBLE },
+			{ "hit_test", SET_HIT_TEST },
+			{ "click_through", SET_CLICK_THROUGH },
+			{ "inherit_alpha", SET_INHERIT_ALPHA },
+			{ "red", SET_RED },
+			{ "green", SET_GREEN },
+			{ "blue", SET_BLUE },
+			{ "alpha", SET_ALPHA },
+			{ "color", SET_COLOR },
+			{ "angle", SET_ANGLE },
+			{ "scale", SET_SCALE },
+			{ "scale_x", SET_SCALE_X },
+			{ "scale_y", SET_SCALE_Y },
+			{ "center", SET_CENTER },
+			{ "center_x", SET_CENTER_X },
+			{ "center_y", SET_CENTER_Y },
+			{ "anchor_left", SET_ANCHOR_LEFT },
+			{ "anchor_right", SET_ANCHOR_RIGHT },
+			{ "anchor_top", SET_ANCHOR_TOP },
+			{ "anchor_bottom", SET_ANCHOR_BOTTOM },
+			{ "retain_anchor_aspect", SET_RETAIN_ANCHOR_ASPECT },
+			{ "clip", SET_CLIP },
+			{ "use_disabled_alpha", SET_USE_DISABLED_ALPHA },
+			{ "focus_index", SET_FOCUS_INDEX },
+			{ "anchors", SET_ANCHORS },
+		};
+		return table;
+	}
+
 	bool Object::setProperty(const qstr& name, const qstr& value)
 	{
-		if (name == "rect")				this->setRect(tovan::strToRect(value));
-		else if (name == "position")	this->setPosition(tovan::strToVector2(value));
-		else if (name == "size")		this->setSize(tovan::strToVector2(value));
-		else if (name == "x")			this->rect.x = value.toFloat();
-		else if (name == "y")			this->rect.y = value.toFloat();
-		else if (name == "w")			this->setWidth(value.toFloat());
-		else if (name == "h")			this->setHeight(value.toFloat());
-		else if (name == "visible")		this->visible = value.toBool();
-		else if (name == "hit_test")
+		const std::unordered_map<std::string_view, SettableProperty>& table = settableProperties();
+		auto entry = table.find(std::string_view(name.data(), name.size()));
+		if (entry == table.end())
 		{
+			return BaseObject::setProperty(name, value);
+		}
+		switch (entry->second)
+		{
+		case SET_RECT:			this->setRect(tovan::strToRect(value));				break;
+		case SET_POSITION:		this->setPosition(tovan::strToVector2(value));		break;
+		case SET_SIZE:			this->setSize(tovan::strToVector2(value));			break;
+		case SET_X:				this->rect.x = value.toFloat();						break;
+		case SET_Y:				this->rect.y = value.toFloat();						break;
+		case SET_W:				this->setWidth(value.toFloat());					break;
+		case SET_H:				this->setHeight(value.toFloat());					break;
+		case SET_VISIBLE:		this->visible = value.toBool();						break;
+		case SET_HIT_TEST:
 			for (int i = 0; i < 3; ++i)
 			{
 				if (value == hitTestNames[i])
@@ -443,9 +531,7 @@ namespace tovanui
 			}
 			qlog::warn(logTag, "'hit_test=' does not support value '" + value + "'.");
 			return false;
-		}
-		else if (name == "click_through")
-		{
+		case SET_CLICK_THROUGH:
 			if (value.toBool())
 			{
 				qlog::warn(logTag, "'click_through=\"1\"' is deprecated. Use 'hit_test=\"disabled_recursive\"' instead.");
@@ -456,30 +542,30 @@ namespace tovanui
 				qlog::warn(logTag, "'click_through=\"0\"' is deprecated. Use 'hit_test=\"enabled\"' instead.");
 				this->hitTest = ENABLED;
 			}
-		}
-		else if (name == "inherit_alpha")	this->inheritAlpha = value.toBool();
+			break;
+		case SET_INHERIT_ALPHA:	this->inheritAlpha = value.toBool();				break;
 		// Channels keep the low 8 bits of the number: 256 wraps to 0, -1 to 255.
-		else if (name == "red")			this->color.r = (unsigned char)value.toInt();
-		else if (name == "green")		this->color.g = (unsigned char)value.toInt();
-		else if (name == "blue")		this->color.b = (unsigned char)value.toInt();
-		else if (name == "alpha")		this->color.a = (unsigned char)value.toInt();
-		else if (name == "color")		this->color.set(value);
-		else if (name == "angle")		this->angle = value.toFloat();
-		else if (name == "scale")		this->scaleFactor = tovan::strToVector2(value);
-		else if (name == "scale_x")		this->scaleFactor.x = value.toFloat();
-		else if (name == "scale_y")		this->scaleFactor.y = value.toFloat();
-		else if (name == "center")		this->center = tovan::strToVector2(value);
-		else if (name == "center_x")	this->center.x = value.toFloat();
-		else if (name == "center_y")	this->center.y = value.toFloat();
-		else if (name == "anchor_left")		this->anchorLeft = value.toBool();
-		else if (name == "anchor_right")	this->anchorRight = value.toBool();
-		else if (name == "anchor_top")		this->anchorTop = value.toBool();
-		else if (name == "anchor_bottom")	this->anchorBottom = value.toBool();
-		else if (name == "retain_anchor_aspect")	this->retainAnchorAspect = value.toBool();
-		else if (name == "clip")		this->clip = value.toBool();
-		else if (name == "use_disabled_alpha")	this->useDisabledAlpha = value.toBool();
-		else if (name == "focus_index")	this->focusIndex = value.toInt();
-		else if (name == "anchors")
+		case SET_RED:			this->color.r = (unsigned char)value.toInt();		break;
+		case SET_GREEN:			this->color.g = (unsigned char)value.toInt();		break;
+		case SET_BLUE:			this->color.b = (unsigned char)value.toInt();		break;
+		case SET_ALPHA:			this->color.a = (unsigned char)value.toInt();		break;
+		case SET_COLOR:			this->color.set(value);								break;
+		case SET_ANGLE:			this->angle = value.toFloat();						break;
+		case SET_SCALE:			this->scaleFactor = tovan::strToVector2(value);		break;
+		case SET_SCALE_X:		this->scaleFactor.x = value.toFloat();				break;
+		case SET_SCALE_Y:		this->scaleFactor.y = value.toFloat();				break;
+		case SET_CENTER:		this->center = tovan::strToVector2(value);			break;
+		case SET_CENTER_X:		this->center.x = value.toFloat();					break;
+		case SET_CENTER_Y:		this->center.y = value.toFloat();					break;
+		case SET_ANCHOR_LEFT:	this->anchorLeft = value.toBool();					break;
+		case SET_ANCHOR_RIGHT:	this->anchorRight = value.toBool();					break;
+		case SET_ANCHOR_TOP:	this->anchorTop = value.toBool();					break;
+		case SET_ANCHOR_BOTTOM:	this->anchorBottom = value.toBool();				break;
+		case SET_RETAIN_ANCHOR_ASPECT:	this->retainAnchorAspect = value.toBool();	break;
+		case SET_CLIP:			this->clip = value.toBool();						break;
+		case SET_USE_DISABLED_ALPHA:	this->useDisabledAlpha = value.toBool();	break;
+		case SET_FOCUS_INDEX:	this->focusIndex = value.toInt();					break;
+		case SET_ANCHORS:
 		{
 			qarray<qstr> words = value.replaced(" ", "").replaced("\t", "").lowered().split(",", -1, true);
 			static const char* const sides[] = { "left", "right", "top", "bottom" };
@@ -494,10 +580,8 @@ namespace tovanui
 				qlog::warn(logTag, "'anchors=' does not support values '" + words.joined(",") + "'.");
 				return false;
 			}
+			break;
 		}
-		else
-		{
-			return BaseObject::setProperty(name, value);
 		}
 		return true;
 	}
