@@ -173,74 +173,64 @@ namespace tovanui
 
 	// Lookups.
 
-	Object* Dataset::getObject(const qstr& name)
+	// Objects and animators are found alike: by their own name here, or as "dataset.name"
+	// in the named dataset.
+	template <typename T>
+	static T* getNamed(Dataset* dataset, const qmap<qstr, T*>& own, const qstr& name, const char* kind,
+		T* (Dataset::*getOther)(const qstr&))
 	{
 		qstr datasetName;
-		qstr objectName;
-		if (!name.split(".", datasetName, objectName))
+		qstr localName;
+		if (!name.split(".", datasetName, localName))
 		{
-			Object* object = this->objects.tryGet(name, nullptr);
-			if (object == nullptr)
+			T* item = own.tryGet(name, nullptr);
+			if (item == nullptr)
 			{
-				throw _ResourceNotExistsException(name, "Object", this, datasetSource, __LINE__);
+				throw _ResourceNotExistsException(name, kind, dataset, datasetSource, __LINE__);
 			}
-			return object;
+			return item;
 		}
 		try
 		{
-			return getDatasetByName(datasetName)->getObject(objectName);
+			return (getDatasetByName(datasetName)->*getOther)(localName);
 		}
 		catch (_GenericException&)
 		{
-			throw _ResourceNotExistsException(name, "Object", this, datasetSource, __LINE__);
+			throw _ResourceNotExistsException(name, kind, dataset, datasetSource, __LINE__);
 		}
+	}
+
+	template <typename T>
+	static T* tryGetNamed(const qmap<qstr, T*>& own, const qstr& name, T* (Dataset::*tryGetOther)(const qstr&))
+	{
+		qstr datasetName;
+		qstr localName;
+		if (!name.split(".", datasetName, localName))
+		{
+			return own.tryGet(name, nullptr);
+		}
+		Dataset* other = getDatasets().tryGet(datasetName, nullptr);
+		return (other != nullptr ? (other->*tryGetOther)(localName) : nullptr);
+	}
+
+	Object* Dataset::getObject(const qstr& name)
+	{
+		return getNamed(this, this->objects, name, "Object", &Dataset::getObject);
 	}
 
 	Animator* Dataset::getAnimator(const qstr& name)
 	{
-		qstr datasetName;
-		qstr animatorName;
-		if (!name.split(".", datasetName, animatorName))
-		{
-			Animator* animator = this->animators.tryGet(name, nullptr);
-			if (animator == nullptr)
-			{
-				throw _ResourceNotExistsException(name, "Animator", this, datasetSource, __LINE__);
-			}
-			return animator;
-		}
-		try
-		{
-			return getDatasetByName(datasetName)->getAnimator(animatorName);
-		}
-		catch (_GenericException&)
-		{
-			throw _ResourceNotExistsException(name, "Animator", this, datasetSource, __LINE__);
-		}
+		return getNamed(this, this->animators, name, "Animator", &Dataset::getAnimator);
 	}
 
 	Object* Dataset::tryGetObject(const qstr& name)
 	{
-		qstr datasetName;
-		qstr objectName;
-		if (!name.split(".", datasetName, objectName))
-		{
-			return this->objects.tryGet(name, nullptr);
-		}
-		Dataset* other = getDatasets().tryGet(datasetName, nullptr);
-		return (other != nullptr ? other->tryGetObject(objectName) : nullptr);
+		return tryGetNamed(this->objects, name, &Dataset::tryGetObject);
 	}
 
 	Animator* Dataset::tryGetAnimator(const qstr& name)
 	{
-		qstr datasetName;
-		qstr animatorName;
-		if (!name.split(".", datasetName, animatorName))
-		{
-			return this->animators.tryGet(name, nullptr);
-		}
-		Dataset* other = getDatasets().tryGet(datasetName, nullptr);
-		return (other != nullptr ? other->tryGetAnimator(animatorName) : nullptr);
+		return tryGetNamed(this->animators, name, &Dataset::tryGetAnimator);
 	}
 
 	BaseImage* Dataset::getImage(const qstr& name)
