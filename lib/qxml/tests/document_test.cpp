@@ -291,3 +291,31 @@ TEST_F(XmlFiles, RandomBytesNeverCrash)
 		}
 	}
 }
+
+TEST_F(XmlFiles, SeveralAttributesFoundInOnePass)
+{
+	this->write("several.xml", "<?xml version=\"1.0\"?>\n<Image ab=\"2\" a=\"1\" size=\"\" w=\"7\"/>\n");
+	qxml::Document document("several.xml");
+	qxml::Node* root = document.getRoot();
+	const char* names[] = { "a", "ab", "b", "size", "w", "" };
+	const char* values[6] = { "x", "x", "x", "x", "x", "x" };
+	root->findPropertyValues(names, 6, values);
+	const char* expected[] = { "1", "2", nullptr, "", "7", nullptr };
+	for (int i = 0; i < 6; ++i)
+	{
+		SCOPED_TRACE(names[i]);
+		if (expected[i] == nullptr)
+		{
+			EXPECT_EQ(nullptr, values[i]);
+		}
+		else
+		{
+			ASSERT_NE(nullptr, values[i]);
+			EXPECT_STREQ(expected[i], values[i]);
+		}
+		// The one-name lookups agree with the pass over all of them.
+		const char* single = root->findPropertyValue(names[i], true);
+		EXPECT_EQ(values[i] == nullptr, single == nullptr);
+	}
+	EXPECT_THROW(root->findPropertyValue("missing", false), qxml::_XMLException);
+}
