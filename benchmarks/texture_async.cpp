@@ -44,24 +44,24 @@ namespace
 			{
 				continue;
 			}
-			imagefixtures::PngSpec spec;
-			spec.width = Side;
-			spec.height = Side;
-			spec.colorType = PNG_COLOR_TYPE_RGBA;
-			spec.samples.reserve((size_t)Side * Side * 4);
+			imagefixtures::PngPicture picture;
+			picture.width = Side;
+			picture.height = Side;
+			picture.colorType = PNG_COLOR_TYPE_RGBA;
+			picture.samples.reserve((size_t)Side * Side * 4);
 			for (int y = 0; y < Side; ++y)
 			{
 				for (int x = 0; x < Side; ++x)
 				{
 					seed = seed * 1103515245u + 12345u;
 					int noise = (seed >> 16) % 24;
-					spec.samples.push_back((x + n + noise) & 255);
-					spec.samples.push_back((y * 2 + noise) & 255);
-					spec.samples.push_back(((x ^ y) + noise) & 255);
-					spec.samples.push_back(x < 16 || y < 16 ? x * y : 255);
+					picture.samples.push_back((x + n + noise) & 255);
+					picture.samples.push_back((y * 2 + noise) & 255);
+					picture.samples.push_back(((x ^ y) + noise) & 255);
+					picture.samples.push_back(x < 16 || y < 16 ? x * y : 255);
 				}
 			}
-			imagefixtures::Bytes bytes = imagefixtures::encodePng(spec);
+			imagefixtures::Bytes bytes = imagefixtures::encodePng(picture);
 			std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
 		}
 	}

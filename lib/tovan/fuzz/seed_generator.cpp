@@ -9,7 +9,7 @@
 #include "../tests/image_encoders.h"
 
 using imagefixtures::Bytes;
-using imagefixtures::PngSpec;
+using imagefixtures::PngPicture;
 
 namespace
 {
@@ -62,27 +62,27 @@ int main(int argc, char** argv)
 				continue;
 			for (int variant = 0; variant < 2; ++variant)
 			{
-				PngSpec spec;
-				spec.width = 5 + variant;
-				spec.height = 3;
-				spec.colorType = kind.colorType;
-				spec.bitDepth = depth;
-				spec.interlaced = (variant == 1);
+				PngPicture picture;
+				picture.width = 5 + variant;
+				picture.height = 3;
+				picture.colorType = kind.colorType;
+				picture.bitDepth = depth;
+				picture.interlaced = (variant == 1);
 				const int values = (kind.colorType == PNG_COLOR_TYPE_PALETTE ? (depth == 1 ? 2 : 4) : (1 << depth));
-				for (int i = 0; i < spec.width * spec.height * 4; ++i)
-					spec.samples.push_back((i * 7) % values);
+				for (int i = 0; i < picture.width * picture.height * 4; ++i)
+					picture.samples.push_back((i * 7) % values);
 				if (kind.colorType == PNG_COLOR_TYPE_PALETTE)
 				{
-					spec.palette = { 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255 };
-					spec.palette.resize(values * 3);
+					picture.palette = { 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255 };
+					picture.palette.resize(values * 3);
 					if (variant == 1)
-						spec.transparency = { 0, 128 };
+						picture.transparency = { 0, 128 };
 				}
 				else if (variant == 1 && kind.colorType == PNG_COLOR_TYPE_GRAY)
-					spec.transparency = { 1 };
+					picture.transparency = { 1 };
 				else if (variant == 1 && kind.colorType == PNG_COLOR_TYPE_RGB)
-					spec.transparency = { 1, 2, 3 };
-				const Bytes png = imagefixtures::encodePng(spec);
+					picture.transparency = { 1, 2, 3 };
+				const Bytes png = imagefixtures::encodePng(picture);
 				save("png", "seed" + std::to_string(n++) + ".png", png);
 				if (kind.colorType == PNG_COLOR_TYPE_GRAY && depth == 8 && variant == 0)
 					alphaPng = png;

@@ -16,7 +16,7 @@ namespace imagefixtures
 {
 	typedef std::vector<unsigned char> Bytes;
 
-	struct PngSpec
+	struct PngPicture
 	{
 		int width = 1;
 		int height = 1;
@@ -54,35 +54,35 @@ namespace imagefixtures
 	}
 
 	// Encodes a PNG; an empty result when libpng refuses the description.
-	inline Bytes encodePng(const PngSpec& spec)
+	inline Bytes encodePng(const PngPicture& picture)
 	{
 		Bytes out;
 		png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
 		png_infop info = png_create_info_struct(png);
-		const int channels = detail::channelsOf(spec.colorType);
-		const size_t rowBytes = ((size_t)spec.width * channels * spec.bitDepth + 7) / 8;
-		std::vector<Bytes> rows(spec.height, Bytes(rowBytes, 0));
+		const int channels = detail::channelsOf(picture.colorType);
+		const size_t rowBytes = ((size_t)picture.width * channels * picture.bitDepth + 7) / 8;
+		std::vector<Bytes> rows(picture.height, Bytes(rowBytes, 0));
 		// Packed rows, most significant bits first, 16-bit samples big-endian.
-		for (int y = 0; y < spec.height; ++y)
+		for (int y = 0; y < picture.height; ++y)
 		{
-			for (int i = 0; i < spec.width * channels; ++i)
+			for (int i = 0; i < picture.width * channels; ++i)
 			{
-				const size_t index = (size_t)y * spec.width * channels + i;
-				const int v = index < spec.samples.size() ? spec.samples[index] : 0;
-				if (spec.bitDepth == 16)
+				const size_t index = (size_t)y * picture.width * channels + i;
+				const int v = index < picture.samples.size() ? picture.samples[index] : 0;
+				if (picture.bitDepth == 16)
 				{
 					rows[y][2 * i] = (unsigned char)(v >> 8);
 					rows[y][2 * i + 1] = (unsigned char)v;
 				}
-				else if (spec.bitDepth == 8)
+				else if (picture.bitDepth == 8)
 				{
 					rows[y][i] = (unsigned char)v;
 				}
 				else
 				{
-					const int perByte = 8 / spec.bitDepth;
-					const int shift = 8 - spec.bitDepth * (i % perByte + 1);
-					rows[y][i / perByte] |= (unsigned char)((v & ((1 << spec.bitDepth) - 1)) << shift);
+					const int perByte = 8 / picture.bitDepth;
+					const int shift = 8 - picture.bitDepth * (i % perByte + 1);
+					rows[y][i / perByte] |= (unsigned char)((v & ((1 << picture.bitDepth) - 1)) << shift);
 				}
 			}
 		}
@@ -95,32 +95,32 @@ namespace imagefixtures
 			return Bytes();
 		}
 		png_set_write_fn(png, &out, &detail::appendBytes, &detail::flushNothing);
-		png_set_compression_level(png, spec.compression);
-		png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-			spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+		png_set_compression_level(png, picture.compression);
+		png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
+			picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 		std::vector<png_color> palette;
-		for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-			palette.push_back(png_color{ (png_byte)spec.palette[i], (png_byte)spec.palette[i + 1], (png_byte)spec.palette[i + 2] });
+		for (size_t i = 0; i + 2 < picture.palette.size(); i += 3)
+			palette.push_back(png_color{ (png_byte)picture.palette[i], (png_byte)picture.palette[i + 1], (png_byte)picture.palette[i + 2] });
 		if (!palette.empty())
 			png_set_PLTE(png, info, palette.data(), (int)palette.size());
 		std::vector<png_byte> alphas;
 		png_color_16 transparent = {};
-		if (!spec.transparency.empty())
+		if (!picture.transparency.empty())
 		{
-			if (spec.colorType == PNG_COLOR_TYPE_PALETTE)
+			if (picture.colorType == PNG_COLOR_TYPE_PALETTE)
 			{
-				for (int a : spec.transparency)
+				for (int a : picture.transparency)
 					alphas.push_back((png_byte)a);
 				png_set_tRNS(png, info, alphas.data(), (int)alphas.size(), nullptr);
 			}
 			else
 			{
-				transparent.gray = (png_uint_16)spec.transparency[0];
-				transparent.red = (png_uint_16)spec.transparency[0];
-				if (spec.transparency.size() >= 3)
+				transparent.gray = (png_uint_16)picture.transparency[0];
+				transparent.red = (png_uint_16)picture.transparency[0];
+				if (picture.transparency.size() >= 3)
 				{
-					transparent.green = (png_uint_16)spec.transparency[1];
-					transparent.blue = (png_uint_16)spec.transparency[2];
+					transparent.green = (png_uint_16)picture.transparency[1];
+					transparent.blue = (png_uint_16)picture.transparency[2];
 				}
 				png_set_tRNS(png, info, nullptr, 0, &transparent);
 			}
@@ -135,13 +135,13 @@ namespace imagefixtures
 	// Raw 8-bit pixels as a PNG of the given colour type (1, 2, 3 or 4 channels).
 	inline Bytes encodePng8(int width, int height, int colorType, const Bytes& pixels, int compression = 6)
 	{
-		PngSpec spec;
-		spec.width = width;
-		spec.height = height;
-		spec.colorType = colorType;
-		spec.samples.assign(pixels.begin(), pixels.end());
-		spec.compression = compression;
-		return encodePng(spec);
+		PngPicture picture;
+		picture.width = width;
+		picture.height = height;
+		picture.colorType = colorType;
+		picture.samples.assign(pixels.begin(), pixels.end());
+		picture.compression = compression;
+		return encodePng(picture);
 	}
 
 	namespace detail

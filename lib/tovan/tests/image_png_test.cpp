@@ -11,7 +11,7 @@
 #include "image_test_support.h"
 
 using imagefixtures::Bytes;
-using imagefixtures::PngSpec;
+using imagefixtures::PngPicture;
 using tovan::Image;
 
 namespace
@@ -85,16 +85,16 @@ TEST(ImagePng, DecodesEveryColourTypeAndDepth)
 	};
 	for (const Case& c : cases)
 	{
-		PngSpec spec;
-		spec.width = 3;
-		spec.height = 2;
-		spec.colorType = c.colorType;
-		spec.bitDepth = c.bitDepth;
-		spec.samples = c.samples;
-		spec.palette = c.palette;
-		spec.transparency = c.transparency;
-		spec.interlaced = c.interlaced;
-		const Bytes file = imagefixtures::encodePng(spec);
+		PngPicture picture;
+		picture.width = 3;
+		picture.height = 2;
+		picture.colorType = c.colorType;
+		picture.bitDepth = c.bitDepth;
+		picture.samples = c.samples;
+		picture.palette = c.palette;
+		picture.transparency = c.transparency;
+		picture.interlaced = c.interlaced;
+		const Bytes file = imagefixtures::encodePng(picture);
 		ASSERT_FALSE(file.empty()) << c.what;
 		std::unique_ptr<Image> image = decodePng(file);
 		ASSERT_NE(nullptr, image) << c.what;
@@ -122,16 +122,16 @@ TEST(ImagePng, RefusesWhatIsNotAPng)
 // Every prefix of a file, and every single corrupted byte: null or a whole image, never a crash.
 TEST(ImagePng, SurvivesTruncationAndCorruption)
 {
-	PngSpec spec;
-	spec.width = 5;
-	spec.height = 4;
-	spec.colorType = PNG_COLOR_TYPE_PALETTE;
-	spec.bitDepth = 4;
-	spec.samples = { 0, 1, 2, 3, 4, 4, 3, 2, 1, 0, 0, 1, 2, 3, 4, 4, 3, 2, 1, 0 };
-	spec.palette = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
-	spec.transparency = { 0, 100 };
-	spec.interlaced = true;
-	const Bytes file = imagefixtures::encodePng(spec);
+	PngPicture picture;
+	picture.width = 5;
+	picture.height = 4;
+	picture.colorType = PNG_COLOR_TYPE_PALETTE;
+	picture.bitDepth = 4;
+	picture.samples = { 0, 1, 2, 3, 4, 4, 3, 2, 1, 0, 0, 1, 2, 3, 4, 4, 3, 2, 1, 0 };
+	picture.palette = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+	picture.transparency = { 0, 100 };
+	picture.interlaced = true;
+	const Bytes file = imagefixtures::encodePng(picture);
 	ASSERT_FALSE(file.empty());
 	ASSERT_NE(nullptr, decodePng(file));
 
@@ -177,7 +177,7 @@ TEST(ImagePng, RefusesAbsurdDimensions)
 		EXPECT_TRUE(log.contains("ERROR: PNG: ")) << c.width << " x " << c.height;
 	}
 	// The largest side allowed still decodes.
-	PngSpec wide;
+	PngPicture wide;
 	wide.width = Image::MAX_SIDE;
 	wide.height = 1;
 	wide.colorType = PNG_COLOR_TYPE_GRAY;

@@ -78,12 +78,12 @@ std::unique_ptr<tovan::Image> Dx9RenderTest::snapshot(const std::string& name)
 	{
 		return image;
 	}
-	imagefixtures::PngSpec spec;
-	spec.width = image->width;
-	spec.height = image->height;
-	spec.colorType = PNG_COLOR_TYPE_RGBA;
-	spec.samples.assign(image->data, image->data + (size_t)image->width * image->height * 4);
-	imagefixtures::Bytes bytes = imagefixtures::encodePng(spec);
+	imagefixtures::PngPicture picture;
+	picture.width = image->width;
+	picture.height = image->height;
+	picture.colorType = PNG_COLOR_TYPE_RGBA;
+	picture.samples.assign(image->data, image->data + (size_t)image->width * image->height * 4);
+	imagefixtures::Bytes bytes = imagefixtures::encodePng(picture);
 	std::filesystem::path folder = std::filesystem::path(KELM_TEST_OUTPUT) / "render";
 	std::filesystem::create_directories(folder);
 	std::ofstream file((folder / (name + ".png")).string(), std::ios::binary);

@@ -15,12 +15,12 @@ namespace {
 
 MessageBoxResponder responder;
 
-struct ButtonSpec {
+struct ButtonChoice {
   MessageBoxAnswer answer = MessageBoxAnswer::Ok;
   const char* label;
 };
 
-std::vector<ButtonSpec> buttonsOf(MessageBoxButtons buttons) {
+std::vector<ButtonChoice> buttonsOf(MessageBoxButtons buttons) {
   switch (buttons) {
     case MessageBoxButtons::OkCancel: return {{MessageBoxAnswer::Ok, "OK"}, {MessageBoxAnswer::Cancel, "Cancel"}};
     case MessageBoxButtons::YesNo: return {{MessageBoxAnswer::Yes, "Yes"}, {MessageBoxAnswer::No, "No"}};
@@ -43,7 +43,7 @@ MessageBoxAnswer dismissAnswer(MessageBoxButtons buttons) {
 }
 
 bool offers(MessageBoxButtons buttons, MessageBoxAnswer answer) {
-  for (const ButtonSpec& button : buttonsOf(buttons))
+  for (const ButtonChoice& button : buttonsOf(buttons))
     if (button.answer == answer) return true;
   return false;
 }
@@ -79,14 +79,14 @@ MessageBoxAnswer showMessageBox(const std::string& title, const std::string& tex
   }
   if (answered) return offers(buttons, answer) ? answer : dismissAnswer(buttons);
 
-  const std::vector<ButtonSpec> specs = buttonsOf(buttons);
+  const std::vector<ButtonChoice> choices = buttonsOf(buttons);
   std::vector<SDL_MessageBoxButtonData> data;
-  for (size_t i = 0; i < specs.size(); ++i) {
+  for (size_t i = 0; i < choices.size(); ++i) {
     SDL_MessageBoxButtonData button{};
-    button.buttonid = static_cast<int>(specs[i].answer);
-    button.text = specs[i].label;
+    button.buttonid = static_cast<int>(choices[i].answer);
+    button.text = choices[i].label;
     if (i == 0) button.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (specs[i].answer == dismissAnswer(buttons)) button.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    if (choices[i].answer == dismissAnswer(buttons)) button.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     data.push_back(button);
   }
   SDL_MessageBoxData box{};
@@ -111,8 +111,8 @@ MessageBoxAnswer showMessageBox(const std::string& title, const std::string& tex
     log(LogLevel::Warning, std::string("Cannot show a message box: ") + SDL_GetError());
     return dismissAnswer(buttons);
   }
-  for (const ButtonSpec& spec : specs)
-    if (static_cast<int>(spec.answer) == pressed) return spec.answer;
+  for (const ButtonChoice& picture : choices)
+    if (static_cast<int>(picture.answer) == pressed) return picture.answer;
   return dismissAnswer(buttons);  // closed by its frame
 }
 
