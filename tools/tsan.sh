@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/tsan"
-jobs=${KELM_JOBS:-2}
+jobs=${KELM_JOBS:-$(nproc)}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELM_SANITIZE=thread -DKELM_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target quarn_tests tovan_tests
