@@ -60,6 +60,47 @@ TEST(ObjectTree, MisuseRaisesAndLeavesTheTree)
 	first.removeChild(&child);
 }
 
+// A loop in the tree would make every walk over it endless; a script can ask for one.
+TEST(ObjectTree, AttachingThatWouldMakeALoopRaisesAndLeavesTheTree)
+{
+	Object top("top");
+	Object middle("middle");
+	Object bottom("bottom");
+	top.addChild(&middle);
+	middle.addChild(&bottom);
+	struct Case
+	{
+		Object* parent;
+		BaseObject* child;
+		const char* text;
+	};
+	const Case cases[] = {
+		{ &top, &top, "Cannot attach object 'top' to object 'top', the object would become its own ancestor" },
+		{ &bottom, &top, "Cannot attach object 'top' to object 'bottom', the object would become its own ancestor" },
+		{ &middle, nullptr, "Cannot attach a null object to object 'middle'" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.text);
+		try
+		{
+			c.parent->addChild(c.child);
+			FAIL();
+		}
+		catch (const _GenericException& e)
+		{
+			EXPECT_NE(e.getMessage().find(c.text), std::string::npos) << e.getMessage();
+		}
+	}
+	EXPECT_THROW(top.removeChild(nullptr), _ObjectNotChildException);
+	EXPECT_EQ(top.getParent(), nullptr);
+	EXPECT_EQ(childNames(top.getChildren()), "middle");
+	EXPECT_EQ(childNames(middle.getChildren()), "bottom");
+	EXPECT_EQ(bottom.getChildren().size(), 0u);
+	middle.removeChild(&bottom);
+	top.removeChild(&middle);
+}
+
 TEST(ObjectTree, ChildrenStayInStableZOrder)
 {
 	Object parent("parent");
@@ -234,6 +275,25 @@ TEST_F(GuiTest, RegisteringAndDestroyingSubtreesThroughTheDataset)
 	EXPECT_EQ(journal, std::vector<std::string>({ "button:DetachedFromObject parent set" }));
 	EXPECT_EQ(panel->getChildObjects().size(), 0u);
 	// The journal the recording objects write to ends with this test.
+	delete ui;
+}
+
+TEST_F(GuiTest, RegisteringARefusedChildRegistersNothing)
+{
+	Dataset* ui = new Dataset("", "ui");
+	Object* root = new Object("root");
+	ui->registerObjects(root);
+	Object* other = new Object("other");
+	Object* owned = new Object("owned");
+	other->addChild(owned);
+	EXPECT_THROW(root->registerChild(owned), _ObjectHasParentException);
+	EXPECT_EQ(ui->tryGetObject("owned"), nullptr);
+	EXPECT_EQ(owned->getDataset(), nullptr);
+	EXPECT_THROW(root->registerChild(root), _GenericException);
+	EXPECT_EQ(root->getChildObjects().size(), 0u);
+	other->removeChild(owned);
+	delete owned;
+	delete other;
 	delete ui;
 }
 

@@ -176,13 +176,15 @@ namespace tovanui
 		// Appends the images the object draws to the list.
 		void getUsedImages(qarray<BaseImage*>& images);
 
-		// Attaches an object or an animator; a child with a parent raises _ObjectHasParentException.
+		// Attaches an object or an animator; a child with a parent raises _ObjectHasParentException,
+		// null or an object that is this one or one of its ancestors raises _GenericException.
 		// The child is told "AttachedToObject" once attached.
 		void addChild(BaseObject* child);
-		// Detaches a child; anything else raises _ObjectNotChildException. The child is told
-		// "DetachedFromObject" while still attached.
+		// Detaches a child; anything else (null too) raises _ObjectNotChildException. The child
+		// is told "DetachedFromObject" while still attached.
 		void removeChild(BaseObject* child);
-		// Registers the child's subtree in this object's dataset (when there is one), then attaches it.
+		// Registers the child's subtree in this object's dataset (when there is one), then
+		// attaches it; a child addChild would refuse is refused before anything is registered.
 		void registerChild(Object* child);
 
 		// The anchor rules alone: moves and stretches the children for a width (height) change.
@@ -271,6 +273,8 @@ namespace tovanui
 		Object* childUnderCursor;
 		bool childUnderCursorValid;
 
+		// Raises what addChild raises for a child it cannot take.
+		void _checkAttachable(BaseObject* child) const;
 		// Deletes the run-time animators that are disabled or expired, keeping the others in order.
 		void _removeExpiredDynamicAnimators();
 		// Appends a new run-time animator made by the factory: named "dynamic_animator_<n>",

@@ -108,12 +108,29 @@ namespace tovanui
 		images.insert(images.end(), own.begin(), own.end());
 	}
 
-	void Object::addChild(BaseObject* child)
+	void Object::_checkAttachable(BaseObject* child) const
 	{
+		if (child == nullptr)
+		{
+			throw _GenericException("Cannot attach a null object to object '" + this->name + "'",
+				"GenericException", "src/objects/Object", __LINE__);
+		}
 		if (child->parent != nullptr)
 		{
 			throw _ObjectHasParentException(child->getName(), this->name);
 		}
+		// A loop in the tree would make every walk over it (update, draw, hit tests) endless.
+		Object* object = dynamic_cast<Object*>(child);
+		if (object != nullptr && (object == this || this->isDescendantOf(object)))
+		{
+			throw _GenericException("Cannot attach object '" + child->getName() + "' to object '" + this->name + "', the object would become its own ancestor",
+				"GenericException", "src/objects/Object", __LINE__);
+		}
+	}
+
+	void Object::addChild(BaseObject* child)
+	{
+		this->_checkAttachable(child);
 		Object* object = dynamic_cast<Object*>(child);
 		if (object != nullptr)
 		{
@@ -136,6 +153,10 @@ namespace tovanui
 
 	void Object::removeChild(BaseObject* child)
 	{
+		if (child == nullptr)
+		{
+			throw _ObjectNotChildException("NULL", this->name);
+		}
 		if (child->parent != this)
 		{
 			throw _ObjectNotChildException(child->getName(), this->name);
@@ -155,6 +176,8 @@ namespace tovanui
 
 	void Object::registerChild(Object* child)
 	{
+		// Refused before the subtree enters the dataset, so a refusal leaves nothing registered.
+		this->_checkAttachable(child);
 		if (this->dataset != nullptr)
 		{
 			this->dataset->registerObjects(child);
