@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -311,3 +313,138 @@ static void BM_ColdCjkGlyphsFreeTypeBare(benchmark::State& state)
 	state.counters["glyphs"] = (double)cjk.size();
 }
 BENCHMARK(BM_ColdCjkGlyphsFreeTypeBare)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+	// FreeType alone doing the font's packing: each rendered glyph's rows copied into a
+	// zeroed 1024 x 1024 page, cells placed row by row with the font's 2-pixel margin.
+	struct BarePage
+	{
+		static const int size = fenrottf::FontTtf::PAGE_SIZE;
+		std::vector<unsigned char> pixels = std::vector<unsigned char>((size_t)size * size, 0);
+		int x = 0;
+		int y = 0;
+		int row = 0;
+
+		void render(FT_Face face, unsigned int code)
+		{
+			if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+			{
+				return;
+			}
+			const FT_Bitmap& bitmap = face->glyph->bitmap;
+			const int width = (int)bitmap.width + 4;
+			const int height = (int)bitmap.rows + 4;
+			if (this->x + width > size)
+			{
+				this->x = 0;
+				this->y += this->row;
+				this->row = 0;
+			}
+			if (this->y + height > size)
+			{
+				return;
+			}
+			this->row = std::max(this->row, height);
+			for (unsigned int r = 0; r < bitmap.rows; ++r)
+			{
+				memcpy(&this->pixels[(size_t)(this->y + 2 + r) * size + this->x + 2], bitmap.buffer + (size_t)r * bitmap.pitch,
+					bitmap.width);
+			}
+			this->x += width;
+		}
+	};
+
+	FT_Face openSizedFace(FT_Library library, const std::vector<unsigned char>& bytes, float height)
+	{
+		FT_Face face = nullptr;
+		FT_New_Memory_Face(library, bytes.data(), (FT_Long)bytes.size(), 0, &face);
+		FT_Size_RequestRec request = {};
+		request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+		request.height = (FT_Long)(height * 64);
+		FT_Request_Size(face, &request);
+		return face;
+	}
+
+	std::vector<unsigned char> readFile(const char* path)
+	{
+		std::ifstream file(path, std::ios::binary);
+		return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	}
+}
+
+// The bare figures above reuse one buffer of font bytes for every face and copy no
+// pixels, so the bytes their glyphs read stay in the cache from one iteration to the
+// next. These do what the font must: each face on its own fresh copy of the bytes, its
+// glyphs copied into a zeroed page.
+static void BM_GlyphsFreeTypeBarePaged(benchmark::State& state)
+{
+	std::set<unsigned int> latin;
+	std::set<unsigned int> cjk;
+	glyphSets(latin, cjk);
+	FT_Library library = nullptr;
+	FT_Init_FreeType(&library);
+	const std::vector<unsigned char> latinBytes = readFile(latinFile);
+	const std::vector<unsigned char> cjkBytes = readFile(cjkFile);
+	for (auto _ : state)
+	{
+		for (int f = 0; f < 2; ++f)
+		{
+			auto* bytes = new std::vector<unsigned char>(f == 0 ? latinBytes : cjkBytes);
+			auto* page = new BarePage();
+			FT_Face face = openSizedFace(library, *bytes, (f == 0 ? latinHeight : cjkHeight));
+			for (unsigned int code : (f == 0 ? latin : cjk))
+			{
+				page->render(face, code);
+			}
+			state.PauseTiming();
+			FT_Done_Face(face);
+			delete page;
+			delete bytes;
+			state.ResumeTiming();
+		}
+	}
+	FT_Done_FreeType(library);
+	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+}
+BENCHMARK(BM_GlyphsFreeTypeBarePaged)->Unit(benchmark::kMillisecond);
+
+// The cold CJK glyphs in the font's state: fresh bytes, the basic set already rendered
+// into the page, then the CJK glyphs rendered and copied into it.
+static void BM_ColdCjkGlyphsFreeTypeBarePaged(benchmark::State& state)
+{
+	std::set<unsigned int> latin;
+	std::set<unsigned int> cjk;
+	glyphSets(latin, cjk);
+	for (unsigned int code = 32; code < 128; ++code)
+	{
+		cjk.erase(code);
+	}
+	FT_Library library = nullptr;
+	FT_Init_FreeType(&library);
+	const std::vector<unsigned char> original = readFile(cjkFile);
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		auto* bytes = new std::vector<unsigned char>(original);
+		auto* page = new BarePage();
+		FT_Face face = openSizedFace(library, *bytes, cjkHeight);
+		for (unsigned int code = 32; code < 128; ++code)
+		{
+			page->render(face, code);
+		}
+		state.ResumeTiming();
+		for (unsigned int code : cjk)
+		{
+			page->render(face, code);
+		}
+		state.PauseTiming();
+		FT_Done_Face(face);
+		delete page;
+		delete bytes;
+		state.ResumeTiming();
+	}
+	FT_Done_FreeType(library);
+	state.counters["glyphs"] = (double)cjk.size();
+}
+BENCHMARK(BM_ColdCjkGlyphsFreeTypeBarePaged)->Unit(benchmark::kMicrosecond);
