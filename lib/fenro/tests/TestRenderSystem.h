@@ -3,6 +3,8 @@
 // and every draw is recorded with its texture, colour mode, colour and vertices.
 // FontScope installs it as the framework's render system for the life of a test.
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ public:
 	// Simulates a device texture that cannot be made.
 	inline static bool failCreation = false;
 	int uploads = 0;
+	// What the device holds: the rectangles uploaded so far.
+	std::vector<unsigned char> device;
 
 	explicit MemoryTexture(bool fromResource) : tovan::Texture(fromResource) { }
 	~MemoryTexture() override { this->unload(); }
@@ -31,9 +35,17 @@ protected:
 	void _assignFormat() override { }
 	Lock _deviceLock(int, int, int, int) override { return Lock(); }
 	bool _deviceUnlock(Lock, bool) override { return false; }
-	bool _deviceWrite(int, int, int, int, int, int, unsigned char*, int, int, tovan::Image::Format) override
+	bool _deviceWrite(int sx, int sy, int sw, int sh, int dx, int dy, unsigned char* src, int srcWidth, int,
+		tovan::Image::Format format) override
 	{
 		++this->uploads;
+		const int bpp = tovan::Image::getFormatBpp(format);
+		this->device.resize((size_t)this->width * this->height * bpp);
+		for (int row = 0; row < sh && dy + row < this->height; ++row)
+		{
+			std::memcpy(&this->device[((size_t)(dy + row) * this->width + dx) * bpp],
+				src + ((size_t)(sy + row) * srcWidth + sx) * bpp, (size_t)std::min(sw, this->width - dx) * bpp);
+		}
 		return true;
 	}
 };

@@ -30,7 +30,8 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), fontFilename(fontFilename)
+		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), dirtyLeft(0), dirtyTop(0),
+		dirtyRight(0), dirtyBottom(0), fontFilename(fontFilename)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;
@@ -40,7 +41,8 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight, float descender) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), fontFilename(fontFilename)
+		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), dirtyLeft(0), dirtyTop(0),
+		dirtyRight(0), dirtyBottom(0), fontFilename(fontFilename)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;
@@ -52,7 +54,8 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(quarn::Stream& fontData, const qstr& name, float height, float scale, float lineHeight, float descender) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0)
+		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), dirtyLeft(0), dirtyTop(0),
+		dirtyRight(0), dirtyBottom(0)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;
@@ -79,7 +82,60 @@ namespace fenrottf
 
 	tovan::Texture* FontTtf::getTexture(unsigned int code)
 	{
-		return (this->_addCharacterBitmap(code, false) ? fenro::Font::getTexture(code) : nullptr);
+		if (!this->_addCharacterBitmap(code, false))
+		{
+			return nullptr;
+		}
+		// Asked for to be drawn: the glyphs written since the last upload go up now, at once.
+		this->_uploadDirty();
+		return fenro::Font::getTexture(code);
+	}
+
+	void FontTtf::_uploadDirty()
+	{
+		if (this->dirtyRight <= this->dirtyLeft || this->pages.empty() || this->pages.back().texture == nullptr)
+		{
+			this->dirtyLeft = this->dirtyRight = this->dirtyTop = this->dirtyBottom = 0;
+			return;
+		}
+		this->pages.back().texture->_uploadRect(this->dirtyLeft, this->dirtyTop, this->dirtyRight - this->dirtyLeft,
+			this->dirtyBottom - this->dirtyTop);
+		this->dirtyLeft = this->dirtyRight = this->dirtyTop = this->dirtyBottom = 0;
+	}
+
+	bool FontTtf::_writeGlyph(tovan::Texture* texture, int x, int y, int width, int height, const unsigned char* pixels)
+	{
+		tovan::Texture::Lock lock = texture->lock(x, y, width, height);
+		if (lock.failed)
+		{
+			return false;
+		}
+		const bool ok = tovan::Image::writeRect(0, 0, width, height, lock.dx, lock.dy, pixels, width, height,
+			tovan::Image::ALPHA, lock.data, lock.dataWidth, lock.dataHeight, lock.format);
+		if (lock.systemBuffer != nullptr)
+		{
+			// A lock on the device itself: its unlock is the upload.
+			return texture->unlock(lock, ok);
+		}
+		texture->unlock(lock, false);
+		if (ok)
+		{
+			if (this->dirtyRight <= this->dirtyLeft)
+			{
+				this->dirtyLeft = x;
+				this->dirtyTop = y;
+				this->dirtyRight = x + width;
+				this->dirtyBottom = y + height;
+			}
+			else
+			{
+				this->dirtyLeft = std::min(this->dirtyLeft, x);
+				this->dirtyTop = std::min(this->dirtyTop, y);
+				this->dirtyRight = std::max(this->dirtyRight, x + width);
+				this->dirtyBottom = std::max(this->dirtyBottom, y + height);
+			}
+		}
+		return ok;
 	}
 
 	bool FontTtf::hasChar(unsigned int code)
@@ -224,6 +280,8 @@ namespace fenrottf
 
 	bool FontTtf::_addPage()
 	{
+		// Only the newest page takes glyphs: the one before goes up complete.
+		this->_uploadDirty();
 		tovan::Texture* texture = this->_createTexture();
 		if (texture == nullptr)
 		{
@@ -285,6 +343,7 @@ namespace fenrottf
 			fenro::renderer->clearCache();
 		}
 		this->_clearCharacters();
+		this->dirtyLeft = this->dirtyRight = this->dirtyTop = this->dirtyBottom = 0;
 		for (Page& page : this->pages)
 		{
 			this->retiredTextures.push_back(page.texture);
@@ -388,8 +447,7 @@ namespace fenrottf
 		}
 		if (bitmapWidth > 0 && bitmapRows > 0)
 		{
-			texture->write(0, 0, bitmapWidth, bitmapRows, x + 2, y + offset + 2, pixels, bitmapWidth, bitmapRows,
-				tovan::Image::ALPHA);
+			this->_writeGlyph(texture, x + 2, y + offset + 2, bitmapWidth, bitmapRows, pixels);
 		}
 		fenro::CharacterDefinition definition;
 		definition.rect = vekta::Rectangle((float)x, (float)y, (float)cellWidth, (float)cellHeight);

@@ -1,5 +1,6 @@
 // TrueType fonts from files, memory and the system's list, with real Debian fonts.
 
+#include <algorithm>
 #include <cmath>
 
 #include <quarn/File.h>
@@ -61,6 +62,43 @@ TEST_F(TtfTest, GlyphsOfAFileFont)
 	// The renderer measures with it.
 	EXPECT_GT(fenro::renderer->getTextWidth("dejavu", "Hello"), 40.0f);
 	EXPECT_FLOAT_EQ(fenro::renderer->getTextHeight("dejavu", "Hello", 500), 20.0f + font->getDescender());
+}
+
+TEST_F(TtfTest, GlyphsReachTheDeviceTogetherWhenTheirPageIsAskedFor)
+{
+	fenrottf::FontTtf* font = new fenrottf::FontTtf(wqyMicroHei, "hei", 20, 1);
+	fenro::renderer->registerFont(font);
+	MemoryTexture* page = static_cast<MemoryTexture*>(font->getTextures()[0]);
+	const size_t bytes = (size_t)1024 * 1024;
+	auto onDevice = [&]() { return page->device.size() == bytes && std::equal(page->pixels(), page->pixels() + bytes,
+		page->device.begin()); };
+	// Glyphs only measured are written to the page's pixels alone...
+	const int before = page->uploads;
+	const unsigned int codes[] = {0x6625, 0x7720, 0x4E0D, 0x89BA, 0x6681};
+	for (unsigned int code : codes)
+	{
+		ASSERT_TRUE(font->hasChar(code));
+	}
+	EXPECT_EQ(page->uploads, before);
+	EXPECT_FALSE(onDevice());
+	// ...and go up in one upload once the page is asked for to draw one of them.
+	EXPECT_EQ(font->getTexture(codes[0]), page);
+	EXPECT_EQ(page->uploads, before + 1);
+	EXPECT_TRUE(onDevice());
+	// Drawn text leaves nothing behind either, page after page.
+	qstr text;
+	for (unsigned int code = 0x4E00; code < 0x4E00 + 3000; ++code)
+	{
+		text += qstr::fromUnicode(code);
+	}
+	fenro::renderer->drawText("hei", text, fenro::Horizontal::LEFT_WRAPPED, fenro::Vertical::TOP,
+		tovan::Color(255, 255, 255, 255), vekta::Rectangle(0, 0, 4000, 4000));
+	ASSERT_GT(font->getTextures().size(), 1u);
+	for (tovan::Texture* texture : font->getTextures())
+	{
+		page = static_cast<MemoryTexture*>(texture);
+		EXPECT_TRUE(onDevice());
+	}
 }
 
 TEST_F(TtfTest, MissingGlyphsLogOnePerRequest)

@@ -46,6 +46,12 @@ namespace fenrottf
 		// Size of the newest page.
 		int pageWidth;
 		int pageHeight;
+		// Where the newest page's main-memory pixels differ from the device's: glyphs are
+		// written there and uploaded together when the page is next asked for.
+		int dirtyLeft;
+		int dirtyTop;
+		int dirtyRight;
+		int dirtyBottom;
 		qstr fontFilename;
 		quarn::Stream fontStream;
 		// Coverage of a glyph whose bitmap needs converting, kept between glyphs.
@@ -64,5 +70,10 @@ namespace fenrottf
 		// Appends a page with a new texture; false when none can be made.
 		bool _addPage();
 		bool _addCharacterBitmap(unsigned int code, bool quiet);
+		// Copies a glyph's coverage into the page, leaving the upload to _uploadDirty when
+		// the page keeps its pixels in main memory.
+		bool _writeGlyph(tovan::Texture* texture, int x, int y, int width, int height, const unsigned char* pixels);
+		// Uploads the newest page's glyphs written since its last upload.
+		void _uploadDirty();
 	};
 }
