@@ -14,6 +14,9 @@
 
 #include <fenro/fenro.h>
 #include <fenrottf/fenrottf.h>
+#include <tovan/RenderSystem.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
 
 #include "../lib/fenro/tests/TestRenderSystem.h"
 
@@ -448,3 +451,69 @@ static void BM_ColdCjkGlyphsFreeTypeBarePaged(benchmark::State& state)
 	state.counters["glyphs"] = (double)cjk.size();
 }
 BENCHMARK(BM_ColdCjkGlyphsFreeTypeBarePaged)->Unit(benchmark::kMicrosecond);
+
+// The cold CJK glyphs on the real device (under X, as the picture test): uploaded glyph by
+// glyph (arg 0: each asked for to draw as soon as it is rendered) or together (arg 1: all
+// rendered, then the page asked for once).
+static void BM_ColdCjkGlyphsOnDevice(benchmark::State& state)
+{
+	std::set<unsigned int> latin;
+	std::set<unsigned int> cjk;
+	glyphSets(latin, cjk);
+	for (unsigned int code = 32; code < 128; ++code)
+	{
+		cjk.erase(code);
+	}
+	if (tovan::textureExtensions.empty())
+	{
+		tovan::textureExtensions = {".jpt", ".png", ".jpg"};
+	}
+	bool device = false;
+	try
+	{
+		tovan::createRenderSystem();
+		tovan::createWindow();
+		device = (tovan::renderSystem->create(tovan::RenderSystem::Options()) &&
+			tovan::window->create(64, 64, false, "glyphs", tovan::Window::Options()));
+	}
+	catch (const quarn::exception&)
+	{
+	}
+	if (!device)
+	{
+		tovan::destroy();
+		state.SkipWithError("no graphics device");
+		return;
+	}
+	tovan::renderSystem->assignWindow(tovan::window);
+	fenro::init();
+	fenrottf::init();
+	const bool together = (state.range(0) == 1);
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		fenrottf::FontTtf* hei = new fenrottf::FontTtf(cjkFile, "hei", cjkHeight, 1);
+		hei->getTexture('A');
+		state.ResumeTiming();
+		for (unsigned int code : cjk)
+		{
+			if (together)
+			{
+				hei->hasChar(code);
+			}
+			else
+			{
+				hei->getTexture(code);
+			}
+		}
+		hei->getTexture(*cjk.rbegin());
+		state.PauseTiming();
+		delete hei;
+		state.ResumeTiming();
+	}
+	fenrottf::destroy();
+	fenro::destroy();
+	tovan::destroy();
+	state.counters["glyphs"] = (double)cjk.size();
+}
+BENCHMARK(BM_ColdCjkGlyphsOnDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
