@@ -17,6 +17,8 @@ class MemoryTexture : public tovan::Texture
 public:
 	// Simulates a device texture that cannot be made.
 	inline static bool failCreation = false;
+	// Makes textures keep a copy of what they upload in device; off, uploads are only counted.
+	inline static bool keepDeviceCopy = false;
 	int uploads = 0;
 	// What the device holds: the rectangles uploaded so far.
 	std::vector<unsigned char> device;
@@ -39,6 +41,10 @@ protected:
 		tovan::Image::Format format) override
 	{
 		++this->uploads;
+		if (!keepDeviceCopy)
+		{
+			return true;
+		}
 		const int bpp = tovan::Image::getFormatBpp(format);
 		this->device.resize((size_t)this->width * this->height * bpp);
 		for (int row = 0; row < sh && dy + row < this->height; ++row)

@@ -66,6 +66,11 @@ TEST_F(TtfTest, GlyphsOfAFileFont)
 
 TEST_F(TtfTest, GlyphsReachTheDeviceTogetherWhenTheirPageIsAskedFor)
 {
+	struct DeviceCopy
+	{
+		DeviceCopy() { MemoryTexture::keepDeviceCopy = true; }
+		~DeviceCopy() { MemoryTexture::keepDeviceCopy = false; }
+	} deviceCopy;
 	fenrottf::FontTtf* font = new fenrottf::FontTtf(wqyMicroHei, "hei", 20, 1);
 	fenro::renderer->registerFont(font);
 	MemoryTexture* page = static_cast<MemoryTexture*>(font->getTextures()[0]);
