@@ -640,12 +640,16 @@ void Device::applyRenderStates()
         dstAlpha = dst;
         opAlpha = op;
     }
-    // Evaluated one by one: each slot must take its new value.
-    const bool funcChanged = changed(shadow->blendFunc[0], src) | changed(shadow->blendFunc[1], dst) |
-                             changed(shadow->blendFunc[2], srcAlpha) | changed(shadow->blendFunc[3], dstAlpha);
-    if (funcChanged)
+    // Each slot is compared separately (no short cut): every one must take its new value.
+    const bool srcChanged = changed(shadow->blendFunc[0], src);
+    const bool dstChanged = changed(shadow->blendFunc[1], dst);
+    const bool srcAlphaChanged = changed(shadow->blendFunc[2], srcAlpha);
+    const bool dstAlphaChanged = changed(shadow->blendFunc[3], dstAlpha);
+    if (srcChanged || dstChanged || srcAlphaChanged || dstAlphaChanged)
         gl->blendFuncSeparate(src, dst, srcAlpha, dstAlpha);
-    if (changed(shadow->blendEquation[0], op) | changed(shadow->blendEquation[1], opAlpha))
+    const bool opChanged = changed(shadow->blendEquation[0], op);
+    const bool opAlphaChanged = changed(shadow->blendEquation[1], opAlpha);
+    if (opChanged || opAlphaChanged)
         gl->blendEquationSeparate(op, opAlpha);
 
     // Culling names the winding as seen on the picture; a texture target is
@@ -671,7 +675,9 @@ void Device::applyRenderStates()
     setCapability(shadow->alphaTest, GL_ALPHA_TEST, state(RenderState::AlphaTestEnable) != 0);
     GLenum alphaFunc = GL_ALWAYS;
     GLMapping::compare(state(RenderState::AlphaFunc), alphaFunc);
-    if (changed(shadow->alphaFunc, alphaFunc) | changed(shadow->alphaRef, state(RenderState::AlphaRef)))
+    const bool funcChanged = changed(shadow->alphaFunc, alphaFunc);
+    const bool refChanged = changed(shadow->alphaRef, state(RenderState::AlphaRef));
+    if (funcChanged || refChanged)
         glAlphaFunc(alphaFunc, state(RenderState::AlphaRef) / 255.0f);
 }
 
