@@ -391,7 +391,7 @@ TEST_F(Log, LinesFromManyThreadsAreNeverTorn)
 {
 	// Long lines, so that the run rolls over several segments.
 	const int threads = 4;
-	const int lines = 250;
+	constexpr int lines = 250;
 	const std::string filler(300, '.');
 	std::string log = path("game.log");
 	qlog::setLogFilename(log);
@@ -401,7 +401,7 @@ TEST_F(Log, LinesFromManyThreadsAreNeverTorn)
 	std::vector<std::thread> writers;
 	for (int t = 0; t < threads; ++t)
 	{
-		writers.emplace_back([t, lines, &filler]() {
+		writers.emplace_back([t, &filler]() {
 			for (int i = 0; i < lines; ++i)
 			{
 				qlog::writef("w" + qstr(t), "%d %s %d", i, filler.c_str(), i);
