@@ -89,6 +89,84 @@ namespace
 			(code >= 0x3000 ? cjk : latin).insert(code);
 		}
 	}
+
+	// The paragraph's CJK glyphs without the basic set: the ones still cold once a font is open.
+	std::set<unsigned int> coldCjkGlyphs()
+	{
+		std::set<unsigned int> latin;
+		std::set<unsigned int> cjk;
+		glyphSets(latin, cjk);
+		for (unsigned int code = 32; code < 128; ++code)
+		{
+			cjk.erase(code);
+		}
+		return cjk;
+	}
+
+	// Times making the two fonts (makeFont(false) the Latin one, makeFont(true) the CJK
+	// one) and rendering every glyph the paragraph needs; deleting them is not timed.
+	template <typename MakeFont>
+	void timeFontGlyphs(benchmark::State& state, MakeFont makeFont)
+	{
+		std::set<unsigned int> latin;
+		std::set<unsigned int> cjk;
+		glyphSets(latin, cjk);
+		for (auto _ : state)
+		{
+			fenrottf::FontTtf* sans = makeFont(false);
+			fenrottf::FontTtf* hei = makeFont(true);
+			for (unsigned int code : latin)
+			{
+				sans->hasChar(code);
+			}
+			for (unsigned int code : cjk)
+			{
+				hei->hasChar(code);
+			}
+			state.PauseTiming();
+			delete sans;
+			delete hei;
+			state.ResumeTiming();
+		}
+		state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+	}
+
+	std::vector<unsigned char> readFile(const char* path)
+	{
+		std::ifstream file(path, std::ios::binary);
+		return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	}
+
+	FT_Face openSizedFace(FT_Library library, const std::vector<unsigned char>& bytes, float height)
+	{
+		FT_Face face = nullptr;
+		FT_New_Memory_Face(library, bytes.data(), (FT_Long)bytes.size(), 0, &face);
+		FT_Size_RequestRec request = {};
+		request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+		request.height = (FT_Long)(height * 64);
+		FT_Request_Size(face, &request);
+		return face;
+	}
+
+	// FreeType alone: each glyph loaded and rendered, its bitmap left where it is.
+	void renderBare(FT_Face face, const std::set<unsigned int>& codes)
+	{
+		for (unsigned int code : codes)
+		{
+			if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) == 0)
+			{
+				FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+			}
+		}
+	}
+
+	// One FreeType library for a benchmark's life.
+	struct FreeType
+	{
+		FT_Library library = nullptr;
+		FreeType() { FT_Init_FreeType(&this->library); }
+		~FreeType() { FT_Done_FreeType(this->library); }
+	};
 }
 
 // Fresh fonts and empty caches: faces opened, glyphs rendered and packed, text laid out
@@ -144,27 +222,9 @@ BENCHMARK(BM_LayoutWarmGlyphs)->Unit(benchmark::kMillisecond);
 static void BM_GlyphsFontTtf(benchmark::State& state)
 {
 	Library library;
-	std::set<unsigned int> latin;
-	std::set<unsigned int> cjk;
-	glyphSets(latin, cjk);
-	for (auto _ : state)
-	{
-		fenrottf::FontTtf* sans = new fenrottf::FontTtf(latinFile, "sans", latinHeight, 1);
-		fenrottf::FontTtf* hei = new fenrottf::FontTtf(cjkFile, "hei", cjkHeight, 1);
-		for (unsigned int code : latin)
-		{
-			sans->hasChar(code);
-		}
-		for (unsigned int code : cjk)
-		{
-			hei->hasChar(code);
-		}
-		state.PauseTiming();
-		delete sans;
-		delete hei;
-		state.ResumeTiming();
-	}
-	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+	timeFontGlyphs(state, [](bool cjk) {
+		return (cjk ? new fenrottf::FontTtf(cjkFile, "hei", cjkHeight, 1) : new fenrottf::FontTtf(latinFile, "sans", latinHeight, 1));
+	});
 }
 BENCHMARK(BM_GlyphsFontTtf)->Unit(benchmark::kMillisecond);
 
@@ -173,35 +233,17 @@ BENCHMARK(BM_GlyphsFontTtf)->Unit(benchmark::kMillisecond);
 static void BM_GlyphsFontTtfFromMemory(benchmark::State& state)
 {
 	Library library;
-	std::set<unsigned int> latin;
-	std::set<unsigned int> cjk;
-	glyphSets(latin, cjk);
 	quarn::Stream latinBytes;
 	quarn::Stream cjkBytes;
 	for (auto* entry : {&latinBytes, &cjkBytes})
 	{
-		std::ifstream file(entry == &latinBytes ? latinFile : cjkFile, std::ios::binary);
-		std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+		const std::vector<unsigned char> bytes = readFile(entry == &latinBytes ? latinFile : cjkFile);
 		entry->writeRaw(bytes.data(), (int)bytes.size());
 	}
-	for (auto _ : state)
-	{
-		fenrottf::FontTtf* sans = new fenrottf::FontTtf(latinBytes, "sans", latinHeight, 1, 0, 4);
-		fenrottf::FontTtf* hei = new fenrottf::FontTtf(cjkBytes, "hei", cjkHeight, 1, 0, 4);
-		for (unsigned int code : latin)
-		{
-			sans->hasChar(code);
-		}
-		for (unsigned int code : cjk)
-		{
-			hei->hasChar(code);
-		}
-		state.PauseTiming();
-		delete sans;
-		delete hei;
-		state.ResumeTiming();
-	}
-	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+	timeFontGlyphs(state, [&](bool cjk) {
+		return (cjk ? new fenrottf::FontTtf(cjkBytes, "hei", cjkHeight, 1, 0, 4)
+					: new fenrottf::FontTtf(latinBytes, "sans", latinHeight, 1, 0, 4));
+	});
 }
 BENCHMARK(BM_GlyphsFontTtfFromMemory)->Unit(benchmark::kMillisecond);
 
@@ -212,39 +254,20 @@ static void BM_GlyphsFreeTypeBare(benchmark::State& state)
 	std::set<unsigned int> latin;
 	std::set<unsigned int> cjk;
 	glyphSets(latin, cjk);
-	FT_Library library = nullptr;
-	FT_Init_FreeType(&library);
-	auto readAll = [](const char* path) {
-		std::ifstream file(path, std::ios::binary);
-		return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-	};
-	std::vector<unsigned char> latinBytes = readAll(latinFile);
-	std::vector<unsigned char> cjkBytes = readAll(cjkFile);
+	FreeType freeType;
+	const std::vector<unsigned char> latinBytes = readFile(latinFile);
+	const std::vector<unsigned char> cjkBytes = readFile(cjkFile);
 	for (auto _ : state)
 	{
 		for (int f = 0; f < 2; ++f)
 		{
-			const std::vector<unsigned char>& bytes = (f == 0 ? latinBytes : cjkBytes);
-			const std::set<unsigned int>& codes = (f == 0 ? latin : cjk);
-			FT_Face face = nullptr;
-			FT_New_Memory_Face(library, bytes.data(), (FT_Long)bytes.size(), 0, &face);
-			FT_Size_RequestRec request = {};
-			request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
-			request.height = (FT_Long)((f == 0 ? latinHeight : cjkHeight) * 64);
-			FT_Request_Size(face, &request);
-			for (unsigned int code : codes)
-			{
-				if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) == 0)
-				{
-					FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-				}
-			}
+			FT_Face face = openSizedFace(freeType.library, (f == 0 ? latinBytes : cjkBytes), (f == 0 ? latinHeight : cjkHeight));
+			renderBare(face, (f == 0 ? latin : cjk));
 			state.PauseTiming();
 			FT_Done_Face(face);
 			state.ResumeTiming();
 		}
 	}
-	FT_Done_FreeType(library);
 	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
 }
 BENCHMARK(BM_GlyphsFreeTypeBare)->Unit(benchmark::kMillisecond);
@@ -254,13 +277,7 @@ BENCHMARK(BM_GlyphsFreeTypeBare)->Unit(benchmark::kMillisecond);
 static void BM_ColdCjkGlyphsFontTtf(benchmark::State& state)
 {
 	Library library;
-	std::set<unsigned int> latin;
-	std::set<unsigned int> cjk;
-	glyphSets(latin, cjk);
-	for (unsigned int code = 32; code < 128; ++code)
-	{
-		cjk.erase(code);
-	}
+	const std::set<unsigned int> cjk = coldCjkGlyphs();
 	for (auto _ : state)
 	{
 		state.PauseTiming();
@@ -280,39 +297,19 @@ BENCHMARK(BM_ColdCjkGlyphsFontTtf)->Unit(benchmark::kMicrosecond);
 
 static void BM_ColdCjkGlyphsFreeTypeBare(benchmark::State& state)
 {
-	std::set<unsigned int> latin;
-	std::set<unsigned int> cjk;
-	glyphSets(latin, cjk);
-	for (unsigned int code = 32; code < 128; ++code)
-	{
-		cjk.erase(code);
-	}
-	std::ifstream file(cjkFile, std::ios::binary);
-	std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-	FT_Library library = nullptr;
-	FT_Init_FreeType(&library);
+	const std::set<unsigned int> cjk = coldCjkGlyphs();
+	const std::vector<unsigned char> bytes = readFile(cjkFile);
+	FreeType freeType;
 	for (auto _ : state)
 	{
 		state.PauseTiming();
-		FT_Face face = nullptr;
-		FT_New_Memory_Face(library, bytes.data(), (FT_Long)bytes.size(), 0, &face);
-		FT_Size_RequestRec request = {};
-		request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
-		request.height = (FT_Long)(cjkHeight * 64);
-		FT_Request_Size(face, &request);
+		FT_Face face = openSizedFace(freeType.library, bytes, cjkHeight);
 		state.ResumeTiming();
-		for (unsigned int code : cjk)
-		{
-			if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) == 0)
-			{
-				FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-			}
-		}
+		renderBare(face, cjk);
 		state.PauseTiming();
 		FT_Done_Face(face);
 		state.ResumeTiming();
 	}
-	FT_Done_FreeType(library);
 	state.counters["glyphs"] = (double)cjk.size();
 }
 BENCHMARK(BM_ColdCjkGlyphsFreeTypeBare)->Unit(benchmark::kMicrosecond);
@@ -357,23 +354,6 @@ namespace
 			this->x += width;
 		}
 	};
-
-	FT_Face openSizedFace(FT_Library library, const std::vector<unsigned char>& bytes, float height)
-	{
-		FT_Face face = nullptr;
-		FT_New_Memory_Face(library, bytes.data(), (FT_Long)bytes.size(), 0, &face);
-		FT_Size_RequestRec request = {};
-		request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
-		request.height = (FT_Long)(height * 64);
-		FT_Request_Size(face, &request);
-		return face;
-	}
-
-	std::vector<unsigned char> readFile(const char* path)
-	{
-		std::ifstream file(path, std::ios::binary);
-		return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-	}
 }
 
 // The bare figures above reuse one buffer of font bytes for every face and copy no
@@ -385,8 +365,7 @@ static void BM_GlyphsFreeTypeBarePaged(benchmark::State& state)
 	std::set<unsigned int> latin;
 	std::set<unsigned int> cjk;
 	glyphSets(latin, cjk);
-	FT_Library library = nullptr;
-	FT_Init_FreeType(&library);
+	FreeType freeType;
 	const std::vector<unsigned char> latinBytes = readFile(latinFile);
 	const std::vector<unsigned char> cjkBytes = readFile(cjkFile);
 	for (auto _ : state)
@@ -395,7 +374,7 @@ static void BM_GlyphsFreeTypeBarePaged(benchmark::State& state)
 		{
 			auto* bytes = new std::vector<unsigned char>(f == 0 ? latinBytes : cjkBytes);
 			auto* page = new BarePage();
-			FT_Face face = openSizedFace(library, *bytes, (f == 0 ? latinHeight : cjkHeight));
+			FT_Face face = openSizedFace(freeType.library, *bytes, (f == 0 ? latinHeight : cjkHeight));
 			for (unsigned int code : (f == 0 ? latin : cjk))
 			{
 				page->render(face, code);
@@ -407,7 +386,6 @@ static void BM_GlyphsFreeTypeBarePaged(benchmark::State& state)
 			state.ResumeTiming();
 		}
 	}
-	FT_Done_FreeType(library);
 	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
 }
 BENCHMARK(BM_GlyphsFreeTypeBarePaged)->Unit(benchmark::kMillisecond);
@@ -416,22 +394,15 @@ BENCHMARK(BM_GlyphsFreeTypeBarePaged)->Unit(benchmark::kMillisecond);
 // into the page, then the CJK glyphs rendered and copied into it.
 static void BM_ColdCjkGlyphsFreeTypeBarePaged(benchmark::State& state)
 {
-	std::set<unsigned int> latin;
-	std::set<unsigned int> cjk;
-	glyphSets(latin, cjk);
-	for (unsigned int code = 32; code < 128; ++code)
-	{
-		cjk.erase(code);
-	}
-	FT_Library library = nullptr;
-	FT_Init_FreeType(&library);
+	const std::set<unsigned int> cjk = coldCjkGlyphs();
+	FreeType freeType;
 	const std::vector<unsigned char> original = readFile(cjkFile);
 	for (auto _ : state)
 	{
 		state.PauseTiming();
 		auto* bytes = new std::vector<unsigned char>(original);
 		auto* page = new BarePage();
-		FT_Face face = openSizedFace(library, *bytes, cjkHeight);
+		FT_Face face = openSizedFace(freeType.library, *bytes, cjkHeight);
 		for (unsigned int code = 32; code < 128; ++code)
 		{
 			page->render(face, code);
@@ -447,7 +418,6 @@ static void BM_ColdCjkGlyphsFreeTypeBarePaged(benchmark::State& state)
 		delete bytes;
 		state.ResumeTiming();
 	}
-	FT_Done_FreeType(library);
 	state.counters["glyphs"] = (double)cjk.size();
 }
 BENCHMARK(BM_ColdCjkGlyphsFreeTypeBarePaged)->Unit(benchmark::kMicrosecond);
@@ -457,13 +427,7 @@ BENCHMARK(BM_ColdCjkGlyphsFreeTypeBarePaged)->Unit(benchmark::kMicrosecond);
 // rendered, then the page asked for once).
 static void BM_ColdCjkGlyphsOnDevice(benchmark::State& state)
 {
-	std::set<unsigned int> latin;
-	std::set<unsigned int> cjk;
-	glyphSets(latin, cjk);
-	for (unsigned int code = 32; code < 128; ++code)
-	{
-		cjk.erase(code);
-	}
+	const std::set<unsigned int> cjk = coldCjkGlyphs();
 	if (tovan::textureExtensions.empty())
 	{
 		tovan::textureExtensions = {".jpt", ".png", ".jpg"};
