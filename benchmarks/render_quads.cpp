@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include <quarn/qlog.h>
 #include <tovan/RenderSystem.h>
 #include <tovan/Texture.h>
-#include <tovan/Win32_Window.h>
 #include <tovan/tovanMain.h>
 
-#include "../lib/tovan/src/rendersystems/DirectX/9/DirectX9_RenderSystem.h"
+#include "support/Stage.h"
 
 namespace
 {
@@ -77,50 +75,12 @@ namespace
 		return t.tv_sec + t.tv_nsec * 1e-9;
 	}
 
-	// A window with the render system on it; the bare side uses only its GL context.
-	struct Stage
-	{
-		tovan::Win32_Window* window = nullptr;
-		tovan::DirectX9_RenderSystem* system = nullptr;
-
-		Stage()
-		{
-			// Only lines of a tag nobody uses pass: the console stays quiet.
-			if (qlog::tagFilter.size() == 0)
-			{
-				qlog::tagFilter.push_back("render_quads");
-			}
-			if (tovan::textureExtensions.size() == 0)
-			{
-				tovan::textureExtensions.push_back(".png");
-			}
-			this->window = new tovan::Win32_Window();
-			tovan::window = this->window;
-			this->system = new tovan::DirectX9_RenderSystem();
-			tovan::renderSystem = this->system;
-			this->system->create(tovan::RenderSystem::Options());
-			this->window->create(Width, Height, false, "render_quads", tovan::Window::Options());
-			this->system->setVerticalSync(false);
-			this->system->assignWindow(this->window);
-		}
-
-		~Stage()
-		{
-			this->system->destroy();
-			delete this->system;
-			tovan::renderSystem = nullptr;
-			this->window->destroy();
-			delete this->window;
-			tovan::window = nullptr;
-		}
-	};
-
 	std::map<std::string, double> cpuPerFrame;
 }
 
 static void BM_QuadsThroughRenderSystem(benchmark::State& state)
 {
-	Stage stage;
+	benchsupport::Stage stage("render_quads", Width, Height);
 	tovan::RenderSystem& rs = *stage.system;
 	std::vector<Quad> quads = makeQuads();
 	std::vector<unsigned char> pixels = makePixels();
@@ -164,7 +124,8 @@ struct BareVertex
 
 static void BM_QuadsBareOpenGL(benchmark::State& state)
 {
-	Stage stage;
+	// Only for its window's GL context.
+	benchsupport::Stage stage("render_quads", Width, Height);
 	std::vector<Quad> quads = makeQuads();
 	std::vector<unsigned char> pixels = makePixels();
 	GLuint texture = 0;

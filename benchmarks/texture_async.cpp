@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
-#include <quarn/qlog.h>
 #include <tovan/AsyncTextureLoader.h>
 #include <tovan/RenderSystem.h>
 #include <tovan/SystemInfo.h>
 #include <tovan/Texture.h>
-#include <tovan/Win32_Window.h>
 #include <tovan/tovanMain.h>
 
-#include "../lib/tovan/src/rendersystems/DirectX/9/DirectX9_RenderSystem.h"
 #include "../lib/tovan/tests/image_encoders.h"
+#include "support/Stage.h"
 
 namespace
 {
@@ -66,38 +64,6 @@ namespace
 		}
 	}
 
-	struct Stage
-	{
-		tovan::Win32_Window* window = nullptr;
-		tovan::DirectX9_RenderSystem* system = nullptr;
-
-		Stage()
-		{
-			if (qlog::tagFilter.size() == 0)
-			{
-				qlog::tagFilter.push_back("texture_async");
-			}
-			this->window = new tovan::Win32_Window();
-			tovan::window = this->window;
-			this->system = new tovan::DirectX9_RenderSystem();
-			tovan::renderSystem = this->system;
-			this->system->create(tovan::RenderSystem::Options());
-			this->window->create(320, 240, false, "texture_async", tovan::Window::Options());
-			this->system->setVerticalSync(false);
-			this->system->assignWindow(this->window);
-		}
-
-		~Stage()
-		{
-			this->system->destroy();
-			delete this->system;
-			tovan::renderSystem = nullptr;
-			this->window->destroy();
-			delete this->window;
-			tovan::window = nullptr;
-		}
-	};
-
 	std::map<int, double> secondsPerBatch;
 }
 
@@ -108,7 +74,7 @@ static void BM_DecodeInBackground(benchmark::State& state)
 	writeFiles();
 	int decoders = (int)state.range(0);
 	tovan::AsyncTextureLoader::setMaxDecoders(decoders);
-	Stage stage;
+	benchsupport::Stage stage("texture_async", 320, 240);
 	double total = 0.0;
 	for (auto _ : state)
 	{
