@@ -12,38 +12,23 @@
 #include <tovan/tovanMain.h>
 #include <tovanui/tovanui.h>
 
+#include "../lib/tovan/testsupport/NullRenderSystem.h"
+
 namespace
 {
-	class CountingRenderSystem : public tovan::RenderSystem
+	class CountingRenderSystem : public NullRenderSystem
 	{
 	public:
 		long long vertices = 0;
 
-		CountingRenderSystem() { this->name = "Counting"; }
-		~CountingRenderSystem() override { this->destroy(); }
+		CountingRenderSystem() : NullRenderSystem("Counting") { }
 
-		void assignWindow(tovan::Window*) override { }
-		float getPixelOffset() override { return 0.0f; }
-		int getVRam() override { return 0; }
-		void setTextureBlendMode(tovan::BlendMode) override { }
-		void setTextureColorMode(tovan::ColorMode, float) override { }
-		void setTextureFilter(tovan::Texture::Filter) override { }
-		void setTextureAddressMode(tovan::Texture::AddressMode) override { }
-		void bindTexture(tovan::Texture*) override { }
-		void clear(bool, const vekta::Rectangle&, tovan::Color) override { }
-		void clear(bool, bool) override { }
 		void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int n) override { this->vertices += n; }
 		void render(tovan::RenderOperation, tovan::ColoredVertex*, int n) override { this->vertices += n; }
 		void render(tovan::RenderOperation, tovan::TexturedVertex*, int n, tovan::Color) override { this->vertices += n; }
 		void render(tovan::RenderOperation, tovan::TexturedVertex*, int n) override { this->vertices += n; }
 		void render(tovan::RenderOperation, tovan::PlainVertex*, int n, tovan::Color) override { this->vertices += n; }
 		void render(tovan::RenderOperation, tovan::PlainVertex*, int n) override { this->vertices += n; }
-		tovan::Image::Format getNativeTextureFormat(tovan::Image::Format format) override { return format; }
-		uint32_t getNativeColorUInt(const tovan::Color& color) override { return color.toUInt(); }
-		tovan::Texture* _deviceCreateTexture(bool) override { return nullptr; }
-		void _setDeviceModelviewMatrix(const vekta::Matrix4&) override { }
-		void _setDeviceProjectionMatrix(const vekta::Matrix4&) override { }
-		void _setupCaps() override { }
 	};
 
 	// Paints its rectangle in its draw colour, as a coloured quad widget does.

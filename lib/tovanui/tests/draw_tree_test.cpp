@@ -8,6 +8,7 @@
 
 #include <tovan/RenderSystem.h>
 
+#include "NullRenderSystem.h"
 #include "support.h"
 
 using namespace tovanui;
@@ -15,37 +16,17 @@ using namespace tovanui;
 namespace
 {
 	// Keeps the outline and filled rectangles drawn (debug frames) as their colours.
-	class MatrixRenderSystem : public tovan::RenderSystem
+	class MatrixRenderSystem : public NullRenderSystem
 	{
 	public:
 		std::vector<tovan::Color> plainDraws;
 		int modelviewApplied = 0;
 
-		MatrixRenderSystem() { this->name = "Matrix"; }
-		~MatrixRenderSystem() override { this->destroy(); }
+		MatrixRenderSystem() : NullRenderSystem("Matrix") { }
 
-		void assignWindow(tovan::Window*) override { }
-		float getPixelOffset() override { return 0.0f; }
-		int getVRam() override { return 0; }
-		void setTextureBlendMode(tovan::BlendMode) override { }
-		void setTextureColorMode(tovan::ColorMode, float) override { }
-		void setTextureFilter(tovan::Texture::Filter) override { }
-		void setTextureAddressMode(tovan::Texture::AddressMode) override { }
-		void bindTexture(tovan::Texture*) override { }
-		void clear(bool, const vekta::Rectangle&, tovan::Color) override { }
-		void clear(bool, bool) override { }
-		void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int) override { }
-		void render(tovan::RenderOperation, tovan::ColoredVertex*, int) override { }
-		void render(tovan::RenderOperation, tovan::TexturedVertex*, int, tovan::Color) override { }
-		void render(tovan::RenderOperation, tovan::TexturedVertex*, int) override { }
+		using NullRenderSystem::render;
 		void render(tovan::RenderOperation, tovan::PlainVertex*, int, tovan::Color color) override { this->plainDraws.push_back(color); }
-		void render(tovan::RenderOperation, tovan::PlainVertex*, int) override { }
-		tovan::Image::Format getNativeTextureFormat(tovan::Image::Format format) override { return format; }
-		uint32_t getNativeColorUInt(const tovan::Color& color) override { return color.toUInt(); }
-		tovan::Texture* _deviceCreateTexture(bool) override { return nullptr; }
 		void _setDeviceModelviewMatrix(const vekta::Matrix4&) override { ++this->modelviewApplied; }
-		void _setDeviceProjectionMatrix(const vekta::Matrix4&) override { }
-		void _setupCaps() override { }
 	};
 
 	struct Painted
