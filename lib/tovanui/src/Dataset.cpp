@@ -315,23 +315,7 @@ namespace tovanui
 			{
 				this->unregisterObjects(child);
 			}
-			Object* object = dynamic_cast<Object*>(root);
-			if (object != nullptr)
-			{
-				if (this->focusedObject == object)
-				{
-					object->setFocused(false);
-				}
-				this->objects.erase(root->name);
-			}
-			else
-			{
-				this->animators.erase(root->name);
-			}
-			if (this->root == root)
-			{
-				this->root = nullptr;
-			}
+			this->_forget(root);
 			root->dataset = nullptr;
 			return;
 		}
@@ -364,23 +348,7 @@ namespace tovanui
 			{
 				root->parent->removeChild(root);
 			}
-			Object* object = dynamic_cast<Object*>(root);
-			if (object != nullptr)
-			{
-				if (this->focusedObject == object)
-				{
-					object->setFocused(false);
-				}
-				this->objects.erase(root->name);
-			}
-			else
-			{
-				this->animators.erase(root->name);
-			}
-			if (this->root == root)
-			{
-				this->root = nullptr;
-			}
+			this->_forget(root);
 			delete root;
 			return;
 		}
@@ -406,6 +374,27 @@ namespace tovanui
 	{
 		// By identity: another object of the same name must not be taken for this one.
 		return (this->objects.tryGet(member->name, nullptr) == member || this->animators.tryGet(member->name, nullptr) == member);
+	}
+
+	void Dataset::_forget(BaseObject* member)
+	{
+		Object* object = dynamic_cast<Object*>(member);
+		if (object != nullptr)
+		{
+			if (this->focusedObject == object)
+			{
+				object->setFocused(false);
+			}
+			this->objects.erase(member->name);
+		}
+		else
+		{
+			this->animators.erase(member->name);
+		}
+		if (this->root == member)
+		{
+			this->root = nullptr;
+		}
 	}
 
 	void Dataset::registerImage(BaseImage* image)

@@ -220,6 +220,8 @@ namespace tovanui
 		void _deleteResources();
 		// Whether this very object or animator is registered here.
 		bool _holds(BaseObject* member) const;
+		// Drops a member from the maps, its focus and the root, children untouched.
+		void _forget(BaseObject* member);
 		// Deletes every texture and empties the map.
 		void _deleteTextures();
 		// Points every image of other datasets that refers into this one at the null image.
