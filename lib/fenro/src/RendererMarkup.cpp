@@ -230,12 +230,28 @@ namespace fenro
 		}
 	}
 
+	void Renderer::_applyScaleTag(const FormatTag& tag)
+	{
+		this->savedEntries.push_back(FormatTag(FormatTag::SCALE, qstr(this->textScale), 0, 0));
+		this->textScale = tag.data.toFloat();
+	}
+
+	bool Renderer::_takeTag(int position, FormatTag& tag)
+	{
+		if (this->nextTag >= (int)this->pendingTags.size() || this->pendingTags.at(this->nextTag).start > position)
+		{
+			return false;
+		}
+		tag = this->pendingTags.at(this->nextTag);
+		++this->nextTag;
+		return true;
+	}
+
 	void Renderer::processLayoutTags(int position)
 	{
-		while (this->nextTag < (int)this->pendingTags.size() && this->pendingTags.at(this->nextTag).start <= position)
+		FormatTag tag;
+		while (this->_takeTag(position, tag))
 		{
-			const FormatTag tag = this->pendingTags.at(this->nextTag);
-			++this->nextTag;
 			switch (tag.type)
 			{
 			case FormatTag::CLOSE:
@@ -256,8 +272,7 @@ namespace fenro
 				this->_applyFontTag(tag);
 				break;
 			case FormatTag::SCALE:
-				this->savedEntries.push_back(FormatTag(FormatTag::SCALE, qstr(this->textScale), 0, 0));
-				this->textScale = tag.data.toFloat();
+				this->_applyScaleTag(tag);
 				break;
 			case FormatTag::COLOR:
 				this->savedEntries.push_back(FormatTag(FormatTag::COLOR, "", 0, 0));
@@ -283,10 +298,9 @@ namespace fenro
 	void Renderer::processRenderTags(int position)
 	{
 		position += this->currentWordStart;
-		while (this->nextTag < (int)this->pendingTags.size() && this->pendingTags.at(this->nextTag).start <= position)
+		FormatTag tag;
+		while (this->_takeTag(position, tag))
 		{
-			const FormatTag tag = this->pendingTags.at(this->nextTag);
-			++this->nextTag;
 			switch (tag.type)
 			{
 			case FormatTag::CLOSE:
@@ -327,8 +341,7 @@ namespace fenro
 				this->_applyFontTag(tag);
 				break;
 			case FormatTag::SCALE:
-				this->savedEntries.push_back(FormatTag(FormatTag::SCALE, qstr(this->textScale), 0, 0));
-				this->textScale = tag.data.toFloat();
+				this->_applyScaleTag(tag);
 				break;
 			case FormatTag::COLOR:
 			{

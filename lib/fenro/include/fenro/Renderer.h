@@ -207,6 +207,10 @@ namespace fenro
 		void _setCurrentFont(const qstr& name, bool warn);
 		// Saves the current font and makes the tag's font current.
 		void _applyFontTag(const FormatTag& tag);
+		// Saves the current text scale and makes the tag's scale current.
+		void _applyScaleTag(const FormatTag& tag);
+		// Takes the next pending tag into tag when it starts at or before position.
+		bool _takeTag(int position, FormatTag& tag);
 		// The current font's definition of the code point; null while it has none.
 		const CharacterDefinition* _findCharacter(unsigned int code, bool createMissing);
 		// Resolves a colour value (a name or hex digits) into color; false when invalid.
