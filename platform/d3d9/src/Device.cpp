@@ -319,11 +319,16 @@ Result Device::setRenderTarget(int idx, Surface* surface)
 
 void Device::bindTarget()
 {
-    if (gl->hasFramebuffers())
-        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : 0);
+    bindTargetFramebuffer();
     viewport = Viewport{0, 0, targetWidth(), targetHeight(), 0.0f, 1.0f};
     applyViewport();
     applyRenderStates(); // the winding seen as front flips with the target
+}
+
+void Device::bindTargetFramebuffer()
+{
+    if (gl->hasFramebuffers())
+        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : 0);
 }
 
 bool Device::drawingToTexture() const { return renderTarget && renderTarget->kind == Surface::Kind::TextureLevel; }
@@ -365,8 +370,7 @@ Result Device::getRenderTargetData(Surface* target, Surface* destination)
     if (!framebuffer)
         glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, destination->pixels.data());
-    if (gl->hasFramebuffers())
-        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : 0);
+    bindTargetFramebuffer();
 
     if (!framebuffer) {
         // The window's rows come bottom-up; a texture target's rows are already top-down.
@@ -610,11 +614,10 @@ void Device::applyAllStates()
     glDepthFunc(GL_LEQUAL);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view);
-    glBindTexture(GL_TEXTURE_2D, boundTexture ? boundTexture->glName : whiteTexture);
+    bindStageTexture();
     if (boundTexture)
         applySamplerToTexture(boundTexture);
-    if (gl->hasFramebuffers())
-        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : 0);
+    bindTargetFramebuffer();
     applyRenderStates();
     applyStageStates();
     applyTextureTransform();
@@ -779,11 +782,13 @@ Result Device::setTexture(int stage, Texture* texture)
     if (stage != 0 || (texture && texture->device != this))
         return Result::InvalidCall;
     boundTexture = texture;
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->glName : whiteTexture);
+    bindStageTexture();
     if (texture)
         applySamplerToTexture(texture);
     return Result::Ok;
 }
+
+void Device::bindStageTexture() { glBindTexture(GL_TEXTURE_2D, boundTexture ? boundTexture->glName : whiteTexture); }
 
 Texture* Device::getTexture(int stage) const { return stage == 0 ? boundTexture : nullptr; }
 
@@ -878,7 +883,7 @@ Result Device::createTexture(int width, int height, uint32_t usage, Format forma
     created->glAddress[0] = created->glAddress[1] = AddressWrap;
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat, GL_UNSIGNED_BYTE, nullptr);
     const GLenum error = glGetError();
-    glBindTexture(GL_TEXTURE_2D, boundTexture ? boundTexture->glName : whiteTexture);
+    bindStageTexture();
     // From here the texture is registered, so its destructor frees what it holds.
     textures.insert(created.get());
     if (error == GL_OUT_OF_MEMORY)
@@ -891,7 +896,7 @@ Result Device::createTexture(int width, int height, uint32_t usage, Format forma
         gl->bindFramebuffer(GL_FRAMEBUFFER, created->framebuffer);
         gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, created->glName, 0);
         const GLenum status = gl->checkFramebufferStatus(GL_FRAMEBUFFER);
-        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : 0);
+        bindTargetFramebuffer();
         if (status != GL_FRAMEBUFFER_COMPLETE)
             return Result::NotAvailable;
     }
@@ -927,7 +932,7 @@ void Device::uploadRect(Texture* texture, const Rect& rect, const uint8_t* pixel
     glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                     pixelFormat, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glBindTexture(GL_TEXTURE_2D, boundTexture ? boundTexture->glName : whiteTexture);
+    bindStageTexture();
 }
 
 void Device::readTexture(Texture* texture, uint8_t* pixels)
@@ -937,7 +942,7 @@ void Device::readTexture(Texture* texture, uint8_t* pixels)
     GLMapping::textureFormat(texture->format, internalFormat, pixelFormat);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     glGetTexImage(GL_TEXTURE_2D, 0, pixelFormat, GL_UNSIGNED_BYTE, pixels);
-    glBindTexture(GL_TEXTURE_2D, boundTexture ? boundTexture->glName : whiteTexture);
+    bindStageTexture();
 }
 
 Result Device::createOffscreenPlainSurface(int width, int height, Format format, Pool pool,

@@ -113,6 +113,10 @@ private:
     void applyTextureTransform();
     void applyPresentInterval();
     void bindTarget();
+    // Binds the current render target's framebuffer (0 for the back buffer).
+    void bindTargetFramebuffer();
+    // Binds the texture of stage 0, or the white stand-in when there is none.
+    void bindStageTexture();
     void setScissor(const Rect& rect);
     int drawableHeight() const;
     void refreshDrawableSize();
