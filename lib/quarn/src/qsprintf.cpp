@@ -5,6 +5,9 @@
 
 #include "CLocale.h"
 
+// Longer results are refused.
+static const int MAX_LENGTH = 32768;
+
 qstr qsprintf(const char* format, ...)
 {
 	va_list args;
@@ -21,28 +24,22 @@ qstr qvsprintf(const char* format, va_list args)
 		return qstr();
 	}
 	quarn::CLocaleScope locale;
-	// Most texts are short: the first try needs no heap buffer.
-	char first[257] = { '\0' };
-	std::vector<char> larger;
-	int size = 256;
-	for (int attempt = 0; attempt < 8; ++attempt, size *= 2)
+	// Most texts are short: the first try needs no heap buffer, and it tells the size
+	// a longer text needs. The first try formats a copy: a va_list is used up by formatting.
+	char first[256];
+	va_list copy;
+	va_copy(copy, args);
+	int length = vsnprintf(first, sizeof(first), format, copy);
+	va_end(copy);
+	if (length < 0 || length >= MAX_LENGTH)
 	{
-		char* buffer = first;
-		if (attempt > 0)
-		{
-			larger.assign((size_t)size + 1, '\0');
-			buffer = larger.data();
-		}
-		// Each try needs its own copy: a va_list is used up by formatting.
-		va_list copy;
-		va_copy(copy, args);
-		int length = vsnprintf(buffer, (size_t)size, format, copy);
-		va_end(copy);
-		if (length >= 0 && length < size)
-		{
-			buffer[length] = '\0';
-			return qstr(buffer);
-		}
+		return qstr();
 	}
-	return qstr();
+	if (length < (int)sizeof(first))
+	{
+		return qstr(first);
+	}
+	std::vector<char> larger((size_t)length + 1, '\0');
+	vsnprintf(larger.data(), larger.size(), format, args);
+	return qstr(larger.data());
 }
