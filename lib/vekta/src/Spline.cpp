@@ -9,8 +9,10 @@ namespace vekta
 	// Above this an open spline has no room left for the tangent's look-ahead.
 	static const double TANGENT_STEP = 0.01;
 	static const double LAST_TANGENT_LIMIT = 0.989;
+	// Chords per segment when measuring its length.
+	static const int SAMPLES_PER_SEGMENT = 16;
 
-	Spline::Spline() : closed(false), totalLength(0.0), tension(0.5), samplesPerSegment(16)
+	Spline::Spline() : closed(false), totalLength(0.0), tension(0.5)
 	{
 	}
 
@@ -22,7 +24,6 @@ namespace vekta
 		this->totalLength = 0.0;
 		this->closed = closed;
 		this->tension = tension;
-		this->samplesPerSegment = 16;
 		int count = (int)points.size();
 		if (count < 2)
 		{
@@ -75,9 +76,9 @@ namespace vekta
 		{
 			double length = 0.0;
 			Vector2 previous = this->_calcSegmentPoint(i + 1, 0.0);
-			for (int k = 1; k <= this->samplesPerSegment; ++k)
+			for (int k = 1; k <= SAMPLES_PER_SEGMENT; ++k)
 			{
-				Vector2 current = this->_calcSegmentPoint(i + 1, (double)k / this->samplesPerSegment);
+				Vector2 current = this->_calcSegmentPoint(i + 1, (double)k / SAMPLES_PER_SEGMENT);
 				Vector2 delta = current - previous;
 				length += sqrtf(delta.x * delta.x + delta.y * delta.y);
 				previous = current;

@@ -43,7 +43,6 @@ namespace vekta
 		bool closed;
 		double totalLength;
 		double tension;
-		int samplesPerSegment;
 		qarray<Vector2> controlPoints;
 		qarray<double> segmentLengths;
 		Vector2 lastTangent;
