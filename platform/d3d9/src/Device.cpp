@@ -95,13 +95,8 @@ Device::~Device()
         SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context));
     for (Texture* texture : textures) {
         // The context goes away with the device; the textures' names go with it.
-        if (texture->framebuffer && gl->hasFramebuffers())
-            gl->deleteFramebuffers(1, &texture->framebuffer);
-        if (texture->glName)
-            glDeleteTextures(1, &texture->glName);
+        deleteTextureNames(texture);
         texture->device = nullptr;
-        texture->glName = 0;
-        texture->framebuffer = 0;
         if (texture->level0)
             texture->level0->device = nullptr;
     }
@@ -913,13 +908,18 @@ void Device::textureDestroyed(Texture* texture)
         renderTarget = backBuffer.get();
         bindTarget();
     }
+    deleteTextureNames(texture);
+    textures.erase(texture);
+}
+
+void Device::deleteTextureNames(Texture* texture)
+{
     if (texture->framebuffer)
         gl->deleteFramebuffers(1, &texture->framebuffer);
     if (texture->glName)
         glDeleteTextures(1, &texture->glName);
     texture->framebuffer = 0;
     texture->glName = 0;
-    textures.erase(texture);
 }
 
 void Device::uploadRect(Texture* texture, const Rect& rect, const uint8_t* pixels, int rowLength)

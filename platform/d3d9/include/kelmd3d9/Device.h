@@ -127,6 +127,8 @@ private:
 
     // Called by textures.
     void textureDestroyed(Texture* texture);
+    // Frees a texture's GL names (framebuffer too) and forgets them.
+    void deleteTextureNames(Texture* texture);
     void uploadRect(Texture* texture, const Rect& rect, const uint8_t* pixels, int pitch);
     void readTexture(Texture* texture, uint8_t* pixels);
     uint64_t textureBytesInUse() const;
