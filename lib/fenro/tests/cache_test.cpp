@@ -112,9 +112,9 @@ TEST(Cache, ClearCacheLogsOnlyCachesThatHeldEntries)
 {
 	fenro::Renderer renderer;
 	{
-		LogCapture log;
+		kelmtest::LogCapture log;
 		renderer.clearCache();
-		EXPECT_TRUE(log.lines.empty());
+		EXPECT_TRUE(log.lines().empty());
 	}
 	for (const char* text : {"a", "b", "c"})
 	{
@@ -122,9 +122,9 @@ TEST(Cache, ClearCacheLogsOnlyCachesThatHeldEntries)
 		entry.key = key(text);
 		renderer.getTextCache().add(entry);
 	}
-	LogCapture log;
+	kelmtest::LogCapture log;
 	renderer.clearCache();
-	ASSERT_EQ(log.lines.size(), 1u);
+	ASSERT_EQ(log.lines().size(), 1u);
 	EXPECT_EQ(log.count("Clearing 3 text cache entries..."), 1);
 	EXPECT_EQ(renderer.getTextCache().size(), 0);
 }

@@ -216,7 +216,7 @@ TEST_F(DrawingTest, LostPagesEmptyTheCachesAndTheTextIsRebuilt)
 	draw("abc");
 	ASSERT_EQ(renderer.getTextCache().entryCount(), 1);
 	page->lose();
-	LogCapture log;
+	kelmtest::LogCapture log;
 	draw("abc");
 	EXPECT_EQ(log.count("Clearing 1 text cache entries..."), 1);
 	EXPECT_EQ(renderer.getTextCache().entryCount(), 1);
@@ -224,7 +224,7 @@ TEST_F(DrawingTest, LostPagesEmptyTheCachesAndTheTextIsRebuilt)
 
 TEST_F(DrawingTest, UnknownFontsDrawNothingWithALogLine)
 {
-	LogCapture log;
+	kelmtest::LogCapture log;
 	scope.system->draws.clear();
 	renderer.drawText("nothing", "abc", Horizontal::LEFT, Vertical::TOP, tovan::Color(), vekta::Rectangle(0, 0, 99, 99));
 	renderer.drawText("test", "a[f:nothing]b[/f]c", Horizontal::LEFT, Vertical::TOP, tovan::Color(),

@@ -104,7 +104,7 @@ TEST_F(LayoutTest, RunsThatCannotFitStopWithAWarning)
 	};
 	for (const Case& c : cases)
 	{
-		LogCapture log;
+		kelmtest::LogCapture log;
 		EXPECT_EQ(words(c.text, c.width), c.words) << c.text;
 		EXPECT_EQ(log.count("String does not fit in rect: "), 1) << c.text;
 	}
@@ -270,7 +270,7 @@ TEST_F(LayoutTest, PiecesThatDifferOnlyInMarkupAreMeasuredApart)
 TEST_F(LayoutTest, UnknownFontsMeasureZeroWithALogLine)
 {
 	fenro::Renderer empty;
-	LogCapture log;
+	kelmtest::LogCapture log;
 	EXPECT_FLOAT_EQ(empty.getTextWidth("", "abc"), 0.0f);
 	EXPECT_FLOAT_EQ(empty.getTextHeight("", "abc", 100), 0.0f);
 	EXPECT_FLOAT_EQ(renderer.getTextWidth("tset", "abc"), 0.0f);
@@ -284,7 +284,7 @@ TEST_F(LayoutTest, UnknownFontsMeasureZeroWithALogLine)
 
 TEST_F(LayoutTest, ZeroByteCutsTheText)
 {
-	LogCapture log;
+	kelmtest::LogCapture log;
 	qstr text("ab\0cd", 5);
 	EXPECT_EQ(words(text, 100), "ab");
 	EXPECT_EQ(log.count("has \\0 character before the actual end!"), 1);

@@ -63,7 +63,7 @@ TEST(Markup, ParsesTagsIntoPlainTextAndPositions)
 	fenro::Renderer renderer;
 	for (const ParseCase& c : cases)
 	{
-		LogCapture log;
+		kelmtest::LogCapture log;
 		qarray<fenro::FormatTag> tags;
 		qstr plain = renderer.analyzeFormatting(c.text, tags);
 		EXPECT_EQ(plain, c.plain) << c.text;
@@ -82,7 +82,7 @@ TEST(Markup, ParsesTagsIntoPlainTextAndPositions)
 TEST(Markup, ClosingTagWarningNamesTheLetterAndTheText)
 {
 	fenro::Renderer renderer;
-	LogCapture log;
+	kelmtest::LogCapture log;
 	qarray<fenro::FormatTag> tags;
 	renderer.analyzeFormatting("[/c]x", tags);
 	EXPECT_EQ(log.count("Closing tag that was not opened ('[/c]' in '[/c]x')!"), 1);

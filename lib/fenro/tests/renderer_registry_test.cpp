@@ -145,7 +145,7 @@ TEST(RendererColorNames, TableHoldsTheFortyOneNames)
 
 TEST(RendererLibrary, InitAndDestroyWriteOneLineEach)
 {
-	LogCapture log;
+	kelmtest::LogCapture log;
 	fenro::init();
 	ASSERT_NE(fenro::renderer, nullptr);
 	fenro::destroy();

@@ -6,8 +6,9 @@
 
 #include <fenro/fenro.h>
 #include <fenrottf/fenrottf.h>
+#include <quarn/qlog.h>
 
-#include "../../fenro/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "../../fenro/tests/TestRenderSystem.h"
 
 static const char* const dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

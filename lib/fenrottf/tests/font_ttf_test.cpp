@@ -24,7 +24,7 @@ TEST(FenroTtfLibrary, FontsNeedTheLibraryStarted)
 	EXPECT_THROW(fenrottf::getLibrary(), quarn::exception);
 	EXPECT_THROW(fenrottf::FontTtf(dejaVuSans, "dejavu", 20, 1), quarn::exception);
 	// A file that does not exist is refused before the library is needed.
-	LogCapture log;
+	kelmtest::LogCapture log;
 	fenrottf::FontTtf missing("/nonexistent/font.ttf", "missing", 20, 1);
 	EXPECT_EQ(log.count("Could not find: /nonexistent/font.ttf"), 1);
 	EXPECT_FALSE(missing.hasChar('A'));
@@ -110,7 +110,7 @@ TEST_F(TtfTest, MissingGlyphsLogOnePerRequest)
 {
 	qlog::debugMode = true;
 	fenrottf::FontTtf font(dejaVuSans, "dejavu", 20, 1);
-	LogCapture log;
+	kelmtest::LogCapture log;
 	EXPECT_FALSE(font.hasChar(0x4E00));
 	EXPECT_EQ(font.getTexture(0x4E00), nullptr);
 	EXPECT_EQ(log.count(qsprintf("Character '0x4E00' does not exist in: %s", dejaVuSans)), 2);
@@ -159,7 +159,7 @@ TEST_F(TtfTest, FontsFromMemoryAndFromTheSystemList)
 	EXPECT_EQ(system.getFontFilename(), dejaVuSans);
 	EXPECT_TRUE(system.hasChar('A'));
 	// An unknown name without a file stays empty, silently.
-	LogCapture log;
+	kelmtest::LogCapture log;
 	fenrottf::FontTtf unknown("", "No Such Font", 16, 1);
 	EXPECT_FALSE(unknown.hasChar('A'));
 	EXPECT_EQ(log.count("Could not"), 0);
@@ -183,7 +183,7 @@ TEST_F(TtfTest, FullRowsAndPagesMoveOn)
 {
 	qlog::debugMode = true;
 	fenrottf::FontTtf font(wqyMicroHei, "hei", 120, 1);
-	LogCapture log;
+	kelmtest::LogCapture log;
 	int pagesBefore = (int)font.getTextures().size();
 	float lastY = 0.0f;
 	bool newRow = false;
@@ -238,7 +238,7 @@ TEST_F(TtfTest, LostPagesComeBackWithoutFreeingWhatIsDrawn)
 
 TEST_F(TtfTest, PagesThatCannotBeCreatedAreRefusedUntilTheyCanBe)
 {
-	LogCapture log;
+	kelmtest::LogCapture log;
 	MemoryTexture::failCreation = true;
 	fenrottf::FontTtf font(dejaVuSans, "dejavu", 20, 1);
 	EXPECT_GE(log.count("Trying a RGBA format."), 1);
@@ -274,7 +274,7 @@ TEST_F(TtfTest, HostileFilesAndSizesAreLogged)
 	quarn::File::create((folder + "/probe").c_str());
 	for (const Case& c : cases)
 	{
-		LogCapture log;
+		kelmtest::LogCapture log;
 		qstr path = dejaVuSans;
 		if (c.bytes == -2)
 		{
