@@ -21,30 +21,28 @@ corpus="$build/corpus"
 rm -rf "$corpus"
 "$build/lib/tovan/image_seed_generator" "$corpus"
 
-status=0
-for name in $fuzzers; do
-  findings="$build/findings/$name"
+# Runs one fuzzer on its corpus folder; status becomes 1 when it finds a fault.
+run_fuzzer() {
+  local name=$1 program=$2
+  local findings="$build/findings/$name"
   mkdir -p "$findings"
-  if ! "$build/lib/tovan/${name}_fuzzer" -max_total_time="$seconds" -timeout=25 \
+  if ! "$program" -max_total_time="$seconds" -timeout=25 \
       -rss_limit_mb=3072 -malloc_limit_mb=2048 -artifact_prefix="$findings/" \
-      "$corpus/$name" >"$build/findings/$name.log" 2>&1; then
-    echo "fuzz: $name fuzzer found a fault; see $build/findings/$name.log" >&2
+      "$corpus/$name" >"$findings.log" 2>&1; then
+    echo "fuzz: $name fuzzer found a fault; see $findings.log" >&2
     status=1
   else
-    echo "fuzz: $name fuzzer ran ${seconds}s: $(grep -o 'Done [0-9]* runs' "$build/findings/$name.log" | tail -1)"
+    echo "fuzz: $name fuzzer ran ${seconds}s: $(grep -o 'Done [0-9]* runs' "$findings.log" | tail -1)"
   fi
+}
+
+status=0
+for name in $fuzzers; do
+  run_fuzzer "$name" "$build/lib/tovan/${name}_fuzzer"
 done
 
 # The dataset fuzzer starts from the seeds kept beside it.
-findings="$build/findings/dataset"
-mkdir -p "$findings" "$corpus/dataset"
+mkdir -p "$corpus/dataset"
 cp "$root"/lib/tovanui/fuzz/seeds/* "$corpus/dataset/"
-if ! "$build/lib/tovanui/dataset_fuzzer" -max_total_time="$seconds" -timeout=25 \
-    -rss_limit_mb=3072 -malloc_limit_mb=2048 -artifact_prefix="$findings/" \
-    "$corpus/dataset" >"$build/findings/dataset.log" 2>&1; then
-  echo "fuzz: dataset fuzzer found a fault; see $build/findings/dataset.log" >&2
-  status=1
-else
-  echo "fuzz: dataset fuzzer ran ${seconds}s: $(grep -o 'Done [0-9]* runs' "$build/findings/dataset.log" | tail -1)"
-fi
+run_fuzzer dataset "$build/lib/tovanui/dataset_fuzzer"
 exit $status
