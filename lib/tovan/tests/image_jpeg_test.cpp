@@ -9,7 +9,7 @@
 #include <tovan/Image.h>
 
 #include "image_encoders.h"
-#include "image_test_support.h"
+#include "LogCapture.h"
 
 using imagefixtures::Bytes;
 using tovan::Image;
@@ -85,7 +85,7 @@ TEST(ImageJpeg, RefusesCmyk)
 	const Bytes cmyk(8 * 8 * 4, 100);
 	const Bytes file = imagefixtures::encodeJpeg(8, 8, 4, cmyk);
 	ASSERT_FALSE(file.empty());
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	EXPECT_EQ(nullptr, decodeJpeg(file));
 	EXPECT_TRUE(log.contains("ERROR: CMYK JPEG images are not supported!"));
 }
@@ -95,19 +95,19 @@ TEST(ImageJpeg, RefusesBrokenData)
 	const Bytes file = imagefixtures::encodeJpeg(16, 16, 3, quadrants(), 90);
 	ASSERT_NE(nullptr, decodeJpeg(file));
 	{
-		ImageLogCapture log;
+		kelmtest::LogCapture log;
 		EXPECT_EQ(nullptr, decodeJpeg(Bytes()));
 		EXPECT_TRUE(log.contains("ERROR: "));
 	}
 	{
-		ImageLogCapture log;
+		kelmtest::LogCapture log;
 		EXPECT_EQ(nullptr, decodeJpeg(Bytes(100, 0x42)));
 		EXPECT_TRUE(log.contains("ERROR: Not a JPEG file"));
 	}
 	// Every prefix: none decodes, each is logged.
 	for (size_t length = 0; length < file.size() - 2; ++length)
 	{
-		ImageLogCapture log;
+		kelmtest::LogCapture log;
 		EXPECT_EQ(nullptr, decodeJpeg(Bytes(file.begin(), file.begin() + length))) << length;
 		EXPECT_TRUE(log.contains("ERROR: ")) << length;
 	}
@@ -135,7 +135,7 @@ TEST(ImageJpeg, RefusesAbsurdDimensions)
 	ASSERT_NE(0u, sof);
 	file[sof + 5] = 0xFF; // height 65280
 	file[sof + 7] = 0x50; // width 20488
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	EXPECT_EQ(nullptr, decodeJpeg(file));
 	EXPECT_TRUE(log.contains("ERROR: JPEG image too large!"));
 }

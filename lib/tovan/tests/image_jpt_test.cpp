@@ -6,7 +6,7 @@
 #include <tovan/Image.h>
 
 #include "image_encoders.h"
-#include "image_test_support.h"
+#include "LogCapture.h"
 
 using imagefixtures::Bytes;
 using tovan::Image;
@@ -116,7 +116,7 @@ TEST(ImageJpt, RefusesBrokenFiles)
 	};
 	for (const Case& c : cases)
 	{
-		ImageLogCapture log;
+		kelmtest::LogCapture log;
 		EXPECT_EQ(nullptr, decodeJpt(c.file)) << c.what;
 		EXPECT_TRUE(log.contains(c.message)) << c.what;
 	}

@@ -11,7 +11,7 @@
 #include <tovan/Image.h>
 
 #include "image_encoders.h"
-#include "image_test_support.h"
+#include "LogCapture.h"
 
 using imagefixtures::Bytes;
 using tovan::Image;
@@ -50,12 +50,12 @@ TEST(ImageLoad, PicksTheDecoderByExtension)
 	};
 	for (const Case& c : cases)
 	{
-		ImageLogCapture log;
+		kelmtest::LogCapture log;
 		std::unique_ptr<Image> image = fromStream(c.png ? pngFile() : jpegFile(), c.name);
 		EXPECT_EQ(c.decodes, image != nullptr) << c.name;
 		if (!c.decodes)
 		{
-			EXPECT_EQ(0u, log.count()) << c.name; // the caller reports it
+			EXPECT_EQ(0u, kelmtest::LogCapture::lines().size()) << c.name; // the caller reports it
 		}
 	}
 	std::unique_ptr<Image> jpt = fromStream(imagefixtures::packJpt(jpegFile(), imagefixtures::encodePng8(1, 1, PNG_COLOR_TYPE_GRAY, { 9 })), "c.JPT");
@@ -83,7 +83,7 @@ TEST(ImageLoad, StreamsDecodeFromTheirPosition)
 	ASSERT_NE(nullptr, image);
 	EXPECT_EQ(RGBA_PIXELS, Bytes(image->data, image->data + 8));
 
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	quarn::Stream tooShort(png.data(), 7);
 	EXPECT_EQ(nullptr, Image::createFromStream(tooShort, "x.png"));
 	EXPECT_TRUE(log.contains("ERROR: Not a PNG file!"));
@@ -98,13 +98,13 @@ TEST(ImageLoad, ConvertsToTheWantedFormat)
 	EXPECT_EQ((Bytes{ 3, 2, 1, 4, 7, 6, 5, 8 }), Bytes(bgra->data, bgra->data + 8));
 
 	// No conversion needed: the decoded pixels stay, without a warning.
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	const Bytes jpeg = jpegFile();
 	quarn::Stream again(jpeg.data(), (int)jpeg.size());
 	std::unique_ptr<Image> rgb(Image::createFromStream(again, ".jpg", Image::BGR));
 	ASSERT_NE(nullptr, rgb);
 	EXPECT_EQ(Image::RGB, rgb->format);
-	EXPECT_EQ(0u, log.count());
+	EXPECT_EQ(0u, kelmtest::LogCapture::lines().size());
 
 	// A failing conversion keeps the decoded image.
 	quarn::Stream third(pngFile().data(), (int)pngFile().size());

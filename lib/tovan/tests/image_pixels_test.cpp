@@ -6,7 +6,7 @@
 
 #include <tovan/Image.h>
 
-#include "image_test_support.h"
+#include "LogCapture.h"
 
 using tovan::Color;
 using tovan::Image;
@@ -137,7 +137,7 @@ TEST(ImageFormats, ConvertsHandComputedPixels)
 
 TEST(ImageFormats, ConvertRefusals)
 {
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	unsigned char src[16] = { 0 };
 	unsigned char* dst = nullptr;
 
@@ -172,7 +172,7 @@ TEST(ImagePixels, SetPixel)
 	for (auto xy : { std::make_pair(2, 0), std::make_pair(0, 2), std::make_pair(-1, 0), std::make_pair(0, -1) })
 		EXPECT_FALSE(Image::setPixel(xy.first, xy.second, Color(1, 2, 3), buffer.data(), 2, 2, Image::BGR));
 
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	unsigned char device[4] = { 0 };
 	EXPECT_FALSE(Image::setPixel(0, 0, Color(1, 2, 3), device, 1, 1, Image::DEVICE));
 	EXPECT_TRUE(log.contains("Conversion from 4 BPP to 0 BPP is not supported!"));
@@ -207,7 +207,7 @@ TEST(ImagePixels, FillRectClipsAndFills)
 	EXPECT_TRUE(Image::fillRect(0, 0, 1, 1, Color(1, 2, 3, 0), rgb.data(), 3, 1, Image::RGB));
 	EXPECT_EQ((Bytes{ 1, 2, 3, 7, 7, 7, 7, 7, 7 }), rgb);
 
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	unsigned char device[16] = { 0 };
 	EXPECT_FALSE(Image::fillRect(0, 0, 2, 2, Color(1, 2, 3), device, 2, 2, Image::DEVICE));
 }
@@ -273,7 +273,7 @@ TEST(ImagePixels, WriteRectWholeRowsAndRowByRow)
 	EXPECT_EQ((Bytes{ 0, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 0, 0, 10, 11, 12, 0, 0, 0, 0, 0, 0, 16, 17, 18 }), narrow);
 
 	// No converter: logged, and the call still reports success as the rectangle was valid.
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	Bytes device(16, 0);
 	EXPECT_TRUE(Image::writeRect(0, 0, 2, 2, 0, 0, src.data(), 2, 3, Image::RGB, device.data(), 2, 2, Image::DEVICE));
 	EXPECT_TRUE(log.contains("Conversion from 3 BPP to 0 BPP is not supported!"));
@@ -329,7 +329,7 @@ TEST(ImagePixels, WriteRectStretchConverts)
 	EXPECT_EQ((Bytes{ 1, 2, 3, 0, 1, 2, 3, 50, 1, 2, 3, 100, 1, 2, 3, 100 }), rgba);
 
 	// Without a converter nothing is sampled from an unconverted buffer.
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	Bytes device(16, 0);
 	EXPECT_FALSE(Image::writeRectStretch(0, 0, 2, 1, 0, 0, 4, 1, line.data(), 2, 1, Image::RGB, device.data(), 4, 1, Image::DEVICE));
 	EXPECT_EQ(Bytes(16, 0), device);
@@ -359,7 +359,7 @@ TEST(ImageObject, CreateAndWrite)
 	EXPECT_TRUE(filled->write(0, 0, 2, 1, 1, 1, copy));
 	EXPECT_EQ((Bytes{ 1, 2, 3, 255, 4, 5, 6, 255 }), Bytes(filled->data + 16, filled->data + 24));
 
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	for (auto size : { std::make_pair(-1, 4), std::make_pair(4, -1), std::make_pair(Image::MAX_SIDE + 1, 1), std::make_pair(1, 1 << 30) })
 	{
 		EXPECT_EQ(nullptr, Image::create(size.first, size.second, pixels.data(), Image::RGB));

@@ -8,7 +8,7 @@
 #include <zlib.h>
 
 #include "image_encoders.h"
-#include "image_test_support.h"
+#include "LogCapture.h"
 
 using imagefixtures::Bytes;
 using imagefixtures::PngPicture;
@@ -107,14 +107,14 @@ TEST(ImagePng, DecodesEveryColourTypeAndDepth)
 
 TEST(ImagePng, RefusesWhatIsNotAPng)
 {
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	const Bytes seven = { 137, 80, 78, 71, 13, 10, 26 };
 	EXPECT_EQ(nullptr, decodePng(seven));
 	EXPECT_TRUE(log.contains("ERROR: Not a PNG file!"));
 
 	Bytes file = imagefixtures::encodePng8(2, 2, PNG_COLOR_TYPE_GRAY, { 1, 2, 3, 4 });
 	file[1] = 'Q';
-	ImageLogCapture again;
+	kelmtest::LogCapture again;
 	EXPECT_EQ(nullptr, decodePng(file));
 	EXPECT_TRUE(again.contains("ERROR: Not a PNG file!"));
 }
@@ -135,7 +135,7 @@ TEST(ImagePng, SurvivesTruncationAndCorruption)
 	ASSERT_FALSE(file.empty());
 	ASSERT_NE(nullptr, decodePng(file));
 
-	ImageLogCapture log;
+	kelmtest::LogCapture log;
 	for (size_t length = 0; length < file.size(); ++length)
 	{
 		EXPECT_EQ(nullptr, decodePng(Bytes(file.begin(), file.begin() + length))) << length;
@@ -172,7 +172,7 @@ TEST(ImagePng, RefusesAbsurdDimensions)
 			file[20 + i] = (unsigned char)(c.height >> (24 - 8 * i));
 		}
 		fixChunkCrc(file, 8);
-		ImageLogCapture log;
+		kelmtest::LogCapture log;
 		EXPECT_EQ(nullptr, decodePng(file)) << c.width << " x " << c.height;
 		EXPECT_TRUE(log.contains("ERROR: PNG: ")) << c.width << " x " << c.height;
 	}

@@ -31,6 +31,7 @@ namespace kelmtest
 
 		// How many of the lines contain the text.
 		int count(const std::string& text) const;
+		bool contains(const std::string& text) const { return this->count(text) > 0; }
 
 	private:
 		bool debugMode;
