@@ -718,7 +718,6 @@ namespace tovan
 
 	unsigned char* Texture::_createPowerOfTwoCopy(int w2, int h2, unsigned char* data)
 	{
-		this->_computePowerOfTwoSize(w2, h2);
 		int bpp = Image::getFormatBpp(this->format);
 		unsigned char* result = new unsigned char[(size_t)bpp * w2 * h2];
 		Image::writeRect(0, 0, this->width, this->height, 0, 0, data, this->width, this->height, this->format,

@@ -281,6 +281,7 @@ TEST(Texture, PowerOfTwoCopyRepeatsTheLastColumnAndRow)
 	texture->addressMode = Texture::WRAP;
 	int w2 = 0;
 	int h2 = 0;
+	texture->_computePowerOfTwoSize(w2, h2);
 	unsigned char* copy = texture->_createPowerOfTwoCopy(w2, h2, pixels);
 	const unsigned char expected[] = {10, 20, 30, 30, 40, 50, 60, 60};
 	EXPECT_EQ(memcmp(copy, expected, sizeof(expected)), 0);

@@ -152,7 +152,8 @@ namespace tovan
 		bool _uploadRect(int x, int y, int rectWidth, int rectHeight);
 		// Power-of-two sides not below the texture's; records the fraction the image covers.
 		void _computePowerOfTwoSize(int& w2, int& h2);
-		// The pixels enlarged to w2 x h2, the last column and row repeated; new[], caller owns.
+		// The pixels enlarged to w2 x h2 (from _computePowerOfTwoSize), the last column and row
+		// repeated; new[], caller owns.
 		unsigned char* _createPowerOfTwoCopy(int w2, int h2, unsigned char* data);
 
 		Filter filter;
