@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-#include <png.h>
 
 #include <fenro/fenro.h>
 #include <fenrottf/fenrottf.h>
@@ -20,40 +17,12 @@
 #include <tovan/tovanMain.h>
 
 #include "../../fenro/tests/TestRenderSystem.h"
+#include "TestFiles.h"
 
 namespace
 {
 	const int width = 360;
 	const int height = 200;
-
-	bool writePng(const std::string& path, int w, int h, const unsigned char* rgba)
-	{
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == nullptr)
-		{
-			return false;
-		}
-		png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-		png_infop info = png_create_info_struct(png);
-		if (setjmp(png_jmpbuf(png)))
-		{
-			png_destroy_write_struct(&png, &info);
-			fclose(file);
-			return false;
-		}
-		png_init_io(png, file);
-		png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-			PNG_FILTER_TYPE_DEFAULT);
-		png_write_info(png, info);
-		for (int y = 0; y < h; ++y)
-		{
-			png_write_row(png, (png_const_bytep)(rgba + (size_t)y * w * 4));
-		}
-		png_write_end(png, info);
-		png_destroy_write_struct(&png, &info);
-		fclose(file);
-		return true;
-	}
 
 	// Coverage (0..1) of a page texel, from the page's main-memory pixels.
 	struct PageReader
@@ -225,7 +194,10 @@ TEST(TextPicture, WrappedColouredBorderedTextWithACjkLine)
 	ASSERT_EQ(shot->height, height);
 	std::filesystem::path folder = std::filesystem::path(KELM_TEST_OUTPUT) / "fenro";
 	std::filesystem::create_directories(folder);
-	EXPECT_TRUE(writePng((folder / "text_picture.png").string(), width, height, shot->data));
+	EXPECT_TRUE(kelmtest::writePng((folder / "text_picture.png").string(), width, height, [&](int x, int y) {
+		const unsigned char* pixel = shot->data + ((size_t)y * width + x) * 4;
+		return tovan::Color(pixel[0], pixel[1], pixel[2], pixel[3]);
+	}));
 
 	// The same quads rastered in software: shadows, then borders, then the text.
 	fenro::TextKey key(text, "sans", rect, fenro::Horizontal::LEFT_WRAPPED, fenro::Vertical::TOP, white, vekta::Vector2());
