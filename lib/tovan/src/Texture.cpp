@@ -91,12 +91,7 @@ namespace tovan
 		// The pixels of an earlier creation are not needed any more.
 		delete[] this->data;
 		this->data = nullptr;
-		{
-			qmutex::ScopeLock lock(&this->mutex);
-			delete[] this->asyncData;
-			this->asyncData = nullptr;
-			this->asyncLoadQueued = false;
-		}
+		this->_discardAsyncPixels();
 		qlog::write(logTag, "Registering texture: " + this->getDescription());
 		return true;
 	}
@@ -178,16 +173,19 @@ namespace tovan
 			// Writable while it is being filled.
 			this->type = MANAGED;
 		}
-		{
-			qmutex::ScopeLock lock(&this->mutex);
-			delete[] this->asyncData;
-			this->asyncData = nullptr;
-			this->asyncLoadQueued = false;
-		}
+		this->_discardAsyncPixels();
 		qlog::write(logTag, "Creating texture: " + this->getDescription());
 		this->compressed = 0;
 		this->_assignFormat();
 		return true;
+	}
+
+	void Texture::_discardAsyncPixels()
+	{
+		qmutex::ScopeLock lock(&this->mutex);
+		delete[] this->asyncData;
+		this->asyncData = nullptr;
+		this->asyncLoadQueued = false;
 	}
 
 	bool Texture::_createDeviceTexture(unsigned char* pixels)

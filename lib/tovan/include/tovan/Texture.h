@@ -202,6 +202,8 @@ namespace tovan
 		bool _createEmpty(int width, int height, Image::Format format, Type type);
 		// Makes the device texture of the current size under the mutex; true when loaded.
 		bool _createDeviceTexture(unsigned char* pixels);
+		// Drops the pixels of a background load and its place in the queue (a new creation).
+		void _discardAsyncPixels();
 		// Decodes the texture's file; null (logged) when it cannot be read or decoded.
 		Image* _decodeFile();
 		// Frees pixels of a load unless they are the main-memory copy.
