@@ -74,6 +74,12 @@ namespace tovan
 			}
 		}
 
+		// The decoders to run when no number is set: one per core.
+		static int coreCount()
+		{
+			return std::max(1, getSystemInfo().cpuCores);
+		}
+
 		static int decoderLimit(LoaderState& s)
 		{
 			qmutex::ScopeLock lock(&s.queueMutex);
@@ -86,7 +92,7 @@ namespace tovan
 			int cores = 0;
 			if (decoderLimit(s) == 0)
 			{
-				cores = std::max(1, getSystemInfo().cpuCores);
+				cores = coreCount();
 			}
 			qmutex::ScopeLock lock(&s.queueMutex);
 			if (s.maxDecoders == 0)
@@ -324,12 +330,12 @@ namespace tovan
 		{
 			LoaderState& s = state();
 			int limit = decoderLimit(s);
-			return (limit > 0 ? limit : std::max(1, getSystemInfo().cpuCores));
+			return (limit > 0 ? limit : coreCount());
 		}
 
 		void setMaxDecoders(int value)
 		{
-			int cores = (value < 1 ? std::max(1, getSystemInfo().cpuCores) : value);
+			int cores = (value < 1 ? coreCount() : value);
 			LoaderState& s = state();
 			qmutex::ScopeLock lock(&s.queueMutex);
 			s.maxDecoders = cores;
