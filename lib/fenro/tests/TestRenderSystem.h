@@ -1,7 +1,7 @@
 #pragma once
 // A render system for the text tests: textures keep their pixels in main memory only,
 // and every draw is recorded with its texture, colour mode, colour and vertices.
-// FontScope installs it as the framework's render system for the life of a test.
+// RenderScope installs it as the framework's render system for the life of a test.
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +11,8 @@
 #include <tovan/RenderSystem.h>
 #include <tovan/Texture.h>
 #include <tovan/tovanMain.h>
+
+#include "../../tovan/testsupport/NullRenderSystem.h"
 
 class MemoryTexture : public tovan::Texture
 {
@@ -56,7 +58,7 @@ protected:
 	}
 };
 
-class TestRenderSystem : public tovan::RenderSystem
+class TestRenderSystem : public NullRenderSystem
 {
 public:
 	struct Draw
@@ -73,25 +75,15 @@ public:
 	tovan::ColorMode colorMode = tovan::ColorMode::DEFAULT;
 	int colorModeResets = 0;
 
-	TestRenderSystem() { this->name = "Test"; }
-	~TestRenderSystem() override { this->destroy(); }
+	TestRenderSystem() : NullRenderSystem("Test") { }
 
-	void assignWindow(tovan::Window*) override { }
 	float getPixelOffset() override { return 0.5f; }
-	int getVRam() override { return 0; }
-	void setTextureBlendMode(tovan::BlendMode) override { }
 	void setTextureColorMode(tovan::ColorMode mode, float) override
 	{
 		this->colorMode = mode;
 		this->colorModeResets += (mode == tovan::ColorMode::DEFAULT ? 1 : 0);
 	}
-	void setTextureFilter(tovan::Texture::Filter) override { }
-	void setTextureAddressMode(tovan::Texture::AddressMode) override { }
 	void bindTexture(tovan::Texture* texture) override { this->bound = texture; }
-	void clear(bool, const vekta::Rectangle&, tovan::Color) override { }
-	void clear(bool, bool) override { }
-	void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int) override { }
-	void render(tovan::RenderOperation, tovan::ColoredVertex*, int) override { }
 	void render(tovan::RenderOperation, tovan::TexturedVertex* v, int n, tovan::Color color) override
 	{
 		this->draws.push_back(Draw{this->bound, this->colorMode, color, true, std::vector<tovan::TexturedVertex>(v, v + n)});
@@ -101,13 +93,8 @@ public:
 		this->draws.push_back(Draw{this->bound, this->colorMode, tovan::Color(255, 255, 255, 255), false,
 			std::vector<tovan::TexturedVertex>(v, v + n)});
 	}
-	void render(tovan::RenderOperation, tovan::PlainVertex*, int, tovan::Color) override { }
-	void render(tovan::RenderOperation, tovan::PlainVertex*, int) override { }
-	tovan::Image::Format getNativeTextureFormat(tovan::Image::Format format) override { return format; }
-	uint32_t getNativeColorUInt(const tovan::Color& color) override { return color.toUInt(); }
+	using NullRenderSystem::render;
 	tovan::Texture* _deviceCreateTexture(bool fromResource) override { return new MemoryTexture(fromResource); }
-	void _setDeviceModelviewMatrix(const vekta::Matrix4&) override { }
-	void _setDeviceProjectionMatrix(const vekta::Matrix4&) override { }
 	void _setupCaps() override { this->caps.maxTextureSize = 4096; }
 };
 
