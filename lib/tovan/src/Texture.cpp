@@ -4,9 +4,6 @@
 #include <cstring>
 #include <exception>
 
-#include <quarn/File.h>
-#include <quarn/Resource.h>
-#include <quarn/Stream.h>
 #include <quarn/exception.h>
 #include <quarn/qlog.h>
 
