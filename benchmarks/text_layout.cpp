@@ -247,28 +247,41 @@ static void BM_GlyphsFontTtfFromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_GlyphsFontTtfFromMemory)->Unit(benchmark::kMillisecond);
 
+namespace
+{
+	// Times FreeType alone on both faces' glyphs: renderFace(library, bytes, height, codes)
+	// is called for the Latin face, then the CJK one, and pauses the timing for its own
+	// clean-up.
+	template <typename RenderFace>
+	void timeBareGlyphs(benchmark::State& state, RenderFace renderFace)
+	{
+		std::set<unsigned int> latin;
+		std::set<unsigned int> cjk;
+		glyphSets(latin, cjk);
+		FreeType freeType;
+		const std::vector<unsigned char> latinBytes = readFile(latinFile);
+		const std::vector<unsigned char> cjkBytes = readFile(cjkFile);
+		for (auto _ : state)
+		{
+			renderFace(freeType.library, latinBytes, latinHeight, latin);
+			renderFace(freeType.library, cjkBytes, cjkHeight, cjk);
+		}
+		state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+	}
+}
+
 // FreeType alone for the same glyphs: open and size the faces from memory, then
 // FT_Load_Char and FT_Render_Glyph for each.
 static void BM_GlyphsFreeTypeBare(benchmark::State& state)
 {
-	std::set<unsigned int> latin;
-	std::set<unsigned int> cjk;
-	glyphSets(latin, cjk);
-	FreeType freeType;
-	const std::vector<unsigned char> latinBytes = readFile(latinFile);
-	const std::vector<unsigned char> cjkBytes = readFile(cjkFile);
-	for (auto _ : state)
-	{
-		for (int f = 0; f < 2; ++f)
-		{
-			FT_Face face = openSizedFace(freeType.library, (f == 0 ? latinBytes : cjkBytes), (f == 0 ? latinHeight : cjkHeight));
-			renderBare(face, (f == 0 ? latin : cjk));
-			state.PauseTiming();
-			FT_Done_Face(face);
-			state.ResumeTiming();
-		}
-	}
-	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+	timeBareGlyphs(state, [&](FT_Library library, const std::vector<unsigned char>& bytes, float height,
+							  const std::set<unsigned int>& codes) {
+		FT_Face face = openSizedFace(library, bytes, height);
+		renderBare(face, codes);
+		state.PauseTiming();
+		FT_Done_Face(face);
+		state.ResumeTiming();
+	});
 }
 BENCHMARK(BM_GlyphsFreeTypeBare)->Unit(benchmark::kMillisecond);
 
@@ -362,31 +375,21 @@ namespace
 // glyphs copied into a zeroed page.
 static void BM_GlyphsFreeTypeBarePaged(benchmark::State& state)
 {
-	std::set<unsigned int> latin;
-	std::set<unsigned int> cjk;
-	glyphSets(latin, cjk);
-	FreeType freeType;
-	const std::vector<unsigned char> latinBytes = readFile(latinFile);
-	const std::vector<unsigned char> cjkBytes = readFile(cjkFile);
-	for (auto _ : state)
-	{
-		for (int f = 0; f < 2; ++f)
+	timeBareGlyphs(state, [&](FT_Library library, const std::vector<unsigned char>& original, float height,
+							  const std::set<unsigned int>& codes) {
+		auto* bytes = new std::vector<unsigned char>(original);
+		auto* page = new BarePage();
+		FT_Face face = openSizedFace(library, *bytes, height);
+		for (unsigned int code : codes)
 		{
-			auto* bytes = new std::vector<unsigned char>(f == 0 ? latinBytes : cjkBytes);
-			auto* page = new BarePage();
-			FT_Face face = openSizedFace(freeType.library, *bytes, (f == 0 ? latinHeight : cjkHeight));
-			for (unsigned int code : (f == 0 ? latin : cjk))
-			{
-				page->render(face, code);
-			}
-			state.PauseTiming();
-			FT_Done_Face(face);
-			delete page;
-			delete bytes;
-			state.ResumeTiming();
+			page->render(face, code);
 		}
-	}
-	state.counters["glyphs"] = (double)(latin.size() + cjk.size());
+		state.PauseTiming();
+		FT_Done_Face(face);
+		delete page;
+		delete bytes;
+		state.ResumeTiming();
+	});
 }
 BENCHMARK(BM_GlyphsFreeTypeBarePaged)->Unit(benchmark::kMillisecond);
 
