@@ -19,6 +19,7 @@
 
 #include "LogCapture.h"
 #include "MemoryTexture.h"
+#include "NullRenderSystem.h"
 #include "TestFiles.h"
 #include "support.h"
 
@@ -40,7 +41,7 @@ namespace imagetest
 		float colorModeFactor = 1.0f;
 	};
 
-	class RecordingRenderSystem : public tovan::RenderSystem
+	class RecordingRenderSystem : public NullRenderSystem
 	{
 	public:
 		// Every call that changes state or draws, as one line: "bind", "blend 2",
@@ -49,12 +50,8 @@ namespace imagetest
 		std::vector<RecordedDraw> draws;
 		bool throwOnRender = false;
 
-		RecordingRenderSystem() { this->name = "Recording"; }
-		~RecordingRenderSystem() override { this->destroy(); }
+		RecordingRenderSystem() : NullRenderSystem("Recording") { }
 
-		void assignWindow(tovan::Window*) override { }
-		float getPixelOffset() override { return 0.0f; }
-		int getVRam() override { return 0; }
 		void setTextureBlendMode(tovan::BlendMode mode) override
 		{
 			this->blendMode = mode;
@@ -68,8 +65,6 @@ namespace imagetest
 			snprintf(text, sizeof(text), "color %d %.2f", (int)mode, factor);
 			this->calls.push_back(text);
 		}
-		void setTextureFilter(tovan::Texture::Filter) override { }
-		void setTextureAddressMode(tovan::Texture::AddressMode) override { }
 		void bindTexture(tovan::Texture* texture) override
 		{
 			this->bound = texture;
@@ -79,10 +74,6 @@ namespace imagetest
 				texture->load();
 			}
 		}
-		void clear(bool, const vekta::Rectangle&, tovan::Color) override { }
-		void clear(bool, bool) override { }
-		void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int) override { }
-		void render(tovan::RenderOperation, tovan::ColoredVertex*, int) override { }
 		void render(tovan::RenderOperation operation, tovan::TexturedVertex* v, int n, tovan::Color color) override
 		{
 			this->record(operation, v, n, true, color);
@@ -91,13 +82,7 @@ namespace imagetest
 		{
 			this->record(operation, v, n, false, tovan::Color());
 		}
-		void render(tovan::RenderOperation, tovan::PlainVertex*, int, tovan::Color) override { }
-		void render(tovan::RenderOperation, tovan::PlainVertex*, int) override { }
-		tovan::Image::Format getNativeTextureFormat(tovan::Image::Format format) override { return format; }
-		uint32_t getNativeColorUInt(const tovan::Color& color) override { return color.toUInt(); }
 		tovan::Texture* _deviceCreateTexture(bool fromResource) override { return new MemoryTexture(fromResource); }
-		void _setDeviceModelviewMatrix(const vekta::Matrix4&) override { }
-		void _setDeviceProjectionMatrix(const vekta::Matrix4&) override { }
 		void _setupCaps() override
 		{
 			this->caps.maxTextureSize = 8192;
