@@ -30,8 +30,7 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), dirtyLeft(0), dirtyTop(0),
-		dirtyRight(0), dirtyBottom(0), fontFilename(fontFilename)
+		fenro::Font(name), fontFilename(fontFilename)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;
@@ -41,8 +40,7 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight, float descender) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), dirtyLeft(0), dirtyTop(0),
-		dirtyRight(0), dirtyBottom(0), fontFilename(fontFilename)
+		fenro::Font(name), fontFilename(fontFilename)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;
@@ -54,8 +52,7 @@ namespace fenrottf
 	}
 
 	FontTtf::FontTtf(quarn::Stream& fontData, const qstr& name, float height, float scale, float lineHeight, float descender) :
-		fenro::Font(name), penX(0), penY(0), rowHeight(0), pageWidth(0), pageHeight(0), dirtyLeft(0), dirtyTop(0),
-		dirtyRight(0), dirtyBottom(0)
+		fenro::Font(name)
 	{
 		this->height = height;
 		this->lineHeight = lineHeight;

@@ -40,18 +40,18 @@ namespace fenrottf
 		qstr getFontFilename() const { return this->fontFilename; }
 
 	protected:
-		int penX;
-		int penY;
-		int rowHeight;
+		int penX = 0;
+		int penY = 0;
+		int rowHeight = 0;
 		// Size of the newest page.
-		int pageWidth;
-		int pageHeight;
+		int pageWidth = 0;
+		int pageHeight = 0;
 		// Where the newest page's main-memory pixels differ from the device's: glyphs are
 		// written there and uploaded together when the page is next asked for.
-		int dirtyLeft;
-		int dirtyTop;
-		int dirtyRight;
-		int dirtyBottom;
+		int dirtyLeft = 0;
+		int dirtyTop = 0;
+		int dirtyRight = 0;
+		int dirtyBottom = 0;
 		qstr fontFilename;
 		quarn::Stream fontStream;
 		// Coverage of a glyph whose bitmap needs converting, kept between glyphs.
