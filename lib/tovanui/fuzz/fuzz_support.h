@@ -16,6 +16,8 @@
 #include <tovan/tovanMain.h>
 #include <tovanui/Dataset.h>
 
+#include "../../tovan/testsupport/NullRenderSystem.h"
+
 class MemoryTexture : public tovan::Texture
 {
 public:
@@ -31,19 +33,12 @@ protected:
 	bool _deviceWrite(int, int, int, int, int, int, unsigned char*, int, int, tovan::Image::Format) override { return false; }
 };
 
-class MemoryRenderSystem : public tovan::RenderSystem
+class MemoryRenderSystem : public NullRenderSystem
 {
 public:
-	MemoryRenderSystem() { this->name = "Memory"; }
-	~MemoryRenderSystem() override { this->destroy(); }
+	MemoryRenderSystem() : NullRenderSystem("Memory") { }
 
-	void assignWindow(tovan::Window*) override { }
 	float getPixelOffset() override { return 0.5f; }
-	int getVRam() override { return 0; }
-	void setTextureBlendMode(tovan::BlendMode) override { }
-	void setTextureColorMode(tovan::ColorMode, float) override { }
-	void setTextureFilter(tovan::Texture::Filter) override { }
-	void setTextureAddressMode(tovan::Texture::AddressMode) override { }
 	void bindTexture(tovan::Texture* texture) override
 	{
 		if (texture != nullptr)
@@ -51,26 +46,13 @@ public:
 			texture->load();
 		}
 	}
-	void clear(bool, const vekta::Rectangle&, tovan::Color) override { }
-	void clear(bool, bool) override { }
-	void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int) override { ++this->draws; }
-	void render(tovan::RenderOperation, tovan::ColoredVertex*, int) override { ++this->draws; }
-	void render(tovan::RenderOperation, tovan::TexturedVertex*, int, tovan::Color) override { ++this->draws; }
-	void render(tovan::RenderOperation, tovan::TexturedVertex*, int) override { ++this->draws; }
-	void render(tovan::RenderOperation, tovan::PlainVertex*, int, tovan::Color) override { ++this->draws; }
-	void render(tovan::RenderOperation, tovan::PlainVertex*, int) override { ++this->draws; }
-	tovan::Image::Format getNativeTextureFormat(tovan::Image::Format format) override { return format; }
 	uint32_t getNativeColorUInt(const tovan::Color& color) override { return color.r | (color.g << 8) | (color.b << 16) | ((uint32_t)color.a << 24); }
 	tovan::Texture* _deviceCreateTexture(bool fromResource) override { return new MemoryTexture(fromResource); }
-	void _setDeviceModelviewMatrix(const vekta::Matrix4&) override { }
-	void _setDeviceProjectionMatrix(const vekta::Matrix4&) override { }
 	void _setupCaps() override
 	{
 		this->caps.maxTextureSize = 4096;
 		this->caps.npotTextures = true;
 	}
-
-	int draws = 0;
 };
 
 // The bytes of a width x height RGBA PNG of one colour (stored, uncompressed deflate).
