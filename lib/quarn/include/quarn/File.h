@@ -42,6 +42,13 @@ namespace quarn
 		static FileInfo getInfo(const qstr& filename);
 		// The size from getInfo; 0 for a missing file.
 		static int getSize(const qstr& filename);
+		// Replaces the file with the bytes so that a crash or a full disk leaves either the old
+		// or the new complete file: a temporary file in the same folder is written, flushed to
+		// disk and renamed over it, then the folder is flushed. The folder must exist. New
+		// files get mode 0600 (per-user data). False, with an error line under "quarn" naming
+		// the cause, when any step fails; the old file is then untouched. Never throws.
+		static bool writeAtomically(const qstr& filename, const void* data, size_t size);
+		static bool writeAtomically(const qstr& filename, const qstr& text);
 
 	protected:
 		int _write(const void* buffer, int size, int count) override;
