@@ -72,6 +72,16 @@ namespace quarn
 		return written;
 	}
 
+	int StreamBase::readRaw(void* buffer, int count)
+	{
+		this->_validate();
+		if (buffer == nullptr || count <= 0)
+		{
+			return 0;
+		}
+		return std::max(this->_read(buffer, 1, count), 0);
+	}
+
 	void StreamBase::_dumpBytes(const void* data, int count)
 	{
 		this->_validate();

@@ -283,3 +283,16 @@ TEST(Stream, NegativeAndNullWritesAreRefused)
 	zeroCapacity.dump(int(1));
 	EXPECT_EQ(zeroCapacity.size(), 4);
 }
+
+TEST(Stream, ReadRawMovesPastTheBytesAndStopsAtTheEnd)
+{
+	quarn::Stream stream = streamOf("abcdef");
+	char piece[8] = {};
+	EXPECT_EQ(stream.readRaw(piece, 4), 4);
+	EXPECT_EQ(std::string(piece, 4), "abcd");
+	EXPECT_EQ(stream.position(), 4);
+	EXPECT_EQ(stream.readRaw(piece, 8), 2);
+	EXPECT_EQ(std::string(piece, 2), "ef");
+	EXPECT_EQ(stream.readRaw(piece, 8), 0);
+	EXPECT_EQ(stream.readRaw(piece, -1), 0);
+}

@@ -32,6 +32,9 @@ namespace quarn
 		virtual int writeRaw(StreamBase& source, int count);
 		// Writes count bytes of buffer; returns the bytes written.
 		virtual int writeRaw(const void* buffer, int count);
+		// Reads up to count bytes at the position into buffer and moves past them;
+		// returns the bytes read (fewer at the end of the data).
+		int readRaw(void* buffer, int count);
 
 		// Texts: a uint32 byte count, then the bytes (no terminator).
 		virtual void dump(const char* text);
