@@ -1,0 +1,31 @@
+#pragma once
+// Ogg Vorbis through libvorbisfile, reading over the source's stream; output is
+// 16-bit signed little-endian interleaved.
+
+#include "mirl/Source.h"
+
+#include <vorbis/vorbisfile.h>
+
+namespace mirl
+{
+	class OGG_Source : public Source
+	{
+	public:
+		OGG_Source(const qstr& fileName, int sourceMode, int bufferMode);
+		~OGG_Source() override;
+
+		bool open() override;
+		void close() override;
+		void rewind() override;
+		bool load(quarn::Stream& output) override;
+		int loadChunk(quarn::Stream& output, int size) override;
+
+	protected:
+		OggVorbis_File decoder;
+		bool decoderOpen = false;
+
+		// Decodes up to size bytes into destination; returns the bytes written. A hole in
+		// the data is skipped; any other decoder error ends the data like its end does.
+		int _decode(unsigned char* destination, int size);
+	};
+}

@@ -1,0 +1,118 @@
+#include "mirl/Source.h"
+
+#include "mirl/mirlMain.h"
+#include "quarn/File.h"
+#include "quarn/Resource.h"
+#include "quarn/exception.h"
+#include "quarn/qlog.h"
+
+namespace mirl
+{
+	// ASYNC buffers are opened on the loader thread and decoded on another: the
+	// memory copy lets the decoder run without touching the disk.
+	static const int ASYNC_BUFFER_MODE = 1;
+
+	Source::Source(const qstr& fileName, int sourceMode, int bufferMode) :
+		fileName(fileName), sourceMode(sourceMode), bufferMode(bufferMode)
+	{
+	}
+
+	Source::~Source()
+	{
+		this->open_ = false;
+		this->_deleteStream();
+	}
+
+	bool Source::open()
+	{
+		// Case-sensitive on purpose: the extension and name tests of the manager are.
+		if (!quarn::File::exists(quarn::Resource::makeFullPath(this->fileName), true))
+		{
+			qlog::error(logTag, "Unable to open: " + this->fileName);
+			this->close();
+			return false;
+		}
+		if (this->stream == nullptr)
+		{
+			quarn::Resource* resource = new quarn::Resource();
+			try
+			{
+				resource->open(this->fileName);
+			}
+			catch (quarn::exception& e)
+			{
+				delete resource;
+				qlog::error(logTag, "Unable to open: " + this->fileName);
+				return false;
+			}
+			if (this->sourceMode == DISK && this->bufferMode != ASYNC_BUFFER_MODE)
+			{
+				this->stream = resource;
+				this->open_ = true;
+				return true;
+			}
+			quarn::Stream* memory = new quarn::Stream(resource->size());
+			memory->writeRaw(*resource);
+			delete resource;
+			this->stream = memory;
+		}
+		this->stream->rewind();
+		this->open_ = true;
+		return true;
+	}
+
+	void Source::close()
+	{
+		if (this->open_)
+		{
+			if (this->sourceMode == DISK)
+			{
+				this->_deleteStream();
+			}
+			this->open_ = false;
+		}
+	}
+
+	void Source::rewind()
+	{
+		if (this->open_)
+		{
+			this->stream->rewind();
+		}
+	}
+
+	bool Source::load(quarn::Stream& output)
+	{
+		(void)output;
+		qlog::write(logTag, "Loading file: " + this->fileName);
+		if (!this->open_)
+		{
+			this->_logNotOpen();
+			return false;
+		}
+		return true;
+	}
+
+	int Source::loadChunk(quarn::Stream& output, int size)
+	{
+		(void)output;
+		(void)size;
+		if (!this->open_)
+		{
+			this->_logNotOpen();
+			return 0;
+		}
+		return 1;
+	}
+
+	void Source::_logNotOpen() const
+	{
+		qlog::error(logTag, "File not open: " + this->fileName);
+	}
+
+	void Source::_deleteStream()
+	{
+		delete this->stream;
+		this->stream = nullptr;
+	}
+}

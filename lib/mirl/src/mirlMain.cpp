@@ -1,0 +1,6 @@
+#include "mirl/mirlMain.h"
+
+namespace mirl
+{
+	const qstr logTag = "mirl";
+}

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include <vorbis/vorbisfile.h>
+
+#include "AudioFiles.h"
+#include "LogCapture.h"
+#include "mirl/mirl.h"
+
+using namespace mirltest;
+
+namespace
+{
+	class SourceTest : public ResourceTest
+	{
+	};
+
+	std::string contents(quarn::Stream& stream, int from, int count)
+	{
+		std::string result;
+		for (int i = 0; i < count; ++i)
+		{
+			result.push_back((char)stream[from + i]);
+		}
+		return result;
+	}
+
+	std::string all(const std::vector<unsigned char>& bytes)
+	{
+		return std::string(bytes.begin(), bytes.end());
+	}
+
+	// Every PCM byte of an Ogg file as libvorbisfile gives it when read directly.
+	std::string decodeDirectly(const std::string& path)
+	{
+		OggVorbis_File file;
+		std::string result;
+		if (ov_fopen(path.c_str(), &file) != 0)
+		{
+			return result;
+		}
+		char piece[4096];
+		int bitstream = 0;
+		long got;
+		while ((got = ov_read(&file, piece, sizeof(piece), 0, 2, 1, &bitstream)) != 0)
+		{
+			if (got > 0)
+			{
+				result.append(piece, (size_t)got);
+			}
+			else if (got != OV_HOLE)
+			{
+				break;
+			}
+		}
+		ov_clear(&file);
+		return result;
+	}
+}
+
+TEST_F(SourceTest, WavFilesOpenWithTheirHeaderAndData)
+{
+	const std::vector<unsigned char> stereo = bytesOf(sine(1000, 2, 22050, 440, 0.5));
+	const std::vector<unsigned char> odd = {1, 2, 3};
+	const std::vector<unsigned char> first = {10, 0, 20, 0};
+	const std::vector<unsigned char> second = {30, 0, 40, 0};
+	struct Case
+	{
+		const char* name;
+		std::string file;
+		int channels, rate, bits, size;
+		std::string data; // the decoded bytes
+	} cases[] = {
+		{"plain stereo", wavFile(2, 22050, 16, stereo), 2, 22050, 16, 4000, all(stereo)},
+		{"8-bit mono", wavFile(1, 8000, 8, {0x80, 0xFF, 0x00}), 1, 8000, 8, 3, std::string("\x80\xFF\x00", 3)},
+		{"odd LIST chunk before data is padded", wavBytes({fmtChunk(1, 8000, 16), {"LIST", "abc"}, dataChunk(first)}), 1, 8000, 16, 4, all(first)},
+		{"odd data chunk then another", wavBytes({fmtChunk(1, 8000, 8), dataChunk(odd), dataChunk({7})}), 1, 8000, 8, 4, "\x01\x02\x03\x07"},
+		{"two data chunks add up without the header between", wavBytes({fmtChunk(1, 8000, 16), dataChunk(first), {"junk", "xy"}, dataChunk(second)}), 1, 8000, 16, 8, all(first) + all(second)},
+		{"no fmt chunk keeps the defaults", wavBytes({dataChunk(first)}), 2, 44100, 16, 4, all(first)},
+		{"data size beyond the file ends at the file", wavBytes({fmtChunk(1, 8000, 16), {"data", all(first), 0xFFFFFFFF}}), 1, 8000, 16, 4, all(first)},
+		{"no data chunk", wavBytes({fmtChunk(1, 8000, 16)}), 1, 8000, 16, 0, ""},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const std::string name = this->put("case.wav", c.file);
+		mirl::WAV_Source source(name.c_str(), mirl::DISK, 0);
+		ASSERT_TRUE(source.open());
+		EXPECT_EQ(source.getChannels(), c.channels);
+		EXPECT_EQ(source.getSamplingRate(), c.rate);
+		EXPECT_EQ(source.getBitsPerSample(), c.bits);
+		EXPECT_EQ(source.getSize(), c.size);
+		quarn::Stream out;
+		out.writeRaw("pre", 3);
+		EXPECT_EQ(source.load(out), c.size > 0);
+		EXPECT_EQ(out.position(), 3) << "left where the written bytes begin";
+		EXPECT_EQ(contents(out, 3, out.size() - 3), c.data);
+	}
+}
+
+TEST_F(SourceTest, WavDurationAndChunksFollowTheData)
+{
+	const std::vector<unsigned char> data = bytesOf(sine(44100, 2, 44100, 440, 0.5));
+	const std::string name = this->put("s.wav", wavFile(2, 44100, 16, data));
+	mirl::WAV_Source source(name.c_str(), mirl::DISK, 5);
+	ASSERT_TRUE(source.open());
+	EXPECT_FLOAT_EQ(source.getDuration(), 1.0f);
+	quarn::Stream out;
+	std::string read;
+	int got;
+	while ((got = source.loadChunk(out, 30000)) > 0)
+	{
+		read += contents(out, out.position(), got);
+		out.seek(got, quarn::StreamBase::Current);
+	}
+	EXPECT_EQ(read, all(data));
+	source.rewind();
+	out.clear(16);
+	ASSERT_EQ(source.loadChunk(out, 4), 4);
+	EXPECT_EQ(contents(out, 0, 4), all(data).substr(0, 4)) << "rewind goes back to the first sample";
+}
+
+TEST_F(SourceTest, HostileWavHeadersAreRefusedWithoutACrash)
+{
+	struct Case
+	{
+		const char* name;
+		std::string file;
+		const char* line; // expected log text, or null for a silent refusal
+	} cases[] = {
+		{"fmt of 18 bytes", wavBytes({{"fmt ", fmtChunk(1, 8000, 16).payload + "xx"}, dataChunk({1, 2})}), nullptr},
+		{"ADPCM tag", wavBytes({fmtChunk(1, 8000, 4, 2), dataChunk({1, 2})}), nullptr},
+		{"zero channels", wavBytes({fmtChunk(0, 8000, 16), dataChunk({1, 2})}), "no channels"},
+		{"zero rate", wavBytes({fmtChunk(1, 0, 16), dataChunk({1, 2})}), "no channels"},
+		{"zero bits", wavBytes({fmtChunk(1, 8000, 0), dataChunk({1, 2})}), "no channels"},
+		{"six channels", wavBytes({fmtChunk(6, 8000, 16), dataChunk({1, 2})}), "more than two channels"},
+		{"fmt cut short by the file", std::string("RIFF\x10\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24), "cut short"},
+		{"less than a byte per second", wavBytes({fmtChunk(1, 1, 4), dataChunk({1})}), "less than one byte"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		kelmtest::LogCapture log;
+		const std::string name = this->put("bad.wav", c.file);
+		mirl::WAV_Source source(name.c_str(), mirl::DISK, 0);
+		EXPECT_FALSE(source.open());
+		EXPECT_FALSE(source.isOpen());
+		quarn::Stream out;
+		EXPECT_EQ(source.loadChunk(out, 100), 0);
+		if (c.line != nullptr)
+		{
+			EXPECT_TRUE(log.contains(c.line));
+		}
+	}
+	// Files that are no WAV at all open with nothing in them.
+	for (const std::string& bytes : {std::string(), std::string("RIFF"), std::string(100, '\xff')})
+	{
+		const std::string name = this->put("junk.wav", bytes);
+		mirl::WAV_Source source(name.c_str(), mirl::DISK, 0);
+		source.open();
+		EXPECT_EQ(source.getSize(), 0);
+	}
+}
+
+TEST_F(SourceTest, RealFilesFromOtherWriters)
+{
+	const std::string alsa = readFile("/usr/share/sounds/alsa/Front_Center.wav");
+	const std::string adpcm = readFile("/usr/libexec/installed-tests/SDL2/sample.wav");
+	if (alsa.empty() || adpcm.empty())
+	{
+		GTEST_SKIP() << "alsa-utils or libsdl2-tests sample missing";
+	}
+	mirl::WAV_Source mono(this->put("alsa.wav", alsa).c_str(), mirl::DISK, 0);
+	ASSERT_TRUE(mono.open());
+	EXPECT_EQ(mono.getChannels(), 1);
+	EXPECT_EQ(mono.getSamplingRate(), 48000);
+	EXPECT_EQ(mono.getBitsPerSample(), 16);
+	EXPECT_EQ(mono.getSize(), (int)alsa.size() - 44);
+	quarn::Stream out;
+	ASSERT_TRUE(mono.load(out));
+	EXPECT_EQ(contents(out, 0, out.size()), alsa.substr(44));
+
+	mirl::WAV_Source refused(this->put("adpcm.wav", adpcm).c_str(), mirl::DISK, 0);
+	EXPECT_FALSE(refused.open());
+}
+
+TEST_F(SourceTest, MissingAndClosedSourcesSayWhy)
+{
+	kelmtest::LogCapture log;
+	for (int format = 0; format < 3; ++format)
+	{
+		std::unique_ptr<mirl::Source> source;
+		if (format == 0)
+			source.reset(new mirl::WAV_Source("none.wav", mirl::DISK, 0));
+		else if (format == 1)
+			source.reset(new mirl::OGG_Source("none.ogg", mirl::DISK, 0));
+		else
+			source.reset(new mirl::Source("none.mp3", mirl::RAM, 0));
+		EXPECT_FALSE(source->open());
+		quarn::Stream out;
+		EXPECT_FALSE(source->load(out));
+		EXPECT_EQ(source->loadChunk(out, 10), 0);
+		EXPECT_EQ(out.size(), 0);
+	}
+	EXPECT_EQ(log.count("ERROR: Unable to open: none."), 3);
+	EXPECT_EQ(log.count("ERROR: File not open: none."), 6);
+}
+
+TEST_F(SourceTest, RamSourceKeepsItsCopyAcrossReopening)
+{
+	const std::string name = this->put("r.wav", wavFile(1, 8000, 8, {1, 2, 3, 4}));
+	for (int mode : {mirl::DISK, mirl::RAM})
+	{
+		this->put("r.wav", wavFile(1, 8000, 8, {1, 2, 3, 4}));
+		mirl::WAV_Source source(name.c_str(), mode, 0);
+		ASSERT_TRUE(source.open());
+		source.close();
+		// Shorter content: only a fresh read of the file sees it.
+		this->put("r.wav", wavFile(1, 8000, 8, {9}));
+		ASSERT_TRUE(source.open());
+		EXPECT_EQ(source.getSize(), mode == mirl::RAM ? 4 : 1);
+	}
+}
+
+TEST_F(SourceTest, OggDecodesLikeVorbisfileItself)
+{
+	const std::string ogg = oggFile(sineFloat(44100, 2, 44100, 440, 0.5), 2, 44100);
+	const std::string name = this->put("tone.ogg", ogg);
+	for (int mode : {mirl::DISK, mirl::RAM})
+	{
+		mirl::OGG_Source source(name.c_str(), mode, 0);
+		ASSERT_TRUE(source.open());
+		EXPECT_EQ(source.getChannels(), 2);
+		EXPECT_EQ(source.getSamplingRate(), 44100);
+		EXPECT_EQ(source.getSize(), 44100 * 4);
+		EXPECT_FLOAT_EQ(source.getDuration(), 1.0f);
+		quarn::Stream out;
+		ASSERT_TRUE(source.load(out));
+		EXPECT_EQ(contents(out, 0, out.size()), decodeDirectly(this->full(name)));
+
+		// The last 1000 bytes: a 32768-byte chunk gets them and zeros after.
+		source.rewind();
+		out.clear(16);
+		EXPECT_EQ(source.loadChunk(out, 44100 * 4 - 1000), 44100 * 4 - 1000);
+		out.clear(16);
+		out.writeRaw("\x55\x55", 2);
+		EXPECT_EQ(source.loadChunk(out, 32768), 1000);
+		EXPECT_EQ(out.position(), 2);
+		EXPECT_EQ(out.size(), 2 + 32768);
+		EXPECT_EQ(contents(out, 2 + 1000, 32768 - 1000), std::string(32768 - 1000, '\0'));
+	}
+}
+
+TEST_F(SourceTest, RealOggFilesAndBrokenOnes)
+{
+	const std::string bell = readFile("/usr/share/sounds/freedesktop/stereo/bell.oga");
+	if (bell.empty())
+	{
+		GTEST_SKIP() << "sound-theme-freedesktop missing";
+	}
+	const std::string name = this->put("bell.ogg", bell);
+	mirl::OGG_Source source(name.c_str(), mirl::DISK, 0);
+	ASSERT_TRUE(source.open());
+	EXPECT_EQ(source.getChannels(), 2);
+	EXPECT_EQ(source.getSamplingRate(), 44100);
+	quarn::Stream out;
+	ASSERT_TRUE(source.load(out));
+	const std::string reference = decodeDirectly(this->full(name));
+	EXPECT_EQ((int)reference.size(), source.getSize());
+	EXPECT_EQ(contents(out, 0, out.size()), reference);
+
+	kelmtest::LogCapture log;
+	struct Case
+	{
+		const char* name;
+		std::string bytes;
+		bool opens;
+	} cases[] = {
+		{"empty", "", false},
+		{"not ogg", std::string(5000, 'x'), false},
+		{"headers only", bell.substr(0, 4000), true},
+		{"cut in the middle", bell.substr(0, bell.size() / 2), true},
+		{"damaged middle", bell.substr(0, bell.size() / 3) + std::string(bell.size() / 3, '\x5a') + bell.substr(bell.size() * 2 / 3), true},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const std::string broken = this->put("broken.ogg", c.bytes);
+		mirl::OGG_Source bad(broken.c_str(), mirl::DISK, 0);
+		const bool opened = bad.open();
+		if (!c.opens)
+		{
+			EXPECT_FALSE(opened);
+			continue;
+		}
+		if (!opened)
+		{
+			continue; // a cut file may lose its headers; refusing is fine
+		}
+		quarn::Stream window;
+		const int got = bad.loadChunk(window, 262144);
+		EXPECT_GE(got, 0);
+		EXPECT_LE(got, 262144);
+		EXPECT_EQ(window.size(), 262144);
+	}
+	EXPECT_TRUE(log.contains("ERROR: OGG: error reading data!"));
+}
+
+TEST_F(SourceTest, FlacAndUnknownFormatsYieldNothing)
+{
+	const std::string name = this->put("a.flac", "fLaC....");
+	mirl::FLAC_Source flac(name.c_str(), mirl::DISK, 0);
+	ASSERT_TRUE(flac.open());
+	EXPECT_EQ(flac.getSize(), 0);
+	quarn::Stream out;
+	EXPECT_EQ(flac.loadChunk(out, 100), 0);
+	flac.close();
+	EXPECT_FALSE(flac.isOpen());
+	EXPECT_TRUE(flac.open());
+}
