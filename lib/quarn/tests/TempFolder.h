@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+
+#include "FileBytes.h"
 
 #include "quarn/qdir.h"
 #include "quarn/qrdir.h"
@@ -38,28 +39,12 @@ protected:
 	{
 		qstr full = this->path(relative);
 		qdir::create(qrdir::baseDir(full));
-		FILE* file = fopen(full.c_str(), "wb");
-		ASSERT_NE(file, nullptr) << full;
-		fwrite(bytes.data(), 1, bytes.size(), file);
-		fclose(file);
+		ASSERT_TRUE(kelmtest::writeFileBytes(full, bytes)) << full;
 	}
 
 	// The whole contents of root/relative, or "<missing>".
 	std::string contents(const qstr& relative) const
 	{
-		FILE* file = fopen(this->path(relative).c_str(), "rb");
-		if (file == nullptr)
-		{
-			return "<missing>";
-		}
-		std::string result;
-		char buffer[4096];
-		size_t got;
-		while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		{
-			result.append(buffer, got);
-		}
-		fclose(file);
-		return result;
+		return kelmtest::readFileBytes(this->path(relative));
 	}
 };
