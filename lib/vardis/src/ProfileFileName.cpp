@@ -11,23 +11,6 @@ namespace vardis
 		return (c == '%' || c < 0x20 || c == 0x7F);
 	}
 
-	static int hexValue(char c)
-	{
-		if (c >= '0' && c <= '9')
-		{
-			return c - '0';
-		}
-		if (c >= 'A' && c <= 'F')
-		{
-			return c - 'A' + 10;
-		}
-		if (c >= 'a' && c <= 'f')
-		{
-			return c - 'a' + 10;
-		}
-		return -1;
-	}
-
 	static qstr escaped(const qstr& profile)
 	{
 		static const char* const digits = "0123456789ABCDEF";
@@ -56,9 +39,10 @@ namespace vardis
 		qstr result;
 		for (size_t i = 0; i < text.size(); ++i)
 		{
-			if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0)
+			qstr digits = (text[i] == '%' ? qstr(text.substr(i + 1, 2)) : qstr());
+			if (digits.size() == 2 && digits.isHex())
 			{
-				result.push_back((char)(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+				result.push_back((char)digits.unhex());
 				i += 2;
 			}
 			else

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include <quarn/qdir.h>
 #include <quarn/qrdir.h>
 #include <vardis/vardis.h>
 
+#include "FileBytes.h"
 #include "LogCapture.h"
+#include "TestFiles.h"
 
 class TestDelegate : public vardis::Delegate
 {
@@ -34,10 +35,8 @@ protected:
 
 	void SetUp() override
 	{
-		const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-		this->root = qrdir::joinPaths({ KELM_TEST_OUTPUT, "vardis", qstr(info->test_suite_name()) + "." + info->name() });
-		qdir::remove(this->root);
-		ASSERT_TRUE(qdir::create(this->root));
+		this->root = kelmtest::testFolder("vardis");
+		ASSERT_TRUE(qdir::exists(this->root, true));
 		vardis::platformInit();
 		this->start();
 	}
@@ -92,34 +91,18 @@ protected:
 
 	static void writePath(const qstr& path, const std::string& bytes)
 	{
-		FILE* file = fopen(path.c_str(), "wb");
-		ASSERT_NE(file, nullptr) << path;
-		fwrite(bytes.data(), 1, bytes.size(), file);
-		fclose(file);
+		ASSERT_TRUE(kelmtest::writeFileBytes(path, bytes)) << path;
 	}
 
-	// The whole file, or "<missing>".
+	// The whole file of the save folder, or "<missing>".
 	std::string readFile(const qstr& fileName) const
 	{
-		return readPath(this->path(fileName));
+		return kelmtest::readFileBytes(this->path(fileName));
 	}
 
 	static std::string readPath(const qstr& path)
 	{
-		FILE* file = fopen(path.c_str(), "rb");
-		if (file == nullptr)
-		{
-			return "<missing>";
-		}
-		std::string result;
-		char buffer[4096];
-		size_t got;
-		while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		{
-			result.append(buffer, got);
-		}
-		fclose(file);
-		return result;
+		return kelmtest::readFileBytes(path);
 	}
 
 	// Progress of the current profile's record, -1 when there is none.
