@@ -1,12 +1,11 @@
 #include "vardis/AchievementFile.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include <quarn/File.h>
 #include <quarn/Stream.h>
+#include <quarn/exception.h>
 
 namespace vardis
 {
@@ -106,33 +105,29 @@ namespace vardis
 	bool AchievementFile::read(const qstr& filename, qarray<Achievement>& records, qstr& problem)
 	{
 		records.clear();
-		FILE* file = fopen(filename.c_str(), "rb");
-		if (file == nullptr)
-		{
-			problem = qsprintf("it cannot be opened (%s)", strerror(errno));
-			return false;
-		}
 		std::string bytes;
-		char buffer[65536];
-		size_t got;
-		// Reading stops one block past the limit, so a huge file costs little.
-		while (bytes.size() <= maxFileSize && (got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+		try
 		{
-			bytes.append(buffer, got);
+			quarn::File file;
+			file.open(filename, quarn::File::Read);
+			char buffer[65536];
+			int got;
+			// Reading stops one block past the limit, so a huge file costs little.
+			while (bytes.size() <= maxFileSize && (got = file.readRaw(buffer, (int)sizeof(buffer))) > 0)
+			{
+				bytes.append(buffer, (size_t)got);
+			}
 		}
-		bool failed = (ferror(file) != 0);
-		fclose(file);
-		if (failed)
+		catch (const quarn::exception& e)
 		{
-			problem = "it cannot be read";
+			problem = "it cannot be read: " + e.getMessage();
 			return false;
 		}
-		size_t size = bytes.size();
-		if (size > maxFileSize)
+		if (bytes.size() > maxFileSize)
 		{
 			problem = qsprintf("it is larger than %d bytes", (int)maxFileSize);
 			return false;
 		}
-		return decode((const unsigned char*)bytes.data(), size, records, problem);
+		return decode((const unsigned char*)bytes.data(), bytes.size(), records, problem);
 	}
 }

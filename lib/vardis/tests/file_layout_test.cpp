@@ -92,6 +92,7 @@ TEST_F(AchievementFiles, HostileFilesAreSkippedWithALogLineAndKept)
 		{ "length.ach", withLength(255), "record 1 names 255 bytes, more than the file holds" },
 		{ "huge.ach", withLength(0xFFFFFFFFu), "record 1 names 4294967295 bytes, more than the file holds" },
 		{ "cut.ach", good.substr(0, good.size() - 3), "record 1 names 3 bytes, more than the file holds" },
+		{ "large.ach", std::string(vardis::AchievementFile::maxFileSize + 1, 'x'), "it is larger than 16777216 bytes" },
 		{ "nan.ach", fileBytes(1, { { "abc", std::nanf("") } }), "record 1 has a progress that is not a number" },
 	};
 	for (const Case& c : cases)
