@@ -20,6 +20,35 @@ namespace vardis
 		return manager;
 	}
 
+	// The manager for a profile operation ("create", "select", "delete"), or null when the
+	// library is not started, has no profiles or the name is empty (logged).
+	static Manager* managerForProfile(const char* function, const char* verb, const qstr& name)
+	{
+		Manager* m = managerFor(function);
+		if (m == nullptr || !m->hasProfiles())
+		{
+			return nullptr;
+		}
+		if (name.empty())
+		{
+			qlog::errorf(logTag, "Cannot %s profile with empty name!", verb);
+			return nullptr;
+		}
+		return m;
+	}
+
+	// The named profile of the manager, or null after the warning "Cannot <verb> profile, it
+	// does not exist".
+	static Manager::ProfileMap::iterator existingProfile(Manager* m, const char* verb, const qstr& name)
+	{
+		auto profile = m->profiles.find(name);
+		if (profile == m->profiles.end())
+		{
+			qlog::warnf(logTag, "Cannot %s profile, it does not exist: %s", verb, name.c_str());
+		}
+		return profile;
+	}
+
 	bool registerAchievements(qarray<qstr> names)
 	{
 		Manager* m = managerFor("registerAchievements");
@@ -99,14 +128,9 @@ namespace vardis
 
 	bool createProfile(const qstr& name)
 	{
-		Manager* m = managerFor("createProfile");
-		if (m == nullptr || !m->hasProfiles())
+		Manager* m = managerForProfile("createProfile", "create", name);
+		if (m == nullptr)
 		{
-			return false;
-		}
-		if (name.empty())
-		{
-			qlog::error(logTag, "Cannot create profile with empty name!");
 			return false;
 		}
 		// The name becomes a file name in the save folder: it must stay inside it.
@@ -134,19 +158,13 @@ namespace vardis
 
 	bool selectProfile(const qstr& name)
 	{
-		Manager* m = managerFor("selectProfile");
-		if (m == nullptr || !m->hasProfiles())
+		Manager* m = managerForProfile("selectProfile", "select", name);
+		if (m == nullptr)
 		{
 			return false;
 		}
-		if (name.empty())
+		if (existingProfile(m, "select", name) == m->profiles.end())
 		{
-			qlog::error(logTag, "Cannot select profile with empty name!");
-			return false;
-		}
-		if (!m->profiles.hasKey(name))
-		{
-			qlog::warn(logTag, "Cannot select profile, it does not exist: " + name);
 			return false;
 		}
 		m->selectProfile(name);
@@ -156,20 +174,14 @@ namespace vardis
 
 	bool deleteProfile(const qstr& name)
 	{
-		Manager* m = managerFor("deleteProfile");
-		if (m == nullptr || !m->hasProfiles())
+		Manager* m = managerForProfile("deleteProfile", "delete", name);
+		if (m == nullptr)
 		{
 			return false;
 		}
-		if (name.empty())
-		{
-			qlog::error(logTag, "Cannot delete profile with empty name!");
-			return false;
-		}
-		auto profile = m->profiles.find(name);
+		auto profile = existingProfile(m, "delete", name);
 		if (profile == m->profiles.end())
 		{
-			qlog::warn(logTag, "Cannot delete profile, it does not exist: " + name);
 			return false;
 		}
 		for (Achievement* record : profile->second)
