@@ -1,5 +1,6 @@
 #include "kelmd3d9/Device.h"
 
+#include "DrawBatch.h"
 #include "GLFunctions.h"
 #include "GLMapping.h"
 #include "kelmd3d9/Surface.h"
@@ -87,7 +88,7 @@ void setCapability(int64_t& slot, GLenum capability, bool on)
 
 } // namespace
 
-Device::Device() : gl(new GLFunctions()), shadow(new GLShadow()) {}
+Device::Device() : gl(new GLFunctions()), shadow(new GLShadow()), batch(new DrawBatch()) {}
 
 Device::~Device()
 {
@@ -197,6 +198,7 @@ Result Device::endScene() { return Result::Ok; }
 
 Result Device::present()
 {
+    flushDraws();
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_SwapWindow(sdlWindow);
     const uint64_t frequency = SDL_GetPerformanceFrequency();
@@ -235,6 +237,7 @@ Result Device::reset(const PresentParameters& p)
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     if (p.autoDepthStencil && depthBits <= 0)
         return Result::NotAvailable;
+    flushDraws();
     window = newWindow;
     params = p;
     params.deviceWindow = window;
@@ -307,6 +310,7 @@ Result Device::setRenderTarget(int idx, Surface* surface)
     } else {
         return Result::InvalidCall;
     }
+    flushDraws();
     renderTarget = surface;
     bindTarget();
     return Result::Ok;
@@ -359,6 +363,7 @@ Result Device::getRenderTargetData(Surface* target, Surface* destination)
     if (destination->width != w || destination->height != h ||
         (destination->format != Format::X8R8G8B8 && destination->format != Format::A8R8G8B8))
         return Result::InvalidCall;
+    flushDraws();
 
     if (gl->hasFramebuffers())
         gl->bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -392,6 +397,7 @@ Result Device::clear(int rectCount, const Rect* rects, uint32_t flags, uint32_t 
         return Result::InvalidCall;
     if (flags & ClearStencil)
         return Result::InvalidCall; // no stencil buffer is ever made
+    flushDraws();
     GLbitfield mask = 0;
     if (flags & ClearTarget) {
         float rgba[4];
@@ -440,6 +446,16 @@ Result Device::setViewport(const Viewport& v)
 {
     if (v.width < 0 || v.height < 0 || !(v.minZ >= 0.0f && v.minZ <= 1.0f && v.maxZ >= 0.0f && v.maxZ <= 1.0f))
         return Result::InvalidCall;
+    const bool same = v.x == viewport.x && v.y == viewport.y && v.width == viewport.width &&
+                      v.height == viewport.height && v.minZ == viewport.minZ && v.maxZ == viewport.maxZ;
+    if (same && !drawingToTexture()) {
+        refreshDrawableSize();
+        if (drawableHeight() == appliedDrawableHeight)
+            return Result::Ok;
+    } else if (same) {
+        return Result::Ok;
+    }
+    flushDraws();
     viewport = v;
     applyViewport();
     return Result::Ok;
@@ -464,6 +480,10 @@ Result Device::setTransform(TransformType type, const float* matrix)
 {
     if (!matrix)
         return Result::InvalidCall;
+    float* stored = type == TransformType::View ? view : type == TransformType::Projection ? projection : texture0;
+    if (std::memcmp(stored, matrix, sizeof view) == 0)
+        return Result::Ok;
+    flushDraws();
     switch (type) {
     case TransformType::View:
         std::memcpy(view, matrix, sizeof view);
@@ -550,6 +570,9 @@ Result Device::setRenderState(RenderState state, uint32_t value)
 {
     if (state == RenderState::Count || !GLMapping::validRenderState(state, value))
         return Result::InvalidCall;
+    if (renderStates[index(state)] == value)
+        return Result::Ok;
+    flushDraws();
     renderStates[index(state)] = value;
     if (state == RenderState::TextureFactor)
         applyStageStates();
@@ -567,6 +590,9 @@ Result Device::setTextureStageState(int stage, StageState state, uint32_t value)
 {
     if (stage != 0 || state == StageState::Count || !GLMapping::validStageState(state, value))
         return Result::InvalidCall;
+    if (stageStates[index(state)] == value)
+        return Result::Ok;
+    flushDraws();
     stageStates[index(state)] = value;
     if (state == StageState::TextureTransformFlags)
         applyTextureTransform();
@@ -584,6 +610,9 @@ Result Device::setSamplerState(int sampler, SamplerState state, uint32_t value)
 {
     if (sampler != 0 || state == SamplerState::Count || !GLMapping::validSamplerState(state, value))
         return Result::InvalidCall;
+    if (samplerStates[index(state)] == value)
+        return Result::Ok;
+    flushDraws();
     samplerStates[index(state)] = value;
     if (boundTexture)
         applySamplerToTexture(boundTexture);
@@ -776,6 +805,9 @@ Result Device::setTexture(int stage, Texture* texture)
 {
     if (stage != 0 || (texture && texture->device != this))
         return Result::InvalidCall;
+    if (texture == boundTexture)
+        return Result::Ok;
+    flushDraws();
     boundTexture = texture;
     bindStageTexture();
     if (texture)
@@ -804,15 +836,56 @@ Result Device::drawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
         return Result::InvalidCall;
     if (primitiveCount == 0)
         return Result::Ok;
-    if (!drawingToTexture() && drawableHeight() != appliedDrawableHeight)
+    if (!drawingToTexture() && drawableHeight() != appliedDrawableHeight) {
+        flushDraws();
         applyViewport();
+    }
+    if (DrawBatch::joinable(type) && !TestSwitches::noDrawBatching()) {
+        if (!batch->accepts(fvf, count))
+            flushDraws();
+        if (batch->accepts(fvf, count)) {
+            batch->add(type, primitiveCount, count, vertices, stride, fvf);
+            return Result::Ok;
+        }
+    }
+    flushDraws();
+    setVertexArrays(fvf, stride, static_cast<const uint8_t*>(vertices), count);
+    glDrawArrays(mode, 0, count);
+    ++drawCalls;
+    return Result::Ok;
+}
 
-    const auto* bytes = static_cast<const uint8_t*>(vertices);
+void Device::flushDraws()
+{
+    if (batch->empty())
+        return;
+    setVertexArrays(batch->getFvf(), batch->getStride(), batch->getVertices(), batch->getVertexCount());
+    if (batch->isSingle()) {
+        GLenum mode = 0;
+        int count = 0;
+        GLMapping::primitive(batch->getFirstType(), batch->getFirstPrimitiveCount(), mode, count);
+        glDrawArrays(mode, 0, count);
+    } else {
+        const std::vector<uint32_t>& indices = batch->getIndices();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+    }
+    ++drawCalls;
+    batch->clear();
+}
+
+void Device::flushDrawsUsing(const Texture* texture)
+{
+    if (texture && (texture == boundTexture || (renderTarget && renderTarget->texture == texture)))
+        flushDraws();
+}
+
+void Device::setVertexArrays(uint32_t layout, int stride, const uint8_t* bytes, int count)
+{
     // The arrays stay enabled between draws; the pointers are set every time.
-    setClientArrays(true, (fvf & FvfDiffuse) != 0, (fvf & FvfTex1) != 0);
+    setClientArrays(true, (layout & FvfDiffuse) != 0, (layout & FvfTex1) != 0);
     glVertexPointer(3, GL_FLOAT, stride, bytes);
     int offset = 12;
-    if (fvf & FvfDiffuse) {
+    if (layout & FvfDiffuse) {
         if (gl->vertexArrayBgra) {
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, bytes + offset);
         } else {
@@ -832,12 +905,10 @@ Result Device::drawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
     } else {
         glColor4ub(255, 255, 255, 255); // vertices without colour are white
     }
-    if (fvf & FvfTex1)
+    if (layout & FvfTex1)
         glTexCoordPointer(2, GL_FLOAT, stride, bytes + offset);
     else
         glTexCoord2f(0.0f, 0.0f);
-    glDrawArrays(mode, 0, count);
-    return Result::Ok;
 }
 
 Result Device::createTexture(int width, int height, uint32_t usage, Format format, Pool pool,
@@ -902,6 +973,7 @@ Result Device::createTexture(int width, int height, uint32_t usage, Format forma
 void Device::textureDestroyed(Texture* texture)
 {
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context));
+    flushDrawsUsing(texture);
     if (boundTexture == texture)
         setTexture(0, nullptr);
     if (renderTarget && renderTarget->texture == texture) {
@@ -927,6 +999,7 @@ void Device::uploadRect(Texture* texture, const Rect& rect, const uint8_t* pixel
     GLint internalFormat = 0;
     GLenum pixelFormat = 0;
     GLMapping::textureFormat(texture->format, internalFormat, pixelFormat);
+    flushDrawsUsing(texture);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
     glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
@@ -940,6 +1013,7 @@ void Device::readTexture(Texture* texture, uint8_t* pixels)
     GLint internalFormat = 0;
     GLenum pixelFormat = 0;
     GLMapping::textureFormat(texture->format, internalFormat, pixelFormat);
+    flushDrawsUsing(texture);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     glGetTexImage(GL_TEXTURE_2D, 0, pixelFormat, GL_UNSIGNED_BYTE, pixels);
     bindStageTexture();

@@ -12,6 +12,7 @@
 
 namespace kelmd3d9 {
 
+class DrawBatch;
 class Surface;
 class Texture;
 struct GLFunctions;
@@ -76,8 +77,13 @@ public:
     // The vertex layout of the following draws (VertexFormat flags, FvfXyz required).
     Result setFVF(uint32_t fvf);
     uint32_t getFVF() const { return fvf; }
-    // Draws primitiveCount primitives from vertices in client memory.
+    // Draws primitiveCount primitives from vertices in client memory. Consecutive
+    // triangle draws under the same states reach the driver as one draw, sent when a
+    // state changes or anything looks at the target (clear, present, read-back,
+    // render-target change, upload to a texture in use); the picture is the same.
     Result drawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, int stride);
+    // Draws sent to the driver so far; a batch of joined draws counts once.
+    uint64_t getDrawCallCount() const { return drawCalls; }
 
     Result createTexture(int width, int height, uint32_t usage, Format format, Pool pool,
                          std::unique_ptr<Texture>& texture);
@@ -121,6 +127,12 @@ private:
     int drawableHeight() const;
     void refreshDrawableSize();
     void setClientArrays(bool vertices, bool colors, bool texCoords);
+    // Points the client arrays at count vertices of the layout.
+    void setVertexArrays(uint32_t layout, int stride, const uint8_t* bytes, int count);
+    // Sends the held draws, if any; called before anything they depend on changes.
+    void flushDraws();
+    // Sends the held draws when they read or write the texture.
+    void flushDrawsUsing(const Texture* texture);
     int targetWidth() const;
     int targetHeight() const;
     bool drawingToTexture() const;
@@ -155,6 +167,8 @@ private:
     Surface* renderTarget = nullptr;
     std::set<Texture*> textures;
     std::vector<uint8_t> colorScratch;
+    std::unique_ptr<DrawBatch> batch;
+    uint64_t drawCalls = 0;
 
     bool swapIntervalWorks = false;
     uint64_t lastPresent = 0; // SDL performance counter

@@ -21,6 +21,11 @@ public:
     static void setTextureMemoryLimit(uint64_t bytes);
     static uint64_t textureMemoryLimit();
 
+    // Every draw reaches the driver on its own, as sent: the reference that joined
+    // draws are compared with.
+    static void setNoDrawBatching(bool on);
+    static bool noDrawBatching();
+
     // Back to the defaults.
     static void reset();
 };
