@@ -1,7 +1,8 @@
 // One GUI frame of a large tree: 5,000 objects, 2,000 of them animated (movers, rotators,
 // scalers, alpha changers and run-time moves), updated and then drawn. Draws go to a render
 // system that only counts them, so the figure is the GUI library's own CPU time per frame.
-// Goal: under 2 ms.
+// Goal: under 2 ms. The same frame is also drawn on the real device, to count the driver
+// draw calls it takes.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,10 @@
 #include <tovan/tovanMain.h>
 #include <tovanui/tovanui.h>
 
+#include <kelmd3d9/Device.h>
+
 #include "../lib/tovan/testsupport/NullRenderSystem.h"
+#include "support/Stage.h"
 
 namespace
 {
@@ -47,13 +51,18 @@ namespace
 		std::vector<std::unique_ptr<tovanui::Animator>> animators;
 		tovanui::Object* root = nullptr;
 
-		Scene()
+		// Draws go to the counting render system, or to the one given.
+		explicit Scene(tovan::RenderSystem* drawTo = nullptr)
 		{
-			this->system.reset(new CountingRenderSystem());
-			tovan::renderSystem = this->system.get();
-			this->system->create(tovan::RenderSystem::Options());
-			this->system->setViewport(vekta::Rectangle(0.0f, 0.0f, 1024.0f, 768.0f));
-			this->system->setOrthoProjection(vekta::Rectangle(0.0f, 0.0f, 1024.0f, 768.0f));
+			if (drawTo == nullptr)
+			{
+				this->system.reset(new CountingRenderSystem());
+				this->system->create(tovan::RenderSystem::Options());
+				drawTo = this->system.get();
+			}
+			tovan::renderSystem = drawTo;
+			drawTo->setViewport(vekta::Rectangle(0.0f, 0.0f, 1024.0f, 768.0f));
+			drawTo->setOrthoProjection(vekta::Rectangle(0.0f, 0.0f, 1024.0f, 768.0f));
 			this->root = this->add(nullptr, 0, 0.0f, 0.0f, 1024.0f, 768.0f);
 			const char* const types[] = { "MoverX", "Rotator", "ScalerY", "AlphaChanger" };
 			int animated = 0;
@@ -105,7 +114,10 @@ namespace
 				}
 			}
 			this->objects.clear();
-			tovan::renderSystem = nullptr;
+			if (this->system != nullptr)
+			{
+				tovan::renderSystem = nullptr;
+			}
 		}
 
 		tovanui::Object* add(tovanui::Object* parent, int index, float x, float y, float w, float h)
@@ -141,3 +153,26 @@ static void BM_GuiFrame(benchmark::State& state)
 	tovanui::destroy();
 }
 BENCHMARK(BM_GuiFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame drawn on the device and shown: the driver draw calls it takes.
+static void BM_GuiFrameOnDevice(benchmark::State& state)
+{
+	benchsupport::Stage stage("gui_update", 1024, 768);
+	kelmd3d9::Device* device = stage.system->getDevice();
+	tovanui::init();
+	{
+		Scene scene(stage.system);
+		const uint64_t before = device->getDrawCallCount();
+		for (auto _ : state)
+		{
+			stage.system->clear(true, false);
+			scene.root->update(1.0f / 60.0f);
+			scene.root->drawTree();
+			stage.system->presentFrame();
+		}
+		state.counters["draw_calls/frame"] = benchmark::Counter((double)(device->getDrawCallCount() - before),
+			benchmark::Counter::kAvgIterations);
+	}
+	tovanui::destroy();
+}
+BENCHMARK(BM_GuiFrameOnDevice)->Unit(benchmark::kMillisecond);

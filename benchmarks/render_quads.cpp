@@ -1,17 +1,26 @@
-// 2,000 textured, alpha-blended 64 x 64 quads per frame drawn through tovan::renderSystem,
-// against the same quads drawn with bare OpenGL calls in a window of its own. Prints the
-// frame's CPU time of both and their ratio (ours / bare).
+// Frames of 200 and 2,000 textured, alpha-blended 64 x 64 sprites from one texture, drawn
+// through tovan::renderSystem as the GUI draws an image (bind, modes, draw, modes back),
+// against a bare OpenGL 2.1 program in a window of its own that draws the same quads from
+// one client array with a single glDrawArrays. A frame is clear, sprites, present (no
+// vertical sync). Prints the driver draw calls and the main thread's CPU time per frame
+// (CLOCK_THREAD_CPUTIME_ID: the software rasteriser's own threads do not count), and the
+// ratio ours / bare; the goal is 1.5 or less for 2,000 sprites. The render system is also
+// timed with joined draws switched off, as it drew before it joined them.
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <SDL2/SDL.h>
 #include <time.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <kelmd3d9/Device.h>
+#include <kelmd3d9/TestSwitches.h>
 #include <tovan/RenderSystem.h>
 #include <tovan/Texture.h>
 #include <tovan/tovanMain.h>
@@ -22,8 +31,8 @@ namespace
 {
 	const int Width = 800;
 	const int Height = 600;
-	const int QuadCount = 2000;
 	const int Side = 64;
+	const int Counts[] = {200, 2000};
 
 	struct Quad
 	{
@@ -32,11 +41,11 @@ namespace
 		unsigned char r, g, b, a;
 	};
 
-	std::vector<Quad> makeQuads()
+	std::vector<Quad> makeQuads(int count)
 	{
 		std::vector<Quad> quads;
 		unsigned int seed = 12345;
-		for (int i = 0; i < QuadCount; ++i)
+		for (int i = 0; i < count; ++i)
 		{
 			seed = seed * 1103515245u + 12345u;
 			Quad q;
@@ -75,58 +84,100 @@ namespace
 		return t.tv_sec + t.tv_nsec * 1e-9;
 	}
 
-	std::map<std::string, double> cpuPerFrame;
-}
-
-static void BM_QuadsThroughRenderSystem(benchmark::State& state)
-{
-	benchsupport::Stage stage("render_quads", Width, Height);
-	tovan::RenderSystem& rs = *stage.system;
-	std::vector<Quad> quads = makeQuads();
-	std::vector<unsigned char> pixels = makePixels();
-	tovan::Texture* texture = rs._deviceCreateTexture(false);
-	texture->create(Side, Side, pixels.data(), tovan::Image::RGBA, tovan::Texture::MANAGED);
-	rs.setOrthoProjection(vekta::Rectangle(0.0f, 0.0f, (float)Width, (float)Height));
-	tovan::TexturedVertex v[4];
-	double cpu = 0.0;
-	for (auto _ : state)
+	struct Figure
 	{
-		double start = threadCpuSeconds();
-		rs.clear(true, false);
-		for (const Quad& q : quads)
-		{
-			// As the GUI draws an image: bind, set the modes, draw, put the modes back.
-			rs.bindTexture(texture);
-			rs.setTextureBlendMode(tovan::BlendMode::ALPHA);
-			rs.setTextureColorMode(tovan::ColorMode::MULTIPLY, 1.0f);
-			v[0].x = q.x;			v[0].y = q.y;			v[0].u = 0.0f; v[0].v = 0.0f;
-			v[1].x = q.x + Side;	v[1].y = q.y;			v[1].u = 1.0f; v[1].v = 0.0f;
-			v[2].x = q.x;			v[2].y = q.y + Side;	v[2].u = 0.0f; v[2].v = 1.0f;
-			v[3].x = q.x + Side;	v[3].y = q.y + Side;	v[3].u = 1.0f; v[3].v = 1.0f;
-			rs.render(tovan::TRIANGLE_STRIP, v, 4, tovan::Color(q.r, q.g, q.b, q.a));
-			rs.setTextureBlendMode(tovan::BlendMode::DEFAULT);
-			rs.setTextureColorMode(tovan::ColorMode::DEFAULT, 1.0f);
-		}
-		glFinish();
-		cpu += threadCpuSeconds() - start;
+		double cpuSeconds = 0.0;
+		double drawCalls = 0.0;
+	};
+
+	// Per frame, by program and sprite count.
+	std::map<std::pair<std::string, int>, Figure> figures;
+
+	void record(benchmark::State& state, const std::string& program, int count, double cpu, double draws)
+	{
+		Figure& figure = figures[{program, count}];
+		figure.cpuSeconds = cpu / state.iterations();
+		figure.drawCalls = draws / state.iterations();
+		state.counters["cpu_ms/frame"] = 1000.0 * figure.cpuSeconds;
+		state.counters["draw_calls/frame"] = figure.drawCalls;
 	}
-	cpuPerFrame["render system"] = cpu / state.iterations();
-	state.counters["cpu_ms_per_frame"] = 1000.0 * cpu / state.iterations();
-	delete texture;
+
+	void renderSystemFrames(benchmark::State& state, bool joined)
+	{
+		const int count = (int)state.range(0);
+		kelmd3d9::TestSwitches::setNoDrawBatching(!joined);
+		benchsupport::Stage stage("render_quads", Width, Height);
+		tovan::RenderSystem& rs = *stage.system;
+		kelmd3d9::Device* device = stage.system->getDevice();
+		std::vector<Quad> quads = makeQuads(count);
+		std::vector<unsigned char> pixels = makePixels();
+		tovan::Texture* texture = rs._deviceCreateTexture(false);
+		texture->create(Side, Side, pixels.data(), tovan::Image::RGBA, tovan::Texture::MANAGED);
+		rs.setOrthoProjection(vekta::Rectangle(0.0f, 0.0f, (float)Width, (float)Height));
+		tovan::TexturedVertex v[4];
+		double cpu = 0.0;
+		const uint64_t drawsBefore = device->getDrawCallCount();
+		for (auto _ : state)
+		{
+			double start = threadCpuSeconds();
+			rs.clear(true, false);
+			for (const Quad& q : quads)
+			{
+				rs.bindTexture(texture);
+				rs.setTextureBlendMode(tovan::BlendMode::ALPHA);
+				rs.setTextureColorMode(tovan::ColorMode::MULTIPLY, 1.0f);
+				v[0].x = q.x;			v[0].y = q.y;			v[0].u = 0.0f; v[0].v = 0.0f;
+				v[1].x = q.x + Side;	v[1].y = q.y;			v[1].u = 1.0f; v[1].v = 0.0f;
+				v[2].x = q.x;			v[2].y = q.y + Side;	v[2].u = 0.0f; v[2].v = 1.0f;
+				v[3].x = q.x + Side;	v[3].y = q.y + Side;	v[3].u = 1.0f; v[3].v = 1.0f;
+				rs.render(tovan::TRIANGLE_STRIP, v, 4, tovan::Color(q.r, q.g, q.b, q.a));
+				rs.setTextureBlendMode(tovan::BlendMode::DEFAULT);
+				rs.setTextureColorMode(tovan::ColorMode::DEFAULT, 1.0f);
+			}
+			rs.presentFrame();
+			cpu += threadCpuSeconds() - start;
+		}
+		record(state, joined ? "render system" : "render system, draws not joined", count, cpu,
+			(double)(device->getDrawCallCount() - drawsBefore));
+		delete texture;
+		kelmd3d9::TestSwitches::setNoDrawBatching(false);
+	}
+
+	struct BareVertex
+	{
+		float x, y, z;
+		unsigned char r, g, b, a;
+		float u, v;
+	};
 }
 
-struct BareVertex
+static void BM_RenderSystem(benchmark::State& state)
 {
-	float x, y, z;
-	unsigned char r, g, b, a;
-	float u, v;
-};
+	renderSystemFrames(state, true);
+}
 
-static void BM_QuadsBareOpenGL(benchmark::State& state)
+static void BM_RenderSystemDrawsNotJoined(benchmark::State& state)
 {
-	// Only for its window's GL context.
-	benchsupport::Stage stage("render_quads", Width, Height);
-	std::vector<Quad> quads = makeQuads();
+	renderSystemFrames(state, false);
+}
+
+static void BM_BareOpenGL(benchmark::State& state)
+{
+	const int count = (int)state.range(0);
+	SDL_Init(SDL_INIT_VIDEO);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+	SDL_Window* window = SDL_CreateWindow("render_quads bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Width, Height,
+		SDL_WINDOW_OPENGL);
+	SDL_GLContext context = (window != nullptr ? SDL_GL_CreateContext(window) : nullptr);
+	if (context == nullptr)
+	{
+		state.SkipWithError("no OpenGL window");
+		return;
+	}
+	SDL_GL_SetSwapInterval(0);
+	std::vector<Quad> quads = makeQuads(count);
 	std::vector<unsigned char> pixels = makePixels();
 	GLuint texture = 0;
 	glGenTextures(1, &texture);
@@ -140,59 +191,72 @@ static void BM_QuadsBareOpenGL(benchmark::State& state)
 	glOrtho(0.0, Width, Height, 0.0, -1.0, 1.0);
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
-	glMatrixMode(GL_TEXTURE);
-	glLoadIdentity();
-	glDisable(GL_DEPTH_TEST);
-	glDisable(GL_CULL_FACE);
 	glEnable(GL_TEXTURE_2D);
 	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 	glEnableClientState(GL_VERTEX_ARRAY);
 	glEnableClientState(GL_COLOR_ARRAY);
 	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-	BareVertex v[4];
+	// Two triangles per quad, all in one array.
+	std::vector<BareVertex> vertices((size_t)count * 6);
+	glVertexPointer(3, GL_FLOAT, sizeof(BareVertex), &vertices[0].x);
+	glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BareVertex), &vertices[0].r);
+	glTexCoordPointer(2, GL_FLOAT, sizeof(BareVertex), &vertices[0].u);
 	double cpu = 0.0;
 	for (auto _ : state)
 	{
 		double start = threadCpuSeconds();
 		glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 		glClear(GL_COLOR_BUFFER_BIT);
+		BareVertex* out = vertices.data();
 		for (const Quad& q : quads)
 		{
-			glBindTexture(GL_TEXTURE_2D, texture);
-			glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-			const float corners[4][4] = {{q.x, q.y, 0, 0}, {q.x + Side, q.y, 1, 0}, {q.x, q.y + Side, 0, 1},
-				{q.x + Side, q.y + Side, 1, 1}};
-			for (int i = 0; i < 4; ++i)
+			const float corners[6][4] = {{q.x, q.y, 0, 0}, {q.x + Side, q.y, 1, 0}, {q.x, q.y + Side, 0, 1},
+				{q.x + Side, q.y, 1, 0}, {q.x + Side, q.y + Side, 1, 1}, {q.x, q.y + Side, 0, 1}};
+			for (int i = 0; i < 6; ++i)
 			{
-				v[i] = BareVertex{corners[i][0], corners[i][1], 0.0f, q.r, q.g, q.b, q.a, corners[i][2], corners[i][3]};
+				*out++ = BareVertex{corners[i][0], corners[i][1], 0.0f, q.r, q.g, q.b, q.a, corners[i][2], corners[i][3]};
 			}
-			glVertexPointer(3, GL_FLOAT, sizeof(BareVertex), &v[0].x);
-			glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BareVertex), &v[0].r);
-			glTexCoordPointer(2, GL_FLOAT, sizeof(BareVertex), &v[0].u);
-			glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 		}
-		glFinish();
+		glDrawArrays(GL_TRIANGLES, 0, count * 6);
+		SDL_GL_SwapWindow(window);
 		cpu += threadCpuSeconds() - start;
 	}
-	cpuPerFrame["bare OpenGL"] = cpu / state.iterations();
-	state.counters["cpu_ms_per_frame"] = 1000.0 * cpu / state.iterations();
+	record(state, "bare OpenGL", count, cpu, (double)state.iterations());
 	glDeleteTextures(1, &texture);
+	SDL_GL_DeleteContext(context);
+	SDL_DestroyWindow(window);
 }
 
-BENCHMARK(BM_QuadsThroughRenderSystem)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_QuadsBareOpenGL)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderSystem)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderSystemDrawsNotJoined)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareOpenGL)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	if (cpuPerFrame.count("render system") && cpuPerFrame.count("bare OpenGL") && cpuPerFrame["bare OpenGL"] > 0.0)
+	for (int count : Counts)
 	{
-		printf("CPU per frame: render system %.3f ms, bare OpenGL %.3f ms, ratio %.2f (goal 1.5 or less)\n",
-			1000.0 * cpuPerFrame["render system"], 1000.0 * cpuPerFrame["bare OpenGL"],
-			cpuPerFrame["render system"] / cpuPerFrame["bare OpenGL"]);
+		auto bare = figures.find({"bare OpenGL", count});
+		if (bare == figures.end() || bare->second.cpuSeconds <= 0.0)
+		{
+			continue;
+		}
+		printf("%d sprites: bare OpenGL %.3f ms CPU, %.0f draw call per frame\n", count, 1000.0 * bare->second.cpuSeconds,
+			bare->second.drawCalls);
+		for (const char* program : {"render system", "render system, draws not joined"})
+		{
+			auto ours = figures.find({program, count});
+			if (ours != figures.end())
+			{
+				printf("%d sprites: %s %.3f ms CPU, %.0f draw calls per frame, ratio to bare %.2f%s\n", count, program,
+					1000.0 * ours->second.cpuSeconds, ours->second.drawCalls, ours->second.cpuSeconds / bare->second.cpuSeconds,
+					(count == 2000 && ours->first.first == "render system") ? " (goal 1.5 or less)" : "");
+			}
+		}
 	}
 	return 0;
 }

@@ -18,7 +18,10 @@
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
 
+#include <kelmd3d9/Device.h>
+
 #include "../lib/fenro/tests/TestRenderSystem.h"
+#include "support/Stage.h"
 
 namespace
 {
@@ -201,6 +204,31 @@ static void BM_DrawWarm(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_DrawWarm)->Unit(benchmark::kMicrosecond);
+
+// Cached frames on the real device, shown: the driver draw calls a frame of the paragraph takes.
+static void BM_DrawWarmOnDevice(benchmark::State& state)
+{
+	benchsupport::Stage stage("text_layout", 800, 600);
+	kelmd3d9::Device* device = stage.system->getDevice();
+	fenro::init();
+	fenrottf::init();
+	const qstr text = paragraph();
+	registerFonts();
+	stage.system->setOrthoProjection(vekta::Rectangle(0.0f, 0.0f, 800.0f, 600.0f));
+	draw(text);
+	const uint64_t before = device->getDrawCallCount();
+	for (auto _ : state)
+	{
+		stage.system->clear(true, false);
+		draw(text);
+		stage.system->presentFrame();
+	}
+	state.counters["draw_calls/frame"] = benchmark::Counter((double)(device->getDrawCallCount() - before),
+		benchmark::Counter::kAvgIterations);
+	fenrottf::destroy();
+	fenro::destroy();
+}
+BENCHMARK(BM_DrawWarmOnDevice)->Unit(benchmark::kMicrosecond);
 
 // Laying out alone, with every glyph already rendered (the lines cache emptied each time).
 static void BM_LayoutWarmGlyphs(benchmark::State& state)
