@@ -43,9 +43,9 @@ namespace fenro
 			qarray<RenderLine> lines = this->createRenderLines(plain, tags, horizontal, vertical, rect, offset);
 			entry.value = this->createRenderSequences(lines, tags, rect);
 		}
-		this->textCache->add(entry);
-		this->textCache->update();
 		this->drawRenderSequences(entry.value, color);
+		this->textCache->add(std::move(entry));
+		this->textCache->update();
 	}
 
 	bool Renderer::checkTextures(const RenderText& value)

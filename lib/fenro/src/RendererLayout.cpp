@@ -203,7 +203,7 @@ namespace fenro
 		const int wordCount = (int)words.size();
 		for (int i = 0; i < wordCount; ++i)
 		{
-			const RenderWord& word = words.at(i);
+			RenderWord& word = words.at(i);
 			const bool last = (i == wordCount - 1);
 			bool add = true;
 			bool newline = false;
@@ -230,7 +230,8 @@ namespace fenro
 			}
 			if (add)
 			{
-				RenderWord added = word;
+				// A word is added once (only one left out is taken again): it moves into its line.
+				RenderWord added = std::move(word);
 				added.rect.y += lines.size() * this->baseLineHeight;
 				x += added.rect.width;
 				line.count += added.count;

@@ -361,7 +361,9 @@ namespace fenrottf
 		FT_UInt index = (face != nullptr && face->charmap != nullptr ? FT_Get_Char_Index(face, lookup) : 0);
 		if (index == 0)
 		{
-			if (!quiet && code >= 32)
+			// Layout asks for every code point of a text, missing ones on every pass: the
+			// line is only formatted when debug lines pass at all.
+			if (!quiet && code >= 32 && qlog::debugMode)
 			{
 				qlog::debugf(logTag, "Character '0x%X' does not exist in: %s", code, this->fontFilename.c_str());
 			}

@@ -4,6 +4,8 @@
 // the number of entries may run a little above it. Each entry is held once: the age
 // list keeps only keys.
 
+#include <utility>
+
 #include <quarn/qarray.h>
 #include <quarn/qlist.h>
 #include <quarn/qmap.h>
@@ -57,6 +59,14 @@ namespace fenro
 			unsigned int hash = entry.key.hash();
 			this->data[hash].push_back(entry);
 			this->order.push_back(Age{hash, entry.key});
+		}
+
+		// The same, taking over the entry's value (a text's quads run to many kilobytes).
+		void add(T&& entry)
+		{
+			unsigned int hash = entry.key.hash();
+			this->order.push_back(Age{hash, entry.key});
+			this->data[hash].push_back(std::move(entry));
 		}
 
 		// Evicts the oldest entries while more hash values are held than the limit allows.
