@@ -11,8 +11,6 @@
 
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
-#include <time.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -26,6 +24,7 @@
 #include <tovan/tovanMain.h>
 
 #include "support/Stage.h"
+#include "support/ThreadCpu.h"
 
 namespace
 {
@@ -77,13 +76,6 @@ namespace
 		return pixels;
 	}
 
-	double threadCpuSeconds()
-	{
-		timespec t;
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-		return t.tv_sec + t.tv_nsec * 1e-9;
-	}
-
 	struct Figure
 	{
 		double cpuSeconds = 0.0;
@@ -119,7 +111,7 @@ namespace
 		const uint64_t drawsBefore = device->getDrawCallCount();
 		for (auto _ : state)
 		{
-			double start = threadCpuSeconds();
+			double start = benchsupport::threadCpuSeconds();
 			rs.clear(true, false);
 			for (const Quad& q : quads)
 			{
@@ -135,7 +127,7 @@ namespace
 				rs.setTextureColorMode(tovan::ColorMode::DEFAULT, 1.0f);
 			}
 			rs.presentFrame();
-			cpu += threadCpuSeconds() - start;
+			cpu += benchsupport::threadCpuSeconds() - start;
 		}
 		record(state, joined ? "render system" : "render system, draws not joined", count, cpu,
 			(double)(device->getDrawCallCount() - drawsBefore));
@@ -206,7 +198,7 @@ static void BM_BareOpenGL(benchmark::State& state)
 	double cpu = 0.0;
 	for (auto _ : state)
 	{
-		double start = threadCpuSeconds();
+		double start = benchsupport::threadCpuSeconds();
 		glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 		glClear(GL_COLOR_BUFFER_BIT);
 		BareVertex* out = vertices.data();
@@ -221,7 +213,7 @@ static void BM_BareOpenGL(benchmark::State& state)
 		}
 		glDrawArrays(GL_TRIANGLES, 0, count * 6);
 		SDL_GL_SwapWindow(window);
-		cpu += threadCpuSeconds() - start;
+		cpu += benchsupport::threadCpuSeconds() - start;
 	}
 	record(state, "bare OpenGL", count, cpu, (double)state.iterations());
 	glDeleteTextures(1, &texture);

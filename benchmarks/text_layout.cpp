@@ -15,8 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -31,6 +29,7 @@
 #include <tovan/tovanMain.h>
 
 #include "support/Stage.h"
+#include "support/ThreadCpu.h"
 
 namespace
 {
@@ -63,13 +62,6 @@ namespace
 		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 	}
 
-	double threadCpuSeconds()
-	{
-		timespec t;
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-		return t.tv_sec + t.tv_nsec * 1e-9;
-	}
-
 	// Wall-clock and main-thread CPU time of the timed parts.
 	struct Timer
 	{
@@ -81,12 +73,12 @@ namespace
 		void start()
 		{
 			this->wallStart = nowSeconds();
-			this->cpuStart = threadCpuSeconds();
+			this->cpuStart = benchsupport::threadCpuSeconds();
 		}
 		void stop()
 		{
 			this->wall += nowSeconds() - this->wallStart;
-			this->cpu += threadCpuSeconds() - this->cpuStart;
+			this->cpu += benchsupport::threadCpuSeconds() - this->cpuStart;
 		}
 	};
 
