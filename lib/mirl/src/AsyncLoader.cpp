@@ -39,6 +39,13 @@ namespace mirl
 		}
 	}
 
+	void AsyncLoader::_startLoader()
+	{
+		LoaderState& s = state();
+		s.loader = new quarn::Thread(&AsyncLoader::_loaderRoutine, "MIRL async loader");
+		s.loader->start();
+	}
+
 	void AsyncLoader::update()
 	{
 		LoaderState& s = state();
@@ -55,8 +62,7 @@ namespace mirl
 		}
 		if (s.queue.size() > 0)
 		{
-			s.loader = new quarn::Thread(&AsyncLoader::_loaderRoutine, "MIRL async loader");
-			s.loader->start();
+			_startLoader();
 		}
 	}
 
@@ -75,8 +81,7 @@ namespace mirl
 		s.queue.push_back(buffer);
 		if (s.loader == nullptr)
 		{
-			s.loader = new quarn::Thread(&AsyncLoader::_loaderRoutine, "MIRL async loader");
-			s.loader->start();
+			_startLoader();
 		}
 		return true;
 	}

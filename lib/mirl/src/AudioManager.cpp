@@ -96,6 +96,29 @@ namespace mirl
 		delete player;
 	}
 
+	void AudioManager::_deleteManagedPlayersOf(Sound* sound)
+	{
+		for (Player* player : qarray<Player*>(this->managedPlayers))
+		{
+			if (player->getSound() == sound)
+			{
+				this->_deleteManagedPlayer(player);
+			}
+		}
+	}
+
+	bool AudioManager::_hasPlayersOf(Sound* sound) const
+	{
+		for (Player* player : this->players)
+		{
+			if (player->getSound() == sound)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
 	static bool existsExactly(const qstr& name)
 	{
 		return quarn::File::exists(quarn::Resource::makeFullPath(name), true);
@@ -297,20 +320,11 @@ namespace mirl
 		{
 			return false;
 		}
-		for (Player* player : qarray<Player*>(this->managedPlayers))
+		this->_deleteManagedPlayersOf(sound);
+		if (this->_hasPlayersOf(sound))
 		{
-			if (player->getSound() == sound)
-			{
-				this->_deleteManagedPlayer(player);
-			}
-		}
-		for (Player* player : this->players)
-		{
-			if (player->getSound() == sound)
-			{
-				qlog::error(logTag, "Cannot destroy sound '" + sound->getName() + "': a manually created player of it has not been destroyed");
-				return false;
-			}
+			qlog::error(logTag, "Cannot destroy sound '" + sound->getName() + "': a manually created player of it has not been destroyed");
+			return false;
 		}
 		qlog::write(logTag, "Destroying sound: " + sound->getName());
 		this->sounds.erase(sound->getName());
@@ -338,19 +352,8 @@ namespace mirl
 		qarray<qstr> held;
 		for (Sound* sound : matching)
 		{
-			for (Player* player : qarray<Player*>(this->managedPlayers))
-			{
-				if (player->getSound() == sound)
-				{
-					this->_deleteManagedPlayer(player);
-				}
-			}
-			bool manual = false;
-			for (Player* player : this->players)
-			{
-				manual = manual || (player->getSound() == sound);
-			}
-			if (manual)
+			this->_deleteManagedPlayersOf(sound);
+			if (this->_hasPlayersOf(sound))
 			{
 				held.push_back(sound->getName());
 				continue;

@@ -264,6 +264,11 @@ namespace mirl
 		this->players.push_back(player);
 	}
 
+	void Buffer::unbindPlayer(Player* player)
+	{
+		this->players.removeAll(player);
+	}
+
 	void Buffer::release(Player* player, bool paused)
 	{
 		if (!paused)

@@ -192,6 +192,9 @@ namespace mirl
 			{
 				return;
 			}
+			// The free chunks follow the unplayed ones; written there, the ring index comes
+			// back round to the chunk under the cursor, which keeps the position arithmetic.
+			this->ringIndex = (this->ringIndex + this->filledChunks) % STREAM_CHUNK_COUNT;
 		}
 		else
 		{

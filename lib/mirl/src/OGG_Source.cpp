@@ -152,23 +152,12 @@ namespace mirl
 		{
 			return false;
 		}
-		const int granted = output.extendForDirectWrite(this->size);
-		if (granted <= 0)
-		{
-			return true;
-		}
-		unsigned char* destination = &output[output.position()];
-		const int decoded = this->_decode(destination, granted);
-		memset(destination + decoded, 0, (size_t)(granted - decoded));
+		this->_decodeInto(output, this->size);
 		return true;
 	}
 
-	int OGG_Source::loadChunk(quarn::Stream& output, int size)
+	int OGG_Source::_decodeInto(quarn::Stream& output, int size)
 	{
-		if (Source::loadChunk(output, size) == 0)
-		{
-			return 0;
-		}
 		const int granted = output.extendForDirectWrite(size);
 		if (granted <= 0)
 		{
@@ -178,5 +167,14 @@ namespace mirl
 		const int decoded = this->_decode(destination, granted);
 		memset(destination + decoded, 0, (size_t)(granted - decoded));
 		return decoded;
+	}
+
+	int OGG_Source::loadChunk(quarn::Stream& output, int size)
+	{
+		if (Source::loadChunk(output, size) == 0)
+		{
+			return 0;
+		}
+		return this->_decodeInto(output, size);
 	}
 }

@@ -30,7 +30,7 @@ namespace mirl
 		else
 		{
 			// A player deleted without a stop must not stay bound to the sound's data.
-			const_cast<qarray<Player*>&>(this->buffer->getPlayers()).removeAll(this);
+			this->buffer->unbindPlayer(this);
 		}
 	}
 

@@ -32,6 +32,8 @@ namespace mirl
 		static int getThreadCount();
 
 	protected:
+		// With the queue mutex held.
+		static void _startLoader();
 		static void _loaderRoutine(quarn::Thread* thread);
 		static void _decoderRoutine(quarn::Thread* thread);
 	};

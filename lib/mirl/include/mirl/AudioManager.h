@@ -125,5 +125,8 @@ namespace mirl
 		static void _updateRoutine(quarn::Thread* thread);
 		// Stops a managed player at once and deletes it.
 		void _deleteManagedPlayer(Player* player);
+		void _deleteManagedPlayersOf(Sound* sound);
+		// Whether any player (after the managed ones went: a manual one) plays the sound.
+		bool _hasPlayersOf(Sound* sound) const;
 	};
 }

@@ -77,6 +77,7 @@ namespace mirl
 		bool isAsyncQueued();
 		// Players bound to the buffer (manager mutex held).
 		void bindPlayer(Player* player);
+		void unbindPlayer(Player* player);
 		const qarray<Player*>& getPlayers() const { return this->players; }
 		float getIdleTime() const { return this->idleTime; }
 		void setIdleTime(float value) { this->idleTime = value; }

@@ -27,5 +27,8 @@ namespace mirl
 		// Decodes up to size bytes into destination; returns the bytes written. A hole in
 		// the data is skipped; any other decoder error ends the data like its end does.
 		int _decode(unsigned char* destination, int size);
+		// Makes room for size bytes at the output's position and decodes into them,
+		// zeros after the end; returns the bytes decoded.
+		int _decodeInto(quarn::Stream& output, int size);
 	};
 }
