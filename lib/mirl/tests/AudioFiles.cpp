@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include <vorbis/vorbisenc.h>
 
+#include "FileBytes.h"
 #include "TestFiles.h"
 #include "quarn/Resource.h"
 #include "quarn/qdir.h"
@@ -176,17 +175,13 @@ namespace mirltest
 	bool writeFile(const std::string& path, const std::string& bytes)
 	{
 		qdir::create(qrdir::baseDir(path));
-		std::ofstream file(path, std::ios::binary);
-		file.write(bytes.data(), (std::streamsize)bytes.size());
-		return (bool)file;
+		return kelmtest::writeFileBytes(path, bytes);
 	}
 
 	std::string readFile(const std::string& path)
 	{
-		std::ifstream file(path, std::ios::binary);
-		std::stringstream text;
-		text << file.rdbuf();
-		return text.str();
+		const std::string bytes = kelmtest::readFileBytes(path);
+		return (bytes == "<missing>" ? std::string() : bytes);
 	}
 
 	void ResourceTest::SetUp()

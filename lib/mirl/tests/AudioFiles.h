@@ -34,7 +34,9 @@ namespace mirltest
 	std::string oggFile(const std::vector<float>& samples, int channels, int rate);
 	std::vector<float> sineFloat(int frames, int channels, int rate, double frequency, double amplitude);
 
+	// Writes the file, creating its folders.
 	bool writeFile(const std::string& path, const std::string& bytes);
+	// The file's bytes; empty when it is missing.
 	std::string readFile(const std::string& path);
 
 	// A test whose game resources live in a fresh folder of its own.
