@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +17,14 @@
 
 namespace
 {
+	// CPU time of this thread: the machine may be busy with other work.
+	double threadSeconds()
+	{
+		timespec now;
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+		return now.tv_sec + now.tv_nsec * 1e-9;
+	}
+
 	const char* SAMPLE = "/usr/share/sounds/freedesktop/stereo/alarm-clock-elapsed.oga";
 
 	// The sample copied under an ".ogg" name, as the library accepts only that.
@@ -72,7 +80,9 @@ namespace
 
 	long ourDecode(const std::string& path, quarn::Stream& pcm)
 	{
-		mirl::OGG_Source source(path.c_str(), mirl::DISK, 0);
+		// Game files are resources: named relative to the resource folder.
+		quarn::Resource::setCwd("/tmp");
+		mirl::OGG_Source source(path.substr(5).c_str(), mirl::DISK, 0);
 		if (!source.open())
 		{
 			return 0;
@@ -81,11 +91,6 @@ namespace
 		source.load(pcm);
 		source.close();
 		return pcm.size();
-	}
-
-	double seconds(std::chrono::steady_clock::time_point since)
-	{
-		return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 	}
 
 	void BM_VorbisDecode(benchmark::State& state)
@@ -102,16 +107,16 @@ namespace
 			// Alternate the order so that neither profits from a warm cache alone.
 			for (int pass = 0; pass < 2; ++pass)
 			{
-				const auto start = std::chrono::steady_clock::now();
+				const double start = threadSeconds();
 				if ((pass + n) % 2 == 0)
 				{
 					bytes = ourDecode(path, ourPcm);
-					ours += seconds(start);
+					ours += threadSeconds() - start;
 				}
 				else
 				{
 					bareDecode(path, barePcm);
-					bare += seconds(start);
+					bare += threadSeconds() - start;
 				}
 			}
 			++n;

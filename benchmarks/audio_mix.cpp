@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +14,14 @@
 
 namespace
 {
+	// CPU time of this thread: the machine may be busy with other work.
+	double threadSeconds()
+	{
+		timespec now;
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+		return now.tv_sec + now.tv_nsec * 1e-9;
+	}
+
 	void BM_Mix32Voices(benchmark::State& state)
 	{
 		const uint32_t rate = 44100;
@@ -53,12 +61,12 @@ namespace
 		double outputSeconds = 0;
 		for (auto _ : state)
 		{
-			const auto start = std::chrono::steady_clock::now();
+			const double start = threadSeconds();
 			for (uint32_t done = 0; done < rate; done += 1024)
 			{
 				device->mix(out.data(), 1024);
 			}
-			cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+			cpu += threadSeconds() - start;
 			outputSeconds += (double)((rate + 1023) / 1024 * 1024) / rate;
 			benchmark::DoNotOptimize(out.data());
 		}
