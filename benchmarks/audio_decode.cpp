@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,16 +14,10 @@
 #include <quarn/Stream.h>
 #include <quarn/qlog.h>
 
+#include "support/ThreadCpu.h"
+
 namespace
 {
-	// CPU time of this thread: the machine may be busy with other work.
-	double threadSeconds()
-	{
-		timespec now;
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-		return now.tv_sec + now.tv_nsec * 1e-9;
-	}
-
 	const char* SAMPLE = "/usr/share/sounds/freedesktop/stereo/alarm-clock-elapsed.oga";
 
 	// The sample copied under an ".ogg" name, as the library accepts only that.
@@ -107,16 +100,16 @@ namespace
 			// Alternate the order so that neither profits from a warm cache alone.
 			for (int pass = 0; pass < 2; ++pass)
 			{
-				const double start = threadSeconds();
+				const double start = benchsupport::threadCpuSeconds();
 				if ((pass + n) % 2 == 0)
 				{
 					bytes = ourDecode(path, ourPcm);
-					ours += threadSeconds() - start;
+					ours += benchsupport::threadCpuSeconds() - start;
 				}
 				else
 				{
 					bareDecode(path, barePcm);
-					bare += threadSeconds() - start;
+					bare += benchsupport::threadCpuSeconds() - start;
 				}
 			}
 			++n;

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,16 +11,10 @@
 #include <kelmaudio/Device.h>
 #include <kelmaudio/SoundBuffer.h>
 
+#include "support/ThreadCpu.h"
+
 namespace
 {
-	// CPU time of this thread: the machine may be busy with other work.
-	double threadSeconds()
-	{
-		timespec now;
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-		return now.tv_sec + now.tv_nsec * 1e-9;
-	}
-
 	void BM_Mix32Voices(benchmark::State& state)
 	{
 		const uint32_t rate = 44100;
@@ -61,12 +54,12 @@ namespace
 		double outputSeconds = 0;
 		for (auto _ : state)
 		{
-			const double start = threadSeconds();
+			const double start = benchsupport::threadCpuSeconds();
 			for (uint32_t done = 0; done < rate; done += 1024)
 			{
 				device->mix(out.data(), 1024);
 			}
-			cpu += threadSeconds() - start;
+			cpu += benchsupport::threadCpuSeconds() - start;
 			outputSeconds += (double)((rate + 1023) / 1024 * 1024) / rate;
 			benchmark::DoNotOptimize(out.data());
 		}
