@@ -1,0 +1,135 @@
+#include "theoraplayback/FrameQueue.h"
+
+#include <new>
+
+#include "theoraplayback/Log.h"
+#include "theoraplayback/VideoFrame.h"
+
+namespace theoraplayback
+{
+	FrameQueue::FrameQueue(VideoClip* parent) : parent(parent)
+	{
+	}
+
+	FrameQueue::~FrameQueue()
+	{
+		this->_deleteFrames();
+	}
+
+	void FrameQueue::_deleteFrames()
+	{
+		for (VideoFrame* frame : this->queue)
+		{
+			delete frame;
+		}
+		this->queue.clear();
+		this->size = 0;
+	}
+
+	void FrameQueue::resize(int n)
+	{
+		Mutex::ScopeLock lock(&this->mutex);
+		this->_deleteFrames();
+		for (int i = 0; i < n; ++i)
+		{
+			try
+			{
+				this->queue.push_back(new VideoFrame(this->parent));
+			}
+			catch (std::bad_alloc&)
+			{
+				log("FrameQueue: unable to create " + std::to_string(n) + " frames, out of memory. Created " +
+				    std::to_string(this->queue.size()) + " frames.");
+				break;
+			}
+		}
+		this->size = (int)this->queue.size();
+		lock.release();
+	}
+
+	VideoFrame* FrameQueue::requestEmptyFrame()
+	{
+		Mutex::ScopeLock lock(&this->mutex);
+		VideoFrame* result = nullptr;
+		for (VideoFrame* frame : this->queue)
+		{
+			if (!frame->inUse)
+			{
+				frame->inUse = true;
+				frame->ready = false;
+				result = frame;
+				break;
+			}
+		}
+		lock.release();
+		return result;
+	}
+
+	void FrameQueue::_pop(int n)
+	{
+		for (int i = 0; i < n && !this->queue.empty(); ++i)
+		{
+			VideoFrame* frame = this->queue.front();
+			frame->ready = false;
+			frame->inUse = false;
+			this->queue.pop_front();
+			this->queue.push_back(frame);
+		}
+	}
+
+	void FrameQueue::pop()
+	{
+		Mutex::ScopeLock lock(&this->mutex);
+		this->_pop(1);
+		lock.release();
+	}
+
+	int FrameQueue::getReadyCount()
+	{
+		Mutex::ScopeLock lock(&this->mutex);
+		const int count = this->_getReadyCount();
+		lock.release();
+		return count;
+	}
+
+	int FrameQueue::_getReadyCount()
+	{
+		int count = 0;
+		for (VideoFrame* frame : this->queue)
+		{
+			count += frame->ready ? 1 : 0;
+		}
+		return count;
+	}
+
+	int FrameQueue::getSize()
+	{
+		return this->size;
+	}
+
+	void FrameQueue::clear()
+	{
+		Mutex::ScopeLock lock(&this->mutex);
+		for (VideoFrame* frame : this->queue)
+		{
+			frame->ready = false;
+			frame->inUse = false;
+		}
+		lock.release();
+	}
+
+	void FrameQueue::markReady(VideoFrame* frame)
+	{
+		Mutex::ScopeLock lock(&this->mutex);
+		frame->ready = true;
+		lock.release();
+	}
+
+	void FrameQueue::releaseFrame(VideoFrame* frame)
+	{
+		Mutex::ScopeLock lock(&this->mutex);
+		frame->inUse = false;
+		frame->ready = false;
+		lock.release();
+	}
+}

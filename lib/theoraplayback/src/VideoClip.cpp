@@ -1,0 +1,239 @@
+#include "theoraplayback/VideoClip.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "theoraplayback/DataSource.h"
+#include "theoraplayback/Exception.h"
+#include "theoraplayback/FrameQueue.h"
+#include "theoraplayback/OutputMode.h"
+#include "theoraplayback/VideoFrame.h"
+
+namespace theoraplayback
+{
+	VideoClip::VideoClip(DataSource* dataSource, int outputMode, int numPrecachedFrames, bool usePower2Stride)
+		: numPrecachedFrames(numPrecachedFrames), name(dataSource->repr()), stride(usePower2Stride ? 1 : 0)
+	{
+		this->defaultTimer = std::make_unique<Timer>();
+		this->timer = this->defaultTimer.get();
+		this->setOutputMode(outputMode);
+	}
+
+	VideoClip::~VideoClip()
+	{
+		// A worker may still be leaving its turn on this clip.
+		Mutex::ScopeLock lock(&this->clipMutex);
+		this->frameQueue.reset();
+		this->stream.reset();
+		this->defaultTimer.reset();
+		lock.release();
+	}
+
+	void VideoClip::setOutputMode(int mode)
+	{
+		if (mode == TH_UNDEFINED)
+		{
+			THEORAPLAYBACK_THROW("Invalid output mode: TH_UNDEFINED for video: " + this->name, "../../src/VideoClip.cpp");
+		}
+		if (mode < 0 || mode >= TH_OUTPUT_MODE_COUNT)
+		{
+			THEORAPLAYBACK_THROW("Invalid output mode: " + std::to_string(mode) + " for video: " + this->name,
+			                     "../../src/VideoClip.cpp");
+		}
+		if (mode == this->outputMode)
+		{
+			return;
+		}
+		this->outputMode = mode;
+		this->requestedOutputMode = mode;
+		this->useAlpha = isAlphaMode(mode);
+	}
+
+	void VideoClip::setTimer(Timer* timer)
+	{
+		this->timer = timer != nullptr ? timer : this->defaultTimer.get();
+		this->publishTimer();
+	}
+
+	void VideoClip::publishTimer()
+	{
+		this->publishedTime = this->timer->getTime();
+		this->publishedSpeed = this->timer->getSpeed();
+		this->publishedPaused = this->timer->isPaused();
+	}
+
+	bool VideoClip::isPublishedPaused() const
+	{
+		return this->publishedPaused.load() || !(this->publishedSpeed.load() > 0.0f);
+	}
+
+	void VideoClip::update(float timeDelta)
+	{
+		// The timer holds still while paused and while a worker seeks.
+		if (this->timer->isPaused() || this->seekFrame.load() != -1)
+		{
+			this->timer->update(0.0f);
+			this->publishTimer();
+			return;
+		}
+		const float speed = this->timer->getSpeed();
+		const float time = this->timer->getTime();
+		float t = time + speed * timeDelta;
+		// An unknown length or a speed of 0 or below has no end to stop or wrap at.
+		if (this->duration > 0.0f && speed > 0.0f && t >= this->duration)
+		{
+			if (this->autoRestart.load() && this->restarted.load())
+			{
+				const int passes = (int)(t / this->duration);
+				t -= passes * this->duration;
+				int counted = passes;
+				while (t >= this->duration)
+				{
+					t -= this->duration;
+					++counted;
+				}
+				this->playbackIteration += counted;
+				this->timer->seek(t);
+			}
+			else if (time != this->duration)
+			{
+				this->timer->update((this->duration - time) / speed);
+			}
+		}
+		else
+		{
+			this->timer->update(timeDelta);
+		}
+		this->publishTimer();
+	}
+
+	VideoFrame* VideoClip::getNextFrame()
+	{
+		if (this->seekFrame.load() != -1)
+		{
+			return nullptr;
+		}
+		FrameQueue* queue = this->frameQueue.get();
+		if (queue == nullptr)
+		{
+			return nullptr;
+		}
+		Mutex::ScopeLock lock(queue->getMutex());
+		const float duration = this->duration > 0.0f ? this->duration : 0.0f;
+		const float now = this->timer->getTime() + this->playbackIteration.load() * duration;
+
+		// Late frames go, but the last ready one always stays.
+		int ready = queue->_getReadyCount();
+		if (ready > 1)
+		{
+			int late = 0;
+			for (VideoFrame* frame : queue->_getFrames())
+			{
+				if (ready <= 1 || !frame->ready || !(now > frame->getDisplayTime() + this->frameDuration))
+				{
+					break;
+				}
+				++late;
+				--ready;
+			}
+			if (late > 0)
+			{
+				this->numDroppedFrames += late;
+				queue->_pop(late);
+			}
+		}
+
+		VideoFrame* frame = queue->_front();
+		if (frame != nullptr && (!frame->ready || (frame->getDisplayTime() > now && this->firstFrameDisplayed)))
+		{
+			frame = nullptr;
+		}
+		lock.release();
+		return frame;
+	}
+
+	void VideoClip::popFrame()
+	{
+		++this->numDisplayedFrames;
+		this->frameQueue->pop();
+		this->firstFrameDisplayed = true;
+	}
+
+	void VideoClip::seek(float time)
+	{
+		int frame = (int)(time * this->fps);
+		if (!(frame > 0))
+		{
+			frame = 0;
+		}
+		if (this->numFrames > 0 && frame > this->numFrames)
+		{
+			frame = this->numFrames;
+		}
+		this->firstFrameDisplayed = false;
+		this->endOfFile = false;
+		// The main thread owns the timer: it moves now and holds still until the seek is done.
+		this->timer->seek(frame / this->fps);
+		this->seekFrame = frame;
+		this->publishTimer();
+	}
+
+	float VideoClip::waitForCache(float desiredFactor, float maxWaitTime)
+	{
+		this->waitingForCache = true;
+		const bool paused = this->timer->isPaused();
+		if (!paused)
+		{
+			this->timer->pause();
+		}
+		this->publishTimer();
+		const int size = this->frameQueue->getSize();
+		const int target = (int)std::ceil(size * desiredFactor);
+		int waited = 0;
+		int ready = this->getNumReadyFrames();
+		while (ready < target && waited < maxWaitTime * 1000.0f)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			waited += 10;
+			ready = this->getNumReadyFrames();
+		}
+		if (!paused)
+		{
+			this->timer->play();
+		}
+		this->publishTimer();
+		this->waitingForCache = false;
+		return size > 0 ? (float)ready / (float)size : 0.0f;
+	}
+
+	void VideoClip::discardFrames()
+	{
+		this->frameQueue->clear();
+		this->iteration = 0;
+		this->playbackIteration = 0;
+	}
+
+	bool VideoClip::isDone()
+	{
+		if (!this->endOfFile.load())
+		{
+			return false;
+		}
+		FrameQueue* queue = this->frameQueue.get();
+		Mutex::ScopeLock lock(queue->getMutex());
+		VideoFrame* front = queue->_front();
+		const bool pending = front != nullptr && front->ready && front->timeToDisplay < this->duration;
+		lock.release();
+		return !pending;
+	}
+
+	int VideoClip::getNumReadyFrames()
+	{
+		if (this->seekFrame.load() != -1 || this->frameQueue == nullptr)
+		{
+			return 0;
+		}
+		return this->frameQueue->getReadyCount();
+	}
+}

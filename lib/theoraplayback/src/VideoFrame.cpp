@@ -1,0 +1,51 @@
+#include "theoraplayback/VideoFrame.h"
+
+#include <cstring>
+
+#include "PixelConversion.h"
+#include "theoraplayback/FrameQueue.h"
+#include "theoraplayback/OutputMode.h"
+#include "theoraplayback/VideoClip.h"
+
+namespace theoraplayback
+{
+	VideoFrame::VideoFrame(VideoClip* parent) : parent(parent), bpp(getBytesPerPixel(parent->getOutputMode()))
+	{
+		const size_t size = (size_t)this->bpp * (size_t)parent->getHeight() * (size_t)parent->getStride();
+		this->buffer.reset(new unsigned char[size]);
+		std::memset(this->buffer.get(), 255, size);
+	}
+
+	float VideoFrame::getDisplayTime() const
+	{
+		const float duration = this->parent->getDuration();
+		return duration > 0.0f ? this->iteration * duration + this->timeToDisplay : this->timeToDisplay;
+	}
+
+	void VideoFrame::decode(PixelTransform* t)
+	{
+		if (t->raw != nullptr)
+		{
+			const int rowBytes = this->parent->getOutputWidth() * this->bpp;
+			if (t->rawStride == rowBytes)
+			{
+				std::memcpy(this->buffer.get(), t->raw, (size_t)rowBytes * (size_t)t->outHeight);
+			}
+			else
+			{
+				for (int row = 0; row < t->outHeight; ++row)
+				{
+					std::memcpy(this->buffer.get() + (size_t)row * rowBytes, t->raw + (long)row * t->rawStride, (size_t)rowBytes);
+				}
+			}
+		}
+		else
+		{
+			t->out = this->buffer.get();
+			t->outWidth = this->parent->getOutputWidth();
+			t->outHeight = this->parent->getOutputHeight();
+			conversionTable[this->parent->getOutputMode()](t);
+		}
+		this->parent->getFrameQueue()->markReady(this);
+	}
+}
