@@ -34,11 +34,17 @@ namespace theoraplayback
 	bool WorkerThread::decodeTurn()
 	{
 		VideoClip* clip = this->manager->getNextClipToDecode(this);
-		this->clip = clip;
 		if (clip == nullptr)
 		{
 			return false;
 		}
+		this->decodeClip(clip);
+		return true;
+	}
+
+	void WorkerThread::decodeClip(VideoClip* clip)
+	{
+		this->clip = clip;
 		Mutex::ScopeLock lock(&clip->clipMutex);
 		try
 		{
@@ -63,6 +69,5 @@ namespace theoraplayback
 		clip->assignedWorkerThread = nullptr;
 		lock.release();
 		this->clip = nullptr;
-		return true;
 	}
 }

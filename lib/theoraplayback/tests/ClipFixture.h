@@ -57,6 +57,40 @@ namespace theoraplayback_test
 			return turns;
 		}
 
+		// Plays steps frames of dt seconds, decoding fully before each; the frames shown.
+		std::vector<int> play(theoraplayback::VideoClip* clip, int steps, float dt)
+		{
+			std::vector<int> shown;
+			for (int i = 0; i < steps; ++i)
+			{
+				this->decodeAll(clip);
+				if (theoraplayback::VideoFrame* frame = clip->getNextFrame())
+				{
+					EXPECT_EQ(frame->frameNumber, frameShown(frame));
+					shown.push_back(frame->frameNumber);
+					clip->popFrame();
+				}
+				clip->update(dt);
+			}
+			return shown;
+		}
+
+		static std::vector<int> range(int from, int to)
+		{
+			std::vector<int> numbers;
+			for (int i = from; i < to; ++i)
+			{
+				numbers.push_back(i);
+			}
+			return numbers;
+		}
+
+		static std::vector<int> concat(std::vector<int> a, const std::vector<int>& b)
+		{
+			a.insert(a.end(), b.begin(), b.end());
+			return a;
+		}
+
 		// The frame number a Y U V frame shows (its first pixel).
 		static int frameShown(theoraplayback::VideoFrame* frame)
 		{

@@ -21,6 +21,9 @@ namespace theoraplayback
 		void execute() override;
 		// One turn; false when the manager had no clip to decode.
 		bool decodeTurn();
+		// The work of a turn on a clip the manager assigned to this worker: a pending seek,
+		// one frame; then the assignment is cleared.
+		void decodeClip(VideoClip* clip);
 
 		// The clip being decoded now, null between turns.
 		VideoClip* getClip() const { return this->clip.load(); }

@@ -1,0 +1,192 @@
+// What the main thread does with a clip every frame: its clock, late frames, waiting for
+// the cache, and the frame ring.
+
+#include <chrono>
+
+#include "ClipFixture.h"
+
+using namespace theoraplayback;
+using namespace theoraplayback_test;
+
+using Clip = ClipFixture;
+
+namespace
+{
+	std::vector<unsigned char> clipOf(int frames)
+	{
+		ClipOptions options;
+		options.frames = frames;
+		return makeClip(options);
+	}
+}
+
+TEST_F(Clip, TheLastReadyFrameIsNeverDropped)
+{
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 8);
+	ASSERT_EQ(clip->getNumReadyFrames(), 1);
+	clip->update(10.0f);
+	VideoFrame* frame = clip->getNextFrame();
+	ASSERT_NE(frame, nullptr);
+	EXPECT_EQ(frameShown(frame), 0);
+	EXPECT_EQ(clip->getNumDroppedFrames(), 0);
+}
+
+TEST_F(Clip, LateFramesAreDroppedUpToTheOneDue)
+{
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 8);
+	this->decodeAll(clip);
+	ASSERT_EQ(clip->getNumReadyFrames(), 8);
+	// Frame 5 is due at 0.2 s: frames 0-4 have ended by 0.21 s.
+	clip->update(0.21f);
+	VideoFrame* frame = clip->getNextFrame();
+	ASSERT_NE(frame, nullptr);
+	EXPECT_EQ(frameShown(frame), 5);
+	EXPECT_EQ(clip->getNumDroppedFrames(), 5);
+	EXPECT_EQ(clip->getNumReadyFrames(), 3);
+	// Far too late: all but the last ready frame go.
+	clip->update(5.0f);
+	frame = clip->getNextFrame();
+	ASSERT_NE(frame, nullptr);
+	EXPECT_EQ(frameShown(frame), 7);
+	EXPECT_EQ(clip->getNumReadyFrames(), 1);
+}
+
+TEST_F(Clip, NotYetDueFramesWaitOnceOneWasShown)
+{
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 4);
+	this->decodeAll(clip);
+	ASSERT_NE(clip->getNextFrame(), nullptr);
+	clip->popFrame();
+	EXPECT_EQ(clip->getNextFrame(), nullptr);
+	clip->update(0.05f);
+	ASSERT_NE(clip->getNextFrame(), nullptr);
+	EXPECT_EQ(frameShown(clip->getNextFrame()), 1);
+}
+
+TEST_F(Clip, PausedTimerHoldsTheClip)
+{
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 4);
+	clip->getTimer()->pause();
+	clip->update(1.0f);
+	EXPECT_FLOAT_EQ(clip->getTimer()->getTime(), 0.0f);
+	clip->getTimer()->play();
+	clip->update(0.5f);
+	EXPECT_FLOAT_EQ(clip->getTimer()->getTime(), 0.5f);
+}
+
+TEST_F(Clip, ClockStopsAtTheEndUnlessTheDecoderLooped)
+{
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 4);
+	clip->update(0.7f);
+	clip->update(0.7f);
+	EXPECT_FLOAT_EQ(clip->getTimer()->getTime(), 0.8f);
+	clip->update(0.7f);
+	EXPECT_FLOAT_EQ(clip->getTimer()->getTime(), 0.8f);
+	EXPECT_EQ(clip->getPlaybackIteration(), 0);
+
+	// Looping: the clock wraps only once the decoder has restarted.
+	clip = this->open(clipOf(20), TH_YUV, 4);
+	clip->setAutoRestart(true);
+	clip->update(0.9f);
+	EXPECT_FLOAT_EQ(clip->getTimer()->getTime(), 0.8f);
+	for (int i = 0; i < 10 && !clip->isRestarted(); ++i)
+	{
+		this->decodeAll(clip);
+		while (clip->getNextFrame() != nullptr)
+		{
+			clip->popFrame();
+		}
+	}
+	ASSERT_TRUE(clip->isRestarted());
+	clip->update(1.7f);
+	EXPECT_EQ(clip->getPlaybackIteration(), 3);
+	EXPECT_NEAR(clip->getTimer()->getTime(), 2.5f - 2.4f, 1e-4);
+}
+
+TEST_F(Clip, SpeedZeroOrBelowNeitherStallsNorDivides)
+{
+	VideoClip* still = this->open(clipOf(20), TH_YUV, 4);
+	VideoClip* playing = this->open(clipOf(20), TH_YUV, 4);
+	still->getTimer()->setSpeed(0.0f);
+	still->getTimer()->seek(0.8f);
+	still->update(0.1f);
+	playing->update(0.0f);
+	EXPECT_FLOAT_EQ(still->getTimer()->getTime(), 0.8f);
+	// The scheduler treats the stopped clip as paused: the playing one gets the work...
+	for (int i = 0; i < 3; ++i)
+	{
+		ASSERT_EQ(this->manager->getNextClipToDecode(this->worker.get()), playing);
+		this->worker->decodeClip(playing);
+	}
+	EXPECT_EQ(playing->getNumReadyFrames(), 4);
+	// ...and once it is full, the stopped one still fills (no NaN weights).
+	EXPECT_EQ(this->manager->getNextClipToDecode(this->worker.get()), still);
+	this->worker->decodeClip(still);
+	still->getTimer()->setSpeed(-1.0f);
+	still->update(0.1f);
+	EXPECT_EQ(this->manager->getNextClipToDecode(this->worker.get()), still);
+	this->worker->decodeClip(still);
+}
+
+TEST_F(Clip, WaitForCacheWaitsBoundedAndRestoresTheTimer)
+{
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 8);
+	for (bool paused : {false, true})
+	{
+		SCOPED_TRACE(paused);
+		if (paused)
+		{
+			clip->getTimer()->pause();
+		}
+		// No worker runs here: the wait ends by time, with one frame of eight ready.
+		const auto start = std::chrono::steady_clock::now();
+		EXPECT_FLOAT_EQ(clip->waitForCache(0.5f, 0.2f), 1.0f / 8.0f);
+		const auto waited = std::chrono::steady_clock::now() - start;
+		EXPECT_GE(waited, std::chrono::milliseconds(190));
+		EXPECT_LT(waited, std::chrono::seconds(2));
+		EXPECT_EQ(clip->getTimer()->isPaused(), paused);
+		EXPECT_FALSE(clip->isWaitingForCache());
+	}
+}
+
+TEST_F(Clip, WaitForCacheGetsFramesFromPausedClipsToo)
+{
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 8);
+	clip->getTimer()->pause();
+	clip->update(0.0f);
+	this->manager->createWorkerThreads(1);
+	EXPECT_GE(clip->waitForCache(0.5f, 5.0f), 0.5f);
+	EXPECT_GE(clip->getNumReadyFrames(), 4);
+	EXPECT_TRUE(clip->getTimer()->isPaused());
+}
+
+TEST_F(Clip, DiscardFramesEmptiesTheRing)
+{
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 4);
+	this->decodeAll(clip);
+	ASSERT_EQ(clip->getNumReadyFrames(), 4);
+	clip->discardFrames();
+	EXPECT_EQ(clip->getNumReadyFrames(), 0);
+	EXPECT_EQ(clip->getNextFrame(), nullptr);
+	EXPECT_EQ(clip->getIteration(), 0);
+}
+
+TEST_F(Clip, InvalidOutputModesAreRefused)
+{
+	ClipOptions options;
+	options.frames = 2;
+	const std::vector<unsigned char> bytes = makeClip(options);
+	try
+	{
+		this->open(bytes, TH_UNDEFINED);
+		ADD_FAILURE() << "created";
+	}
+	catch (_GenericException& e)
+	{
+		EXPECT_EQ(e.repr(), "GenericException: [VideoClip.cpp:" + std::to_string(e.lineNumber) +
+		                        "] - Invalid output mode: TH_UNDEFINED for video: MEM:clip.ogv");
+	}
+	EXPECT_THROW(this->open(bytes, 22), _GenericException);
+	EXPECT_THROW(this->open(bytes, -1), _GenericException);
+	EXPECT_TRUE(this->manager->getClips().empty());
+}

@@ -1,0 +1,154 @@
+// The manager: its start, the clips it owns and the rule that picks a worker's next clip.
+
+#include <thread>
+
+#include "ClipFixture.h"
+
+using namespace theoraplayback;
+using namespace theoraplayback_test;
+
+namespace
+{
+	std::vector<unsigned char> clipOf(int frames)
+	{
+		ClipOptions options;
+		options.frames = frames;
+		return makeClip(options);
+	}
+}
+
+TEST(VideoManagerStart, NeedsAWorker)
+{
+	TestLog log;
+	try
+	{
+		VideoManager manager(0);
+		ADD_FAILURE() << "created";
+	}
+	catch (_GenericException& e)
+	{
+		EXPECT_EQ(e.getErrorText(), "Unable to create VideoManager, at least one worker thread is reqired");
+		EXPECT_EQ(e.file, "VideoManager.cpp");
+	}
+	EXPECT_EQ(getManager(), nullptr);
+}
+
+TEST(VideoManagerStart, LogsItsVersionsAndOwnsWorkers)
+{
+	TestLog log;
+	{
+		VideoManager manager(3);
+		EXPECT_EQ(getManager(), &manager);
+		EXPECT_EQ(manager.getNumWorkerThreads(), 3);
+		EXPECT_EQ(manager.getVersionString(), "1.1");
+		EXPECT_EQ(manager.getSupportedDecoders(), std::vector<std::string>{"Theora"});
+		const std::vector<std::string> lines = log.snapshot();
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_EQ(lines[0].rfind("Initializing Theora Playback Library (1.1)\n  - libtheora version: Xiph.Org libtheora", 0), 0u)
+			<< lines[0];
+		EXPECT_NE(lines[0].find("\n  - libvorbis version: Xiph.Org libVorbis"), std::string::npos);
+		EXPECT_EQ(lines[0].substr(lines[0].size() - 37), "\n" + std::string(36, '-'));
+	}
+	EXPECT_EQ(getManager(), nullptr);
+}
+
+using Scheduler = ClipFixture;
+
+TEST_F(Scheduler, OneClipIsChosenWheneverItNeedsWork)
+{
+	VideoClip* clip = this->open(clipOf(30), TH_YUV, 4);
+	for (int i = 0; i < 3; ++i)
+	{
+		ASSERT_EQ(this->manager->getNextClipToDecode(this->worker.get()), clip);
+		// Assigned: no other worker gets it meanwhile.
+		EXPECT_EQ(clip->getAssignedWorker(), this->worker.get());
+		EXPECT_EQ(this->manager->getNextClipToDecode(this->worker.get()), nullptr);
+		this->worker->decodeClip(clip);
+		EXPECT_EQ(clip->getAssignedWorker(), nullptr);
+		EXPECT_EQ(this->manager->getWorkLogSize(), 0);
+	}
+	// Full: nothing to do.
+	EXPECT_EQ(clip->getNumReadyFrames(), 4);
+	EXPECT_EQ(this->manager->getNextClipToDecode(this->worker.get()), nullptr);
+}
+
+TEST_F(Scheduler, EqualClipsTakeTurns)
+{
+	VideoClip* first = this->open(clipOf(30), TH_YUV, 8);
+	VideoClip* second = this->open(clipOf(30), TH_YUV, 8);
+	std::vector<VideoClip*> order;
+	for (int i = 0; i < 6; ++i)
+	{
+		VideoClip* clip = this->manager->getNextClipToDecode(this->worker.get());
+		order.push_back(clip);
+		this->worker->decodeClip(clip);
+	}
+	EXPECT_EQ(order, (std::vector<VideoClip*>{first, second, first, second, first, second}));
+	EXPECT_EQ(this->manager->getWorkLogSize(), 6);
+}
+
+TEST_F(Scheduler, PriorityBuysAShareOfTheWork)
+{
+	VideoClip* low = this->open(clipOf(60), TH_YUV, 16);
+	VideoClip* high = this->open(clipOf(60), TH_YUV, 16);
+	high->setPriority(3.0f);
+	int lowTurns = 0;
+	int highTurns = 0;
+	for (int i = 0; i < 16; ++i)
+	{
+		VideoClip* clip = this->manager->getNextClipToDecode(this->worker.get());
+		(clip == low ? lowTurns : highTurns)++;
+		this->worker->decodeClip(clip);
+	}
+	EXPECT_GT(highTurns, 2 * lowTurns);
+	EXPECT_GT(lowTurns, 0);
+}
+
+TEST_F(Scheduler, PausedClipsWorkOnlyWhenNothingElseNeedsIt)
+{
+	VideoClip* paused = this->open(clipOf(30), TH_YUV, 3);
+	VideoClip* playing = this->open(clipOf(30), TH_YUV, 3);
+	paused->getTimer()->pause();
+	paused->update(0.0f);
+	std::vector<VideoClip*> order;
+	for (VideoClip* clip; (clip = this->manager->getNextClipToDecode(this->worker.get())) != nullptr;)
+	{
+		order.push_back(clip);
+		this->worker->decodeClip(clip);
+	}
+	EXPECT_EQ(order, (std::vector<VideoClip*>{playing, playing, paused, paused}));
+}
+
+TEST_F(Scheduler, PendingSeekCountsAsEmpty)
+{
+	VideoClip* clip = this->open(clipOf(30), TH_YUV, 2);
+	this->decodeAll(clip);
+	EXPECT_EQ(this->manager->getNextClipToDecode(this->worker.get()), nullptr);
+	clip->seek(0.4f);
+	EXPECT_EQ(this->manager->getNextClipToDecode(this->worker.get()), clip);
+	this->worker->decodeClip(clip);
+	EXPECT_EQ(clip->getSeekFrame(), -1);
+	EXPECT_EQ(frameShown(clip->getNextFrame()), 10);
+}
+
+TEST_F(Scheduler, DestroyWaitsForTheWorkersTurn)
+{
+	VideoClip* clip = this->open(clipOf(30), TH_YUV, 4);
+	VideoClip* other = this->open(clipOf(30), TH_YUV, 4);
+	ASSERT_EQ(this->manager->getNextClipToDecode(this->worker.get()), clip);
+	this->log.clear();
+	std::thread destroyer([&]() { this->manager->destroyVideoClip(clip); });
+	while (!this->log.contains(" - Waiting for WorkerThread to finish decoding in order to destroy"))
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	// Still there while the worker's turn runs.
+	EXPECT_EQ(this->manager->getClips().size(), 2u);
+	this->worker->decodeClip(clip);
+	destroyer.join();
+	EXPECT_EQ(this->log.snapshot(), (std::vector<std::string>{"Destroying video clip: MEM:clip.ogv",
+	                                                          " - Waiting for WorkerThread to finish decoding in order to destroy",
+	                                                          " - WorkerThread done, destroying..."}));
+	EXPECT_EQ(this->manager->getClips(), std::vector<VideoClip*>{other});
+	this->manager->destroyVideoClip(nullptr);
+}
