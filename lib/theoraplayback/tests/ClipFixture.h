@@ -18,6 +18,14 @@ namespace theoraplayback_test
 		return new theoraplayback::MemoryFileDataSource(copyToNew(bytes), (unsigned int)bytes.size(), name);
 	}
 
+	// A default clip of that many frames.
+	inline std::vector<unsigned char> clipOf(int frames)
+	{
+		ClipOptions options;
+		options.frames = frames;
+		return makeClip(options);
+	}
+
 	class ClipFixture : public ::testing::Test
 	{
 	protected:

@@ -10,16 +10,6 @@ using namespace theoraplayback_test;
 
 using Clip = ClipFixture;
 
-namespace
-{
-	std::vector<unsigned char> clipOf(int frames)
-	{
-		ClipOptions options;
-		options.frames = frames;
-		return makeClip(options);
-	}
-}
-
 TEST_F(Clip, TheLastReadyFrameIsNeverDropped)
 {
 	VideoClip* clip = this->open(clipOf(20), TH_YUV, 8);

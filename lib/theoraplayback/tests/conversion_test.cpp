@@ -211,12 +211,11 @@ TEST_F(Conversion, AlphaComesFromTheRightHalfsLuma)
 
 TEST_F(Conversion, UnwrittenBytesStay255AcrossReusedFrames)
 {
-	ClipOptions options;
-	options.frames = 40;
+	const std::vector<unsigned char> bytes = clipOf(40);
 	for (int mode : {TH_GREY3X, TH_XGREY3, TH_YUVX, TH_XYUV})
 	{
 		SCOPED_TRACE(mode);
-		VideoClip* clip = this->open(makeClip(options), mode, 3);
+		VideoClip* clip = this->open(bytes, mode, 3);
 		const int xByte = (mode == TH_GREY3X || mode == TH_YUVX) ? 3 : 0;
 		int checked = 0;
 		clip->update(0.5f / 25.0f);

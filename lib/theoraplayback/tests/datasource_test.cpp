@@ -3,14 +3,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include <gtest/gtest.h>
 #include <quarn/Resource.h>
 #include <quarn/exception.h>
-#include <theoraplayback/theoraplayback.h>
 
-#include "TestClips.h"
+#include "ClipFixture.h"
 #include "TestFiles.h"
-#include "TestLog.h"
 
 using namespace theoraplayback;
 using namespace theoraplayback_test;
@@ -124,9 +121,7 @@ TEST(DataSource, ResourceSource)
 TEST(DataSource, ClipsAreNamedAfterTheirSource)
 {
 	TestLog log;
-	ClipOptions options;
-	options.frames = 3;
-	const std::vector<unsigned char> bytes = makeClip(options);
+	const std::vector<unsigned char> bytes = clipOf(3);
 	const std::string folder = kelmtest::testFolder("theoraplayback");
 	ASSERT_TRUE(writeFile(folder + "/clip.ogv", bytes));
 	const qstr cwd = quarn::Resource::getCwd();

@@ -7,16 +7,6 @@
 using namespace theoraplayback;
 using namespace theoraplayback_test;
 
-namespace
-{
-	std::vector<unsigned char> clipOf(int frames)
-	{
-		ClipOptions options;
-		options.frames = frames;
-		return makeClip(options);
-	}
-}
-
 TEST(VideoManagerStart, NeedsAWorker)
 {
 	TestLog log;

@@ -49,9 +49,7 @@ TEST_F(TheoraClip, PowerOfTwoStride)
 
 TEST_F(TheoraClip, DecodesEveryFrameInOrderAndEnds)
 {
-	ClipOptions options;
-	options.frames = 60;
-	VideoClip* clip = this->open(makeClip(options), TH_YUV, 4);
+	VideoClip* clip = this->open(clipOf(60), TH_YUV, 4);
 	// Looked at half way through each frame's time, so rounding never makes a frame late.
 	clip->update(0.5f / 25.0f);
 	EXPECT_EQ(this->play(clip, 70, 1.0f / 25.0f), range(0, 60));
@@ -99,9 +97,7 @@ TEST_F(TheoraClip, ClipsOfEveryShapeDecode)
 
 TEST_F(TheoraClip, LoopingRestartsAndNumbersFramesAgain)
 {
-	ClipOptions options;
-	options.frames = 20;
-	VideoClip* clip = this->open(makeClip(options), TH_YUV, 4);
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 4);
 	clip->setAutoRestart(true);
 	clip->update(0.5f / 25.0f);
 	const std::vector<int> shown = this->play(clip, 50, 1.0f / 25.0f);
@@ -146,9 +142,7 @@ TEST_F(TheoraClip, SeeksToTheExactFrame)
 
 TEST_F(TheoraClip, SeekTimesAreClampedToTheClip)
 {
-	ClipOptions options;
-	options.frames = 40;
-	VideoClip* clip = this->open(makeClip(options), TH_YUV, 4);
+	VideoClip* clip = this->open(clipOf(40), TH_YUV, 4);
 	clip->seek(-3.0f);
 	EXPECT_EQ(clip->getSeekFrame(), 0);
 	this->decodeAll(clip);
@@ -165,9 +159,7 @@ TEST_F(TheoraClip, SeekTimesAreClampedToTheClip)
 
 TEST_F(TheoraClip, FirstFrameAfterASeekShowsAtOnce)
 {
-	ClipOptions options;
-	options.frames = 40;
-	VideoClip* clip = this->open(makeClip(options), TH_YUV, 4);
+	VideoClip* clip = this->open(clipOf(40), TH_YUV, 4);
 	clip->seek(10 / 25.0f);
 	this->decodeAll(clip);
 	// Even when the clock stands before it, the first frame after a seek shows...
@@ -251,9 +243,7 @@ TEST_F(TheoraClip, TruncatedDataPlaysWhatItHas)
 // 210 KB of zeros after the video: no Theora page in the part the length scan reads.
 static std::vector<unsigned char> clipOfUnknownLength(int frames)
 {
-	ClipOptions options;
-	options.frames = frames;
-	std::vector<unsigned char> bytes = makeClip(options);
+	std::vector<unsigned char> bytes = clipOf(frames);
 	bytes.resize(bytes.size() + 210 * 1024, 0);
 	return bytes;
 }
