@@ -73,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::vector<unsigned char> bytes;
 	if (kind & 1)
 	{
+		// A few shapes, so generated clips are made once and cached.
 		const int pixelFormats[] = {0, 2, 3};
-		const int width = 8 + input.next() % 40;
-		const int height = 8 + input.next() % 40;
+		const int sides[] = {16, 17, 40};
+		const int width = sides[input.next() % 3];
+		const int height = sides[input.next() % 3];
 		const int format = pixelFormats[input.next() % 3];
 		bytes = generated(width, height, format, 12, (kind & 2) != 0);
 		// Damage: (position, value) pairs, then a cut.
@@ -123,7 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		{
 			clip->seek((float)seekTo / 10.0f);
 		}
-		worker.decodeTurn();
+		// Only turns with work: an idle turn sleeps.
+		if (clip->getSeekFrame() != -1 ||
+		    (!clip->isEndOfFile() && clip->getNumReadyFrames() < clip->getFrameQueue()->getSize()))
+		{
+			worker.decodeTurn();
+		}
 		if (VideoFrame* frame = clip->getNextFrame())
 		{
 			volatile unsigned char sink = frame->getBuffer()[0];
