@@ -1,0 +1,116 @@
+#include "tovanparticle/System.h"
+
+#include <tovan/tovanUtil.h>
+
+#include "tovanparticle/Affector.h"
+#include "tovanparticle/Emitter.h"
+#include "tovanparticle/Space.h"
+#include "tovanparticle/Texture.h"
+
+namespace tovanparticle
+{
+	System::System(const qstr& filename, const qstr& name) : ActiveObject(name, "System"), filename(filename), loaded(false)
+	{
+	}
+
+	System::~System()
+	{
+		this->_clear();
+	}
+
+	void System::_clear()
+	{
+		for (Space* space : this->spaces)
+		{
+			delete space;
+		}
+		this->spaces.clear();
+		for (Affector* affector : this->affectors)
+		{
+			delete affector;
+		}
+		this->affectors.clear();
+		for (const auto& entry : this->textures)
+		{
+			if (entry.second != nullptr && !entry.second->cached)
+			{
+				delete entry.second;
+			}
+		}
+		this->textures.clear();
+		this->affectorAttributes.clear();
+		this->spaceAffectorReferences.clear();
+		this->emitterTextureReferences.clear();
+	}
+
+	void System::update(float timeDelta)
+	{
+		if (!this->enabled)
+		{
+			return;
+		}
+		for (Space* space : this->spaces)
+		{
+			space->update(timeDelta);
+		}
+	}
+
+	bool System::addSpace(Space* space)
+	{
+		if (this->spaces.contains(space))
+		{
+			return false;
+		}
+		this->spaces << space;
+		space->_setSystem(this);
+		return true;
+	}
+
+	Space* System::getSpace(const qstr& name) const
+	{
+		for (Space* space : this->spaces)
+		{
+			if (space->getName() == name)
+			{
+				return space;
+			}
+		}
+		return nullptr;
+	}
+
+	qarray<Emitter*> System::getEmitters() const
+	{
+		qarray<Emitter*> result;
+		for (Space* space : this->spaces)
+		{
+			result.insert(result.end(), space->getEmitters().begin(), space->getEmitters().end());
+		}
+		return result;
+	}
+
+	Emitter* System::getEmitter(const qstr& name) const
+	{
+		for (Space* space : this->spaces)
+		{
+			for (Emitter* emitter : space->getEmitters())
+			{
+				if (emitter->getName() == name)
+				{
+					return emitter;
+				}
+			}
+		}
+		return nullptr;
+	}
+
+	bool System::addTexture(Texture* texture, const qstr& name)
+	{
+		qstr key = (name != "" ? name : tovan::generateName(this->name + "_Texture"));
+		if (this->textures.hasKey(key) || this->textures.hasValue(texture))
+		{
+			return false;
+		}
+		this->textures[key] = texture;
+		return true;
+	}
+}
