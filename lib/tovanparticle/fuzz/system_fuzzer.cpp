@@ -20,7 +20,6 @@ namespace
 		tovan::renderSystem = new MemoryRenderSystem();
 		tovan::renderSystem->create(tovan::RenderSystem::Options());
 		tovan::textureExtensions.push_back(".png");
-		tovanparticle::init();
 		return folder;
 	}
 }
@@ -28,6 +27,9 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static const std::string folder = startOnce();
+	// Started and stopped per input, so the caches never outlive the run.
+	tovanparticle::init();
 	particlefuzz::run(folder, data, size);
+	tovanparticle::destroy();
 	return 0;
 }

@@ -30,13 +30,12 @@ namespace tovanparticle
 			delete affector;
 		}
 		this->affectors.clear();
-		for (const auto& entry : this->textures)
+		// Cached records are the library's and may already be gone when the library stopped first.
+		for (Texture* texture : this->ownedTextures)
 		{
-			if (entry.second != nullptr && !entry.second->cached)
-			{
-				delete entry.second;
-			}
+			delete texture;
 		}
+		this->ownedTextures.clear();
 		this->textures.clear();
 		this->affectorAttributes.clear();
 		this->spaceAffectorReferences.clear();
@@ -111,6 +110,10 @@ namespace tovanparticle
 			return false;
 		}
 		this->textures[key] = texture;
+		if (texture != nullptr && !texture->cached)
+		{
+			this->ownedTextures << texture;
+		}
 		return true;
 	}
 }

@@ -275,3 +275,14 @@ TEST_F(LoaderTest, LibraryFront)
 	empty.load();
 	EXPECT_TRUE(log.contains("Already loaded: "));
 }
+
+TEST_F(LoaderTest, CopiesOutliveTheLibrary)
+{
+	// The engine stops the particle library before the GUI library deletes the objects
+	// holding systems: a copy must not reach into the freed cache.
+	this->writeFile("fx/fire.xml", std::string(fireFile).replace(std::string(fireFile).find(" timings='ignored'"), 18, ""));
+	std::unique_ptr<System> system = load("fx/fire.xml");
+	tovanparticle::destroy();
+	system.reset();
+	tovanparticle::init();
+}

@@ -56,6 +56,8 @@ namespace tovanparticle
 		bool loaded;
 		qarray<Space*> spaces;
 		qmap<qstr, Texture*> textures;
+		// The records of textures that are not cached: the system deletes them.
+		qarray<Texture*> ownedTextures;
 		// What loading recorded, for resolving references and for cloning: the attributes of
 		// each affector (with its final "type" and "name"), the affector names each space
 		// refers to, and the texture name each emitter refers to.
