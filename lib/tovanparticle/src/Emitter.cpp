@@ -8,7 +8,6 @@
 #include <tovan/Texture.h>
 #include <tovan/tovanMain.h>
 #include <tovan/tovanUtil.h>
-#include <vekta/Matrix3.h>
 
 #include "tovanparticle/Particle.h"
 #include "tovanparticle/Space.h"
@@ -391,46 +390,37 @@ namespace tovanparticle
 		this->texture->load();
 		const float textureWidth = (float)this->texture->getWidth();
 		const float textureHeight = (float)this->texture->getHeight();
-		const int count = (int)this->particles.size();
 		int vertexCount = 0;
 		// The vertex array holds limit quads; a lowered limit draws the oldest (newest) ones.
 		const int maxVertices = this->limit * 6;
 		tovan::Color lastColor(0, 0, 0, 0);
 		uint32_t lastNative = renderSystem->getNativeColorUInt(lastColor);
-		vekta::Matrix3 rotation;
-		const vekta::Vector3 rotationAxis(0.0f, 0.0f, -1.0f);
-		for (int i = 0; i < count && vertexCount < maxVertices; ++i)
+		auto drawParticle = [&](const Particle* particle)
 		{
-			const Particle* particle = this->particles.at(this->reverseRendering ? count - 1 - i : i);
 			if (!particle->isAlive() || particle->color.a == 0)
 			{
-				continue;
+				return;
 			}
 			const float halfWidth = particle->size.x * textureWidth * particle->scale * 0.5f;
 			const float halfHeight = particle->size.y * textureHeight * particle->scale * 0.5f;
-			vekta::Vector3 corners[4] =
-			{
-				vekta::Vector3(-halfWidth, -halfHeight, 0.0f),
-				vekta::Vector3(halfWidth, -halfHeight, 0.0f),
-				vekta::Vector3(-halfWidth, halfHeight, 0.0f),
-				vekta::Vector3(halfWidth, halfHeight, 0.0f)
-			};
-			const vekta::Vector3 center(particle->position.x + offset.x, particle->position.y + offset.y, 0.0f);
+			float corners[4][2] = { { -halfWidth, -halfHeight }, { halfWidth, -halfHeight }, { -halfWidth, halfHeight }, { halfWidth, halfHeight } };
 			if (particle->angle != 0.0f)
 			{
-				rotation.setRotation(particle->angle, rotationAxis);
-				for (vekta::Vector3& corner : corners)
+				// The rotation about 0,0,-1 as vekta::Matrix3::setRotation builds it, reduced to the
+				// two rows that a corner with z = 0 needs.
+				const double radians = (double)particle->angle * 0.017453292519943295;
+				const float c = (float)std::cos(radians);
+				const float s = (float)std::sin(radians);
+				for (float* corner : corners)
 				{
-					corner = rotation * corner + center;
+					const float x = c * corner[0] + s * corner[1];
+					const float y = -s * corner[0] + c * corner[1];
+					corner[0] = x;
+					corner[1] = y;
 				}
 			}
-			else
-			{
-				for (vekta::Vector3& corner : corners)
-				{
-					corner = corner + center;
-				}
-			}
+			const float centerX = particle->position.x + offset.x;
+			const float centerY = particle->position.y + offset.y;
 			tovan::Color color = particle->color;
 			if (tint != nullptr)
 			{
@@ -445,13 +435,27 @@ namespace tovanparticle
 			tovan::ColoredTexturedVertex* quad = this->vertices + vertexCount;
 			for (int v = 0; v < 6; ++v)
 			{
-				const vekta::Vector3& corner = corners[cornerOfVertex[v]];
-				quad[v].x = corner.x;
-				quad[v].y = corner.y;
-				quad[v].z = corner.z;
+				const float* corner = corners[cornerOfVertex[v]];
+				quad[v].x = corner[0] + centerX;
+				quad[v].y = corner[1] + centerY;
+				quad[v].z = 0.0f;
 				quad[v].color = lastNative;
 			}
 			vertexCount += 6;
+		};
+		if (this->reverseRendering)
+		{
+			for (auto it = this->particles.rbegin(); it != this->particles.rend() && vertexCount < maxVertices; ++it)
+			{
+				drawParticle(*it);
+			}
+		}
+		else
+		{
+			for (auto it = this->particles.begin(); it != this->particles.end() && vertexCount < maxVertices; ++it)
+			{
+				drawParticle(*it);
+			}
 		}
 		if (vertexCount > 0)
 		{
