@@ -3,6 +3,7 @@
 // in memory, PNG files made on the spot, and one dataset load from fuzzed bytes.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <quarn/Resource.h>
 #include <quarn/crc32.h>
 #include <quarn/exception.h>
+#include <quarn/qlog.h>
 #include <tovan/RenderSystem.h>
 #include <tovan/Texture.h>
 #include <tovan/tovanMain.h>
@@ -127,6 +129,20 @@ namespace datasetfuzz
 		std::filesystem::create_directories(full.parent_path());
 		std::ofstream file(full, std::ios::binary);
 		file << content;
+	}
+
+	// Readies a fuzzer's process once: log lines kept off the console (they would slow the
+	// run), a new resource folder under /tmp named after the prefix, and a memory render
+	// system. The caller then starts the library. Returns the folder.
+	inline std::string startProcess(const std::string& prefix)
+	{
+		qlog::tagFilter.push_back("fuzz-nothing");
+		std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+		std::string folder = (mkdtemp(&pattern[0]) != nullptr ? pattern : "/tmp");
+		quarn::Resource::setCwd(folder);
+		tovan::renderSystem = new MemoryRenderSystem();
+		tovan::renderSystem->create(tovan::RenderSystem::Options());
+		return folder;
 	}
 
 	// Image files the fuzzed datasets may name.
