@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <quarn/Resource.h>
 #include <quarn/crc32.h>
@@ -145,6 +146,24 @@ namespace datasetfuzz
 		return folder;
 	}
 
+	// The bytes cut at their first count - 1 zero bytes into count parts (the last keeps
+	// any later zero bytes); missing parts are empty.
+	inline std::vector<std::string> splitAtZeros(const uint8_t* data, size_t size, size_t count)
+	{
+		std::vector<std::string> parts(count);
+		size_t index = 0;
+		for (size_t i = 0; i < size; ++i)
+		{
+			if (data[i] == 0 && index + 1 < count)
+			{
+				++index;
+				continue;
+			}
+			parts[index] += (char)data[i];
+		}
+		return parts;
+	}
+
 	// Image files the fuzzed datasets may name.
 	inline void prepareFolder(const std::string& folder)
 	{
@@ -157,17 +176,7 @@ namespace datasetfuzz
 	// The library must be running over a render system, with the resource folder at folder.
 	inline void run(const std::string& folder, const uint8_t* data, size_t size)
 	{
-		std::string parts[4];
-		int index = 0;
-		for (size_t i = 0; i < size; ++i)
-		{
-			if (data[i] == 0 && index < 3)
-			{
-				++index;
-				continue;
-			}
-			parts[index] += (char)data[i];
-		}
+		std::vector<std::string> parts = splitAtZeros(data, size, 4);
 		writeFile(folder, "ui/ui.dts", parts[0]);
 		writeFile(folder, "ui/part.gui", parts[1]);
 		writeFile(folder, "ui/texts/a.txt", parts[2]);

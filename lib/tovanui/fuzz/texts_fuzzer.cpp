@@ -21,17 +21,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static const std::string folder = startOnce();
-	std::string parts[3];
-	int index = 0;
-	for (size_t i = 0; i < size; ++i)
-	{
-		if (data[i] == 0 && index < 2)
-		{
-			++index;
-			continue;
-		}
-		parts[index] += (char)data[i];
-	}
+	const std::vector<std::string> parts = datasetfuzz::splitAtZeros(data, size, 3);
 	datasetfuzz::writeFile(folder, "ui/texts/en/a.txt", parts[0]);
 	datasetfuzz::writeFile(folder, "ui/texts/en/b.txt", parts[1]);
 	tovanui::Dataset* dataset = new tovanui::Dataset("ui/ui.dts");
