@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <tovan/AsyncTextureLoader.h>
 
@@ -102,8 +103,16 @@ TEST_F(AsyncLoading, OneTextureIsUploadedPerFrameInListOrder)
 
 TEST_F(AsyncLoading, QueueingTwiceIsRefusedByTheQueue)
 {
-	RecordingTexture* texture = this->queued("a.png");
-	EXPECT_FALSE(loader::queueLoad(texture));
+	writeTestPng(this->folder + "/a.png", 8, 4, Color(10, 20, 30, 40));
+	RecordingTexture* texture = this->scope.newTexture();
+	texture->create(this->folder + "/a.png", Texture::IMMUTABLE, Texture::ASYNC);
+	texture->markQueued();
+	{
+		// Held, the texture's lock keeps the loader from reading it out of the queue.
+		qmutex::ScopeLock hold(&texture->textureMutex());
+		EXPECT_TRUE(loader::queueLoad(texture));
+		EXPECT_FALSE(loader::queueLoad(texture));
+	}
 	// The texture itself reports the load it already has queued.
 	EXPECT_TRUE(texture->loadAsync() || texture->isLoadedAsync());
 }
@@ -241,6 +250,24 @@ TEST_F(AsyncLoading, DeletingQueuedTexturesWaitsForTheirLoads)
 	EXPECT_EQ(this->scope.system->getTextures().size(), 0u);
 	loader::waitForIdle(0.0f);
 	EXPECT_FALSE(loader::isRunning());
+}
+
+// A texture queued after the loader's thread has ended (before a frame joined it) starts a
+// new one: nothing waits for the next per-frame step.
+TEST_F(AsyncLoading, QueueingAfterTheLoaderEndedStartsItAgain)
+{
+	RecordingTexture* first = this->queued("a.png");
+	waitUntilDecoded({first});
+	// Time for the loader to find nothing more and end.
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	RecordingTexture* second = this->queued("b.png");
+	const auto start = std::chrono::steady_clock::now();
+	while (second->isAsyncLoadQueued() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+	{
+		loader::_waitForProgress(loader::_getProgressMark(), 0.05f);
+	}
+	EXPECT_FALSE(second->isAsyncLoadQueued());
+	EXPECT_TRUE(second->isLoadedAsync());
 }
 
 // The loader's threads never call into the implementation: a texture deleted while its
