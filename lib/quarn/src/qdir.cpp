@@ -176,6 +176,12 @@ namespace qdir
 		{
 			return false;
 		}
+		struct stat info;
+		if (lstat(clean.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
+		{
+			// A link to a folder is not the folder: what it points to stays untouched.
+			return false;
+		}
 		return removeContents(clean);
 	}
 }

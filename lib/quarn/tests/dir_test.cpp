@@ -146,7 +146,7 @@ TEST_F(DirTest, RemoveAndClear)
 	EXPECT_FALSE(qdir::clear(this->path("missing")));
 }
 
-TEST_F(DirTest, RemovalNeverFollowsLinksOutOfTheTree)
+TEST_F(DirTest, RemovalAndClearingNeverFollowLinksOutOfTheTree)
 {
 	this->write("outside/keep.txt", "keep");
 	this->write("tree/own.txt", "x");
@@ -155,6 +155,19 @@ TEST_F(DirTest, RemovalNeverFollowsLinksOutOfTheTree)
 	ASSERT_EQ(symlink(this->path("outside/keep.txt").c_str(), this->path("tree/file-link").c_str()), 0);
 	ASSERT_EQ(symlink(this->path("outside").c_str(), this->path("top-link").c_str()), 0);
 
+	// Clearing through a link to a folder, named as it or with a final "/", empties nothing.
+	for (const char* link : { "top-link", "top-link/", "tree/sub/link" })
+	{
+		SCOPED_TRACE(link);
+		EXPECT_FALSE(qdir::clear(this->path(link)));
+		EXPECT_EQ(this->contents("outside/keep.txt"), "keep");
+		EXPECT_TRUE(qdir::exists(this->path(link), true));
+	}
+
+	EXPECT_TRUE(qdir::clear(this->path("tree")));
+	EXPECT_TRUE(qdir::entries(this->path("tree")).empty());
+	EXPECT_EQ(this->contents("outside/keep.txt"), "keep");
+	this->write("tree/own.txt", "x");
 	EXPECT_TRUE(qdir::remove(this->path("tree")));
 	EXPECT_FALSE(qdir::exists(this->path("tree"), true));
 	EXPECT_EQ(this->contents("outside/keep.txt"), "keep");

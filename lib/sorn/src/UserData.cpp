@@ -86,13 +86,18 @@ namespace sorn
 		return result;
 	}
 
-	// One path level: separators become "_", and "." or ".." cannot climb.
+	// One path level, whatever the name holds: both separators (the path functions turn "\"
+	// into "/") and control characters become "_", and "", "." or ".." cannot stay.
 	static qstr asFolderName(const qstr& name)
 	{
-		qstr result = name.replaced("/", "_");
-		if (result == "." || result == "..")
+		qstr result;
+		for (unsigned char c : name)
 		{
-			result = result.replaced(".", "_");
+			result += (c == '/' || c == '\\' || c < 0x20 || c == 0x7F ? '_' : (char)c);
+		}
+		if (result == "" || result == "." || result == "..")
+		{
+			result = std::string(result.size() > 0 ? result.size() : 1, '_');
 		}
 		return result;
 	}
@@ -104,7 +109,15 @@ namespace sorn
 		{
 			user = foldToAscii(user);
 		}
-		return qrdir::joinPath(qrdir::joinPath(qrdir::joinPath(dataHome(), part1), part2), asFolderName(user));
+		// The maker and title come from game data and the name from the environment: each is
+		// one folder level, and the result is checked to stay below the base.
+		qstr base = dataHome();
+		qstr path = qrdir::joinPath(qrdir::joinPath(qrdir::joinPath(base, asFolderName(part1)), asFolderName(part2)), asFolderName(user));
+		if (!qrdir::normalize(path).startsWith(qrdir::normalize(base) + "/"))
+		{
+			throw quarn::exception("The user data folder " + path + " does not lie under " + base + ".", __FILE__, __LINE__);
+		}
+		return path;
 	}
 
 	qstr getUserDataFolder(const qstr& part1, const qstr& part2, int mode)

@@ -96,3 +96,44 @@ TEST(UserData, FolderIsCreatedPrivate)
 	// A second call finds it and still ends in exactly one "/".
 	EXPECT_EQ(folder, sorn::getUserDataFolder("Zentak Games", "My Game", 0));
 }
+
+// The maker and title come from game data and the name from the environment: none of them
+// can add or climb a level, by either separator.
+TEST(UserData, EveryPartIsOneSafeLevel)
+{
+	struct Case { const char* name; const char* part1; const char* part2; const char* user; const char* expected; };
+	const Case cases[] = {
+		{ "backslashes in the name", "Zentak Games", "Title", "..\\..\\x", "/d/Zentak Games/Title/.._.._x" },
+		{ "climbing title", "Zentak Games", "../../x", "bob", "/d/Zentak Games/.._.._x/bob" },
+		{ "climbing maker", "..", "..", "bob", "/d/__/__/bob" },
+		{ "absolute title", "Zentak Games", "/etc", "bob", "/d/Zentak Games/_etc/bob" },
+		{ "backslash title", "Zentak Games", "..\\x", "bob", "/d/Zentak Games/.._x/bob" },
+		{ "empty title", "Zentak Games", "", "bob", "/d/Zentak Games/_/bob" },
+		{ "dot title", "Zentak Games", ".", "bob", "/d/Zentak Games/_/bob" },
+		{ "control characters", "Zentak\nGames", "Ti\ttle\x7f", "b\x01ob", "/d/Zentak_Games/Ti_tle_/b_ob" },
+		{ "dots inside a name stay", "Zentak Games", "a..b", "x.y", "/d/Zentak Games/a..b/x.y" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		sorntest::ScopedEnvironment environment;
+		environment.set("XDG_DATA_HOME", "/d");
+		environment.set("USER", c.user);
+		EXPECT_EQ(c.expected, sorn::makeUserDataPath(c.part1, c.part2, 0));
+	}
+
+	// Nothing is created beside the base.
+	std::string outer = std::string(KELM_TEST_OUTPUT) + "/sorn-escape";
+	std::string base = outer + "/a/b/base";
+	qdir::remove(outer);
+	ASSERT_TRUE(qdir::create(base));
+	sorntest::ScopedEnvironment environment;
+	environment.set("XDG_DATA_HOME", base.c_str());
+	environment.set("USER", "..\\..\\..\\user");
+	qstr folder = sorn::getUserDataFolder("..", "../../../title", 0);
+	EXPECT_EQ(base + "/__/.._.._.._title/.._.._.._user/", folder);
+	EXPECT_EQ(qarray<qstr>({ "b" }), qdir::entries(outer + "/a"));
+	EXPECT_EQ(qarray<qstr>({ "base" }), qdir::entries(outer + "/a/b"));
+	EXPECT_EQ(qarray<qstr>({ "a" }), qdir::entries(outer));
+	qdir::remove(outer);
+}

@@ -74,6 +74,22 @@ namespace tovan
 			}
 		}
 
+		// Joins a loader whose function has returned and starts a new one when work waits.
+		// A texture queued just as the loader ended would otherwise wait for the next
+		// per-frame step. Caller holds queueMutex (a returned loader no longer needs it).
+		static void restartLoaderIfIdle(LoaderState& s)
+		{
+			if (s.loaderActive && s.loaderFinished)
+			{
+				s.loader.join();
+				s.loaderActive = false;
+			}
+			if (!s.loaderActive && s.queue.size() > 0)
+			{
+				startLoader(s);
+			}
+		}
+
 		// The decoders to run when no number is set: one per core.
 		static int coreCount()
 		{
@@ -104,14 +120,8 @@ namespace tovan
 				return false;
 			}
 			s.queue.push_back(texture);
-			if (!s.loaderActive)
-			{
-				startLoader(s);
-			}
-			else
-			{
-				s.loaderWake.notify_all();
-			}
+			restartLoaderIfIdle(s);
+			s.loaderWake.notify_all();
 			return true;
 		}
 
@@ -239,15 +249,7 @@ namespace tovan
 			LoaderState& s = state();
 			{
 				qmutex::ScopeLock lock(&s.queueMutex);
-				if (s.loaderActive && s.loaderFinished)
-				{
-					s.loader.join();
-					s.loaderActive = false;
-				}
-				if (!s.loaderActive && s.queue.size() > 0)
-				{
-					startLoader(s);
-				}
+				restartLoaderIfIdle(s);
 			}
 			if (renderSystem == nullptr)
 			{

@@ -96,6 +96,11 @@ namespace tovan
 			{
 				failDecode(info, "JPEG image too large!");
 			}
+			// Progressive files take their coefficient memory at the start of decompression.
+			if (!Image::_fitsPixelBudget(info->image_width, info->image_height, "JPEG"))
+			{
+				longjmp(errors->jump, 1);
+			}
 			// Grey pictures come out as RGB too.
 			info->out_color_space = JCS_RGB;
 			jpeg_start_decompress(info);

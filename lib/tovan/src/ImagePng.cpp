@@ -80,6 +80,10 @@ namespace tovan
 			// The largest texture side; larger images are refused before any allocation.
 			png_set_user_limits(png, Image::MAX_SIDE, Image::MAX_SIDE);
 			png_read_info(png, info);
+			if (!Image::_fitsPixelBudget(png_get_image_width(png, info), png_get_image_height(png, info), "PNG"))
+			{
+				png_longjmp(png, 1);
+			}
 			const int colorType = png_get_color_type(png, info);
 			const int bitDepth = png_get_bit_depth(png, info);
 			png_set_interlace_handling(png);

@@ -161,7 +161,9 @@ namespace tovan
 				{
 					this->compressedSize = image->compressedSize;
 				}
-				this->_assignFormat();
+				// No call into the implementation from here: a texture being deleted has lost
+				// its derived parts before the base waits for this load. The upload picks the
+				// device format on the main thread.
 				this->asyncData = image->data;
 				image->data = nullptr;
 			}

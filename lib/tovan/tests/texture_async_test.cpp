@@ -2,6 +2,10 @@
 // prioritising, the decoder limit and draining at shutdown.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <tovan/AsyncTextureLoader.h>
 
 #include "render_test_support.h"
@@ -99,8 +103,16 @@ TEST_F(AsyncLoading, OneTextureIsUploadedPerFrameInListOrder)
 
 TEST_F(AsyncLoading, QueueingTwiceIsRefusedByTheQueue)
 {
-	RecordingTexture* texture = this->queued("a.png");
-	EXPECT_FALSE(loader::queueLoad(texture));
+	writeTestPng(this->folder + "/a.png", 8, 4, Color(10, 20, 30, 40));
+	RecordingTexture* texture = this->scope.newTexture();
+	texture->create(this->folder + "/a.png", Texture::IMMUTABLE, Texture::ASYNC);
+	texture->markQueued();
+	{
+		// Held, the texture's lock keeps the loader from reading it out of the queue.
+		qmutex::ScopeLock hold(&texture->textureMutex());
+		EXPECT_TRUE(loader::queueLoad(texture));
+		EXPECT_FALSE(loader::queueLoad(texture));
+	}
 	// The texture itself reports the load it already has queued.
 	EXPECT_TRUE(texture->loadAsync() || texture->isLoadedAsync());
 }
@@ -238,6 +250,82 @@ TEST_F(AsyncLoading, DeletingQueuedTexturesWaitsForTheirLoads)
 	EXPECT_EQ(this->scope.system->getTextures().size(), 0u);
 	loader::waitForIdle(0.0f);
 	EXPECT_FALSE(loader::isRunning());
+}
+
+// A texture queued after the loader's thread has ended (before a frame joined it) starts a
+// new one: nothing waits for the next per-frame step.
+TEST_F(AsyncLoading, QueueingAfterTheLoaderEndedStartsItAgain)
+{
+	RecordingTexture* first = this->queued("a.png");
+	waitUntilDecoded({first});
+	// Time for the loader to find nothing more and end.
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	RecordingTexture* second = this->queued("b.png");
+	const auto start = std::chrono::steady_clock::now();
+	while (second->isAsyncLoadQueued() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+	{
+		loader::_waitForProgress(loader::_getProgressMark(), 0.05f);
+	}
+	EXPECT_FALSE(second->isAsyncLoadQueued());
+	EXPECT_TRUE(second->isLoadedAsync());
+}
+
+// The loader's threads never call into the implementation: a texture deleted while its
+// load runs has lost its derived parts before the base destructor waits for the load.
+TEST_F(AsyncLoading, BackgroundThreadsNeverCallTheImplementation)
+{
+	class HookTexture : public RecordingTexture
+	{
+	public:
+		HookTexture(std::vector<std::string>* calls, std::atomic<int>* foreignCalls) :
+			RecordingTexture(false, calls), owner(std::this_thread::get_id()), foreignCalls(foreignCalls) { }
+		~HookTexture() override { this->check(); }
+
+	protected:
+		void _assignFormat() override { this->check(); }
+		bool _deviceCreateTexture(unsigned char* data, int size, Type type) override
+		{
+			this->check();
+			return RecordingTexture::_deviceCreateTexture(data, size, type);
+		}
+		void _deviceDestroyTexture() override
+		{
+			this->check();
+			RecordingTexture::_deviceDestroyTexture();
+		}
+
+	private:
+		std::thread::id owner;
+		std::atomic<int>* foreignCalls;
+
+		void check() { *this->foreignCalls += (std::this_thread::get_id() != this->owner ? 1 : 0); }
+	};
+
+	std::atomic<int> foreignCalls(0);
+	std::vector<HookTexture*> textures;
+	for (int i = 0; i < 8; ++i)
+	{
+		const std::string name = this->folder + "/h" + std::to_string(i) + ".png";
+		writeTestPng(name, 8, 4, Color(10, 20, 30, 40));
+		HookTexture* texture = new HookTexture(&this->scope.system->calls, &foreignCalls);
+		texture->create(name, Texture::IMMUTABLE, Texture::ASYNC);
+		ASSERT_TRUE(texture->loadAsync());
+		textures.push_back(texture);
+	}
+	// Half are deleted while their loads run, half are decoded and uploaded.
+	for (int i = 0; i < 4; ++i)
+	{
+		delete textures[i];
+	}
+	loader::waitForIdle(0.0f);
+	for (int i = 4; i < 8; ++i)
+	{
+		textures[i]->waitForAsyncLoad(0.0f);
+		EXPECT_TRUE(textures[i]->load());
+		EXPECT_EQ(textures[i]->devicePixel(7, 3).g, 20);
+		delete textures[i];
+	}
+	EXPECT_EQ(foreignCalls.load(), 0);
 }
 
 TEST(AsyncLoadingShutdown, RenderSystemDestructorDrainsTheLoader)

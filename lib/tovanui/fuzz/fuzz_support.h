@@ -3,14 +3,17 @@
 // in memory, PNG files made on the spot, and one dataset load from fuzzed bytes.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <quarn/Resource.h>
 #include <quarn/crc32.h>
 #include <quarn/exception.h>
+#include <quarn/qlog.h>
 #include <tovan/RenderSystem.h>
 #include <tovan/Texture.h>
 #include <tovan/tovanMain.h>
@@ -129,6 +132,38 @@ namespace datasetfuzz
 		file << content;
 	}
 
+	// Readies a fuzzer's process once: log lines kept off the console (they would slow the
+	// run), a new resource folder under /tmp named after the prefix, and a memory render
+	// system. The caller then starts the library. Returns the folder.
+	inline std::string startProcess(const std::string& prefix)
+	{
+		qlog::tagFilter.push_back("fuzz-nothing");
+		std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+		std::string folder = (mkdtemp(&pattern[0]) != nullptr ? pattern : "/tmp");
+		quarn::Resource::setCwd(folder);
+		tovan::renderSystem = new MemoryRenderSystem();
+		tovan::renderSystem->create(tovan::RenderSystem::Options());
+		return folder;
+	}
+
+	// The bytes cut at their first count - 1 zero bytes into count parts (the last keeps
+	// any later zero bytes); missing parts are empty.
+	inline std::vector<std::string> splitAtZeros(const uint8_t* data, size_t size, size_t count)
+	{
+		std::vector<std::string> parts(count);
+		size_t index = 0;
+		for (size_t i = 0; i < size; ++i)
+		{
+			if (data[i] == 0 && index + 1 < count)
+			{
+				++index;
+				continue;
+			}
+			parts[index] += (char)data[i];
+		}
+		return parts;
+	}
+
 	// Image files the fuzzed datasets may name.
 	inline void prepareFolder(const std::string& folder)
 	{
@@ -141,17 +176,7 @@ namespace datasetfuzz
 	// The library must be running over a render system, with the resource folder at folder.
 	inline void run(const std::string& folder, const uint8_t* data, size_t size)
 	{
-		std::string parts[4];
-		int index = 0;
-		for (size_t i = 0; i < size; ++i)
-		{
-			if (data[i] == 0 && index < 3)
-			{
-				++index;
-				continue;
-			}
-			parts[index] += (char)data[i];
-		}
+		std::vector<std::string> parts = splitAtZeros(data, size, 4);
 		writeFile(folder, "ui/ui.dts", parts[0]);
 		writeFile(folder, "ui/part.gui", parts[1]);
 		writeFile(folder, "ui/texts/a.txt", parts[2]);

@@ -35,6 +35,7 @@ namespace tovanui
 	static const char* const datasetSource = "src/Dataset";
 
 	const int Dataset::maxIncludeDepth = 32;
+	const int Dataset::maxIncludeExpansions = 4096;
 
 	// The geometry attributes, read by the loader itself rather than passed on as properties.
 	// Checked for every attribute of every element: by length first, without allocating.
@@ -82,6 +83,7 @@ namespace tovanui
 			{
 				this->loadTexts(this->getTextsPath());
 				this->includeStack.clear();
+				this->includeExpansions = 0;
 				this->readFile(this->filename);
 				this->closeXmlDocuments();
 			}
@@ -113,6 +115,10 @@ namespace tovanui
 		if ((int)this->includeStack.size() > maxIncludeDepth)
 		{
 			throw quarn::exception(qsprintf("Includes nested deeper than %d files at '", maxIncludeDepth) + filename + "'", datasetSource, __LINE__);
+		}
+		if (++this->includeExpansions > maxIncludeExpansions)
+		{
+			throw quarn::exception(qsprintf("More than %d include expansions in one load at '", maxIncludeExpansions) + filename + "'", datasetSource, __LINE__);
 		}
 		this->includeStack << filename;
 	}

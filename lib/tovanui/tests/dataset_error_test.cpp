@@ -70,6 +70,10 @@ TEST_F(DatasetErrorTest, EachFaultRaisesAndLeavesNothingBehind)
 		{ "object include of itself", dataset("<Object type='Container'><Include path='self.gui'/></Object>"),
 			"Include cycle: ui/ui.dts -> ui/self.gui -> ui/self.gui" },
 		{ "includes nested too deep", dataset("<Include path='deep/0.gui'/>"), "Includes nested deeper than 32 files" },
+		// Each file includes the next one twice: shallow, but 2^15 reads without a bound on the total.
+		{ "include fan-out", dataset("<Include path='fan/0.gui'/>"), "More than 4096 include expansions in one load at 'ui/fan/" },
+		{ "object include fan-out", dataset("<Object type='Container'><Include path='objfan/0.gui'/></Object>"),
+			"More than 4096 include expansions in one load at 'ui/objfan/" },
 	};
 	this->write("ui/x.gui", "<Part><Include path='ui.dts'/></Part>");
 	this->write("ui/self.gui", "<Objects><Object type='Container'><Include path='self.gui'/></Object></Objects>");
@@ -78,6 +82,16 @@ TEST_F(DatasetErrorTest, EachFaultRaisesAndLeavesNothingBehind)
 		this->write("ui/deep/" + std::to_string(i) + ".gui", "<Part><Include path='" + std::to_string(i + 1) + ".gui'/></Part>");
 	}
 	this->write("ui/deep/40.gui", "<Part/>");
+	for (int i = 0; i < 14; ++i)
+	{
+		const std::string next = std::to_string(i + 1) + ".gui";
+		this->write("ui/fan/" + std::to_string(i) + ".gui", "<Part><Include path='" + next + "'/><Include path='" + next + "'/></Part>");
+		// Object includes name their paths from the dataset's folder.
+		this->write("ui/objfan/" + std::to_string(i) + ".gui", "<Objects><Object type='Container'><Include path='objfan/" + next +
+			"'/><Include path='objfan/" + next + "'/></Object></Objects>");
+	}
+	this->write("ui/fan/14.gui", "<Part/>");
+	this->write("ui/objfan/14.gui", "<Objects/>");
 	const size_t renderTextures = this->renderSystem->getTextures().size();
 	for (const ErrorCase& test : cases)
 	{

@@ -22,6 +22,7 @@ namespace qdir
 	// Removes the folder and everything in it; a symbolic link inside is removed, never
 	// followed. True when the folder is gone.
 	bool remove(const qstr& path);
-	// Removes everything inside the folder; true when it held anything.
+	// Removes everything inside the folder; true when it held anything. A symbolic link to a
+	// folder is left alone with what it points to (false), as links inside are never followed.
 	bool clear(const qstr& path);
 }

@@ -45,6 +45,18 @@ namespace tovan
 		// texture side the render system can serve, and small enough that every byte
 		// count of an image fits an int.
 		static constexpr int MAX_SIDE = 16384;
+		// Default of the pixel budget: 64 megapixels (8192 x 8192).
+		static constexpr long long DEFAULT_MAX_PIXELS = 64LL * 1024 * 1024;
+
+		// The pixel budget: the most pixels (width x height) one decode may produce. Every
+		// decoder checks it from the file's header before it takes any pixel memory, so a
+		// small file cannot make it spend seconds and hundreds of megabytes. A setting of the
+		// framework, read by any thread; values below 1 restore the default.
+		static long long getMaxPixels();
+		static void setMaxPixels(long long value);
+		// Whether a decoded picture of this size fits the budget; logs the refusal, naming the
+		// kind of file, when it does not.
+		static bool _fitsPixelBudget(long long width, long long height, const char* kind);
 
 		// Owned pixels (new[]), null when the image has no buffer.
 		unsigned char* data = nullptr;

@@ -2,7 +2,9 @@
 // An image on the graphics device, with the bookkeeping to create it empty or from pixels,
 // load it from a file at once, when first drawn or in the background, unload and reload
 // it, and write to it from the CPU. Device work is done by the implementation's class.
-// The main thread calls everything except _readAsyncData and _decodeAsync.
+// The main thread calls everything except _readAsyncData and _decodeAsync. Those two run on
+// the loader's threads and touch only this base part, never the implementation's hooks: an
+// implementation's destructor runs before the base one waits for the load.
 
 #include <quarn/qmutex.h>
 #include <quarn/qstr.h>
@@ -81,7 +83,8 @@ namespace tovan
 
 		// Registers itself in the render system's texture list.
 		explicit Texture(bool fromResource);
-		// Waits for a queued background load and leaves the render system's list.
+		// Waits for a queued background load and leaves the render system's list. An
+		// implementation's destructor calls unload(), which cancels the load.
 		virtual ~Texture();
 
 		// An empty texture filled with the colour, loaded at once.

@@ -159,6 +159,10 @@ namespace tovanui
 		static const int maxEventsPerDrain;
 		// Deepest nesting of included files; deeper includes are refused.
 		static const int maxIncludeDepth;
+		// Most files one load may read through includes, counting every time a file is
+		// included again: depth alone does not bound the work of files that include
+		// others several times each.
+		static const int maxIncludeExpansions;
 
 		// Reading the data file. Each raises on bad input; load cleans up.
 
@@ -214,6 +218,8 @@ namespace tovanui
 		qarray<Image*> wholeTextureImages;
 		// The files being read, outermost first: an include of one of them is a cycle.
 		qarray<qstr> includeStack;
+		// Files entered in this load, counting repeats.
+		int includeExpansions = 0;
 
 		// Deletes every object, animator, image and texture, empties the texts and clears
 		// the root, the focus and the loaded flag.
@@ -226,7 +232,8 @@ namespace tovanui
 		void _deleteTextures();
 		// Points every image of other datasets that refers into this one at the null image.
 		void _releaseForeignReferences();
-		// Enters a file into the include stack; a file already in it or too deep an include raises.
+		// Enters a file into the include stack; a file already in it, too deep an include or
+		// one file too many in the load raises.
 		void _enterFile(const qstr& filename);
 
 		// Composite text keys.
