@@ -61,5 +61,8 @@ namespace tovanui
 		Image* _findDatasetImage(const qstr& name);
 		// The image to draw: the shown one, else the dataset's null image, which is kept.
 		Image* _imageToDraw();
+		// The name an image property stores: the image's full name; "null" for none and for
+		// the null image.
+		static qstr _storedName(Image* image);
 	};
 }

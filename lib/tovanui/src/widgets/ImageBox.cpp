@@ -120,7 +120,16 @@ namespace tovanui
 				this->center.y = size.y * 0.5f;
 			}
 		}
-		this->imageName = (image != nullptr ? image->getFullName() : qstr("null"));
+		this->imageName = _storedName(image);
+	}
+
+	qstr ImageBox::_storedName(Image* image)
+	{
+		if (image == nullptr || dynamic_cast<NullImage*>(image) != nullptr)
+		{
+			return "null";
+		}
+		return image->getFullName();
 	}
 
 	qstr ImageBox::getImageName()

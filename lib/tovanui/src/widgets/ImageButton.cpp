@@ -239,7 +239,7 @@ namespace tovanui
 	void ImageButton::_storeImage(Image*& field, qstr& fieldName, Image* image)
 	{
 		field = image;
-		fieldName = (image != nullptr ? image->getFullName() : qstr("null"));
+		fieldName = _storedName(image);
 	}
 
 	void ImageButton::_storeImageByName(Image*& field, qstr& fieldName, const qstr& name)
