@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <fenro/CacheKey.h>
 #include <fenro/Renderer.h>
 #include <fenro/fenro.h>
 
@@ -135,6 +136,14 @@ namespace widgettest
 			std::vector<std::string> result = JournalEvent::journal();
 			JournalEvent::journal().clear();
 			return result;
+		}
+
+		// Whether the text renderer was asked to draw exactly this.
+		bool drewText(const qstr& text, const qstr& font, const vekta::Rectangle& rect, fenro::Horizontal horizontal,
+			fenro::Vertical vertical, const tovan::Color& color, const vekta::Vector2& offset = vekta::Vector2())
+		{
+			fenro::TextKey key(text, font, rect, horizontal, vertical, color, offset);
+			return (fenro::renderer->getTextCache().find(key) != nullptr);
 		}
 
 		// Moves the cursor and runs one frame of the dataset.

@@ -70,8 +70,10 @@ namespace tovanui
 		}
 	}
 
-	void LabelBase::setTextKey(const qstr& key)
+	void LabelBase::setTextKey(const qstr& givenKey)
 	{
+		// A copy: the key may be this label's own, which setText empties.
+		qstr key = givenKey;
 		bool changed = (key != this->textKey);
 		Dataset* dataset = this->getDataset();
 		if (dataset != nullptr)
