@@ -145,7 +145,7 @@ namespace imagetest
 
 		void SetUp() override
 		{
-			this->system = new RecordingRenderSystem();
+			this->system = this->createSystem();
 			tovan::renderSystem = this->system;
 			this->system->create(tovan::RenderSystem::Options());
 			if (tovan::textureExtensions.size() == 0)
@@ -191,6 +191,9 @@ namespace imagetest
 		}
 
 		std::string path(const std::string& name) const { return this->folder + "/" + name; }
+
+		// The render system of the test; a fixture may record more with a subclass.
+		virtual RecordingRenderSystem* createSystem() { return new RecordingRenderSystem(); }
 
 		tovanui::Texture* keep(tovanui::Texture* texture)
 		{

@@ -16,7 +16,8 @@ protected:
 	static constexpr int Width = 128;
 	static constexpr int Height = 96;
 
-	explicit PictureTest(const char* title) : title(title) { }
+	explicit PictureTest(const char* title, int width = Width, int height = Height) :
+		windowWidth(width), windowHeight(height), title(title) { }
 
 	void SetUp() override
 	{
@@ -29,7 +30,7 @@ protected:
 		tovan::createRenderSystem();
 		tovan::createWindow();
 		ASSERT_TRUE(tovan::renderSystem->create(tovan::RenderSystem::Options()));
-		ASSERT_TRUE(tovan::window->create(Width, Height, false, this->title, tovan::Window::Options()));
+		ASSERT_TRUE(tovan::window->create(this->windowWidth, this->windowHeight, false, this->title, tovan::Window::Options()));
 		tovan::renderSystem->assignWindow(tovan::window);
 	}
 
@@ -58,6 +59,9 @@ protected:
 		const unsigned char* p = image.data + ((size_t)y * image.width + x) * 4;
 		return tovan::Color(p[0], p[1], p[2], 255);
 	}
+
+	int windowWidth;
+	int windowHeight;
 
 private:
 	const char* title;

@@ -1,5 +1,6 @@
 #pragma once
-// Stand-ins for the widget classes: each knows its name and how to create itself, nothing more.
+// Stand-ins for the widget classes still to come: each knows its name and how to create itself,
+// nothing more.
 
 #include "tovanui/Object.h"
 
@@ -16,19 +17,13 @@
 
 namespace tovanui
 {
-	KELM_STANDIN_WIDGET(CallbackObject)
-	KELM_STANDIN_WIDGET(ColoredQuad)
-	KELM_STANDIN_WIDGET(Container)
 	KELM_STANDIN_WIDGET(EditBox)
 	KELM_STANDIN_WIDGET(GridView)
 	KELM_STANDIN_WIDGET(GridViewCell)
 	KELM_STANDIN_WIDGET(GridViewRow)
 	KELM_STANDIN_WIDGET(GridViewRowTemplate)
-	KELM_STANDIN_WIDGET(ImageButton)
-	KELM_STANDIN_WIDGET(Label)
 	KELM_STANDIN_WIDGET(ListBox)
 	KELM_STANDIN_WIDGET(ListBoxItem)
-	KELM_STANDIN_WIDGET(OptionButton)
 	KELM_STANDIN_WIDGET(ProgressBar)
 	KELM_STANDIN_WIDGET(ProgressCircle)
 	KELM_STANDIN_WIDGET(ScrollArea)
@@ -43,8 +38,6 @@ namespace tovanui
 	KELM_STANDIN_WIDGET(TreeViewImage)
 	KELM_STANDIN_WIDGET(TreeViewLabel)
 	KELM_STANDIN_WIDGET(TreeViewNode)
-	KELM_STANDIN_WIDGET(TextImageButton)
-	KELM_STANDIN_WIDGET(ToggleButton)
 }
 
 #undef KELM_STANDIN_WIDGET

@@ -1,6 +1,14 @@
 #include "tovanui/WidgetFactories.h"
 
+#include "tovanui/CallbackObject.h"
+#include "tovanui/ColoredQuad.h"
+#include "tovanui/Container.h"
 #include "tovanui/ImageBox.h"
+#include "tovanui/ImageButton.h"
+#include "tovanui/Label.h"
+#include "tovanui/OptionButton.h"
+#include "tovanui/TextImageButton.h"
+#include "tovanui/ToggleButton.h"
 
 #include "StandinWidgets.h"
 

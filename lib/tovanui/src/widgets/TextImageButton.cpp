@@ -1,0 +1,176 @@
+#include "tovanui/TextImageButton.h"
+
+#include "tovanui/tovanuiMain.h"
+
+#include "widgetDrawing.h"
+
+namespace tovanui
+{
+	TextImageButton::TextImageButton(const qstr& name) :
+		ImageButton(name), LabelBase(), hoverTextColor(127, 127, 127, 255), hoverTextColorSet(false),
+		pushedTextColor(51, 51, 51, 51), pushedTextColorSet(false), disabledTextColor(127, 127, 127, 255),
+		disabledTextColorSet(false)
+	{
+		this->text = "TextImageButton: " + name;
+	}
+
+	TextImageButton::~TextImageButton()
+	{
+	}
+
+	Object* TextImageButton::createInstance(const qstr& name)
+	{
+		return new TextImageButton(name);
+	}
+
+	TextImageButton* TextImageButton::clone()
+	{
+		return new TextImageButton(*this);
+	}
+
+	qstr TextImageButton::getClassName() const
+	{
+		return "TextImageButton";
+	}
+
+	void TextImageButton::notifyEvent(const qstr& type, EventArgs* args)
+	{
+		ImageButton::notifyEvent(type, args);
+		LabelBase::notifyEvent(type, args);
+	}
+
+	qarray<PropertyDescription> TextImageButton::getPropertyDescriptions() const
+	{
+		static qarray<PropertyDescription> descriptions;
+		if (descriptions.size() == 0)
+		{
+			descriptions = LabelBase::getPropertyDescriptions() + ImageButton::getPropertyDescriptions();
+			descriptions << PropertyDescription("hover_text_color", PropertyDescription::COLOR);
+			descriptions << PropertyDescription("pushed_text_color", PropertyDescription::COLOR);
+			descriptions << PropertyDescription("disabled_text_color", PropertyDescription::COLOR);
+		}
+		return descriptions;
+	}
+
+	qstr TextImageButton::getProperty(const qstr& name)
+	{
+		if (name == "hover_text_color")		return this->hoverTextColor.hex();
+		if (name == "pushed_text_color")	return this->pushedTextColor.hex();
+		if (name == "disabled_text_color")	return this->disabledTextColor.hex();
+		qstr result = ImageButton::getProperty(name);
+		if (result == "")
+		{
+			result = LabelBase::getProperty(name);
+		}
+		return result;
+	}
+
+	bool TextImageButton::setProperty(const qstr& name, const qstr& value)
+	{
+		if (name == "hover_text_color")
+		{
+			this->hoverTextColor.set(value);
+			this->hoverTextColorSet = true;
+			return true;
+		}
+		if (name == "pushed_text_color")
+		{
+			this->pushedTextColor.set(value);
+			this->pushedTextColorSet = true;
+			return true;
+		}
+		if (name == "disabled_text_color")
+		{
+			this->disabledTextColor.set(value);
+			this->disabledTextColorSet = true;
+			return true;
+		}
+		return (ImageButton::setProperty(name, value) || LabelBase::setProperty(name, value));
+	}
+
+	void TextImageButton::draw()
+	{
+		ImageButton::draw();
+		tovan::Color color = inheritedColor(*this);
+		tovan::Color storedTextColor = this->textColor;
+		tovan::Color background = this->backgroundColor;
+		bool enabled = this->isDerivedEnabled();
+		if (enabled && this->hovered)
+		{
+			background.a = (unsigned char)(background.a * 0.75f);
+			if (this->pushed)
+			{
+				if (this->pushedTextColorSet)
+				{
+					this->textColor = this->pushedTextColor;
+				}
+			}
+			else if (this->hoverTextColorSet && isHoverEffectEnabled())
+			{
+				this->textColor = this->hoverTextColor;
+			}
+		}
+		if (!enabled)
+		{
+			if (this->disabledTextColorSet)
+			{
+				this->textColor = this->disabledTextColor;
+			}
+			else if (this->useDisabledAlpha)
+			{
+				color.a = halved(color.a);
+			}
+			if (this->useDisabledAlpha)
+			{
+				background.a = halved(background.a);
+			}
+		}
+		vekta::Rectangle rect = this->getDrawRect();
+		this->_drawLabelBackground(rect, color, background);
+		try
+		{
+			this->_drawLabel(rect, color);
+		}
+		catch (...)
+		{
+			this->textColor = storedTextColor;
+			throw;
+		}
+		this->textColor = storedTextColor;
+	}
+
+	Dataset* TextImageButton::getDataset() const
+	{
+		return ImageButton::getDataset();
+	}
+
+	bool TextImageButton::triggerEvent(const qstr& type, void* userData)
+	{
+		return ImageButton::triggerEvent(type, userData);
+	}
+
+	bool TextImageButton::triggerEvent(const qstr& type, const qstr& string, void* userData)
+	{
+		return ImageButton::triggerEvent(type, string, userData);
+	}
+
+	bool TextImageButton::triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData)
+	{
+		return ImageButton::triggerEvent(type, buttonCode, string, userData);
+	}
+
+	bool TextImageButton::triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData)
+	{
+		return ImageButton::triggerEvent(type, keyCode, position, string, userData);
+	}
+
+	bool TextImageButton::triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string)
+	{
+		return ImageButton::triggerEvent(type, keyCode, string);
+	}
+
+	bool TextImageButton::triggerEvent(const qstr& type, tovan::Key keyCode)
+	{
+		return ImageButton::triggerEvent(type, keyCode);
+	}
+}
