@@ -83,7 +83,7 @@ namespace Session
 	static void loadSources()
 	{
 		cfg = parseConfig("cfg/kelm.cfg", true);
-		qstr title = getCfg("title");
+		qstr title = cfg["title"];
 		for (char c : title)
 		{
 			if (!isTitleByte((unsigned char)c))

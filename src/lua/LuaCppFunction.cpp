@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <tovanui/BaseObject.h>
-
 #include "lua/LuaInterface.h"
+#include "lua/ScriptApi.h"
 
 namespace LuaInterface
 {
@@ -57,7 +56,7 @@ namespace LuaInterface
 			}
 			if (!this->signature.empty())
 			{
-				this->checkArgumentTypes();
+				this->checkArgumentTypes(count);
 			}
 		}
 		this->execute();
@@ -102,17 +101,7 @@ namespace LuaInterface
 
 	void LuaCppFunction::pushObject(tovanui::BaseObject* object)
 	{
-		++this->resultCount;
-		if (object == nullptr)
-		{
-			lua_pushnil(this->L);
-			return;
-		}
-		lua_newtable(this->L);
-		LuaInterface::pushString(this->L, object->getFullName());
-		lua_setfield(this->L, -2, "__name");
-		lua_getglobal(this->L, "__object__metatable");
-		lua_setmetatable(this->L, -2);
+		this->resultCount += lua_object::pushObject(this->L, object);
 	}
 
 	qstr LuaCppFunction::makeSignatureText()
@@ -131,11 +120,16 @@ namespace LuaInterface
 
 	void LuaCppFunction::checkArgumentTypes()
 	{
-		int count = std::min(lua_gettop(this->L), (int)this->signature.size());
+		this->checkArgumentTypes(lua_gettop(this->L));
+	}
+
+	void LuaCppFunction::checkArgumentTypes(int passed)
+	{
+		int count = std::min(passed, (int)this->signature.size());
 		for (int i = 1; i <= count; ++i)
 		{
-			char letter = this->signature.at(i - 1);
-			if (letter == '?' || lua_type(this->L, i) == LUA_TNONE || matchesSignature(lua_type(this->L, i), letter))
+			char letter = this->signature.data()[i - 1];
+			if (letter == '?' || matchesSignature(lua_type(this->L, i), letter))
 			{
 				continue;
 			}

@@ -46,6 +46,8 @@ namespace LuaInterface
 		// "name(string, number)", or "name()" without a signature.
 		qstr makeSignatureText();
 		void checkArgumentTypes();
+		// The same over the first of the given number of passed arguments.
+		void checkArgumentTypes(int passed);
 
 		// The registered function of class T: builds the one instance on first use.
 		template <class T> static int entry(lua_State* L)

@@ -91,12 +91,7 @@ TEST_F(LuaTest, FunctionObjectsCheckCountAndTypes)
 	LuaInterface::registerFunction(this->L, &LuaInterface::LuaCppFunction::entry<single>, "single");
 	LuaInterface::registerFunction(this->L, &LuaInterface::LuaCppFunction::entry<unchecked>, "unchecked");
 	LuaInterface::registerFunction(this->L, &LuaInterface::LuaCppFunction::entry<throwing>, "throwing");
-	struct Case
-	{
-		const char* code;
-		std::string error;
-	};
-	const Case cases[] = {
+	this->expectRawErrors({
 		{ "lib.include('a', 'b')", "" },
 		{ "lib.include('a', 5)", "Error calling include(string, string), passed argument 2 as a number, expected string" },
 		{ "lib.include('a')", "Error calling include(string, string) with 1 arguments, function expects 2 arguments." },
@@ -109,12 +104,7 @@ TEST_F(LuaTest, FunctionObjectsCheckCountAndTypes)
 		{ "unchecked(1, 2, 3, 4, 5, 6, 7, 8, 9)", "" },
 		{ "throwing()", "<x>:1: inner hh\nContext: context\nC++ file: Binding.cpp:9" },
 		{ "throwing(1)", "Error calling throwing() with 1 arguments, function expects 0 argument." },
-	};
-	for (const Case& c : cases)
-	{
-		std::string expected = (c.error.empty() ? "" : "[string \"" + std::string(c.code) + "\"]:1: " + c.error);
-		EXPECT_EQ(this->rawErrorOf(c.code), expected) << c.code;
-	}
+	});
 	EXPECT_EQ(this->global("lib.include('a', 5 .. '')"), "a+5");
 	EXPECT_EQ(this->global("table.concat({ upToThree('x', 2) }, ',')"), "2,x");
 	EXPECT_EQ(this->global("unchecked()"), "no value");

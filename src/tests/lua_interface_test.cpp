@@ -121,12 +121,7 @@ TEST_F(LuaTest, ArgumentChecksOfPlainFunctions)
 	LuaInterface::registerFunction(this->L, &rangeChecked, "f");
 	LuaInterface::registerFunction(this->L, &countChecked, "g");
 	LuaInterface::registerFunction(this->L, &typesChecked, "h");
-	struct Case
-	{
-		const char* code;
-		std::string error;
-	};
-	const Case cases[] = {
+	this->expectRawErrors({
 		{ "f('a')", "" },
 		{ "f('a', 1, 'b')", "" },
 		{ "f('a', 1, 'b', 4)", "Error calling f(string, [number], [string]) with 4 arguments, function expects 1 to 3 arguments)" },
@@ -141,12 +136,7 @@ TEST_F(LuaTest, ArgumentChecksOfPlainFunctions)
 		{ "h('a', 1, true, {}, print, 'extra')", "" },
 		{ "h('a', 1, true, {}, 'print')", "Error calling h(string, ?, boolean, table, function), passed argument 5 as a string, expected function" },
 		{ "h(io.stdout, io.stdout, io.stdout)", "" },
-	};
-	for (const Case& c : cases)
-	{
-		std::string expected = (c.error.empty() ? "" : "[string \"" + std::string(c.code) + "\"]:1: " + c.error);
-		EXPECT_EQ(this->rawErrorOf(c.code), expected) << c.code;
-	}
+	});
 	EXPECT_EQ(LuaInterface::makeSignatureText("f", nullptr, 0), "f()");
 	EXPECT_EQ(LuaInterface::makeSignatureText("f", "x", 0), "f([?])");
 }
@@ -158,22 +148,13 @@ TEST_F(LuaTest, BindingErrorsBecomeScriptErrors)
 	LuaInterface::registerFunction(this->L, &throwingStd, "bad.standard");
 	LuaInterface::registerFunction(this->L, &raising, "bad.raise");
 	LuaInterface::registerFunction(this->L, &convert, "convert");
-	struct Case
-	{
-		const char* code;
-		std::string error;
-	};
-	const Case cases[] = {
+	this->expectRawErrors({
 		{ "bad.objects()", "[binding.cpp:7] held 20" },
 		{ "bad.standard()", "standard yyy" },
 		{ "bad.raise()", "100% raised" },
 		{ "convert({})", "C++ interface: Unable to convert table to string at stack index 1" },
 		{ "convert()", "C++ interface: Unable to convert no value to string at stack index 1" },
-	};
-	for (const Case& c : cases)
-	{
-		EXPECT_EQ(this->rawErrorOf(c.code), "[string \"" + std::string(c.code) + "\"]:1: " + c.error) << c.code;
-	}
+	});
 	// Many rounds: anything a skipped destructor failed to free would show as a leak.
 	LuaInterface::execute(this->L, "for i = 1, 2000 do pcall(bad.objects); pcall(bad.standard); pcall(bad.raise) end");
 	EXPECT_EQ(lua_gettop(this->L), 0);
@@ -182,18 +163,14 @@ TEST_F(LuaTest, BindingErrorsBecomeScriptErrors)
 TEST_F(LuaTest, ReplacedErrorFunction)
 {
 	this->start();
-	const std::pair<const char*, std::string> cases[] = {
+	this->expectRawErrors({
 		{ "error('boom')", "boom" },
 		{ "error(42)", "42" },
 		{ "error({})", "$table$ argument provided to 'error()'" },
 		{ "error(nil)", "Unknown error occured!\n(error() called with 'nil' argument)" },
 		{ "error()", "Unknown error occured!\n(error() called without an argument)" },
 		{ "error('boom', 2)", "boom\n<WARNING> error() called with more then one argument, additional arguments ignored." },
-	};
-	for (const auto& c : cases)
-	{
-		EXPECT_EQ(this->rawErrorOf(c.first), "[string \"" + std::string(c.first) + "\"]:1: " + c.second) << c.first;
-	}
+	});
 }
 
 TEST_F(LuaTest, ExecuteEnvironmentsTracebacksAndErrorTexts)

@@ -3,6 +3,7 @@
 // folder, an interpreter started for each test, and helpers that run code and catch its error.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <quarn/File.h>
@@ -71,6 +72,23 @@ protected:
 		}
 		lua_settop(this->L, top);
 		return result;
+	}
+
+	struct ErrorCase
+	{
+		const char* code;
+		// The text behind the position prefix; "" when the code must run through.
+		std::string error;
+	};
+
+	// Runs each code and compares its raw error with the position prefix and the text.
+	void expectRawErrors(const std::vector<ErrorCase>& cases) const
+	{
+		for (const ErrorCase& c : cases)
+		{
+			std::string expected = (c.error.empty() ? "" : "[string \"" + std::string(c.code) + "\"]:1: " + c.error);
+			EXPECT_EQ(this->rawErrorOf(c.code), expected) << c.code;
+		}
 	}
 
 	std::string global(const std::string& name) const
