@@ -40,6 +40,10 @@ namespace Session
 	void writeUserConfig(const qstr& path);
 	// writeUserConfig on "kelm.cfg" in the user data folder.
 	void saveUserConfig();
+	// The master gain and the gains of the five sound categories from the percent values of
+	// "master_volume", "fx_volume" (also "fx_streamed"), "music_volume", "ambient_volume" and
+	// "voice_volume"; an absent value is silence. A missing category throws.
+	void applyVolumes();
 
 	// ---- Utilities ----
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tovanui/PropertyDescription.h>
+
 #include "LogCapture.h"
 #include "lua/LuaCppFunction.h"
 #include "lua_support.h"
@@ -333,4 +335,75 @@ TEST_F(LuaTest, ScriptErrorEndsTheProgramWithTheBox)
 	unsetenv("KELM_MESSAGEBOX_ANSWER");
 	EXPECT_THROW(LuaInterface::readFile("data/lib/none.lua"), quarn::exception);
 	EXPECT_EQ(LuaInterface::readFile("data/lib/a.lua"), "x = = 1");
+}
+
+namespace
+{
+	// Reads the fields of the table it is given with the wrapper's getters.
+	int readFields(lua_State* L)
+	{
+		qstr found;
+		bool hasName = LuaInterface::tryGetTableString(L, "name", found);
+		bool hasTable = LuaInterface::tryGetTableString(L, "t", found);
+		qstr text = LuaInterface::getTableString(L, 1, "name") + "|" + LuaInterface::getTableString(L, "missing", "default") + "|" +
+			LuaInterface::getTableString(L, "count", "x");
+		lua_pushvalue(L, 1);
+		float count = LuaInterface::getTableNumber(L, "count");
+		lua_pop(L, 1);
+		float numeric = LuaInterface::getTableNumber(L, "numeric", -1.0f);
+		float other = LuaInterface::getTableNumber(L, "t", -1.0f);
+		float absent = LuaInterface::getTableNumber(L, "absent", -1.0f);
+		return LuaInterface::pushString(L, text + qsprintf("|%d%d|%g|%g|%g|%g", hasName, hasTable, count, numeric, other, absent));
+	}
+
+	int requireField(lua_State* L)
+	{
+		lua_pushvalue(L, 1);
+		LuaInterface::getTableNumber(L, "absent");
+		return 0;
+	}
+
+	int warn(lua_State* L)
+	{
+		LuaInterface::scriptingWarning(L, "careful");
+		return 0;
+	}
+}
+
+TEST_F(LuaTest, TableFieldsPropertiesAndWarnings)
+{
+	this->start();
+	LuaInterface::registerFunction(this->L, &readFields, "readFields");
+	LuaInterface::registerFunction(this->L, &requireField, "requireField");
+	LuaInterface::registerFunction(this->L, &warn, "warn");
+	EXPECT_EQ(this->global("readFields({ name = 'n', count = 3, numeric = '2.5', t = {} })"), "n|default|3|10|3|2.5|0|-1");
+	this->expectRawErrors({
+		{ "requireField({})", "No key in Lua table: 'absent'" },
+		{ "readFields({ name = {} })", "C++ interface: Unable to convert table to string at stack index -1" },
+	});
+
+	const std::pair<tovanui::PropertyDescription::Type, const char*> properties[] = {
+		{ tovanui::PropertyDescription::INT, "12" }, { tovanui::PropertyDescription::FLOAT, "0.500000" },
+		{ tovanui::PropertyDescription::UCHAR, "0" }, { tovanui::PropertyDescription::BOOL, "true" },
+		{ tovanui::PropertyDescription::STRING, "text" }, { tovanui::PropertyDescription::COLOR, "FF0000FF" },
+	};
+	const char* values[] = { "12", "0.5", "abc", "1", "text", "FF0000FF" };
+	for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+	{
+		LuaInterface::pushPropertyValue(this->L, values[i], tovanui::PropertyDescription("p", properties[i].first));
+		EXPECT_EQ(LuaInterface::valueToString(this->L, -1), properties[i].second) << values[i];
+		lua_pop(this->L, 1);
+	}
+	for (const char* falseText : { "false", "0" })
+	{
+		LuaInterface::pushPropertyValue(this->L, falseText, tovanui::PropertyDescription("p", tovanui::PropertyDescription::BOOL));
+		EXPECT_FALSE(LuaInterface::toBoolean(this->L, -1)) << falseText;
+		lua_pop(this->L, 1);
+	}
+
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "scripting warning", true, false });
+	EXPECT_EQ(this->rawErrorOf("warn()"), "");
+	EXPECT_EQ(kelmtest::LogCapture::lines(), std::vector<std::string>{ "scripting warning: careful" });
+	Session::cfg["debug_mode"] = "1";
+	EXPECT_EQ(this->rawErrorOf("warn()"), "[string \"warn()\"]:1: WARNING: careful");
 }
