@@ -4,8 +4,8 @@
 //   the entry point that turns C++ errors into script errors) against a plain lua_CFunction;
 // - C to Lua: LuaInterface::execute of a code text (traceback handler, chunk, protected call,
 //   stack restored) against luaL_loadbuffer and lua_pcall of the same text.
-// The Lua-to-C figures are per call, with the cost of the empty loop taken off both.
-#include <time.h>
+// The Lua-to-C figures are per call, with the cost of the empty loop taken off both. Times
+// are the thread's processor time: a busy machine does not blur it as it blurs wall time.
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -13,17 +13,10 @@
 
 #include "lua/LuaCppFunction.h"
 #include "lua/LuaInterface.h"
+#include "support/ThreadCpu.h"
 
 namespace
 {
-	// Processor time of this thread: a busy machine does not blur it as it blurs wall time.
-	double now()
-	{
-		timespec time;
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-		return (double)time.tv_sec + (double)time.tv_nsec * 1e-9;
-	}
-
 	int bareAdd(lua_State* L)
 	{
 		lua_pushnumber(L, lua_tonumber(L, 1) + 1.0);
@@ -90,9 +83,9 @@ namespace
 				lua_pushnil(this->L);
 			}
 			lua_pushinteger(this->L, n);
-			double start = now();
+			double start = benchsupport::threadCpuSeconds();
 			lua_pcall(this->L, 2, 1, 0);
-			double result = (now() - start);
+			double result = (benchsupport::threadCpuSeconds() - start);
 			lua_pop(this->L, 1);
 			return result;
 		}
@@ -130,19 +123,19 @@ static void BM_CToLua(benchmark::State& state)
 	double ours = 0.0;
 	for (auto _ : state)
 	{
-		double start = now();
+		double start = benchsupport::threadCpuSeconds();
 		for (int i = 0; i < calls; ++i)
 		{
 			luaL_loadbuffer(interpreter.L, code.data(), code.size(), "");
 			lua_pcall(interpreter.L, 0, 0, 0);
 		}
-		bare += (now() - start);
-		start = now();
+		bare += (benchsupport::threadCpuSeconds() - start);
+		start = benchsupport::threadCpuSeconds();
 		for (int i = 0; i < calls; ++i)
 		{
 			LuaInterface::execute(interpreter.L, code);
 		}
-		ours += (now() - start);
+		ours += (benchsupport::threadCpuSeconds() - start);
 	}
 	double iterations = (double)state.iterations() * calls;
 	state.counters["bare_ns"] = bare / iterations * 1e9;
