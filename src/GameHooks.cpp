@@ -1,0 +1,6 @@
+#include "GameHooks.h"
+
+namespace Session
+{
+	UI* (*createGameUI)() = nullptr;
+}

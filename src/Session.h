@@ -1,0 +1,76 @@
+#pragma once
+// The engine's process-wide state and operations: one set of globals, not an object.
+// This header holds the configuration and the engine utilities; the frame, scene switching,
+// start-up and shutdown join it as they are built.
+
+#include <exception>
+
+#include <quarn/exception.h>
+#include <quarn/qarray.h>
+#include <quarn/qmap.h>
+#include <quarn/qstr.h>
+
+namespace tovanui
+{
+	class BaseObject;
+	class Object;
+	class Texture;
+}
+
+namespace Session
+{
+	// ---- Configuration ----
+
+	// The merged configuration, keys in byte order. Reading through its index operator adds
+	// the key with an empty value; getCfg never changes it.
+	extern qmap<qstr, qstr> cfg;
+	// Set by the first load, which alone sets the log file (a later one would wipe the running log).
+	extern bool logFileSet;
+
+	// (Re)builds cfg from "cfg/kelm.cfg" (a game resource), the user's "kelm.cfg" (written
+	// when missing) and "cfg/kelm.cfg.local". On any failure the message is logged; with fatal
+	// the "KELM ERROR" box follows and the process ends with code 1, otherwise false comes back.
+	bool loadConfig(bool fatal);
+	// One file in the configuration syntax; throws quarn::exception for an invalid line.
+	qmap<qstr, qstr> parseConfig(const qstr& path, bool fromResource);
+	// The value, or "" when the key is absent.
+	qstr getCfg(const qstr& key);
+	// Writes every declared user setting ("cfg.<name>") as "<name>: <current value>", replacing
+	// the file whole; throws quarn::_file_could_not_open when it cannot be written.
+	void writeUserConfig(const qstr& path);
+	// writeUserConfig on "kelm.cfg" in the user data folder.
+	void saveUserConfig();
+	// The master gain and the gains of the five sound categories from the percent values of
+	// "master_volume", "fx_volume" (also "fx_streamed"), "music_volume", "ambient_volume" and
+	// "voice_volume"; an absent value is silence. A missing category throws.
+	void applyVolumes();
+
+	// ---- Utilities ----
+
+	// The user data folder (ending in "/"): taken at the first call from "title" and
+	// "user_folder_no_unicode", then kept for the run.
+	extern qstr userFolder;
+	// Set by the first fatal box; only that one is shown.
+	extern bool fatalBoxShown;
+
+	qstr getUserFolder();
+	// Shows the box once per run; closing it writes out the log and ends the process with code 1.
+	void showFatalMessageBox(const qstr& title, const qstr& text);
+	// Logs an error the engine cannot recover from, stops mouse and keyboard input and shows
+	// the "KELM ERROR!" box. Never throws.
+	void reportException(const quarn::exception& e);
+	void reportException(const std::exception& e);
+	// "ext[:scale],..." to the GUI library's texture extensions; every dataset re-resolves its textures.
+	void setTextureExtensions(const qstr& text);
+	// Appends every object of type T in the tree below and including the object, parents first.
+	template <class T> void collectObjectsOfType(tovanui::BaseObject* object, qarray<T*>& list);
+	// Appends, once each, every GUI texture the object and its descendants draw, with the
+	// textures linked to them.
+	void collectTextures(tovanui::Object* object, qarray<tovanui::Texture*>& list);
+	// "Just now", "a minute ago", "5 minutes ago", "an hour ago", "2 days ago", ...
+	qstr formatTimeAgo(float seconds);
+	// The path up to its last "/" (else its last "\\"); "" without either.
+	qstr getFolderOfPath(const qstr& path);
+}
+
+#include "SessionCollect.h"

@@ -1,0 +1,266 @@
+#include "Session.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <quarn/File.h>
+#include <quarn/Resource.h>
+#include <quarn/file_could_not_open.h>
+#include <quarn/qlog.h>
+#include <tovan/MessageBox.h>
+
+#include "SessionFatal.h"
+
+namespace Session
+{
+	qmap<qstr, qstr> cfg;
+
+	bool logFileSet = false;
+
+	static bool isTitleByte(unsigned char c)
+	{
+		return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-');
+	}
+
+	// The name a conditional key ("key/value.name") or a declaration ("cfg.name") sets; ""
+	// when the key has no such part.
+	static qstr conditionalTarget(const qstr& key)
+	{
+		qarray<qstr> parts = key.split('.');
+		return (parts.size() >= 2 ? parts[1] : qstr());
+	}
+
+	// Script code comes only from the game's own files: the user's file is anyone's to write.
+	static bool setsScriptCode(const qstr& key)
+	{
+		if (key == "-e")
+		{
+			return true;
+		}
+		if (key.startsWith("cfg."))
+		{
+			return (key.substr(4) == "-e");
+		}
+		return (key.find('/') != qstr::npos && conditionalTarget(key) == "-e");
+	}
+
+	static void merge(const qmap<qstr, qstr>& entries, bool fromUser)
+	{
+		for (const auto& entry : entries)
+		{
+			if (fromUser && setsScriptCode(entry.first))
+			{
+				qlog::warn("kelm", "Ignored '" + entry.first + "' in the user configuration: script code is read from the game's files only");
+				continue;
+			}
+			cfg[entry.first] = entry.second;
+		}
+	}
+
+	// Sets a user file that does not parse aside, so that it is written anew instead of
+	// failing every start.
+	static void setAsideUserFile(const qstr& path, const quarn::exception& e)
+	{
+		qstr aside = path + ".broken";
+		qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + "); kept as '" + aside + "' and written anew");
+		if (rename(path.c_str(), aside.c_str()) != 0)
+		{
+			qlog::error("kelm", "Could not rename '" + path + "' to '" + aside + "'");
+		}
+	}
+
+	static bool fail(const qstr& message, bool fatal)
+	{
+		qlog::write("kelm", message, 4);
+		if (fatal)
+		{
+			tovan::showMessageBox("KELM ERROR", message, tovan::OK, (tovan::MessageBoxStyle)0);
+			endAfterFatalBox();
+		}
+		return false;
+	}
+
+	static void loadSources()
+	{
+		cfg = parseConfig("cfg/kelm.cfg", true);
+		qstr title = cfg["title"];
+		for (char c : title)
+		{
+			if (!isTitleByte((unsigned char)c))
+			{
+				throw quarn::exception("Invalid 'title' property in cfg file, only alphanumeric characters and ' ', '-' are allowed", __FILE__, __LINE__);
+			}
+		}
+		qstr folder = getUserFolder();
+		if (!logFileSet)
+		{
+			qlog::setLogFilename(folder + "game.log");
+			logFileSet = true;
+		}
+
+		bool userFileMissing = false;
+		qstr userPath = folder + "kelm.cfg";
+		if (quarn::File::exists(userPath))
+		{
+			try
+			{
+				merge(parseConfig(userPath, false), true);
+			}
+			catch (const quarn::exception& e)
+			{
+				setAsideUserFile(userPath, e);
+				userFileMissing = true;
+			}
+		}
+		else if (quarn::Resource::exists(userPath))
+		{
+			merge(parseConfig(userPath, true), true);
+		}
+		else
+		{
+			userFileMissing = true;
+		}
+		qstr localPath = "cfg/kelm.cfg.local";
+		if (quarn::File::exists(localPath) || quarn::Resource::exists(localPath))
+		{
+			merge(parseConfig(localPath, true), false);
+		}
+
+		// Conditional entries, then the user settings over them; the last in key order wins.
+		qmap<qstr, qstr> pending;
+		qarray<qstr> conditionalKeys;
+		for (const auto& entry : cfg)
+		{
+			if (entry.first.find('/') == qstr::npos)
+			{
+				continue;
+			}
+			conditionalKeys.push_back(entry.first);
+			qstr condition = entry.first.substr(0, entry.first.find('.'));
+			qstr target = conditionalTarget(entry.first);
+			qstr conditionKey;
+			qstr conditionValue;
+			if (target.empty() || !condition.split("/", conditionKey, conditionValue))
+			{
+				qlog::warn("kelm", "Skipped cfg key '" + entry.first + "': a conditional key needs the form <key>/<value>.<name>");
+				continue;
+			}
+			// Read without adding the key: an added empty value would beat a setting's default.
+			if (getCfg(conditionKey) == conditionValue)
+			{
+				pending[target] = entry.second;
+			}
+		}
+		for (const auto& entry : cfg)
+		{
+			if (!entry.first.startsWith("cfg."))
+			{
+				continue;
+			}
+			qstr name = entry.first.substr(4);
+			if (name.empty())
+			{
+				qlog::warn("kelm", "Skipped cfg key 'cfg.': a user setting needs a name");
+				continue;
+			}
+			auto plain = cfg.find(name);
+			pending[name] = (plain != cfg.end() ? plain->second : entry.second);
+		}
+		for (const auto& entry : pending)
+		{
+			cfg[entry.first] = entry.second;
+		}
+		for (const qstr& key : conditionalKeys)
+		{
+			cfg.erase(key);
+		}
+		if (userFileMissing)
+		{
+			saveUserConfig();
+		}
+	}
+
+	bool loadConfig(bool fatal)
+	{
+		cfg.clear();
+		try
+		{
+			loadSources();
+		}
+		catch (const quarn::exception& e)
+		{
+			return fail(e.getMessage(), fatal);
+		}
+		catch (const std::exception& e)
+		{
+			return fail(e.what(), fatal);
+		}
+		return true;
+	}
+
+	qmap<qstr, qstr> parseConfig(const qstr& path, bool fromResource)
+	{
+		qstr text = (fromResource ? quarn::Resource::read(path) : quarn::File::read(path));
+		qmap<qstr, qstr> result;
+		qstr prefix;
+		for (const qstr& line : text.split('\n'))
+		{
+			if (line.startsWith("[") && line.endsWith("]"))
+			{
+				prefix = (line.size() == 2 ? qstr() : line.replaced("[", "").replaced("]", "") + ".");
+				continue;
+			}
+			if (line.empty() || line.startsWith("#") || line.startsWith("--"))
+			{
+				continue;
+			}
+			qstr key;
+			qstr value;
+			if (!line.split(": ", key, value))
+			{
+				throw quarn::exception("invalid cfg line '" + line + "', statements must be in format <key>: <value>. empty lines and #/-- comment lines are ignored.",
+					__FILE__, __LINE__);
+			}
+			result[prefix + key] = value;
+		}
+		return result;
+	}
+
+	qstr getCfg(const qstr& key)
+	{
+		return cfg.tryGet(key, qstr());
+	}
+
+	void writeUserConfig(const qstr& path)
+	{
+		qstr text;
+		qarray<qstr> names;
+		for (const auto& entry : cfg)
+		{
+			if (entry.first.startsWith("cfg.") && entry.first.size() > 4)
+			{
+				names.push_back(entry.first.substr(4));
+			}
+		}
+		for (const qstr& name : names)
+		{
+			const qstr& value = cfg[name];
+			// A line break would split the line and make the whole file unreadable.
+			if (name.find_first_of("\r\n") != qstr::npos || value.find_first_of("\r\n") != qstr::npos)
+			{
+				qlog::error("kelm", "User setting '" + name + "' not written to '" + path + "': a line break in it would not read back");
+				continue;
+			}
+			text += name + ": " + value + "\n";
+		}
+		if (!quarn::File::writeAtomically(path, text))
+		{
+			throw quarn::_file_could_not_open(path, false, errno, __FILE__, __LINE__);
+		}
+	}
+
+	void saveUserConfig()
+	{
+		writeUserConfig(getUserFolder() + "kelm.cfg");
+	}
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The one Lua interpreter of the process and the operations the engine and the script
+// bindings use on it: creation, registration of native functions under dotted names, running
+// code with a traceback, conversions between the stack and engine text, argument checks and
+// the global script folder. Main thread only.
+//
+// Native functions never raise interpreter errors themselves: Lua here is C, and an error
+// jumps over C++ frames without running their destructors. They throw instead (raiseError
+// and the checks throw _RaisedError; any quarn::exception or std::exception does too), and
+// the entry point that registerFunction and registerClass put around every native function
+// turns what they threw into the interpreter error once no C++ object is left on its frame.
+// Bodies must therefore not call lua_error, luaL_error or the luaL_check family.
+
+#include <lua.hpp>
+
+#include <quarn/exception.h>
+#include <quarn/qarray.h>
+#include <quarn/qstr.h>
+
+namespace tovanui
+{
+	class PropertyDescription;
+}
+
+namespace LuaInterface
+{
+	// What a native function throws to raise an interpreter error with exactly this text
+	// (behind the position of the calling script line).
+	class _RaisedError : public quarn::exception
+	{
+	public:
+		_RaisedError(const qstr& text, const char* sourceFile, int line) : quarn::exception(text, sourceFile, line), text(text) { }
+		qstr text;
+	};
+
+	// The interpreter; null before init and after destroy.
+	extern lua_State* luaState;
+	// Set by each registrar to its table's name and a dot while it registers, then emptied.
+	extern qstr registrationPrefix;
+	// A Lua value kept in the registry is written as this text followed by its reference number.
+	extern const qstr luaRefPrefix;
+
+	// ---- Stack ----
+	int pushNumber(lua_State* L, float value);
+	// A null text pushes nil.
+	int pushString(lua_State* L, const char* text);
+	int pushString(lua_State* L, const qstr& text);
+	// Every element in order; returns the count.
+	int pushStringArray(lua_State* L, const qarray<qstr>& texts);
+	bool toBoolean(lua_State* L, int index);
+	// A string, a number (converted in place by the interpreter) or a boolean as text; any
+	// other value raises "C++ interface: Unable to convert ...".
+	qstr toString(lua_State* L, int index);
+	// The text of any value: numbers integral when exact, tables as "{ a, b, k: v }" with at
+	// most ten entries, functions "function", userdata through their __tostring.
+	qstr valueToString(lua_State* L, int index);
+	// The text of the value on top (which stays); "Lua Internal Error" when it has none.
+	qstr getErrorText(lua_State* L);
+	// Field of the table at index 1: a string or number is stored and true returned.
+	bool tryGetTableString(lua_State* L, const qstr& key, qstr& out);
+	// Field of the table at the index, as toString gives it (nil raises).
+	qstr getTableString(lua_State* L, int tableIndex, const qstr& key);
+	// Field of the table at index 1; nil gives the default.
+	qstr getTableString(lua_State* L, const qstr& key, const qstr& defaultValue);
+	// Field of the table on top: a number or numeric string, any other value 0; nil raises.
+	float getTableNumber(lua_State* L, const qstr& key);
+	// Field of the table at index 1; nil gives the default.
+	float getTableNumber(lua_State* L, const qstr& key, float defaultValue);
+	// The property text as the type of the description wants it: number, boolean or string.
+	int pushPropertyValue(lua_State* L, const qstr& value, const tovanui::PropertyDescription& description);
+	// Throws _RaisedError with the text; never returns.
+	[[noreturn]] void raiseError(lua_State* L, const qstr& message);
+	// In debug mode an interpreter error "WARNING: " + message; otherwise a log line under
+	// "scripting warning".
+	void scriptingWarning(lua_State* L, const qstr& message);
+	void logScripting(lua_State* L, const qstr& message);
+
+	// ---- Argument checks of plain native functions (signature letters b n s t o f ?) ----
+	void checkArgCount(lua_State* L, int count, const char* functionName, const char* signature);
+	void checkArgCountRange(lua_State* L, int minimum, int maximum, const char* functionName, const char* signature);
+	void checkArgumentTypes(lua_State* L, const char* functionName, const char* signature);
+	// "name(string, [number])": letters at or beyond the minimum count are optional.
+	qstr makeSignatureText(const char* functionName, const char* signature, int minimumCount);
+	// The message word of a signature letter: "boolean", "number", ..., "?" for others.
+	qstr signatureWord(char letter);
+	// Whether a value of the type matches the letter (nil and userdata match every letter).
+	bool matchesSignature(int type, char letter);
+
+	// ---- Names and code ----
+	// Pushes the values along the dotted name from the globals; returns how many. A part
+	// whose parent is not a table throws quarn::exception.
+	int lookupSymbol(lua_State* L, const qstr& name);
+	bool isDefined(lua_State* L, const qstr& name);
+	bool isFunction(lua_State* L, const qstr& name);
+	bool isTable(lua_State* L, const qstr& name);
+	// The string or number at the dotted name; anything else throws.
+	qstr getGlobalString(lua_State* L, const qstr& name);
+	// The text naming code in errors: the chunk name, "pre-compiled code" or the quoted code.
+	qstr makeContextText(const qstr& code, const qstr& chunkName);
+	// Compiles the code and leaves the chunk on the stack, run in the named environment
+	// ("" globals, "a" the global table a, "a.b" the table b inside it); throws _LuaError.
+	void loadBuffer(lua_State* L, const qstr& code, const qstr& environment, const qstr& chunkName);
+	// Runs the code with debug.traceback as the error handler; failure throws _LuaError and
+	// leaves the stack as it was.
+	int execute(lua_State* L, const qstr& code, const qstr& environment = qstr(), const qstr& chunkName = qstr());
+	// The same, keeping the results above the two values pushed for the handler; returns
+	// how many there are.
+	int executeWithResults(lua_State* L, const qstr& code, const qstr& environment = qstr(), const qstr& chunkName = qstr());
+	// Runs the code and gives every result as text, first first; the stack is left as it was.
+	int evaluate(lua_State* L, const qstr& code, const qstr& environment, qarray<qstr>& results, const qstr& chunkName = qstr());
+	// Makes the native function reachable under the dotted name, creating the tables on the
+	// way; a name without a dot becomes a global.
+	void registerFunction(lua_State* L, lua_CFunction function, const qstr& name);
+	// A userdata type: methods in the global table of the name, metamethods in the registry
+	// metatable of the name, __index to the table when indexSelf, a constructor as the
+	// table's __call. Lists end with a null entry; metamethods and constructor may be null.
+	void registerClass(lua_State* L, const char* name, const luaL_Reg* methods, const luaL_Reg* metamethods, bool indexSelf,
+		lua_CFunction constructor);
+	// The whole text of a game resource; throws quarn::exception when it is missing.
+	qstr readFile(const qstr& path);
+	// Runs every ".lua" file under the resource folder (ending in "/"), in byte order of
+	// the names, folders included; a failure shows the fatal "Scripting Error!" box.
+	void loadScripts(lua_State* L, const qstr& folder, const qstr& environment);
+	qstr getVersion();
+
+	// Creates the interpreter with its libraries, the kelm, ui and cfg tables and every
+	// binding, runs the configuration's "-e" code and the scripts of "data/lib/".
+	void init();
+	void destroy();
+
+	// Calls the native function and turns what it throws into the interpreter error; what
+	// registerFunction and registerClass register. The function is the closure's upvalue.
+	int nativeEntry(lua_State* L);
+}
+
+// Most callers want the error type with the wrapper.
+#include "lua/LuaError.h"

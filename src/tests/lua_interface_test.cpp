@@ -1,0 +1,409 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tovanui/PropertyDescription.h>
+
+#include "LogCapture.h"
+#include "lua/LuaCppFunction.h"
+#include "lua_support.h"
+
+namespace
+{
+	int rangeChecked(lua_State* L)
+	{
+		LuaInterface::checkArgCountRange(L, 1, 3, "f", "sns");
+		return 0;
+	}
+
+	int countChecked(lua_State* L)
+	{
+		LuaInterface::checkArgCount(L, 2, "g", "so");
+		return 0;
+	}
+
+	int typesChecked(lua_State* L)
+	{
+		LuaInterface::checkArgumentTypes(L, "h", "s?btf");
+		return 0;
+	}
+
+	// Holds heap memory when it throws: leaks would show under the sanitizer.
+	int throwingWithObjects(lua_State*)
+	{
+		std::vector<std::string> held(20, std::string(100, 'x'));
+		qstr text = "held " + qstr((int)held.size());
+		throw quarn::exception(text, "binding.cpp", 7);
+	}
+
+	int throwingStd(lua_State*)
+	{
+		std::string held(1000, 'y');
+		throw std::runtime_error("standard " + held.substr(0, 3));
+	}
+
+	int raising(lua_State* L)
+	{
+		qstr text = "100% raised";
+		LuaInterface::raiseError(L, text);
+	}
+
+	// Runs its argument's code through the wrapper and returns the caught error's message.
+	int runNested(lua_State* L)
+	{
+		qstr code = LuaInterface::toString(L, 1);
+		try
+		{
+			LuaInterface::execute(L, code);
+		}
+		catch (const _LuaError& e)
+		{
+			return LuaInterface::pushString(L, e.getMessage().find("inner") != qstr::npos ? "caught inner" : "caught other");
+		}
+		return LuaInterface::pushString(L, "ran");
+	}
+
+	// Runs its argument's code through the wrapper and lets the failure go on.
+	int runThrough(lua_State* L)
+	{
+		LuaInterface::execute(L, LuaInterface::toString(L, 1));
+		return 0;
+	}
+
+	// Raises its argument as the error value, the way only C code can (no C++ object here).
+	int throwValue(lua_State* L)
+	{
+		lua_settop(L, 1);
+		return lua_error(L);
+	}
+
+	int convert(lua_State* L)
+	{
+		return LuaInterface::pushString(L, LuaInterface::toString(L, 1));
+	}
+}
+
+TEST_F(LuaTest, RegistrationUnderDottedNames)
+{
+	this->start();
+	LuaInterface::execute(this->L, "a = { keep = 1 }");
+	LuaInterface::registerFunction(this->L, &convert, "a.b.c");
+	LuaInterface::registerFunction(this->L, &convert, "plain");
+	EXPECT_EQ(this->global("a.keep"), "1");
+	EXPECT_EQ(this->global("a.b.c(5)"), "5");
+	EXPECT_EQ(this->global("plain('x')"), "x");
+	EXPECT_EQ(this->global("___a___b___c"), "nil");
+	EXPECT_TRUE(LuaInterface::isFunction(this->L, "a.b.c"));
+	EXPECT_TRUE(LuaInterface::isTable(this->L, "a.b"));
+	EXPECT_FALSE(LuaInterface::isDefined(this->L, "a.none"));
+	EXPECT_FALSE(LuaInterface::isFunction(this->L, "ui.OnTouch")) << "a missing field reads as nil through ui's fallback to the globals";
+	try
+	{
+		LuaInterface::isFunction(this->L, "nothere.x");
+		FAIL() << "a missing parent table must throw";
+	}
+	catch (const quarn::exception& e)
+	{
+		EXPECT_TRUE(e.getMessage().endsWith("] lua symbol not found: 'nothere.x', failed at 'x'")) << e.getMessage();
+	}
+	EXPECT_EQ(lua_gettop(this->L), 0) << "lookups leave the stack as it was";
+
+	LuaInterface::execute(this->L, "s = 'text'; n = 2.5; t = {}");
+	EXPECT_EQ(LuaInterface::getGlobalString(this->L, "s"), "text");
+	EXPECT_EQ(LuaInterface::getGlobalString(this->L, "n"), "2.5");
+	EXPECT_THROW(LuaInterface::getGlobalString(this->L, "t"), quarn::exception);
+	EXPECT_EQ(lua_gettop(this->L), 0);
+}
+
+TEST_F(LuaTest, ArgumentChecksOfPlainFunctions)
+{
+	this->start();
+	LuaInterface::registerFunction(this->L, &rangeChecked, "f");
+	LuaInterface::registerFunction(this->L, &countChecked, "g");
+	LuaInterface::registerFunction(this->L, &typesChecked, "h");
+	this->expectRawErrors({
+		{ "f('a')", "" },
+		{ "f('a', 1, 'b')", "" },
+		{ "f('a', 1, 'b', 4)", "Error calling f(string, [number], [string]) with 4 arguments, function expects 1 to 3 arguments)" },
+		{ "f()", "Error calling f(string, [number], [string]) with 0 arguments, function expects 1 to 3 arguments)" },
+		{ "f(1)", "Error calling f(string, [number], [string]), passed argument 1 as a number, expected string" },
+		{ "g('a', {})", "" },
+		{ "g('a', 'name')", "" },
+		{ "g(nil, nil)", "" },
+		{ "g('a')", "Error calling g(string, object) with 1 arguments, function expects 2 arguments)" },
+		{ "g('a', true)", "Error calling g(string, object), passed argument 2 as a boolean, expected object" },
+		{ "h('a', 1, true, {}, print)", "" },
+		{ "h('a', 1, true, {}, print, 'extra')", "" },
+		{ "h('a', 1, true, {}, 'print')", "Error calling h(string, ?, boolean, table, function), passed argument 5 as a string, expected function" },
+		{ "h(io.stdout, io.stdout, io.stdout)", "" },
+	});
+	EXPECT_EQ(LuaInterface::makeSignatureText("f", nullptr, 0), "f()");
+	EXPECT_EQ(LuaInterface::makeSignatureText("f", "x", 0), "f([?])");
+}
+
+TEST_F(LuaTest, BindingErrorsBecomeScriptErrors)
+{
+	this->start();
+	LuaInterface::registerFunction(this->L, &throwingWithObjects, "bad.objects");
+	LuaInterface::registerFunction(this->L, &throwingStd, "bad.standard");
+	LuaInterface::registerFunction(this->L, &raising, "bad.raise");
+	LuaInterface::registerFunction(this->L, &convert, "convert");
+	this->expectRawErrors({
+		{ "bad.objects()", "[binding.cpp:7] held 20" },
+		{ "bad.standard()", "standard yyy" },
+		{ "bad.raise()", "100% raised" },
+		{ "convert({})", "C++ interface: Unable to convert table to string at stack index 1" },
+		{ "convert()", "C++ interface: Unable to convert no value to string at stack index 1" },
+	});
+	// Many rounds: anything a skipped destructor failed to free would show as a leak.
+	LuaInterface::execute(this->L, "for i = 1, 2000 do pcall(bad.objects); pcall(bad.standard); pcall(bad.raise) end");
+	EXPECT_EQ(lua_gettop(this->L), 0);
+}
+
+TEST_F(LuaTest, ReplacedErrorFunction)
+{
+	this->start();
+	this->expectRawErrors({
+		{ "error('boom')", "boom" },
+		{ "error(42)", "42" },
+		{ "error({})", "$table$ argument provided to 'error()'" },
+		{ "error(nil)", "Unknown error occured!\n(error() called with 'nil' argument)" },
+		{ "error()", "Unknown error occured!\n(error() called without an argument)" },
+		{ "error('boom', 2)", "boom\n<WARNING> error() called with more then one argument, additional arguments ignored." },
+	});
+}
+
+TEST_F(LuaTest, ExecuteEnvironmentsTracebacksAndErrorTexts)
+{
+	this->start();
+	LuaInterface::execute(this->L, "env = {}; outer = { inner = {} }");
+	LuaInterface::execute(this->L, "x = 1", "env");
+	LuaInterface::execute(this->L, "y = 2", "outer.inner");
+	EXPECT_EQ(this->global("env.x"), "1");
+	EXPECT_EQ(this->global("outer.inner.y"), "2");
+	EXPECT_EQ(this->global("x"), "nil");
+	LuaInterface::execute(this->L, "z = type(print)", "ui");
+	EXPECT_EQ(this->global("ui.z"), "function") << "ui sees the globals";
+
+	EXPECT_EQ(this->errorOf("ran = true", "") , "");
+	try
+	{
+		LuaInterface::execute(this->L, "missingRan = true", "missing");
+		FAIL() << "a missing environment must throw";
+	}
+	catch (const _LuaError& e)
+	{
+		EXPECT_EQ(e.getMessage().substr(0, 38), "Unable to find environment 'missing'\nC");
+	}
+	EXPECT_EQ(this->global("missingRan"), "nil") << "the code does not run";
+
+	std::string compile = this->errorOf("x = = 1");
+	EXPECT_EQ(compile.substr(0, 6), "<>:1: ") << compile;
+	EXPECT_NE(compile.find("\nContext: string 'x = = 1'\nC++ file: LuaInterface.cpp:"), std::string::npos) << compile;
+
+	std::string runtime = this->errorOf("local t = nil\nreturn t.x", "chapter/lib/a.lua");
+	EXPECT_EQ(runtime.substr(0, 24), "<chapter/lib/a.lua>:2: a") << runtime;
+	EXPECT_NE(runtime.find("stack traceback:"), std::string::npos) << runtime;
+	EXPECT_NE(runtime.find("\nContext: chapter/lib/a.lua\n"), std::string::npos) << runtime;
+	EXPECT_EQ(lua_gettop(this->L), 0) << "a failed run leaves the stack as it was";
+
+	std::string longCode = "x = 1 -- " + std::string(300, 'c');
+	EXPECT_EQ(LuaInterface::makeContextText(longCode, ""), "string '" + longCode.substr(0, 199) + "...'");
+	EXPECT_EQ(LuaInterface::makeContextText(std::string(199, 'c'), ""), "string '" + std::string(199, 'c') + "'");
+	EXPECT_EQ(LuaInterface::makeContextText("\x1bLuaQ", ""), "pre-compiled code");
+
+	qarray<qstr> results;
+	EXPECT_EQ(LuaInterface::evaluate(this->L, "return 1, 'two', nil, 0.5", "", results), 4);
+	EXPECT_EQ(results, (qarray<qstr>{ "1", "two", "nil", "0.500000" }));
+	EXPECT_EQ(lua_gettop(this->L), 0);
+}
+
+TEST_F(LuaTest, LuaErrorMessageShape)
+{
+	const std::pair<_LuaError, std::string> cases[] = {
+		{ _LuaError("[string \"\"]:1: bad [thing]", "string 'x'", "LuaInterface.cpp", 12), "<>:1: bad <thing>\nContext: string 'x'\nC++ file: LuaInterface.cpp:12" },
+		{ _LuaError("[string \"a.lua\"]:3: oops", "a.lua", "/src/lua/LuaInterface.cpp", 5), "<a.lua>:3: oops\nContext: a.lua\nC++ file: LuaInterface.cpp:5" },
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(c.first.getMessage(), c.second);
+		_LuaError copy = c.first;
+		EXPECT_EQ(copy.getMessage(), c.second);
+	}
+}
+
+TEST_F(LuaTest, ValueTexts)
+{
+	this->start();
+	const std::pair<const char*, const char*> cases[] = {
+		{ "nil", "nil" }, { "true", "true" }, { "false", "false" }, { "'text'", "text" }, { "'3'", "3" }, { "3.0", "3" }, { "-7", "-7" },
+		{ "0.5", "0.500000" }, { "16777217", "16777217" }, { "2^53", "9007199254740992" }, { "1e300", "1e+300" }, { "1e-9", "1e-09" },
+		{ "1/0", "inf" }, { "print", "function" }, { "function() end", "function" }, { "coroutine.create(function() end)", "unknown" },
+		{ "{}", "{  }" }, { "{10, 20}", "{ 10, 20 }" }, { "{ {1}, x = 'y' }", "{ table, x: y }" }, { "{ [1.5] = 2 }", "{ 1.500000: 2 }" },
+		{ "{1,2,3,4,5,6,7,8,9,10}", "{ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }" },
+		{ "{1,2,3,4,5,6,7,8,9,10,11,12}", "{ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 ... }" },
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(this->global(c.first), c.second) << c.first;
+	}
+	EXPECT_EQ(this->global("io.stdout").substr(0, 6), "file (") << "userdata through __tostring";
+	lua_pushinteger(this->L, 1);
+	EXPECT_EQ(LuaInterface::valueToString(this->L, 5), "nil") << "an absent index";
+	EXPECT_EQ(lua_gettop(this->L), 1);
+	lua_settop(this->L, 0);
+}
+
+TEST_F(LuaTest, NestedCallsAndHostileScripts)
+{
+	this->start();
+	LuaInterface::registerFunction(this->L, &runNested, "nested");
+	LuaInterface::registerFunction(this->L, &runThrough, "through");
+	lua_register(this->L, "throwValue", &throwValue);
+	EXPECT_EQ(this->global("nested('error(\"inner\")')"), "caught inner");
+	EXPECT_EQ(this->global("nested('x = 1')"), "ran");
+	EXPECT_EQ(this->global("select(2, pcall(through, 'error(\"deep\")')):find('deep') ~= nil"), "true");
+
+	struct Case
+	{
+		const char* what;
+		const char* code;
+		const char* fragment;
+	};
+	const Case cases[] = {
+		{ "an error inside a native callback", "through('through(\"error(\\\\\"x\\\\\")\")')", "x" },
+		{ "unbounded recursion", "local function f() return 1 + f() end f()", "" },
+		{ "recursion through a native", "function g() return through('g()') end g()", "" },
+		{ "an error with a table value", "throwValue({})", "Lua Internal Error" },
+		{ "an error with a function value", "throwValue(print)", "Lua Internal Error" },
+		{ "an error with a table value inside a native", "through('throwValue({})')", "Lua Internal Error" },
+		{ "a huge string", "local s = string.rep('x', 4000000); error(s:sub(1, 3) .. #s)", "xxx4000000" },
+		{ "a huge string argument", "through(string.rep('x', 1000000))", "...'" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		std::string error = this->errorOf(c.code);
+		EXPECT_NE(error, "") << "must fail";
+		EXPECT_NE(error.find(c.fragment), std::string::npos) << error.substr(0, 300);
+		EXPECT_EQ(lua_gettop(this->L), 0);
+	}
+	EXPECT_EQ(this->global("1 + 1"), "2") << "the interpreter goes on";
+}
+
+TEST_F(LuaTest, StartWithLibrariesNamespacesAndScripts)
+{
+	this->writeScript("data/lib/b.lua", "order = order .. 'b'");
+	this->writeScript("data/lib/a.lua", "order = (order or '') .. 'a'");
+	this->writeScript("data/lib/sub/c.lua", "order = order .. 'c'");
+	this->writeScript("data/lib/A.lua", "order = (order or '') .. 'A'");
+	this->writeScript("data/lib/notes.txt", "not lua");
+	Session::cfg["-e"] = "fromCfg = true";
+	kelmtest::LogCapture log;
+	this->start();
+	EXPECT_EQ(this->global("order"), "Aabc");
+	const char* expected[] = { "initializing Lua interpreter", "initializing lua package: ", "initializing lua package: table",
+		"initializing lua package: math", "initializing lua package: string", "initializing lua package: debug", "initializing lua package: io",
+		"initializing lua package: os", "initializing lua package: package", "creating lua-kelm namespaces", "registering lua-kelm interface functions",
+		"WARNING: Ignored the configuration's '-e' code: it runs in developer mode only", "loading scripts from data/lib", "loading data/lib/A.lua",
+		"loading data/lib/a.lua", "loading data/lib/b.lua", "loading data/lib/sub/c.lua" };
+	EXPECT_EQ(kelmtest::LogCapture::lines(), std::vector<std::string>(std::begin(expected), std::end(expected)));
+	EXPECT_EQ(this->global("fromCfg"), "nil");
+	EXPECT_EQ(this->global("type(kelm) .. type(cfg) .. type(__object__metatable)"), "tabletabletable");
+	EXPECT_EQ(this->global("os.execute == nil and io.popen == nil and package.loadlib == nil and package.cpath == ''"), "true");
+	EXPECT_EQ(this->global("type(os.time) .. type(io.open)"), "functionfunction");
+	EXPECT_EQ(LuaInterface::getVersion(), "Lua 5.1.5");
+}
+
+TEST_F(LuaTest, DeveloperModeKeepsEveryLibraryAndRunsCfgCode)
+{
+	Session::cfg["developer_mode"] = "1";
+	Session::cfg["-e"] = "fromCfg = 1 + 1";
+	this->start();
+	EXPECT_EQ(this->global("fromCfg"), "2");
+	EXPECT_EQ(this->global("type(os.execute) .. type(io.popen) .. type(package.loadlib)"), "functionfunctionfunction");
+}
+
+TEST_F(LuaTest, ScriptErrorEndsTheProgramWithTheBox)
+{
+	this->writeScript("data/lib/a.lua", "x = = 1");
+	this->writeScript("data/lib/b.lua", "error('never reached')");
+	setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
+	EXPECT_EXIT(this->start(), testing::ExitedWithCode(1), "");
+	unsetenv("KELM_MESSAGEBOX_ANSWER");
+	EXPECT_THROW(LuaInterface::readFile("data/lib/none.lua"), quarn::exception);
+	EXPECT_EQ(LuaInterface::readFile("data/lib/a.lua"), "x = = 1");
+}
+
+namespace
+{
+	// Reads the fields of the table it is given with the wrapper's getters.
+	int readFields(lua_State* L)
+	{
+		qstr found;
+		bool hasName = LuaInterface::tryGetTableString(L, "name", found);
+		bool hasTable = LuaInterface::tryGetTableString(L, "t", found);
+		qstr text = LuaInterface::getTableString(L, 1, "name") + "|" + LuaInterface::getTableString(L, "missing", "default") + "|" +
+			LuaInterface::getTableString(L, "count", "x");
+		lua_pushvalue(L, 1);
+		float count = LuaInterface::getTableNumber(L, "count");
+		lua_pop(L, 1);
+		float numeric = LuaInterface::getTableNumber(L, "numeric", -1.0f);
+		float other = LuaInterface::getTableNumber(L, "t", -1.0f);
+		float absent = LuaInterface::getTableNumber(L, "absent", -1.0f);
+		return LuaInterface::pushString(L, text + qsprintf("|%d%d|%g|%g|%g|%g", hasName, hasTable, count, numeric, other, absent));
+	}
+
+	int requireField(lua_State* L)
+	{
+		lua_pushvalue(L, 1);
+		LuaInterface::getTableNumber(L, "absent");
+		return 0;
+	}
+
+	int warn(lua_State* L)
+	{
+		LuaInterface::scriptingWarning(L, "careful");
+		return 0;
+	}
+}
+
+TEST_F(LuaTest, TableFieldsPropertiesAndWarnings)
+{
+	this->start();
+	LuaInterface::registerFunction(this->L, &readFields, "readFields");
+	LuaInterface::registerFunction(this->L, &requireField, "requireField");
+	LuaInterface::registerFunction(this->L, &warn, "warn");
+	EXPECT_EQ(this->global("readFields({ name = 'n', count = 3, numeric = '2.5', t = {} })"), "n|default|3|10|3|2.5|0|-1");
+	this->expectRawErrors({
+		{ "requireField({})", "No key in Lua table: 'absent'" },
+		{ "readFields({ name = {} })", "C++ interface: Unable to convert table to string at stack index -1" },
+	});
+
+	const std::pair<tovanui::PropertyDescription::Type, const char*> properties[] = {
+		{ tovanui::PropertyDescription::INT, "12" }, { tovanui::PropertyDescription::FLOAT, "0.500000" },
+		{ tovanui::PropertyDescription::UCHAR, "0" }, { tovanui::PropertyDescription::BOOL, "true" },
+		{ tovanui::PropertyDescription::STRING, "text" }, { tovanui::PropertyDescription::COLOR, "FF0000FF" },
+	};
+	const char* values[] = { "12", "0.5", "abc", "1", "text", "FF0000FF" };
+	for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+	{
+		LuaInterface::pushPropertyValue(this->L, values[i], tovanui::PropertyDescription("p", properties[i].first));
+		EXPECT_EQ(LuaInterface::valueToString(this->L, -1), properties[i].second) << values[i];
+		lua_pop(this->L, 1);
+	}
+	for (const char* falseText : { "false", "0" })
+	{
+		LuaInterface::pushPropertyValue(this->L, falseText, tovanui::PropertyDescription("p", tovanui::PropertyDescription::BOOL));
+		EXPECT_FALSE(LuaInterface::toBoolean(this->L, -1)) << falseText;
+		lua_pop(this->L, 1);
+	}
+
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "scripting warning", true, false });
+	EXPECT_EQ(this->rawErrorOf("warn()"), "");
+	EXPECT_EQ(kelmtest::LogCapture::lines(), std::vector<std::string>{ "scripting warning: careful" });
+	Session::cfg["debug_mode"] = "1";
+	EXPECT_EQ(this->rawErrorOf("warn()"), "[string \"warn()\"]:1: WARNING: careful");
+}
