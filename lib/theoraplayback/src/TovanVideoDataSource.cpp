@@ -4,11 +4,6 @@
 
 namespace theoraplayback
 {
-	int TovanVideoDataSource::Stream::readBytes(void* buffer, int count)
-	{
-		return this->_read(buffer, 1, count);
-	}
-
 	TovanVideoDataSource::TovanVideoDataSource(const std::string& filename) : filename(filename)
 	{
 		this->stream.open(qstr(filename));
@@ -22,12 +17,7 @@ namespace theoraplayback
 
 	int TovanVideoDataSource::read(void* buffer, int count)
 	{
-		this->stream.validate();
-		if (count <= 0)
-		{
-			return 0;
-		}
-		return this->stream.readBytes(buffer, count);
+		return this->stream.readRaw(buffer, count);
 	}
 
 	std::string TovanVideoDataSource::repr()
@@ -37,7 +27,6 @@ namespace theoraplayback
 
 	void TovanVideoDataSource::seek(uint64_t position)
 	{
-		this->stream.validate();
 		this->stream.seek((int)std::min(position, (uint64_t)this->length), quarn::StreamBase::Start);
 	}
 
@@ -48,7 +37,6 @@ namespace theoraplayback
 
 	uint64_t TovanVideoDataSource::tell()
 	{
-		this->stream.validate();
 		return (uint64_t)this->stream.position();
 	}
 }

@@ -23,15 +23,7 @@ namespace theoraplayback
 		uint64_t tell() override;
 
 	private:
-		// Gives the data source the resource's raw reads.
-		class Stream : public quarn::Resource
-		{
-		public:
-			int readBytes(void* buffer, int count);
-			void validate() const { this->_validate(); }
-		};
-
-		Stream stream;
+		quarn::Resource stream;
 		std::string filename;
 		int length = 0;
 	};
