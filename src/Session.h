@@ -10,6 +10,11 @@
 #include <quarn/qmap.h>
 #include <quarn/qstr.h>
 
+namespace tovan
+{
+	class Texture;
+}
+
 namespace tovanui
 {
 	class BaseObject;
@@ -67,6 +72,9 @@ namespace Session
 	// Appends, once each, every GUI texture the object and its descendants draw, with the
 	// textures linked to them.
 	void collectTextures(tovanui::Object* object, qarray<tovanui::Texture*>& list);
+	// Appends, once each, the textures of the particle systems shown by every particle GUI
+	// object in the tree below and including the object.
+	void collectParticleTextures(tovanui::BaseObject* object, qarray<tovan::Texture*>& list);
 	// "Just now", "a minute ago", "5 minutes ago", "an hour ago", "2 days ago", ...
 	qstr formatTimeAgo(float seconds);
 	// The path up to its last "/" (else its last "\\"); "" without either.

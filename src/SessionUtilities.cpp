@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include <tovanui/Object.h>
 #include <tovanui/Texture.h>
 #include <tovanui/tovanuiMain.h>
+#include <tovanparticle/System.h>
+#include <tovanparticle/Texture.h>
+#include <tovanuiparticle/Base.h>
 
 #include "SessionFatal.h"
 
@@ -175,6 +179,28 @@ namespace Session
 		for (tovanui::BaseObject* child : object->getChildren())
 		{
 			collectTextures(dynamic_cast<tovanui::Object*>(child), list);
+		}
+	}
+
+	void collectParticleTextures(tovanui::BaseObject* object, qarray<tovan::Texture*>& list)
+	{
+		qarray<tovanuiparticle::Base*> objects;
+		collectObjectsOfType(object, objects);
+		for (tovanuiparticle::Base* particleObject : objects)
+		{
+			tovanparticle::System* system = particleObject->getSystem();
+			if (system == nullptr)
+			{
+				continue;
+			}
+			for (const auto& entry : system->getTextures())
+			{
+				tovan::Texture* texture = (entry.second != nullptr ? entry.second->texture : nullptr);
+				if (texture != nullptr && std::find(list.begin(), list.end(), texture) == list.end())
+				{
+					list.push_back(texture);
+				}
+			}
 		}
 	}
 

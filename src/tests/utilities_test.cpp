@@ -7,6 +7,9 @@
 #include <tovanui/ImageBox.h>
 #include <tovanui/Texture.h>
 #include <tovan/tovanMain.h>
+#include <tovanparticle/System.h>
+#include <tovanparticle/Texture.h>
+#include <tovanuiparticle/Base.h>
 #include <tovanui/tovanuiMain.h>
 
 #include "LogCapture.h"
@@ -92,6 +95,55 @@ TEST_F(UtilitiesTest, TreeCollectors)
 	Session::collectObjectsOfType(root, boxes);
 	EXPECT_EQ(boxes, (qarray<tovanui::ImageBox*>{ root, child, grandchild })) << "depth first, parents before children";
 	for (tovanui::Object* object : { (tovanui::Object*)grandchild, (tovanui::Object*)child, plain, (tovanui::Object*)root })
+	{
+		delete object;
+	}
+}
+
+namespace
+{
+	// A particle object showing a system built in the test instead of one read from a file.
+	class ShownSystem : public tovanuiparticle::Base
+	{
+	public:
+		ShownSystem(const qstr& name, tovanparticle::System* system) : tovanuiparticle::Base(name) { this->system = system; }
+	};
+}
+
+TEST_F(UtilitiesTest, ParticleTexturesOnceEachFromEveryParticleObjectBelow)
+{
+	// The shared record stands for the library's cache: both systems use it, neither deletes it.
+	std::unique_ptr<tovanparticle::Texture> shared(new tovanparticle::Texture(new kelmtest::MemoryTexture(false), "shared.png", true));
+	tovanparticle::Texture* own = new tovanparticle::Texture(new kelmtest::MemoryTexture(false), "own.png", false);
+	tovanparticle::System* first = new tovanparticle::System("a.particle", "a");
+	tovanparticle::System* second = new tovanparticle::System("b.particle", "b");
+	ASSERT_TRUE(first->addTexture(shared.get(), "shared"));
+	ASSERT_TRUE(second->addTexture(own, "own"));
+	ASSERT_TRUE(second->addTexture(shared.get(), "again"));
+
+	tovanui::Object* root = new tovanui::Object("root");
+	tovanui::Object* plain = new tovanui::Object("plain");
+	ShownSystem* top = new ShownSystem("top", first);
+	ShownSystem* nested = new ShownSystem("nested", second);
+	ShownSystem* empty = new ShownSystem("empty", nullptr);
+	root->addChild(top);
+	root->addChild(plain);
+	plain->addChild(nested);
+	plain->addChild(empty);
+
+	qarray<tovan::Texture*> textures;
+	Session::collectParticleTextures(root, textures);
+	ASSERT_EQ(textures.size(), 2u);
+	EXPECT_EQ(textures[0], shared->texture);
+	EXPECT_EQ(textures[1], own->texture);
+	Session::collectParticleTextures(nested, textures);
+	EXPECT_EQ(textures.size(), 2u) << "a texture already listed is not added again";
+	qarray<tovan::Texture*> none;
+	Session::collectParticleTextures(nullptr, none);
+	Session::collectParticleTextures(empty, none);
+	EXPECT_TRUE(none.empty());
+
+	for (tovanui::Object* object : { (tovanui::Object*)empty, (tovanui::Object*)nested, plain, (tovanui::Object*)top, root })
 	{
 		delete object;
 	}
