@@ -13,6 +13,9 @@ namespace {
 // Bounds that no real cursor comes near; they keep a corrupt header from asking for millions.
 constexpr uint32_t maxFrames = 1024;
 constexpr uint32_t maxSteps = 4096;
+// Frames may each be 1024 x 1024 and compress to almost nothing: the decoded total is bounded
+// too (64 MB of RGBA), so a small file cannot ask for gigabytes.
+constexpr uint64_t maxTotalPixels = 16u << 20;
 constexpr uint32_t iconFramesFlag = 1;  // frames are icon directories, not raw bitmaps
 
 bool isId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
@@ -38,6 +41,7 @@ bool decodeAniFile(const uint8_t* data, size_t size, CursorFile& out, std::strin
   uint32_t frameCount = 0, stepCount = 0, displayRate = 0, flags = 0;
   std::vector<uint32_t> rates, sequence;
   std::vector<CursorImage> frames;
+  uint64_t totalPixels = 0;
 
   size_t position = 12;
   while (position + 8 <= end) {
@@ -68,6 +72,11 @@ bool decodeAniFile(const uint8_t* data, size_t size, CursorFile& out, std::strin
           std::string frameError;
           if (!decodeIconDirectory(sub + 8, subLength, image, frameError)) {
             error = "frame " + std::to_string(frames.size()) + ": " + frameError;
+            return false;
+          }
+          totalPixels += static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
+          if (totalPixels > maxTotalPixels) {
+            error = "animated cursor frames exceed " + std::to_string(maxTotalPixels) + " pixels in all";
             return false;
           }
           frames.push_back(std::move(image));

@@ -185,6 +185,22 @@ TEST(CursorFileTest, BrokenAnimatedCursorsAreRefused) {
   expectRefused(cases);
 }
 
+TEST(CursorFileTest, AnimatedCursorFramesHaveAPixelBudgetInAll) {
+  // A blank 1024 x 1024 frame compresses to a few kilobytes but decodes to 4 MB.
+  const auto big = cb::directory({{0, 0, 0, 0, cb::png(1024, 1024, std::vector<uint8_t>(1024 * 1024 * 4, 0))}});
+  auto frames = [&](uint32_t count) {
+    return cb::riff({cb::anih(count, count, 1), cb::frameList(std::vector<std::vector<uint8_t>>(count, big))});
+  };
+  const auto fits = frames(16);
+  ASSERT_LT(fits.size(), 1024u * 1024u) << "the file itself stays small";
+  EXPECT_EQ(decode(fits).frames.size(), 16u);
+  CursorFile file;
+  std::string error;
+  const auto tooMany = frames(17);
+  EXPECT_FALSE(CursorFile::decode(tooMany.data(), tooMany.size(), file, &error));
+  EXPECT_EQ(error, "animated cursor frames exceed 16777216 pixels in all");
+}
+
 TEST(CursorFileTest, AMissingFileIsReportedByName) {
   CursorFile file;
   std::string error;
