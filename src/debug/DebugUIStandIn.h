@@ -11,8 +11,9 @@ public:
 	DebugUI() = default;
 	virtual ~DebugUI() = default;
 
-	// Registers the font "debug" when it does not exist.
-	static void createDebugFont() { }
+	// Registers the font "debug" when it does not exist: the monospaced Inconsolata of the
+	// system's fonts (free licence); a missing file is logged and leaves no font.
+	static void createDebugFont();
 	void init() { }
 	// May scale the time step in debug mode.
 	void update(float& seconds) { (void)seconds; }

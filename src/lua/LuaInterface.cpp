@@ -677,9 +677,7 @@ namespace LuaInterface
 		lua_setfenv(L, -2);
 	}
 
-	// Pushes the debug table and its traceback function (nil when a script took them away);
-	// returns the handler's index for lua_pcall, 0 for none.
-	static int pushTraceback(lua_State* L)
+	int pushTraceback(lua_State* L)
 	{
 		lua_pushstring(L, "debug");
 		lua_rawget(L, LUA_GLOBALSINDEX);

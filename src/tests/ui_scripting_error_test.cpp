@@ -1,0 +1,237 @@
+// The scripting-error screen: the overlay built in the user-interface dataset for a script
+// failure, its texts and markup, its scrolling body, and its Quit and Continue buttons.
+
+#include <fenro/Renderer.h>
+#include <tovanui/ImageBox.h>
+#include <tovanui/Label.h>
+#include <tovanui/TextImageButton.h>
+
+#include "LogCapture.h"
+#include "ui_support.h"
+
+namespace
+{
+	const char* const tracedMessage =
+		"<string \"x\">:1: boom\nstack traceback:\n\t<C>: in function 'error'\n\t<string \"x\">:1: in main chunk\n"
+		"Context: 'error(\"boom\")'\nC++ file: src/lua/LuaInterface.cpp:700";
+}
+
+class ScriptingErrorTest : public uitest::UITest
+{
+protected:
+	tovanui::Object* object(const char* name) { return this->dataset->tryGetObject(name); }
+
+	std::string bodyText()
+	{
+		auto* label = dynamic_cast<tovanui::Label*>(this->object("kelm_ui_error_bg/label"));
+		return (label != nullptr ? std::string(label->getText()) : std::string());
+	}
+
+	// Clicks the button as the dataset delivers it.
+	void click(const char* name)
+	{
+		tovanui::Object* button = this->object(name);
+		ASSERT_NE(button, nullptr) << name;
+		ASSERT_TRUE(button->triggerEvent(tovanui::Event::Click, nullptr)) << name;
+		this->dataset->processEvents();
+	}
+};
+
+TEST_F(ScriptingErrorTest, BodyTextMarksUpTraceAndContext)
+{
+	const struct { const char* what; const char* message; bool warning; const char* text; } cases[] =
+	{
+		{ "plain message", "bad thing\nContext: 'x()'\nC++ file: a.cpp:3", false,
+			"bad thing\n[c:FFFF00]Context:[/c] 'x()'\n[c:FFFF00]C++ file:[/c] a.cpp:3" },
+		{ "traceback", "boom\nstack traceback:\n\tline 1\n\tline 2\nContext: 'f()'\nC++ file: b.cpp:9", false,
+			"[x:1.3]boom[/x]\n\n[c:00FF00]STACK TRACE[/c]\n\tline 1\n\tline 2\n[c:00FF00]-----------------[/c]\n"
+			"[c:FFFF00]Context:[/c] 'f()'\n[c:FFFF00]C++ file:[/c] b.cpp:9" },
+		{ "traceback without context", "boom\nstack traceback:\n\tline 1\n", false,
+			"[x:1.3]boom[/x]\n\n[c:00FF00]STACK TRACE[/c]\n\tline 1\n[c:00FF00]-----------------[/c]\n[c:FFFF00]Context:[/c] " },
+		{ "warning", "WARNING: careful\nContext: 'g()'", true,
+			"careful\n[c:FFFF00]Context:[/c] 'g()'\n[c:00FF00]-----------------[/c]\n[c:00FFFF]This is a 'Warning Error'. It's not a "
+			"critical issue so it won't show up in a Release build, however you should treat it as seriously as any other error.[/c]" },
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(UI::makeErrorText(c.message, c.warning), c.text) << c.what;
+	}
+}
+
+TEST_F(ScriptingErrorTest, AFailureShowsTheOverlayOnce)
+{
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "scripting", false, false });
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	this->ui->showScriptingError(tracedMessage);
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+
+	const struct { const char* name; const char* className; const char* parent; } objects[] =
+	{
+		{ "kelm_ui_error_bg", "ImageBox", "root" },
+		{ "kelm_ui_error_bg/title", "Label", "kelm_ui_error_bg" },
+		{ "kelm_ui_error_bg/label", "Label", "kelm_ui_error_bg" },
+		{ "kelm_ui_error_bg/quit", "TextImageButton", "kelm_ui_error_bg" },
+		{ "kelm_ui_error_bg/continue", "TextImageButton", "kelm_ui_error_bg" },
+	};
+	for (const auto& o : objects)
+	{
+		tovanui::Object* found = this->object(o.name);
+		ASSERT_NE(found, nullptr) << o.name;
+		EXPECT_EQ(found->getClassName(), o.className) << o.name;
+		ASSERT_NE(found->getParent(), nullptr) << o.name;
+		EXPECT_EQ(found->getParent()->getName(), o.parent) << o.name;
+	}
+	EXPECT_EQ(this->object("kelm_ui_error_bg/container"), nullptr);
+	tovanui::Object* background = this->object("kelm_ui_error_bg");
+	EXPECT_EQ(background->getZOrder(), 5000);
+	EXPECT_EQ(background->getRect(), vekta::Rectangle(0, 0, RootWidth, RootHeight));
+	EXPECT_TRUE(background->isAnchorLeft() && background->isAnchorRight() && background->isAnchorTop() && background->isAnchorBottom());
+	auto* title = dynamic_cast<tovanui::Label*>(this->object("kelm_ui_error_bg/title"));
+	EXPECT_EQ(title->getText(), "Scripting Error!");
+	EXPECT_EQ(title->getTextColor(), tovan::Color(255, 255, 0));
+	EXPECT_EQ(title->getRect(), vekta::Rectangle(0, 0, RootWidth, 0.17f * RootHeight));
+	EXPECT_EQ(this->bodyText().find("[x:1.3]<string \"x\">:1: boom[/x]"), 0u) << this->bodyText();
+	auto* quit = dynamic_cast<tovanui::TextImageButton*>(this->object("kelm_ui_error_bg/quit"));
+	auto* resume = dynamic_cast<tovanui::TextImageButton*>(this->object("kelm_ui_error_bg/continue"));
+	EXPECT_EQ(quit->getText(), "Quit Game");
+	EXPECT_EQ(resume->getText(), "Continue");
+	// The buttons sit side by side around the middle, at the bottom.
+	EXPECT_FLOAT_EQ(quit->getX() + quit->getWidth(), 0.48f * RootWidth);
+	EXPECT_FLOAT_EQ(resume->getX(), 0.52f * RootWidth);
+	EXPECT_NEAR(RootHeight - quit->getY(), 1.5f * quit->getHeight(), 1e-3f);
+	EXPECT_GT(quit->getWidth(), 0.0f);
+	// The body font is the debug font scaled; the title's is half as large again.
+	std::string bodyFont = quit->getFont();
+	ASSERT_EQ(bodyFont.find("debug:"), 0u);
+	EXPECT_EQ(resume->getFont(), bodyFont);
+	EXPECT_EQ(dynamic_cast<tovanui::Label*>(this->object("kelm_ui_error_bg/label"))->getFont(), bodyFont);
+	float scale = std::stof(bodyFont.substr(6));
+	EXPECT_GT(scale, 0.0f);
+	EXPECT_NEAR(std::stof(std::string(title->getFont()).substr(6)), 1.5f * scale, 1e-5f);
+
+	// A second failure is logged but leaves the first on screen.
+	this->ui->showScriptingError("second failure");
+	EXPECT_EQ(this->bodyText().find("[x:1.3]<string \"x\">:1: boom[/x]"), 0u);
+	ASSERT_EQ(log.lines().size(), 2u);
+	EXPECT_EQ(log.lines()[0], "Scripting Error: " + std::string(tracedMessage));
+	EXPECT_EQ(log.lines()[1], "Scripting Error: second failure");
+}
+
+TEST_F(ScriptingErrorTest, AWarningShowsInCyanWithoutItsPrefix)
+{
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "scripting", false, false });
+	this->ui->showScriptingError("WARNING: slow call");
+	auto* title = dynamic_cast<tovanui::Label*>(this->object("kelm_ui_error_bg/title"));
+	ASSERT_NE(title, nullptr);
+	EXPECT_EQ(title->getText(), "Warning!");
+	EXPECT_EQ(title->getTextColor(), tovan::Color(0, 255, 255));
+	EXPECT_EQ(this->bodyText().find("slow call\n"), 0u);
+	EXPECT_NE(this->bodyText().find("This is a 'Warning Error'"), std::string::npos);
+	ASSERT_EQ(log.lines().size(), 1u);
+	EXPECT_EQ(log.lines()[0], "WARNING: slow call");
+}
+
+TEST_F(ScriptingErrorTest, OnlyALongTraceScrolls)
+{
+	std::string trace;
+	for (int i = 0; i < 200; ++i)
+	{
+		trace += "\t<string \"deep\">:" + std::to_string(i) + ": in function 'f'\n";
+	}
+	this->ui->showScriptingError("deep\nstack traceback:\n" + trace + "Context: 'f()'");
+	tovanui::Object* label = this->object("kelm_ui_error_bg/label");
+	tovanui::Object* container = this->object("kelm_ui_error_bg/container");
+	tovanui::Object* area = this->object("kelm_ui_error_bg/scrollarea");
+	tovanui::Object* bar = this->object("kelm_ui_error_bg/scrollbar");
+	ASSERT_NE(container, nullptr);
+	ASSERT_NE(area, nullptr);
+	ASSERT_NE(bar, nullptr);
+	EXPECT_EQ(area->getClassName(), "ScrollArea");
+	EXPECT_EQ(bar->getClassName(), "ScrollBarV");
+	EXPECT_EQ(container->getParent()->getName(), "kelm_ui_error_bg");
+	EXPECT_EQ(area->getParent(), container);
+	EXPECT_EQ(bar->getParent(), container);
+	EXPECT_EQ(label->getParent(), area);
+	EXPECT_EQ(label->getPosition(), vekta::Vector2(0, 0));
+	// The label is as tall as its text, the area as the label; the bar stands beside them.
+	EXPECT_GT(label->getHeight(), container->getHeight());
+	EXPECT_EQ(area->getHeight(), label->getHeight());
+	EXPECT_EQ(bar->getX(), container->getWidth());
+	EXPECT_FLOAT_EQ(bar->getWidth(), 0.01f * RootWidth);
+}
+
+TEST_F(ScriptingErrorTest, ContinueRemovesTheOverlayAndQuitEndsTheProgram)
+{
+	this->ui->showScriptingError("first");
+	this->click("kelm_ui_error_bg/continue");
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	EXPECT_EQ(this->object("kelm_ui_error_bg/label"), nullptr);
+	EXPECT_EQ(this->root->getChildObjects().size(), 0u);
+
+	// The next failure gets a new overlay.
+	this->ui->showScriptingError("second");
+	EXPECT_EQ(this->bodyText(), "second");
+	EXPECT_EQ(uitest::endProgramCalls(), 0);
+	this->click("kelm_ui_error_bg/quit");
+	EXPECT_EQ(uitest::endProgramCalls(), 1);
+}
+
+TEST_F(ScriptingErrorTest, ExecuteShowsTheFailureAndGoesOn)
+{
+	EXPECT_EQ(this->ui->execute("partial = 1; error('stop here'); partial = 2"), 0);
+	EXPECT_EQ(this->global("partial"), "1");
+	EXPECT_NE(this->bodyText().find("stop here"), std::string::npos);
+	this->ui->hideScriptingError(nullptr);
+
+	qarray<qstr> results;
+	this->ui->evaluate("return 1, 'two'", results);
+	ASSERT_EQ(results.size(), 2u);
+	EXPECT_EQ(results[1], "two");
+	this->ui->evaluate("return nil + 1", results);
+	EXPECT_TRUE(results.empty());
+	EXPECT_TRUE(this->ui->isErrorScreenShown());
+}
+
+TEST_F(ScriptingErrorTest, AFailureWithoutTheInterfaceEndsInTheFatalBox)
+{
+	this->ui->root = nullptr;
+	setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
+	EXPECT_EXIT(this->ui->showScriptingError("too early"), testing::ExitedWithCode(1), "");
+	EXPECT_EXIT(this->ui->execute("error('fatal one')", true), testing::ExitedWithCode(1), "");
+	unsetenv("KELM_MESSAGEBOX_ANSWER");
+	this->ui->root = this->root;
+}
+
+class ScriptingErrorPicture : public uitest::PictureUITest
+{
+};
+
+TEST_F(ScriptingErrorPicture, TheOverlayDimsTheGameAndShowsItsTexts)
+{
+	// A red scene under the overlay.
+	tovanui::ImageBox* scene = new tovanui::ImageBox("scene");
+	scene->setRect(0, 0, RootWidth, RootHeight);
+	this->dataset->registerObjects(scene);
+	scene->setImageByName("0xFF0000");
+	this->root->addChild(scene);
+	this->ui->showScriptingError(tracedMessage);
+	this->root->update(0.0f);
+	std::unique_ptr<tovan::Image> shot = this->drawFrame("scripting_error.png");
+	ASSERT_NE(shot, nullptr);
+
+	auto pixel = [&](int x, int y) { const unsigned char* p = shot->data + ((size_t)y * shot->width + x) * 4; return tovan::Color(p[0], p[1], p[2]); };
+	// Red under black at alpha 0xAF.
+	tovan::Color dimmed = pixel(5, (int)(RootHeight * 0.5f));
+	EXPECT_NEAR(dimmed.r, 255 * (255 - 0xAF) / 255, 3);
+	EXPECT_EQ(dimmed.g, 0);
+	// Yellow title text somewhere in the top band; body text below it.
+	auto countColored = [&](int y0, int y1, bool (*test)(tovan::Color)) {
+		int n = 0;
+		for (int y = y0; y < y1; ++y)
+			for (int x = 0; x < shot->width; ++x)
+				n += test(pixel(x, y)) ? 1 : 0;
+		return n;
+	};
+	EXPECT_GT(countColored(0, (int)(0.17f * RootHeight), [](tovan::Color c) { return c.r > 150 && c.g > 150 && c.b < 60; }), 50);
+	EXPECT_GT(countColored((int)(0.175f * RootHeight), (int)(0.6f * RootHeight), [](tovan::Color c) { return c.g > 150 && c.r < 60; }), 20);
+}
