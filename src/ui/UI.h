@@ -5,11 +5,13 @@
 // scripting-error screen, an overlay built in code over the whole interface.
 //
 // What is here so far: construction, running Lua code with the failure shown, the
-// scripting-error screen. The frame, the input handlers, the loading screens, the cursor and
+// scripting-error screen, the message boxes (its second base). The frame, the input handlers, the loading screens, the cursor and
 // the set-up join this class as they are built.
 
 #include <quarn/qarray.h>
 #include <quarn/qstr.h>
+
+#include "ui/UIMessageBoxManager.h"
 
 namespace tovanui
 {
@@ -20,7 +22,7 @@ namespace tovanui
 
 class DebugUI;
 
-class UI
+class UI : public UIMessageBoxManager
 {
 public:
 	// Sets UI::instance; creates the debug window.
