@@ -24,8 +24,6 @@ namespace tovanui
 	KELM_STANDIN_WIDGET(GridViewRowTemplate)
 	KELM_STANDIN_WIDGET(ListBox)
 	KELM_STANDIN_WIDGET(ListBoxItem)
-	KELM_STANDIN_WIDGET(ProgressBar)
-	KELM_STANDIN_WIDGET(ProgressCircle)
 	KELM_STANDIN_WIDGET(ScrollArea)
 	KELM_STANDIN_WIDGET(ScrollBarButtonBackground)
 	KELM_STANDIN_WIDGET(ScrollBarButtonBackward)

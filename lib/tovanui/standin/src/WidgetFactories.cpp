@@ -7,6 +7,8 @@
 #include "tovanui/ImageButton.h"
 #include "tovanui/Label.h"
 #include "tovanui/OptionButton.h"
+#include "tovanui/ProgressBar.h"
+#include "tovanui/ProgressCircle.h"
 #include "tovanui/TextImageButton.h"
 #include "tovanui/ToggleButton.h"
 
