@@ -46,6 +46,7 @@
 #include "tovanui/ProgressCircle.h"
 #include "tovanui/LabelBase.h"
 #include "tovanui/Label.h"
+#include "tovanui/EditBox.h"
 #include "tovanui/TextImageButton.h"
 #include "tovanui/Container.h"
 #include "tovanui/ColoredQuad.h"

@@ -17,7 +17,6 @@
 
 namespace tovanui
 {
-	KELM_STANDIN_WIDGET(EditBox)
 	KELM_STANDIN_WIDGET(GridView)
 	KELM_STANDIN_WIDGET(GridViewCell)
 	KELM_STANDIN_WIDGET(GridViewRow)

@@ -3,6 +3,7 @@
 #include "tovanui/CallbackObject.h"
 #include "tovanui/ColoredQuad.h"
 #include "tovanui/Container.h"
+#include "tovanui/EditBox.h"
 #include "tovanui/ImageBox.h"
 #include "tovanui/ImageButton.h"
 #include "tovanui/Label.h"
