@@ -83,6 +83,8 @@ namespace theoraplayback
 		int getIteration() const { return this->iteration.load(); }
 		int getPlaybackIteration() const { return this->playbackIteration.load(); }
 		bool isEndOfFile() const { return this->endOfFile.load(); }
+		// Cleared by an owner that turns looping on after the data ended.
+		void setEndOfFile(bool value) { this->endOfFile = value; }
 		bool isRestarted() const { return this->restarted.load(); }
 		bool isWaitingForCache() const { return this->waitingForCache.load(); }
 		bool getUseAlpha() const { return this->useAlpha; }

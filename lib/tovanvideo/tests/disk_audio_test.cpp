@@ -1,0 +1,98 @@
+// End to end: a dataset's video with its sound through SDL's disk audio driver, in real
+// time, with the audio library's own update thread.
+
+#include <cstdlib>
+
+#include <mirl/Buffer.h>
+#include <theoraplayback/Timer.h>
+#include <theoraplayback/VideoClip.h>
+
+#include "TestFiles.h"
+#include "VideoFixture.h"
+
+using videotest::VideoTest;
+using videotest::playbackDoneCount;
+
+namespace
+{
+	// Sets an environment variable for the scope, restoring the old value.
+	class ScopedEnv
+	{
+	public:
+		ScopedEnv(const char* name, const std::string& value) : name(name)
+		{
+			const char* old = std::getenv(name);
+			this->had = old != nullptr;
+			this->old = old != nullptr ? old : "";
+			setenv(name, value.c_str(), 1);
+		}
+		~ScopedEnv()
+		{
+			if (this->had)
+			{
+				setenv(this->name, this->old.c_str(), 1);
+			}
+			else
+			{
+				unsetenv(this->name);
+			}
+		}
+
+	private:
+		const char* name;
+		std::string old;
+		bool had;
+	};
+}
+
+TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
+{
+	const std::string folder = kelmtest::testFolder("tovanvideo");
+	ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+	ScopedEnv file("SDL_DISKAUDIOFILE", folder + "/audio.raw");
+	tovanvideo::setTickSource(nullptr);
+	mirl::init(0, nullptr, 0.01f, "");
+	ASSERT_NE(mirl::manager, nullptr);
+	ASSERT_EQ(mirl::manager->getName(), "DirectSound") << "no disk audio device";
+	this->putClip("clip.ogv", 30);
+	this->putSound("clip.wav", 1.2f);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip' audio='clip.wav' loop='0'/>");
+	tovanvideo::VideoObject* object = this->video();
+	this->countEvents(object);
+	this->frame(0.0f, false);
+	auto* timer = dynamic_cast<tovanvideo::AudioVideoTimer*>(object->getTimer());
+	ASSERT_NE(timer, nullptr);
+	ASSERT_FALSE(timer->isAudioDisabled());
+
+	auto last = std::chrono::steady_clock::now();
+	int checked = 0;
+	float worst = 0.0f;
+	while (playbackDoneCount() == 0 && checked < 200)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		const auto now = std::chrono::steady_clock::now();
+		const float step = std::chrono::duration<float>(now - last).count();
+		last = now;
+		this->frame(step, false);
+		if (object->getPlayer()->isPlaying())
+		{
+			const float audio = (float)object->getPlayer()->getSamplePosition() /
+				(float)object->getSound()->getBuffer()->getSamplingRate();
+			const int shown = this->shownFrame(object);
+			const int due = std::min(29, (int)(timer->getTime() * 25.0f));
+			EXPECT_LE(std::abs(shown - due), 1) << "at " << timer->getTime() << " s";
+			worst = std::max(worst, std::abs(timer->getTime() - audio));
+		}
+		++checked;
+	}
+	EXPECT_EQ(playbackDoneCount(), 1);
+	EXPECT_EQ(this->shownFrame(object), 29);
+	// The clock runs on between the device's position updates, by less than a frame or so.
+	EXPECT_LT(worst, 0.12f);
+	RecordProperty("worst_audio_difference_ms", (int)(worst * 1000.0f));
+	for (int i = 0; i < 5; ++i)
+	{
+		this->frame(0.04f, false);
+	}
+	EXPECT_EQ(playbackDoneCount(), 1) << "announced once";
+}

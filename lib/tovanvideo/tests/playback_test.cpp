@@ -1,0 +1,202 @@
+// Playing without sound: the shown frame follows the clip's time, "PlaybackDone" fires once
+// at the end or at every wrap, hidden and faded objects pause, and the objects outlive the
+// video manager safely.
+
+#include <theoraplayback/FrameQueue.h>
+#include <theoraplayback/Timer.h>
+#include <theoraplayback/VideoClip.h>
+
+#include "LiveObjects.h"
+#include "VideoFixture.h"
+
+using videotest::VideoTest;
+using videotest::playbackDoneCount;
+
+TEST_F(VideoTest, FramesFollowTheClockAndTheEndIsAnnouncedOnce)
+{
+	this->putClip("clip.ogv", 20);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip' loop='0'/>");
+	tovanvideo::VideoObject* object = this->video();
+	this->countEvents(object);
+	this->frame(0.0f);
+	ASSERT_NE(object->getClip(), nullptr);
+	EXPECT_EQ(dynamic_cast<tovanvideo::VideoTimer*>(object->getTimer()) != nullptr, true);
+	EXPECT_EQ(this->shownFrame(object), 0);
+	for (int i = 1; i <= 30; ++i)
+	{
+		this->waitForWorkers(object->getClip());
+		this->frame(0.04f);
+		const float time = object->getClip()->getTimer()->getTime();
+		const int due = std::min(19, (int)(time * 25.0f + 1e-3f));
+		SCOPED_TRACE("frame " + std::to_string(i) + ", time " + std::to_string(time));
+		EXPECT_EQ(this->shownFrame(object), due);
+		EXPECT_EQ(object->getPrevFrameNumber(), due);
+		EXPECT_EQ(playbackDoneCount(), i < 20 ? 0 : 1);
+	}
+	EXPECT_FLOAT_EQ(object->getClip()->getTimer()->getTime(), 0.8f);
+	EXPECT_EQ(object->getProperty("state"), "stopped");
+	EXPECT_FALSE(object->isPlaying());
+}
+
+TEST_F(VideoTest, LoopingAnnouncesEveryWrapButNotASeek)
+{
+	this->putClip("loop.ogv", 10);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='loop'/>");
+	tovanvideo::VideoObject* object = this->video();
+	this->countEvents(object);
+	const struct
+	{
+		float seconds;
+		const char* seekTo;
+		int events;
+	} steps[] = {
+		{0.36f, nullptr, 0},  // frame 9, the last
+		{0.2f, nullptr, 1},   // wrapped once
+		{0.4f, nullptr, 2},
+		{0.0f, "0.1", 2},     // a seek back is no wrap
+		{0.2f, nullptr, 2},
+		{0.2f, nullptr, 3},
+	};
+	this->frame(0.0f);
+	for (const auto& step : steps)
+	{
+		if (step.seekTo != nullptr)
+		{
+			object->setProperty("time", step.seekTo);
+		}
+		for (float t = 0.0f; t < step.seconds - 1e-4f; t += 0.04f)
+		{
+			this->waitForWorkers(object->getClip());
+			this->frame(0.04f);
+		}
+		if (step.seekTo != nullptr)
+		{
+			this->waitForWorkers(object->getClip());
+			this->frame(0.0f);
+			EXPECT_EQ(this->shownFrame(object), 2);
+		}
+		EXPECT_EQ(playbackDoneCount(), step.events) << "after " << step.seconds << " s";
+	}
+	EXPECT_EQ(object->getProperty("state"), "playing");
+}
+
+TEST_F(VideoTest, HiddenOrFadedObjectsPause)
+{
+	this->putClip("clip.ogv", 5);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip'/>");
+	tovanvideo::VideoObject* object = this->video();
+	EXPECT_TRUE(object->isPaused()) << "no clip yet";
+	object->createClip(false);
+	tovanui::Object* root = this->dataset->getObject("root");
+	const struct
+	{
+		int threshold;
+		bool visible;
+		int alpha;
+		bool rootVisible;
+		bool paused;
+	} cases[] = {
+		{0, true, 255, true, false},
+		{0, false, 255, true, true},
+		{0, true, 0, true, true},
+		{0, true, 255, false, true},
+		{-1, false, 255, true, false},
+		{-1, true, 0, false, false},
+		{128, true, 200, true, false},
+		{128, true, 100, true, true},
+		{128, false, 255, true, true},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "threshold " << c.threshold << ", visible " << c.visible << ", alpha " << c.alpha
+			<< ", root visible " << c.rootVisible);
+		object->setProperty("alpha_pause_treshold", qstr(c.threshold));
+		object->setVisible(c.visible);
+		object->setAlpha((unsigned char)c.alpha);
+		root->setVisible(c.rootVisible);
+		EXPECT_EQ(object->isPaused(), c.paused);
+		EXPECT_EQ(object->getTimer()->isPaused(), c.paused);
+		const float before = object->getTimer()->getTime();
+		this->frame(0.04f);
+		EXPECT_FLOAT_EQ(object->getTimer()->getTime(), before + (c.paused ? 0.0f : 0.04f));
+	}
+}
+
+TEST_F(VideoTest, HiddenVideoThatKeepsPlayingKeepsTakingFrames)
+{
+	this->putClip("clip.ogv", 20);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip' "
+		"alpha_pause_treshold='-1' visible='0'/>");
+	tovanvideo::VideoObject* object = this->video();
+	object->createClip(true);
+	for (int i = 0; i < 5; ++i)
+	{
+		this->waitForWorkers(object->getClip());
+		this->frame(0.04f);
+	}
+	EXPECT_EQ(this->shownFrame(object), 5);
+}
+
+TEST_F(VideoTest, StateAndStop)
+{
+	this->putClip("clip.ogv", 20);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip'/>");
+	tovanvideo::VideoObject* object = this->video();
+	this->frame(0.0f);
+	EXPECT_EQ(object->getProperty("state"), "playing");
+	object->setProperty("state", "paused");
+	EXPECT_EQ(object->getProperty("state"), "paused");
+	this->frame(0.1f);
+	EXPECT_FLOAT_EQ(object->getTimer()->getTime(), 0.0f);
+	object->setProperty("state", "playing");
+	this->waitForWorkers(object->getClip());
+	this->frame(0.2f);
+	EXPECT_EQ(this->shownFrame(object), 5);
+	object->stop();
+	EXPECT_TRUE(object->getTimer()->isPaused());
+	this->waitForWorkers(object->getClip());
+	this->frame(0.04f);
+	EXPECT_EQ(this->shownFrame(object), 0) << "the first frame shows again after a stop";
+}
+
+TEST_F(VideoTest, CopiesStartWithoutAClipOrThePicture)
+{
+	this->putClip("clip.ogv", 5);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip' loop='0' "
+		"audio='a.wav' sync_offset='0.5' speed='2'/>");
+	tovanvideo::VideoObject* object = this->video();
+	this->frame(0.0f);
+	ASSERT_NE(object->getCurrentImage(), nullptr);
+	std::unique_ptr<tovanvideo::VideoObject> copy(object->clone());
+	EXPECT_EQ(copy->getClip(), nullptr);
+	EXPECT_EQ(copy->getProperty("image"), "null");
+	EXPECT_EQ(copy->getProperty("video"), "clip");
+	EXPECT_EQ(copy->getProperty("loop"), "0");
+	EXPECT_EQ(copy->getProperty("speed"), "2.000000");
+	EXPECT_EQ(copy->getProperty("audio"), "");
+	EXPECT_EQ(copy->getProperty("sync_offset"), "0.000000");
+	EXPECT_EQ(tovanvideo::getVideoObjects().size(), 2);
+}
+
+TEST_F(VideoTest, ObjectsOutliveTheManagerAndAMissingListEntry)
+{
+	this->putClip("clip.ogv", 5);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip'/>"
+		"<Object type='tovanvideo.VideoObject' name='second' rect='0,0,64,48' video='clip'/>");
+	this->frame(0.0f);
+	ASSERT_NE(this->video()->getClip(), nullptr);
+	// The engine deletes the manager first; the objects forget their clips.
+	tovanvideo::destroy();
+	EXPECT_EQ(tovanvideo::getManager(), nullptr);
+	EXPECT_EQ(this->video()->getClip(), nullptr);
+
+	// An object missing from the live list is logged, not thrown from its destructor.
+	kelmtest::LogCapture log;
+	{
+		qmutex::ScopeLock lock(&tovanvideo::liveObjectsMutex());
+		tovanvideo::liveObjects().remove(this->video("second"));
+	}
+	this->dataset->destroyObjects(this->video("second"));
+	EXPECT_TRUE(log.contains("'second' was missing from the list of video objects"));
+	// The dataset (and the other object) go with the GUI library's stop.
+}
