@@ -180,7 +180,8 @@ namespace tovanvideo
 
 	bool VideoObject::isPlaying()
 	{
-		return this->clip != nullptr && !this->isPaused() && !this->clip->isDone();
+		// A clip paused through "state" does not play either.
+		return this->clip != nullptr && !this->isPaused() && !this->clip->getTimer()->isPaused() && !this->clip->isDone();
 	}
 
 	void VideoObject::stop()
@@ -482,7 +483,12 @@ namespace tovanvideo
 			mirl::manager->createCategory("video", 5, getSystemMemoryMb() >= 512 ? 1 : 0);
 		}
 		const qstr wanted = this->dataset->getFileDirectory() + "/video/" + this->audioName;
-		const qstr file = mirl::manager->findAudioFile(wanted);
+		qstr file = mirl::manager->findAudioFile(wanted);
+		// The silent back-end looks for no files; its sounds only keep the clock.
+		if (file == "" && !mirl::manager->isEnabled())
+		{
+			file = wanted;
+		}
 		if (file == "")
 		{
 			qlog::error(logTag, "VideoObject '" + this->name + "': sound file not found: " + wanted);

@@ -92,7 +92,7 @@ namespace tovanvideo
 		if (name == "state")
 		{
 			if (this->isPlaying()) return "playing";
-			if (this->isPaused()) return "paused";
+			if (this->isPaused() || this->clip->getTimer()->isPaused()) return "paused";
 			if (this->clip != nullptr && !this->clip->isDone()) return "unknown";
 			return "stopped";
 		}

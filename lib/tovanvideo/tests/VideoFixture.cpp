@@ -17,25 +17,28 @@ namespace videotest
 		{
 			return -1;
 		}
-		// The frames' colours repeat after 27 x 27 frames; the clips are shorter.
+		// The nearest colour: frames 27 apart differ only a little in green (blue is clipped).
+		int best = -1;
+		int bestError = 8;
 		for (int frame = 0; frame < 27 * 27; ++frame)
 		{
-			const uint8_t y[4] = {(uint8_t)theoraplayback_test::levelOf(frame), (uint8_t)theoraplayback_test::levelOf(frame),
-				(uint8_t)theoraplayback_test::levelOf(frame), (uint8_t)theoraplayback_test::levelOf(frame)};
+			const uint8_t level = (uint8_t)theoraplayback_test::levelOf(frame);
+			const uint8_t y[4] = {level, level, level, level};
 			const uint8_t u = (uint8_t)theoraplayback_test::chromaLevelOf(frame);
 			const uint8_t v = 128;
 			uint8_t bgra[16];
 			libyuv::I420ToARGB(y, 2, &u, 1, &v, 1, bgra, 8, 2, 2);
-			bool same = true;
+			int error = 0;
 			for (int i = 0; i < 3; ++i)
 			{
-				same = same && std::abs((int)bgra[i] - (int)texture->device[i]) <= 3;
+				error += std::abs((int)bgra[i] - (int)texture->device[i]);
 			}
-			if (same)
+			if (error < bestError)
 			{
-				return frame;
+				best = frame;
+				bestError = error;
 			}
 		}
-		return -1;
+		return best;
 	}
 }

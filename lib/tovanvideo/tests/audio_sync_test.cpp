@@ -59,7 +59,7 @@ TEST_F(VideoTest, PictureFollowsTheSoundWithinOneFrame)
 	EXPECT_EQ(playbackDoneCount(), 1);
 }
 
-TEST_F(VideoTest, LateSoundIsCaughtUpGently)
+TEST_F(VideoTest, SoundJumpsAreSpreadOverASecond)
 {
 	this->startAudio();
 	this->putClip("clip.ogv", 75);
@@ -73,27 +73,36 @@ TEST_F(VideoTest, LateSoundIsCaughtUpGently)
 	{
 		this->frame(0.04f);
 	}
-	// The sound stalls for 0.3 s while the clock runs: the video goes on by the clock.
+	EXPECT_NEAR(timer->getTime(), playerSeconds(object->getPlayer()), 1e-4f);
+	// The sound's position stalls while the clock runs: the video goes on by the clock,
+	// a long frame counting as 0.1 s at most.
 	const float before = timer->getTime();
-	for (int i = 0; i < 5; ++i)
+	for (int i = 0; i < 4; ++i)
 	{
 		this->frame(0.06f, false);
 	}
-	EXPECT_NEAR(timer->getTime(), before + 0.3f, 0.011f);
-	// Then it jumps 0.5 s ahead at once: the difference is spread, not jumped.
+	this->frame(0.5f, false);
+	EXPECT_NEAR(timer->getTime(), before + 0.34f, 1e-3f);
+	// Then it jumps 0.5 s ahead at once and stalls again: the 0.16 s the video is behind
+	// are applied at 0.16 per second on top of the clock, not at once.
 	this->playAudio(0.5f);
+	const float target = playerSeconds(object->getPlayer());
+	this->frame(0.04f, false);
+	EXPECT_NEAR(timer->getSyncDiff(), target - (before + 0.34f) - 0.04f * (target - before - 0.34f), 2e-3f);
+	int steps = 1;
 	float previous = timer->getTime();
-	int steps = 0;
-	while (std::abs(timer->getTime() - playerSeconds(object->getPlayer())) > 0.045f && steps < 60)
+	while (timer->getSyncDiff() != 0.0f && steps < 60)
 	{
-		this->frame(0.04f);
-		EXPECT_LE(timer->getTime() - previous, 0.1f) << "step " << steps;
-		EXPECT_GE(timer->getTime(), previous);
+		this->frame(0.04f, false);
+		EXPECT_LE(timer->getTime() - previous, 0.04f * 1.2f) << "step " << steps;
 		previous = timer->getTime();
 		++steps;
 	}
-	EXPECT_GT(steps, 3);
-	EXPECT_LT(steps, 40);
+	EXPECT_EQ(timer->getSyncDiff(), 0.0f);
+	EXPECT_GE(steps, 24);
+	EXPECT_LE(steps, 26);
+	// All of it applied, with the clock's own run on top.
+	EXPECT_NEAR(timer->getTime(), target + 0.04f * (steps - 1), 2e-3f);
 }
 
 TEST_F(VideoTest, HidingTheVideoPausesItsSound)

@@ -25,15 +25,16 @@ TEST_F(VideoTest, FramesFollowTheClockAndTheEndIsAnnouncedOnce)
 	for (int i = 1; i <= 30; ++i)
 	{
 		this->waitForWorkers(object->getClip());
-		this->frame(0.04f);
+		// Half a frame off the frames' times, so no comparison falls on a boundary.
+		this->frame(i == 1 ? 0.02f : 0.04f);
 		const float time = object->getClip()->getTimer()->getTime();
-		const int due = std::min(19, (int)(time * 25.0f + 1e-3f));
+		const int due = std::min(19, (int)(time * 25.0f));
 		SCOPED_TRACE("frame " + std::to_string(i) + ", time " + std::to_string(time));
 		EXPECT_EQ(this->shownFrame(object), due);
 		EXPECT_EQ(object->getPrevFrameNumber(), due);
-		EXPECT_EQ(playbackDoneCount(), i < 20 ? 0 : 1);
+		EXPECT_EQ(playbackDoneCount(), i < 21 ? 0 : 1);
 	}
-	EXPECT_FLOAT_EQ(object->getClip()->getTimer()->getTime(), 0.8f);
+	EXPECT_FLOAT_EQ(object->getClip()->getTimer()->getTime(), 0.8f) << "stopped at the end";
 	EXPECT_EQ(object->getProperty("state"), "stopped");
 	EXPECT_FALSE(object->isPlaying());
 }
