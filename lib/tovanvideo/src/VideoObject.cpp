@@ -114,6 +114,11 @@ namespace tovanvideo
 		catch (...)
 		{
 		}
+		// The dataset may be going too: its null image is not reached for.
+		if (this->images.contains(this->image))
+		{
+			this->image = nullptr;
+		}
 		try
 		{
 			this->destroyResources();
