@@ -16,6 +16,14 @@ public:
 	explicit KelmViewportObject(const qstr& name) : tovanui::Object(name) { }
 	qstr getClassName() const override { return "KelmViewport"; }
 
+	// "viewport_x", "viewport_y", "viewport_w" and "viewport_h": the fields below as "%f".
+	qstr getProperty(const qstr& name) override
+	{
+		const float* field = (name == "viewport_x" ? &this->viewportX : name == "viewport_y" ? &this->viewportY :
+			name == "viewport_w" ? &this->viewportW : name == "viewport_h" ? &this->viewportH : nullptr);
+		return (field != nullptr ? qsprintf("%f", *field) : tovanui::Object::getProperty(name));
+	}
+
 	// The one viewport of the engine, created by the user interface's set-up.
 	static KelmViewportObject* instance;
 	float viewportX = 0.0f;

@@ -5,6 +5,7 @@
 #include "Session.h"
 #include "debug/DebugServices.h"
 #include "lua/LuaInterface.h"
+#include "ui/SceneZoomController.h"
 
 UI* UI::instance = nullptr;
 
@@ -12,10 +13,12 @@ UI::UI()
 {
 	UI::instance = this;
 	this->debugUI = new DebugUI();
+	this->zoomController = new SceneZoomController();
 }
 
 UI::~UI()
 {
+	delete this->zoomController;
 	delete this->debugUI;
 	if (UI::instance == this)
 	{

@@ -5,7 +5,7 @@
 // scripting-error screen, an overlay built in code over the whole interface.
 //
 // What is here so far: construction, running Lua code with the failure shown, the
-// scripting-error screen, the message boxes (its second base). The frame, the input handlers, the loading screens, the cursor and
+// scripting-error screen, the message boxes (its second base), the zoom camera. The frame, the input handlers, the loading screens, the cursor and
 // the set-up join this class as they are built.
 
 #include <quarn/qarray.h>
@@ -21,11 +21,12 @@ namespace tovanui
 }
 
 class DebugUI;
+class SceneZoomController;
 
 class UI : public UIMessageBoxManager
 {
 public:
-	// Sets UI::instance; creates the debug window.
+	// Sets UI::instance; creates the debug window and the zoom camera.
 	UI();
 	// Clears UI::instance when it is this object.
 	virtual ~UI();
@@ -70,6 +71,8 @@ public:
 	tovanui::Dataset* dataset = nullptr;
 	tovanui::Container* root = nullptr;
 	DebugUI* debugUI = nullptr;
+	// The scene zoom camera; owned.
+	SceneZoomController* zoomController = nullptr;
 
 	// The body text of the overlay for a failure message: the stack trace and the context
 	// marked up, the warning note appended.
