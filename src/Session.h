@@ -9,6 +9,7 @@
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
 #include <quarn/qstr.h>
+#include <vekta/Vector2.h>
 
 namespace tovan
 {
@@ -21,6 +22,13 @@ namespace tovanui
 	class Object;
 	class Texture;
 }
+
+class AchievementDelegate;
+class Chapter;
+class KelmViewportObject;
+class Profile;
+class Scene;
+class TransitionManager;
 
 namespace Session
 {
@@ -79,6 +87,66 @@ namespace Session
 	qstr formatTimeAgo(float seconds);
 	// The path up to its last "/" (else its last "\\"); "" without either.
 	qstr getFolderOfPath(const qstr& path);
+
+	// ---- Frame, scene switching and session state (main thread only) ----
+	// The user-interface object is UI::instance.
+
+	// The scene that receives updates and input; null before the first switch and while a
+	// chapter change unloads the old one.
+	extern Scene* activeScene;
+	// The scene being left during a switch, for the in-game loading step; null when none.
+	extern Scene* previousScene;
+	extern TransitionManager* activeTransition;
+	// The named transitions, created at start-up and owned here.
+	extern qmap<qstr, TransitionManager*> transitions;
+	// Script texts to run at the start of the next update, oldest first.
+	extern qarray<qstr> queuedCalls;
+	extern bool paused;
+	extern bool sceneLocked;
+	// Where scene roots are placed; null until the user interface sets it up.
+	extern KelmViewportObject* viewport;
+	// Seconds not yet counted, and whole seconds counted since the last autosave.
+	extern float secondAccumulator;
+	extern int autosaveCounter;
+	extern Profile* profile;
+
+	// The frame step: queued calls, the active scene, the dialog queue, the transition,
+	// audio, loop sounds, colour images and the autosave count.
+	void update(float seconds);
+	// Runs and removes every queued call, also those queued meanwhile.
+	void executeQueuedCalls();
+	// Requests a switch to "<chapter>.<scene>" or a scene of the active chapter through the
+	// named transition; throws quarn::exception for a name it cannot switch to.
+	void switchScene(const qstr& name, const qstr& transitionName, float seconds, const qstr& extra);
+	void setPaused(bool value);
+	bool isPaused();
+	void lockScene();
+	void unlockScene();
+	bool isSceneLocked();
+	// A transition runs or a loading screen of either kind is up.
+	bool isTransitionOrLoadingActive();
+	// The chapter of that name, registered (not loaded) on first use when its folder exists.
+	Chapter* getChapter(const qstr& name);
+	qstr getActiveSceneName();
+	qstr getActiveChapterName();
+	// A window point in the local space of the active scene's root (else of the viewport).
+	vekta::Vector2 toSceneCoordinates(const vekta::Vector2& point);
+	vekta::Vector2 getCursorPositionInScene();
+	// Changes the GUI localization and tells "ui.OnLocalizationChanged" the previous one.
+	void setLocalization(const qstr& locale);
+	qstr getVersion();
+
+	// ---- Achievements ----
+	// Owned here from initAchievements until shutdown, which deletes it before the library stops.
+	extern AchievementDelegate* achievementDelegate;
+	// Starts the achievements library over the user data folder, registers the names of
+	// "cfg/achievements.cfg", loads the progress, asks the scripts for display names and
+	// imports the older "achievements.bin" files once.
+	void initAchievements(const qstr& userFolder);
 }
+
+// Frees what nothing uses: idle GUI textures, text caches, idle sound buffers, particle
+// caches and action map masks.
+void cleanMemory();
 
 #include "SessionCollect.h"

@@ -22,6 +22,8 @@ namespace tovanui
 	class PropertyDescription;
 }
 
+class Chapter;
+
 namespace LuaInterface
 {
 	// What a native function throws to raise an interpreter error with exactly this text
@@ -68,6 +70,9 @@ namespace LuaInterface
 	float getTableNumber(lua_State* L, const qstr& key, float defaultValue);
 	// The property text as the type of the description wants it: number, boolean or string.
 	int pushPropertyValue(lua_State* L, const qstr& value, const tovanui::PropertyDescription& description);
+	// The registered dataset of that name as a chapter; another class, or no such dataset,
+	// raises an interpreter error (through _RaisedError).
+	Chapter* getChapter(lua_State* L, const qstr& name);
 	// Throws _RaisedError with the text; never returns.
 	[[noreturn]] void raiseError(lua_State* L, const qstr& message);
 	// In debug mode an interpreter error "WARNING: " + message; otherwise a log line under

@@ -44,6 +44,9 @@ class KelmVideoObject : public tovanui::Object
 public:
 	explicit KelmVideoObject(const qstr& name) : tovanui::Object(name) { }
 	qstr getClassName() const override { return "kelm.VideoObject"; }
+	// Whether the object has its video clip yet; createClip makes it.
+	bool hasClip() const { return false; }
+	void createClip() { }
 };
 
 // Accepts dragged inventory items.
@@ -70,6 +73,8 @@ public:
 	explicit ActionMap(const qstr& path);
 	virtual ~ActionMap() = default;
 	void unload() { }
+	// Whether the mask is in memory.
+	bool isLoaded() const { return false; }
 	qstr name;
 	qstr path;
 	// Seconds until the chapter unloads the map's mask.

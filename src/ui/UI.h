@@ -20,6 +20,7 @@ namespace tovanui
 	class EventArgs;
 }
 
+class Chapter;
 class DebugUI;
 class SceneZoomController;
 
@@ -60,6 +61,38 @@ public:
 	void quitFromErrorScreen(tovanui::EventArgs* args);
 	// The continue button: destroys the overlay.
 	void hideScriptingError(tovanui::EventArgs* args);
+
+	// ---- Called by the session, chapters, scenes, transitions and profiles ----
+	// Until the user-interface object is built, UIStandIn.cpp gives them their stand-in
+	// bodies: the loading flag and progress, no script handlers.
+
+	virtual bool isDebugModeEnabled();
+	// Loading screens: in game (a switch within loaded chapters) and full (a chapter loads).
+	virtual void onBeginInGameLoading(const qstr& from, const qstr& to, const qstr& effect);
+	virtual void onFinishInGameLoading();
+	virtual void onBeginLoading(const qstr& name);
+	virtual void onFinishLoading(const qstr& name);
+	virtual void onUpdateLoading(float progress, bool redraw);
+	// While loading with a scene active: ends the loading screen, tells the active transition
+	// that the scene switched and completes the scene's activation. The stand-in does not
+	// wait for textures or video frames.
+	void updateInGameLoading(float seconds);
+	// A full scene name the switch goes to instead, or "" for none.
+	virtual qstr onSceneChanging(const qstr& target);
+	virtual void onSceneTransitionBegan(const qstr& target, const qstr& effect, float seconds);
+	virtual void onSceneTransitionEnded();
+	virtual void onChapterLoaded(Chapter* chapter);
+	virtual void onSceneActivating();
+	virtual void onSceneActivated();
+	virtual void onSceneChanged();
+	virtual void onSceneResetting();
+	virtual void onSceneReset();
+	virtual void onGamePaused();
+	virtual void onGameUnpaused();
+	virtual void onAchievementProgressChanged(const qstr& name, float value);
+	virtual void onAchievementUnlocked(const qstr& name);
+	// Progress last given to the loading screen, 0 to 1.
+	float loadingProgress = 0.0f;
 
 	// The primary button (button 1) or the first touch is down.
 	bool primaryPointerDown = false;

@@ -1,0 +1,583 @@
+#include "Profile.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <quarn/File.h>
+#include <quarn/qdir.h>
+#include <quarn/qlog.h>
+#include <vardis/Achievement.h>
+#include <vardis/Achievements.h>
+#include <vardis/Library.h>
+#include <vardis/Manager.h>
+
+#include "Session.h"
+#include "lua/LuaInterface.h"
+#include "objects/EngineObjects.h"
+#include "ui/UI.h"
+
+static uint32_t tickNow()
+{
+	return (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Profile::Profile(const qstr& folder) : folder(folder), lastSyncTick(tickNow())
+{
+}
+
+Profile::~Profile()
+{
+	if (!this->dirty)
+	{
+		return;
+	}
+	try
+	{
+		Profile::saveToFile();
+	}
+	catch (const quarn::exception& e)
+	{
+		qlog::error("kelm", "Unable to save profile '" + this->folder + "': " + e.getMessage());
+	}
+	catch (const std::exception& e)
+	{
+		qlog::error("kelm", "Unable to save profile '" + this->folder + "': " + e.what());
+	}
+}
+
+qstr Profile::filePath(const qstr& fileName) const
+{
+	return Session::getUserFolder() + this->folder + "/" + fileName;
+}
+
+void Profile::syncVariables()
+{
+	VariableDictionary& system = VariableDictionary::system();
+	if (this->syncedVariables.variables.empty())
+	{
+		this->syncedVariables.copyFromGlobal();
+		this->dirty = false;
+	}
+	else
+	{
+		bool changed = false;
+		for (const auto& entry : system.variables)
+		{
+			// A variable added to the state after the snapshot was taken joins the snapshot.
+			Variable& copy = this->syncedVariables[entry.first];
+			if (copy.value != entry.second.value)
+			{
+				copy.set(entry.second.value, true);
+				changed = true;
+			}
+		}
+		if (changed)
+		{
+			this->dirty = true;
+		}
+	}
+	this->lastSyncTick = tickNow();
+}
+
+void Profile::syncVar(const qstr& name)
+{
+	if (this->syncedVariables.variables.empty())
+	{
+		return;
+	}
+	if (!this->syncedVariables.variables.hasKey(name))
+	{
+		throw quarn::exception(qsprintf("Profile::syncVar() failed, var %s not found.", name.c_str()), __FILE__, __LINE__);
+	}
+	Variable& copy = this->syncedVariables.get(name);
+	const qstr& value = VariableDictionary::system().get(name).value;
+	if (copy.value != value)
+	{
+		copy.set(value, true);
+		this->dirty = true;
+	}
+}
+
+void Profile::revertToLastSync()
+{
+	qlog::write("kelm", "Reverting system state variables to last profile sync.", 4);
+	VariableDictionary& system = VariableDictionary::system();
+	for (const auto& entry : this->syncedVariables.variables)
+	{
+		Variable& live = system.get(entry.first);
+		if (live.value != entry.second.value)
+		{
+			live.set(entry.second.value, true);
+		}
+	}
+}
+
+qstr Profile::getName()
+{
+	return Profile::decodeName(this->syncedVariables["profile_name"].value);
+}
+
+qstr Profile::getFolderName()
+{
+	qarray<qstr> parts = this->folder.split('/');
+	return (parts.empty() ? qstr() : parts.back());
+}
+
+int Profile::getNumUnlockedAchievements()
+{
+	return (int)vardis::getUnlockedAchievements().size();
+}
+
+void Profile::syncIfSaveAllowed()
+{
+	if (Session::isSceneLocked() || Session::activeTransition != nullptr || Session::isPaused() ||
+		(UI::instance != nullptr && UI::instance->loading))
+	{
+		return;
+	}
+	lua_State* L = LuaInterface::luaState;
+	if (L != nullptr)
+	{
+		try
+		{
+			if (LuaInterface::isFunction(L, "ui.canSaveGame"))
+			{
+				qarray<qstr> results;
+				LuaInterface::evaluate(L, "return ui.canSaveGame()", qstr(), results);
+				if (results.size() != 1 || results[0] != "1")
+				{
+					return;
+				}
+			}
+		}
+		catch (const quarn::exception& e)
+		{
+			if (UI::instance != nullptr)
+			{
+				UI::instance->showScriptingError(e.getMessage());
+			}
+			return;
+		}
+	}
+	this->syncVariables();
+}
+
+// Whether the file is a whole difference file (its checksum matches).
+static bool isWholeDiffFile(const qstr& path)
+{
+	try
+	{
+		VariableDictionary probe;
+		return probe.loadDiff(path, false, true, true, false);
+	}
+	catch (const quarn::exception&)
+	{
+		return false;
+	}
+}
+
+bool Profile::saveToFile()
+{
+	this->syncIfSaveAllowed();
+	if (!this->dirty)
+	{
+		return false;
+	}
+	qlog::write("kelm", "Saving profile " + this->folder, 4);
+	qstr path = this->filePath("vars.diff");
+	qstr backup = this->filePath("vars.diff.backup");
+	if (quarn::File::exists(path))
+	{
+		// Only a whole file may replace the backup: after a load from the backup the main
+		// file is the broken one, and the backup is then the only good copy.
+		if (isWholeDiffFile(path))
+		{
+			qlog::write("kelm", "Backing up profile", 4);
+			if (std::rename(path.c_str(), backup.c_str()) != 0)
+			{
+				qlog::warn("kelm", "Unable to keep '" + path + "' as the backup, the old backup stays");
+			}
+		}
+		else
+		{
+			qlog::warn("kelm", "profile file '" + path + "' is corrupt, keeping the old backup");
+		}
+	}
+	// Written through a flushed temporary and a rename, then the folder is flushed.
+	this->syncedVariables.saveDiff(path);
+	qlog::write("kelm", "Profile saved!", 4);
+	this->dirty = false;
+	return true;
+}
+
+bool Profile::loadStateFrom(const qstr& path)
+{
+	return VariableDictionary::system().loadDiff(path, true, false, true, false);
+}
+
+void Profile::selectAchievementProfile()
+{
+	qstr name = this->syncedVariables["profile_dir"].value;
+	if (vardis::profileExists(name))
+	{
+		vardis::selectProfile(name);
+	}
+	else
+	{
+		vardis::createProfile(name);
+	}
+	if (vardis::manager != nullptr && vardis::manager->hasOnlineSupport())
+	{
+		vardis::manager->authenticate();
+	}
+}
+
+void Profile::load()
+{
+	qstr path = this->filePath("vars.diff");
+	bool loaded = false;
+	try
+	{
+		loaded = quarn::File::exists(path) && this->loadStateFrom(path);
+	}
+	catch (const quarn::exception& e)
+	{
+		qlog::error("kelm", e.getMessage());
+	}
+	if (!loaded)
+	{
+		qlog::write("kelm", "WARNING: profile '" + path + "' is corrupt, attempting to load from backup", 4);
+		qstr backup = this->filePath("vars.diff.backup");
+		if (!quarn::File::exists(backup))
+		{
+			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', file not found!", __FILE__, __LINE__);
+		}
+		if (!this->loadStateFrom(backup))
+		{
+			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', backup file is corrupt!", __FILE__, __LINE__);
+		}
+	}
+	this->syncVariables();
+	this->dirty = false;
+	qlog::write("kelm", "Instantiating achievement service", 4);
+	this->selectAchievementProfile();
+}
+
+bool Profile::isValidFolderName(const qstr& folder, qstr* why)
+{
+	qstr reason;
+	if (folder.empty())
+	{
+		reason = "the name is empty";
+	}
+	else if (folder == "vardis")
+	{
+		reason = "it is the achievements folder";
+	}
+	else
+	{
+		for (char c : folder)
+		{
+			if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+			{
+				reason = "only letters and digits name a profile folder";
+				break;
+			}
+		}
+	}
+	if (why != nullptr)
+	{
+		*why = reason;
+	}
+	return reason.empty();
+}
+
+static void requireFolderName(const qstr& folder, const char* action)
+{
+	qstr why;
+	if (!Profile::isValidFolderName(folder, &why))
+	{
+		throw quarn::exception(qstr("Unable to ") + action + " profile '" + folder + "', " + why + ".", __FILE__, __LINE__);
+	}
+}
+
+qstr Profile::encodeName(const qstr& name)
+{
+	qstr result;
+	for (unsigned char c : name)
+	{
+		result += qsprintf("%02x", c);
+	}
+	return result;
+}
+
+static int hexValue(char c)
+{
+	if (c >= '0' && c <= '9')
+	{
+		return c - '0';
+	}
+	if (c >= 'a' && c <= 'f')
+	{
+		return c - 'a' + 10;
+	}
+	return -1;
+}
+
+qstr Profile::decodeName(const qstr& text)
+{
+	qstr result;
+	for (size_t i = 0; i + 1 < text.size(); i += 2)
+	{
+		int high = hexValue(text.data()[i]);
+		int low = hexValue(text.data()[i + 1]);
+		if (high < 0 || low < 0)
+		{
+			continue;
+		}
+		char c = (char)(high * 16 + low);
+		if (c != 0)
+		{
+			result += c;
+		}
+	}
+	return (result.empty() ? qstr("<no-name>") : result);
+}
+
+// "XYZ" goes in front of an empty or all-digit folder name.
+static qstr withLetterPrefix(const qstr& folder)
+{
+	for (char c : folder)
+	{
+		if (c < '0' || c > '9')
+		{
+			return folder;
+		}
+	}
+	return "XYZ" + folder;
+}
+
+static bool isFolderTaken(const qstr& folder)
+{
+	return folder == "vardis" || qdir::exists(Session::getUserFolder() + folder, true);
+}
+
+qstr Profile::create(const qstr& name)
+{
+	qstr base;
+	uint32_t hash = 0;
+	for (size_t i = 0; i < name.size(); ++i)
+	{
+		unsigned char byte = (unsigned char)name.data()[i];
+		bool alnum = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+		if (alnum && base.size() < 10)
+		{
+			base += (char)byte;
+		}
+		int32_t c = (signed char)byte;
+		uint32_t index = (uint32_t)i;
+		hash += (index * index + 1u) * (index + 1u) * (uint32_t)(c * c);
+	}
+	// The final name (with its prefix) is the one tested, so an existing profile is never taken.
+	qstr result = withLetterPrefix(base);
+	if (base.size() < name.size() || isFolderTaken(result))
+	{
+		bool found = false;
+		for (int attempt = 0; attempt < 100; ++attempt, ++hash)
+		{
+			result = withLetterPrefix(base + qsprintf("%06X", hash).substr(0, 6));
+			if (!isFolderTaken(result))
+			{
+				found = true;
+				break;
+			}
+		}
+		if (!found)
+		{
+			throw quarn::exception("Unable to create profile '" + name + "', every folder name tried is taken.", __FILE__, __LINE__);
+		}
+	}
+	qstr path = Session::getUserFolder() + result;
+	if (!qdir::create(path))
+	{
+		throw quarn::exception("Unable to create profile folder '" + path + "'", __FILE__, __LINE__);
+	}
+	VariableDictionary fresh;
+	fresh.copyFromGlobal();
+	fresh.reset(true);
+	fresh["profile_dir"].set(result, true);
+	fresh["profile_name"].set(Profile::encodeName(name), true);
+	fresh.saveDiff(path + "/vars.diff");
+	return result;
+}
+
+qmap<qstr, qstr> Profile::getProfiles()
+{
+	qmap<qstr, qstr> result;
+	for (const qstr& folder : qdir::directories(Session::getUserFolder()))
+	{
+		qstr name = Profile::getProfileName(folder);
+		if (!name.empty())
+		{
+			result[folder] = name;
+		}
+	}
+	return result;
+}
+
+qstr Profile::getProfileName(const qstr& folder)
+{
+	qstr path = Session::getUserFolder() + folder;
+	if (!qdir::exists(path, true))
+	{
+		return "<" + folder + ">";
+	}
+	VariableDictionary probe;
+	probe.copyFromGlobal();
+	bool loaded = false;
+	for (const char* file : { "/vars.diff", "/vars.diff.backup" })
+	{
+		try
+		{
+			if (probe.loadDiff(path + file, true, true, true, false))
+			{
+				loaded = true;
+				break;
+			}
+		}
+		catch (const quarn::exception&)
+		{
+		}
+	}
+	if (!loaded || probe["profile_dir"].value != folder)
+	{
+		return qstr();
+	}
+	return Profile::decodeName(probe["profile_name"].value);
+}
+
+bool Profile::change(const qstr& folder)
+{
+	requireFolderName(folder, "load");
+	if (Session::profile != nullptr)
+	{
+		Session::profile->saveToFile();
+	}
+	Profile* next = new Profile(folder);
+	try
+	{
+		next->load();
+	}
+	catch (...)
+	{
+		delete next;
+		throw;
+	}
+	delete Session::profile;
+	Session::profile = next;
+	return true;
+}
+
+void Profile::remove(const qstr& folder)
+{
+	if (folder.trimmed(' ').empty())
+	{
+		throw quarn::exception("Unabel to remove profile, profile name is empty!", __FILE__, __LINE__);
+	}
+	requireFolderName(folder, "remove");
+	qstr path = Session::getUserFolder() + folder;
+	if (qdir::exists(path, true))
+	{
+		if (VariableDictionary::system()["profile_dir"].value == folder)
+		{
+			delete Session::profile;
+			Session::profile = new DummyProfile();
+		}
+		qdir::remove(path);
+	}
+	if (vardis::profileExists(folder))
+	{
+		vardis::deleteProfile(folder);
+	}
+}
+
+void Profile::reset()
+{
+	qstr current = (Session::profile != nullptr ? Session::profile->getFolderName() : qstr());
+	qlog::write("kelm", "Resetting profile '" + current + "'", 4);
+	VariableDictionary& system = VariableDictionary::system();
+	static const char* const kept[] = { "profile_name", "profile_dir", "active_scene", "prev_scene" };
+	qstr values[4];
+	for (int i = 0; i < 4; ++i)
+	{
+		values[i] = system[kept[i]].value;
+	}
+	system.reset(true);
+	for (int i = 0; i < 4; ++i)
+	{
+		system[kept[i]].set(values[i], true);
+	}
+	if (Session::profile != nullptr)
+	{
+		Session::profile->syncVariables();
+	}
+}
+
+void Profile::loadDiff(const qstr& fileName)
+{
+	VariableDictionary& system = VariableDictionary::system();
+	qstr name = system["profile_name"].value;
+	qstr dir = system["profile_dir"].value;
+	system.loadDiff(fileName, true, false, true, fileName.startsWith("data/"));
+	system["profile_name"].set(name, true);
+	system["profile_dir"].set(dir, true);
+	if (Session::profile != nullptr)
+	{
+		Session::profile->syncVariables();
+	}
+}
+
+DummyProfile::DummyProfile() : Profile(qstr())
+{
+}
+
+DummyProfile::~DummyProfile()
+{
+	this->dirty = false;
+}
+
+bool DummyProfile::saveToFile()
+{
+	this->syncIfSaveAllowed();
+	qlog::write("kelm", "DummyProfile::saveToFile() called.", 4);
+	return true;
+}
+
+void DummyProfile::load()
+{
+	if (vardis::profileExists(this->name))
+	{
+		vardis::selectProfile(this->name);
+	}
+	else
+	{
+		vardis::createProfile(this->name);
+	}
+	if (vardis::manager == nullptr)
+	{
+		return;
+	}
+	bool reset = false;
+	for (vardis::Achievement* achievement : vardis::manager->getAchievements())
+	{
+		if (achievement->progress >= 1.0f)
+		{
+			achievement->setProgress(0.0f);
+			reset = true;
+		}
+	}
+	if (reset)
+	{
+		vardis::manager->save();
+	}
+}

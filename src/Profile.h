@@ -1,0 +1,111 @@
+#pragma once
+// One player's saved game: a folder in the user data folder holding the state variables as
+// "vars.diff" (the previous save kept as "vars.diff.backup"), and an achievement profile of
+// the same name. One profile is current at a time (Session::profile); at start-up it is a
+// DummyProfile, which saves nothing. A save writes the snapshot taken at the last
+// synchronisation, not the live state.
+
+#include <cstdint>
+
+#include <quarn/qmap.h>
+#include <quarn/qstr.h>
+#include <tovanui/exception.h>
+
+#include "VariableDictionary.h"
+
+class Profile
+{
+public:
+	explicit Profile(const qstr& folder);
+	// Saves when dirty.
+	virtual ~Profile();
+
+	// Writes the snapshot when it changed since the last save; false when nothing was written.
+	virtual bool saveToFile();
+	// Loads "vars.diff" (else the backup) into the state and selects the achievement profile;
+	// throws quarn::exception when neither loads.
+	virtual void load();
+	// Copies the state into the snapshot; a change makes the profile dirty.
+	virtual void syncVariables();
+	virtual void syncVar(const qstr& name);
+	// The state back to the snapshot.
+	virtual void revertToLastSync();
+	// The player's name as typed.
+	virtual qstr getName();
+	virtual qstr getFolderName();
+	virtual int getNumUnlockedAchievements();
+
+	// syncVariables unless the scene is locked, a transition or loading screen runs, the game
+	// is paused, or "ui.canSaveGame" exists and does not answer exactly "1".
+	void syncIfSaveAllowed();
+
+	VariableDictionary syncedVariables;
+	// Relative to the user data folder.
+	qstr folder;
+	bool dirty = false;
+	// Milliseconds of the steady clock at construction and at each syncVariables.
+	uint32_t lastSyncTick = 0;
+
+	// ---- The profiles on disk ----
+	// Makes a profile folder for the name and returns the folder name; the current profile
+	// is not changed. Throws when no free folder name is found.
+	static qstr create(const qstr& name);
+	// Folder -> player's name of every folder that holds a readable profile of its own.
+	static qmap<qstr, qstr> getProfiles();
+	// "" for a folder without a readable profile of its own; "<folder>" when it does not exist.
+	static qstr getProfileName(const qstr& folder);
+	// Saves the current profile and makes the profile of the folder current; throws, keeping
+	// the current one, when it cannot be loaded.
+	static bool change(const qstr& folder);
+	// Deletes the profile's folder and achievements; a current one gives way to a DummyProfile.
+	static void remove(const qstr& folder);
+	// The state back to its defaults, keeping the profile's name, folder and scenes.
+	static void reset();
+	// Applies a difference file to the state, keeping the profile's name and folder.
+	static void loadDiff(const qstr& fileName);
+
+	// Whether a script-given folder names a profile folder: one non-empty segment of
+	// letters and digits, not the achievements folder. The reason in why when not.
+	static bool isValidFolderName(const qstr& folder, qstr* why);
+	// Every byte as two lower-case hexadecimal digits, and back ("<no-name>" for nothing).
+	static qstr encodeName(const qstr& name);
+	static qstr decodeName(const qstr& text);
+
+	// ---- Achievements of the current achievement profile ----
+	// False when it was unlocked already.
+	static bool unlockAchievement(const qstr& name);
+	static void setAchievementProgress(const qstr& name, float value);
+	static float getAchievementProgress(const qstr& name);
+	// Asks the scripts for every achievement's progress and reports the changes.
+	static void updateAchievementProgress();
+	static void clearAchievements();
+
+protected:
+	qstr filePath(const qstr& fileName) const;
+	// Loads one difference file into the state; false when it fails its checksum.
+	bool loadStateFrom(const qstr& path);
+	void selectAchievementProfile();
+};
+
+// The profile current at start-up and after the current profile was removed: it saves
+// nothing and resets its achievements at every load.
+class DummyProfile : public Profile
+{
+public:
+	DummyProfile();
+	~DummyProfile() override;
+
+	bool saveToFile() override;
+	void load() override;
+	qstr getName() override { return this->name; }
+	qstr getFolderName() override { return this->name; }
+
+	qstr name = "DummyProfile";
+};
+
+class _UnknownAchievementException : public tovanui::_GenericException
+{
+public:
+	_UnknownAchievementException(const qstr& name, const char* sourceFile, int line) :
+		tovanui::_GenericException("Unknown achievement '" + name + "'", "UnknownAchievementException", sourceFile, line) { }
+};

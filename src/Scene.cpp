@@ -1,0 +1,393 @@
+#include "Scene.h"
+
+#include <quarn/qlog.h>
+#include <tovan/SystemInfo.h>
+#include <tovanui/Image.h>
+#include <tovanui/Container.h>
+#include <tovanui/ImageBox.h>
+#include <tovanui/Texture.h>
+#include <tovanui/exception.h>
+#include <tovanui/tovanuiMain.h>
+
+#include "Chapter.h"
+#include "Session.h"
+#include "VariableDictionary.h"
+#include "lua/LuaInterface.h"
+#include "lua/ScriptTables.h"
+#include "objects/EngineObjects.h"
+#include "ui/UI.h"
+
+qmap<qstr, Scene::Factory> Scene::factories;
+
+Scene* Scene::create(const qstr& type, Chapter* chapter, const qstr& name, const qstr& fileName)
+{
+	if (type == "scene")
+	{
+		return new Scene(chapter, name, fileName);
+	}
+	Factory factory = Scene::factories.tryGet(type, nullptr);
+	if (factory == nullptr)
+	{
+		throw quarn::exception("Unable to instantiate scene of type '" + type + "', no factory registered for that type.", __FILE__, __LINE__);
+	}
+	return factory(chapter, name, fileName);
+}
+
+Scene::Scene(Chapter* chapter, const qstr& name, const qstr& fileName) : chapter(chapter), name(name), fileName(fileName)
+{
+}
+
+Scene::~Scene()
+{
+	this->destroyRetained();
+	if (this->root != nullptr)
+	{
+		this->chapter->destroyObjects(this->root);
+		this->root = nullptr;
+	}
+}
+
+qstr Scene::getFullName() const
+{
+	return this->chapter->getName() + "." + this->name;
+}
+
+qstr Scene::getScript()
+{
+	if (this->script == "<empty>")
+	{
+		try
+		{
+			this->script = LuaInterface::readFile(this->chapter->getFileDirectory() + "/scenes/" + this->fileName);
+		}
+		catch (const quarn::exception& e)
+		{
+			if (UI::instance != nullptr)
+			{
+				UI::instance->showScriptingError(e.getMessage());
+			}
+			return qstr();
+		}
+	}
+	return this->script;
+}
+
+bool Scene::execute(const qstr& code, bool inNamespace)
+{
+	this->executing = true;
+	qstr chunkName = "data/chapters/" + this->chapter->getName() + "/scenes/" + this->name + ".scene";
+	try
+	{
+		LuaInterface::execute(LuaInterface::luaState, code, (inNamespace ? this->getFullName() : qstr()), chunkName);
+	}
+	catch (const quarn::exception& e)
+	{
+		this->executing = false;
+		qlog::write("kelm", "Scene scripting error: " + e.getMessage(), 4);
+		if (UI::instance != nullptr)
+		{
+			UI::instance->showScriptingError(e.getMessage());
+		}
+		return false;
+	}
+	this->executing = false;
+	return true;
+}
+
+void Scene::update(float seconds)
+{
+	if (Session::isPaused() || this->root == nullptr || !this->root->isVisible())
+	{
+		return;
+	}
+	this->onUpdate(seconds);
+	while (!this->queuedCalls.empty())
+	{
+		qstr call = this->queuedCalls.front();
+		this->queuedCalls.erase(this->queuedCalls.begin());
+		this->execute(call, true);
+	}
+}
+
+void Scene::onActivate()
+{
+	this->execute("if type(OnActivate) == 'function' then OnActivate() end", true);
+}
+
+void Scene::onDeactivate()
+{
+	this->execute("if type(OnDeactivate) == 'function' then OnDeactivate() end", true);
+}
+
+void Scene::onUpdate(float seconds)
+{
+	this->execute(qsprintf("if type(OnUpdate) == 'function' then OnUpdate(%f) end", seconds), true);
+}
+
+bool Scene::onPointerPressed()
+{
+	this->execute("if type(OnPointerPressed) == 'function' then OnPointerPressed() end", true);
+	return true;
+}
+
+bool Scene::onPointerReleased()
+{
+	this->execute("if type(OnPointerReleased) == 'function' then OnPointerReleased() end", true);
+	return true;
+}
+
+bool Scene::onAltPointerPressed(int button)
+{
+	this->execute(qsprintf("if type(OnAltPointerPressed) == 'function' then OnAltPointerPressed(%d) end", button), true);
+	return true;
+}
+
+bool Scene::onAltPointerReleased(int button)
+{
+	this->execute(qsprintf("if type(OnAltPointerReleased) == 'function' then OnAltPointerReleased(%d) end", button), true);
+	return true;
+}
+
+void Scene::onPointerCanceled(int button)
+{
+	this->execute(qsprintf("if type(OnPointerCanceled) == 'function' then OnPointerCanceled(%d) "
+		"elseif type(OnPointerReleased) == 'function' then OnPointerReleased() end", button), true);
+}
+
+void Scene::createRoot()
+{
+	tovanui::ImageBox* box = new tovanui::ImageBox(this->name + "_sceneRootObject");
+	tovanui::Object* uiRoot = (UI::instance != nullptr ? UI::instance->getRootObject() : nullptr);
+	if (uiRoot != nullptr)
+	{
+		box->setSize(uiRoot->getSize());
+	}
+	try
+	{
+		this->chapter->registerObjects(box);
+	}
+	catch (...)
+	{
+		delete box;
+		throw;
+	}
+	box->setZOrder(-1);
+	box->setPosition(0.0f, 0.0f);
+	box->setAnchorLeft(true);
+	box->setAnchorRight(true);
+	box->setAnchorTop(true);
+	box->setAnchorBottom(true);
+	if (Session::viewport != nullptr)
+	{
+		box->setSize(Session::viewport->getSize());
+	}
+	box->setVisible(false);
+	this->root = box;
+	if (Session::viewport != nullptr)
+	{
+		Session::viewport->addChild(box);
+	}
+}
+
+void Scene::activate(bool deferCompletion)
+{
+	qlog::write("kelm", "activating scene " + this->name, 4);
+	VariableDictionary::system()["active_scene"].set(this->getFullName());
+	this->scriptFailed = false;
+	if (this->root == nullptr)
+	{
+		this->createRoot();
+	}
+	try
+	{
+		LuaInterface::createSceneNamespace(LuaInterface::luaState, this->chapter->getName(), this->name, this->root);
+	}
+	catch (const quarn::exception& e)
+	{
+		qlog::write("kelm", "Scene scripting error: " + e.getMessage(), 4);
+		if (UI::instance != nullptr)
+		{
+			UI::instance->showScriptingError(e.getMessage());
+		}
+	}
+	if (UI::instance != nullptr)
+	{
+		UI::instance->onSceneActivating();
+	}
+	if (!this->execute(this->getScript(), true))
+	{
+		this->scriptFailed = true;
+	}
+	if (!deferCompletion)
+	{
+		this->onActivate();
+		if (UI::instance != nullptr)
+		{
+			UI::instance->onSceneActivated();
+		}
+	}
+}
+
+void Scene::onActivated()
+{
+	if (this->root != nullptr)
+	{
+		this->root->setVisible(true);
+	}
+	this->onActivate();
+	if (!this->scriptFailed && this->root != nullptr)
+	{
+		try
+		{
+			this->root->setImageByName(this->name);
+		}
+		catch (const quarn::exception& e)
+		{
+			// A scene without a picture of its own name still runs, without a background.
+			qlog::warn("kelm", "scene '" + this->getFullName() + "' has no background image '" + this->name + "' in its chapter: " + e.getMessage());
+		}
+	}
+	if (UI::instance != nullptr)
+	{
+		UI::instance->onSceneActivated();
+		UI::instance->onSceneChanged();
+	}
+	tovanui::notifyEvent("SceneChanged");
+}
+
+void Scene::unloadSceneTextures()
+{
+	qarray<tovanui::Object*> objects;
+	Session::collectObjectsOfType<tovanui::Object>(Session::viewport, objects);
+	qarray<tovanui::Texture*> textures;
+	for (tovanui::Object* object : objects)
+	{
+		for (tovanui::BaseImage* image : object->getUsedImages())
+		{
+			tovanui::Image* plain = dynamic_cast<tovanui::Image*>(image);
+			if (plain == nullptr || plain->getTexture() == nullptr || plain->getDataset() == nullptr || plain->getDataset()->getName() == "ui")
+			{
+				continue;
+			}
+			qarray<tovanui::Texture*> candidates = plain->getTexture()->getLinks();
+			candidates.insert(candidates.begin(), plain->getTexture());
+			for (tovanui::Texture* texture : candidates)
+			{
+				if (!texture->getFilename().empty() && !textures.contains(texture))
+				{
+					textures.push_back(texture);
+				}
+			}
+		}
+	}
+	for (tovanui::Texture* texture : textures)
+	{
+		texture->unload();
+	}
+}
+
+void Scene::deactivate(bool unloadTextures)
+{
+	qlog::write("kelm", "deactivating scene " + this->getFullName(), 4);
+	if (this->root != nullptr)
+	{
+		if (unloadTextures && tovan::getSystemInfo().ram < 1024)
+		{
+			this->unloadSceneTextures();
+		}
+		this->chapter->destroyObjects(this->root);
+		this->root = nullptr;
+	}
+	this->onDeactivate();
+	try
+	{
+		LuaInterface::removeSceneNamespace(LuaInterface::luaState, this->chapter->getName(), this->name);
+	}
+	catch (const quarn::exception& e)
+	{
+		qlog::error("kelm", e.getMessage());
+	}
+}
+
+void Scene::collectRetained(tovanui::Object* object)
+{
+	for (tovanui::BaseObject* child : object->getChildren())
+	{
+		tovanui::Object* childObject = dynamic_cast<tovanui::Object*>(child);
+		if (childObject != nullptr)
+		{
+			this->collectRetained(childObject);
+		}
+	}
+	if (object != this->root && object->getName().endsWith("__retain"))
+	{
+		if (object->getParent() == nullptr)
+		{
+			throw tovanui::_ObjectWithoutParentException(object->getName());
+		}
+		object->getParent()->removeChild(object);
+		this->retainedObjects[object->getName()] = object;
+	}
+}
+
+void Scene::destroyRetained()
+{
+	for (const auto& entry : this->retainedObjects)
+	{
+		this->chapter->destroyObjects(entry.second);
+	}
+	this->retainedObjects.clear();
+}
+
+void Scene::reset()
+{
+	if (UI::instance != nullptr)
+	{
+		UI::instance->onSceneResetting();
+	}
+	if (this->root != nullptr)
+	{
+		this->collectRetained(this->root);
+		this->root->destroyChildren();
+	}
+	tovanui::ImageBox* kept = this->root;
+	this->root = nullptr;
+	this->deactivate(false);
+	VariableDictionary::system()["prev_scene"].set(this->getFullName());
+	this->root = kept;
+	this->activate(false);
+	this->destroyRetained();
+	if (UI::instance != nullptr)
+	{
+		UI::instance->onSceneReset();
+	}
+}
+
+void Scene::attachObject(tovanui::Object* object)
+{
+	Scene* active = Session::activeScene;
+	if (active == nullptr || active->root == nullptr)
+	{
+		throw quarn::exception("Unable to attach object to scene '" + (active != nullptr ? active->name : this->name) + "', scene's root object is NULL.", __FILE__, __LINE__);
+	}
+	if (object->getDataset() == nullptr)
+	{
+		active->chapter->registerObjects(object);
+	}
+	active->root->addChild(object);
+}
+
+tovanui::Object* Scene::takeRetainedObject(const qstr& name)
+{
+	Scene* active = Session::activeScene;
+	if (active == nullptr)
+	{
+		return nullptr;
+	}
+	tovanui::Object* object = active->retainedObjects.tryGet(name, nullptr);
+	if (object != nullptr)
+	{
+		active->retainedObjects.erase(name);
+	}
+	return object;
+}

@@ -1,0 +1,1 @@
+function greet() return "hello from intro" end
