@@ -10,6 +10,13 @@
 #include "tovanui/OptionButton.h"
 #include "tovanui/ProgressBar.h"
 #include "tovanui/ProgressCircle.h"
+#include "tovanui/ScrollArea.h"
+#include "tovanui/ScrollBarButtonBackground.h"
+#include "tovanui/ScrollBarButtonBackward.h"
+#include "tovanui/ScrollBarButtonForward.h"
+#include "tovanui/ScrollBarButtonSlider.h"
+#include "tovanui/ScrollBarH.h"
+#include "tovanui/ScrollBarV.h"
 #include "tovanui/TextImageButton.h"
 #include "tovanui/ToggleButton.h"
 

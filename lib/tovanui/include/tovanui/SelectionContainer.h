@@ -1,0 +1,78 @@
+#pragma once
+// The base of the item-list widgets (list box, grid view, tree view): a container with an
+// internal scroll area holding the items, the selected index, the height of one item and the
+// colours of hovered, pushed and selected items. The subclass counts, lays out and restyles
+// its items.
+
+#include <tovan/Color.h>
+
+#include "tovanui/Container.h"
+
+namespace tovanui
+{
+	class SelectionContainer : public Container
+	{
+	public:
+		SelectionContainer(const qstr& name);
+		// Copies the object part, the item height, the colours and allow-drag; no selection,
+		// scroll area or items.
+		SelectionContainer(const SelectionContainer& other);
+		~SelectionContainer() override;
+
+		// Makes the internal scroll area once the container is registered in a dataset.
+		void notifyEvent(const qstr& type, EventArgs* args) override;
+		qarray<PropertyDescription> getPropertyDescriptions() const override;
+		// "selected_index", "item_height", the five colours, "allow_drag" and the read-only
+		// "item_count".
+		qstr getProperty(const qstr& name) override;
+		bool setProperty(const qstr& name, const qstr& value) override;
+
+		// The number of selectable items.
+		virtual int getItemCount() = 0;
+		// Restyles every item and refits the scroll area to the content.
+		virtual void _updateItems() = 0;
+		// Places and colours one item; an index outside the items does nothing.
+		virtual void _updateItem(int index) = 0;
+
+		// Selects the item; an index past the items, or any negative one, clears the
+		// selection. A change restyles both items and queues "SelectedChanged".
+		void setSelectedIndex(int index);
+		int getSelectedIndex() const { return this->selectedIndex; }
+		float getItemHeight() const { return this->itemHeight; }
+		// A change lays the items out again.
+		void setItemHeight(float value);
+		bool isAllowDrag() const { return this->allowDrag; }
+		// Also reaches the scroll area when it exists.
+		void setAllowDrag(bool value);
+
+		// Each colour setter restyles the items when the colour changes.
+		tovan::Color getHoverColor() const { return this->hoverColor; }
+		void setHoverColor(const tovan::Color& value);
+		tovan::Color getPushedColor() const { return this->pushedColor; }
+		void setPushedColor(const tovan::Color& value);
+		tovan::Color getSelectedColor() const { return this->selectedColor; }
+		void setSelectedColor(const tovan::Color& value);
+		tovan::Color getSelectedHoverColor() const { return this->selectedHoverColor; }
+		void setSelectedHoverColor(const tovan::Color& value);
+		tovan::Color getSelectedPushedColor() const { return this->selectedPushedColor; }
+		void setSelectedPushedColor(const tovan::Color& value);
+
+	protected:
+		int selectedIndex;
+		float itemHeight;
+		tovan::Color hoverColor;
+		tovan::Color pushedColor;
+		tovan::Color selectedColor;
+		tovan::Color selectedHoverColor;
+		tovan::Color selectedPushedColor;
+		bool allowDrag;
+
+		// Stores a changed colour and restyles the items.
+		void _changeColor(tovan::Color& field, const tovan::Color& value);
+		// Sets the scroll area's height, keeps its position within reach and shows it only
+		// while there are items.
+		void _fitScrollArea(float height, bool hasItems);
+		// The colour property of that name; null for any other name.
+		tovan::Color* _colorField(const qstr& name);
+	};
+}
