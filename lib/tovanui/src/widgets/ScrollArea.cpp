@@ -317,6 +317,11 @@ namespace tovanui
 			this->dragTimer = vekta::Vector2();
 			return;
 		}
+		if (this->inertia <= 0.0f && !this->pushed)
+		{
+			// Without inertia nothing glides; a speed left over would count as scrolling forever.
+			this->dragSpeed = vekta::Vector2();
+		}
 		if (this->inertia <= 0.0f || this->pushed || (this->dragSpeed.x == 0.0f && this->dragSpeed.y == 0.0f))
 		{
 			this->dragTimer = vekta::Vector2();
