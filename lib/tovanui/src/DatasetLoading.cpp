@@ -21,7 +21,6 @@
 #include "tovanui/Event.h"
 #include "tovanui/EventArgs.h"
 #include "tovanui/Image.h"
-#include "tovanui/ImageBox.h"
 #include "tovanui/NullImage.h"
 #include "tovanui/Object.h"
 #include "tovanui/SkinImage.h"
@@ -561,13 +560,7 @@ namespace tovanui
 			}
 			for (const auto& objectEntry : other->objects)
 			{
-				ImageBox* box = dynamic_cast<ImageBox*>(objectEntry.second);
-				if (box != nullptr && box->getImage() != nullptr && box->getImage()->getDataset() == this)
-				{
-					qlog::writef(logTag, "Image box '%s' showed image '%s' of unloading dataset '%s'; it shows nothing now.",
-						box->getFullName().c_str(), box->getImage()->getFullName().c_str(), this->name.c_str());
-					box->setImage(nullptr);
-				}
+				objectEntry.second->_releaseImagesOf(this);
 			}
 		}
 	}

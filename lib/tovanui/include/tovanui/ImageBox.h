@@ -33,6 +33,8 @@ namespace tovanui
 		// The shown image, or nothing.
 		qarray<BaseImage*> getUsedImages() override;
 		using Object::getUsedImages;
+		// The image of the dataset goes: the box shows nothing.
+		void _releaseImagesOf(Dataset* dataset) override;
 		// The image in the draw colour, at half alpha while disabled with use_disabled_alpha;
 		// without an image, the dataset's null image (kept from then on).
 		void draw() override;

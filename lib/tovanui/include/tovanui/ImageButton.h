@@ -30,6 +30,8 @@ namespace tovanui
 		// The normal, pushed, hover and disabled images that are set.
 		qarray<BaseImage*> getUsedImages() override;
 		using Object::getUsedImages;
+		// Each state image of the dataset falls back to none.
+		void _releaseImagesOf(Dataset* dataset) override;
 		void draw() override;
 
 		bool onMouseDown(tovan::Key keyCode) override;

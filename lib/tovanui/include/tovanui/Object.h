@@ -57,6 +57,9 @@ namespace tovanui
 		virtual void setFocused(bool value);
 		// The images the object draws; none here.
 		virtual qarray<BaseImage*> getUsedImages();
+		// Lets go of every image of the dataset the object holds, which is unloading: each
+		// falls back as if it had never been set. Nothing here.
+		virtual void _releaseImagesOf(Dataset* dataset);
 		// Forgets the child found under the cursor in this frame.
 		virtual void clearChildUnderCursor();
 		// Whether a point in GUI coordinates lies on the object.

@@ -48,6 +48,8 @@ namespace tovanui
 		void onMouseCancel(tovan::Key keyCode) override;
 		bool onMouseMove() override;
 
+		// The background, progress and mask images of the dataset fall back to none.
+		void _releaseImagesOf(Dataset* dataset) override;
 		Dataset* getDataset() const override;
 
 		bool isStretching() const { return this->stretching; }

@@ -53,6 +53,8 @@ namespace tovanui
 		qstr maskImageName;
 		float progress;
 
+		// The progress and mask images of the unloading dataset fall back to none.
+		void _releaseProgressImagesOf(Dataset* dataset, const qstr& ownerName);
 		// The progress clamped to 0..1; NaN counts as 0.
 		float _clampedProgress() const;
 

@@ -38,6 +38,8 @@ namespace tovanui
 		bool setProperty(const qstr& name, const qstr& value) override;
 		void draw() override;
 
+		// The background, progress and mask images of the dataset fall back to none.
+		void _releaseImagesOf(Dataset* dataset) override;
 		Dataset* getDataset() const override;
 
 		Direction getDirection() const { return this->direction; }

@@ -26,6 +26,8 @@ namespace tovanui
 		void update(float timeDelta) override;
 		// The image button's images, then the toggled, toggled pushed, toggled hover and
 		// toggled disabled images that are set.
+		// Each toggled image of the dataset falls back to none.
+		void _releaseImagesOf(Dataset* dataset) override;
 		qarray<BaseImage*> getUsedImages() override;
 		using Object::getUsedImages;
 		void draw() override;

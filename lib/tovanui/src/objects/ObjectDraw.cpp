@@ -55,6 +55,11 @@ namespace
 		return qarray<BaseImage*>();
 	}
 
+	void Object::_releaseImagesOf(Dataset* dataset)
+	{
+		(void)dataset;
+	}
+
 	void Object::draw()
 	{
 	}

@@ -5,6 +5,7 @@
 #include "tovanui/NullImage.h"
 #include "tovanui/exception.h"
 
+#include "releaseImage.h"
 #include "widgetDrawing.h"
 
 namespace tovanui
@@ -72,6 +73,19 @@ namespace tovanui
 			result << this->image;
 		}
 		return result;
+	}
+
+	void ImageBox::_releaseImagesOf(Dataset* dataset)
+	{
+		if (isImageOf(this->getImage(), dataset, this->getFullName()))
+		{
+			this->setImage(nullptr);
+		}
+		// The image drawn may be another one the widget picked for its state.
+		if (isImageOf(this->image, dataset, this->getFullName()))
+		{
+			this->image = nullptr;
+		}
 	}
 
 	Image* ImageBox::_imageToDraw()

@@ -8,6 +8,7 @@
 #include "tovanui/NullImage.h"
 #include "tovanui/tovanuiMain.h"
 
+#include "releaseImage.h"
 #include "widgetDrawing.h"
 
 namespace tovanui
@@ -126,6 +127,14 @@ namespace tovanui
 			}
 		}
 		return result;
+	}
+
+	void ImageButton::_releaseImagesOf(Dataset* dataset)
+	{
+		ImageBox::_releaseImagesOf(dataset);
+		releaseImageOf(dataset, this->hoverImage, this->hoverImageName, this->getFullName());
+		releaseImageOf(dataset, this->pushedImage, this->pushedImageName, this->getFullName());
+		releaseImageOf(dataset, this->disabledImage, this->disabledImageName, this->getFullName());
 	}
 
 	void ImageButton::draw()

@@ -226,6 +226,12 @@ namespace tovanui
 		}
 	}
 
+	void ProgressBar::_releaseImagesOf(Dataset* dataset)
+	{
+		ImageBox::_releaseImagesOf(dataset);
+		this->_releaseProgressImagesOf(dataset, this->getFullName());
+	}
+
 	Dataset* ProgressBar::getDataset() const
 	{
 		return ImageBox::getDataset();

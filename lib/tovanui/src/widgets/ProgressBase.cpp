@@ -5,6 +5,8 @@
 #include "tovanui/NullImage.h"
 #include "tovanui/exception.h"
 
+#include "releaseImage.h"
+
 namespace tovanui
 {
 	ProgressBase::ProgressBase() :
@@ -102,6 +104,12 @@ namespace tovanui
 	bool ProgressBase::trySetMaskImageByName(const qstr& name)
 	{
 		return this->_tryStoreImageByName(this->maskImage, this->maskImageName, name);
+	}
+
+	void ProgressBase::_releaseProgressImagesOf(Dataset* dataset, const qstr& ownerName)
+	{
+		releaseImageOf(dataset, this->progressImage, this->progressImageName, ownerName);
+		releaseImageOf(dataset, this->maskImage, this->maskImageName, ownerName);
 	}
 
 	float ProgressBase::_clampedProgress() const

@@ -158,6 +158,12 @@ namespace tovanui
 		drawProgressMask(this->maskImage, rect, color);
 	}
 
+	void ProgressCircle::_releaseImagesOf(Dataset* dataset)
+	{
+		ImageBox::_releaseImagesOf(dataset);
+		this->_releaseProgressImagesOf(dataset, this->getFullName());
+	}
+
 	Dataset* ProgressCircle::getDataset() const
 	{
 		return ImageBox::getDataset();

@@ -4,6 +4,8 @@
 
 #include "tovanui/Image.h"
 
+#include "releaseImage.h"
+
 namespace tovanui
 {
 	ToggleButton::ToggleButton(const qstr& name) :
@@ -133,6 +135,15 @@ namespace tovanui
 			throw;
 		}
 		this->_swapImages();
+	}
+
+	void ToggleButton::_releaseImagesOf(Dataset* dataset)
+	{
+		ImageButton::_releaseImagesOf(dataset);
+		releaseImageOf(dataset, this->toggledImage, this->toggledImageName, this->getFullName());
+		releaseImageOf(dataset, this->toggledHoverImage, this->toggledHoverImageName, this->getFullName());
+		releaseImageOf(dataset, this->toggledPushedImage, this->toggledPushedImageName, this->getFullName());
+		releaseImageOf(dataset, this->toggledDisabledImage, this->toggledDisabledImageName, this->getFullName());
 	}
 
 	qarray<BaseImage*> ToggleButton::getUsedImages()
