@@ -3,11 +3,19 @@
 // system that only counts them, so the figure is the GUI library's own CPU time per frame.
 // Goal: under 2 ms. The same frame is also drawn on the real device, to count the driver
 // draw calls it takes.
+// The widget frame: 2,000 image buttons and labels, half of them hovered or animated, timed
+// against the plain-object frame above in the same run (counter "ratio").
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <fenro/Font.h>
+#include <fenro/Renderer.h>
+#include <fenro/fenro.h>
 
 #include <tovan/RenderSystem.h>
 #include <tovan/tovanMain.h>
@@ -33,6 +41,41 @@ namespace
 		void render(tovan::RenderOperation, tovan::TexturedVertex*, int n) override { this->vertices += n; }
 		void render(tovan::RenderOperation, tovan::PlainVertex*, int n, tovan::Color) override { this->vertices += n; }
 		void render(tovan::RenderOperation, tovan::PlainVertex*, int n) override { this->vertices += n; }
+	};
+
+	// A texture with no device: created at once, drawn as nothing.
+	class CountingTexture : public tovan::Texture
+	{
+	public:
+		CountingTexture() : tovan::Texture(false) { }
+		~CountingTexture() override { this->unload(); }
+
+	protected:
+		bool _deviceCreateTexture(unsigned char*, int, Type) override { return true; }
+		void _deviceDestroyTexture() override { }
+		void _assignFormat() override { }
+		Lock _deviceLock(int, int, int, int) override { return Lock(); }
+		bool _deviceUnlock(Lock, bool) override { return true; }
+		bool _deviceWrite(int, int, int, int, int, int, unsigned char*, int, int, tovan::Image::Format) override { return true; }
+	};
+
+	// Every printable character 8 pixels wide, without glyph pages: layout without textures.
+	class PlainFont : public fenro::Font
+	{
+	public:
+		PlainFont() : fenro::Font("bench")
+		{
+			this->height = 16.0f;
+			this->lineHeight = 18.0f;
+			this->descender = 3.0f;
+			for (unsigned int code = 32; code < 127; ++code)
+			{
+				fenro::CharacterDefinition definition;
+				definition.rect = vekta::Rectangle(0.0f, 0.0f, 8.0f, 16.0f);
+				definition.advance = 8.0f;
+				this->_setCharacter(code, definition, -1);
+			}
+		}
 	};
 
 	// Paints its rectangle in its draw colour, as a coloured quad widget does.
@@ -134,6 +177,124 @@ namespace
 		}
 	};
 }
+
+namespace
+{
+	// 40 panels of 25 image buttons and 25 labels. Buttons 0..499 hold the focus index of the
+	// focused object, so they are hovered (half with a hover image, half glowing); every
+	// second label moves.
+	struct WidgetScene
+	{
+		// Owns its render texture.
+		std::unique_ptr<tovanui::Texture> texture;
+		tovanui::Dataset* dataset = nullptr;
+		tovanui::Object* root = nullptr;
+		int widgets = 0;
+
+		WidgetScene()
+		{
+			tovan::Texture* renderTexture = new CountingTexture();
+			renderTexture->create(64, 64, tovan::Color(255, 255, 255), tovan::Image::RGBA, tovan::Texture::MANAGED);
+			this->texture.reset(new tovanui::Texture("skin", renderTexture, false));
+			this->dataset = new tovanui::Dataset("", "bench");
+			tovanui::Image* normal = new tovanui::Image(this->texture.get(), "normal", vekta::Rectangle(0.0f, 0.0f, 32.0f, 16.0f));
+			tovanui::Image* hover = new tovanui::Image(this->texture.get(), "hover", vekta::Rectangle(32.0f, 0.0f, 32.0f, 16.0f));
+			this->dataset->registerImage(normal);
+			this->dataset->registerImage(hover);
+			this->root = new tovanui::Container("root");
+			this->root->setRect(0.0f, 0.0f, 1024.0f, 768.0f);
+			this->dataset->registerObjects(this->root);
+			tovanui::Container* focus = new tovanui::Container("focus");
+			focus->setRect(1020.0f, 760.0f, 2.0f, 2.0f);
+			focus->setFocusIndex(1);
+			this->root->registerChild(focus);
+			int buttons = 0;
+			int labels = 0;
+			for (int p = 0; p < 40; ++p)
+			{
+				tovanui::Container* panel = new tovanui::Container("panel" + qstr(p));
+				panel->setRect((p % 8) * 126.0f, (p / 8) * 150.0f, 124.0f, 148.0f);
+				this->root->registerChild(panel);
+				for (int i = 0; i < 25; ++i)
+				{
+					tovanui::ImageButton* button = new tovanui::ImageButton("button" + qstr(buttons));
+					button->setRect((i % 5) * 24.0f, (i / 5) * 14.0f, 22.0f, 12.0f);
+					panel->registerChild(button);
+					button->setImage(normal);
+					if (buttons < 500)
+					{
+						button->setFocusIndex(1);
+						if (buttons % 2 == 0)
+						{
+							button->setHoverImage(hover);
+						}
+					}
+					++buttons;
+					tovanui::Label* label = new tovanui::Label("label" + qstr(labels));
+					label->setRect((i % 5) * 24.0f, 74.0f + (i / 5) * 14.0f, 22.0f, 12.0f);
+					panel->registerChild(label);
+					label->setFont("bench");
+					label->setText("Item " + qstr(labels));
+					if (labels % 2 == 0)
+					{
+						tovanui::Animator* animator = label->moveX(label->getX() + 4.0f, 0.5f);
+						animator->setFunction(tovanui::Animator::SINE);
+						animator->setPeriods(-1.0f);
+					}
+					++labels;
+				}
+			}
+			this->widgets = buttons + labels;
+			this->dataset->focus(focus);
+		}
+
+		~WidgetScene()
+		{
+			delete this->dataset;
+		}
+	};
+
+	double secondsOf(const std::function<void()>& work)
+	{
+		auto start = std::chrono::steady_clock::now();
+		work();
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	}
+}
+
+static void BM_WidgetFrame(benchmark::State& state)
+{
+	tovanui::init();
+	fenro::init();
+	fenro::renderer->registerFont(new PlainFont());
+	{
+		Scene bare;
+		WidgetScene widgets;
+		double bareSeconds = 0.0;
+		double widgetSeconds = 0.0;
+		for (auto _ : state)
+		{
+			widgetSeconds += secondsOf([&]
+			{
+				widgets.dataset->update(1.0f / 60.0f);
+				widgets.root->drawTree();
+			});
+			bareSeconds += secondsOf([&]
+			{
+				bare.root->update(1.0f / 60.0f);
+				bare.root->drawTree();
+			});
+		}
+		double frames = (double)state.iterations();
+		state.counters["widgets"] = (double)widgets.widgets;
+		state.counters["widget_ms"] = widgetSeconds * 1000.0 / frames;
+		state.counters["plain_5000_ms"] = bareSeconds * 1000.0 / frames;
+		state.counters["ratio"] = (bareSeconds > 0.0 ? widgetSeconds / bareSeconds : 0.0);
+	}
+	fenro::destroy();
+	tovanui::destroy();
+}
+BENCHMARK(BM_WidgetFrame)->Unit(benchmark::kMillisecond);
 
 static void BM_GuiFrame(benchmark::State& state)
 {
