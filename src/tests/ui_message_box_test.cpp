@@ -2,10 +2,12 @@
 // boxes, the built-in layout, the scripts' own layout, dismissal through every button, fades
 // and parameters that hold script values.
 
+#include <fenro/Renderer.h>
 #include <tovanui/ImageBox.h>
 #include <tovanui/Label.h>
 #include <tovanui/TextImageButton.h>
 
+#include "debug/DebugServices.h"
 #include "lua/LuaCallbackEvent.h"
 #include "objects/EngineObjects.h"
 #include "ui/MessageBoxRecord.h"
@@ -347,4 +349,33 @@ TEST_F(MessageBoxTest, ACreateFunctionThatFailsOrBuildsNothingGetsTheBuiltInBox)
 		}
 		this->ui->clearQueuedMessageBoxes();
 	}
+}
+
+class MessageBoxPicture : public uitest::PictureUITest
+{
+};
+
+TEST_F(MessageBoxPicture, TheBuiltInBoxOverTheGame)
+{
+	this->ui->init();
+	DebugUI::createDebugFont();
+	fenro::renderer->setDefaultFont("debug");
+	tovanui::ImageBox* scene = new tovanui::ImageBox("scene");
+	scene->setRect(0, 0, RootWidth, RootHeight);
+	this->dataset->registerObjects(scene);
+	scene->setImageByName("0x0000FF");
+	this->root->addChild(scene);
+	this->ui->queueMessageBox("question", { { "text", "{%s} {Open the door?}" }, { "yes_button", "" }, { "no_button", "" } });
+	this->ui->update();
+	this->root->update(1.0f);
+	std::unique_ptr<tovan::Image> shot = this->drawFrame("message_box.png");
+	ASSERT_NE(shot, nullptr);
+	auto pixel = [&](int x, int y) { const unsigned char* p = shot->data + ((size_t)y * shot->width + x) * 4; return tovan::Color(p[0], p[1], p[2]); };
+	// The game dimmed by black at a quarter, the white frame, the black window inside.
+	EXPECT_NEAR(pixel(10, 10).b, 255 * (255 - 0x3F) / 255, 3);
+	tovan::Color frame = pixel((int)(RootWidth / 4) + 1, (int)(RootHeight / 2));
+	EXPECT_GT(frame.r, 240);
+	EXPECT_GT(frame.g, 240);
+	tovan::Color window = pixel((int)(RootWidth / 4) + 20, (int)(RootHeight / 4) + 20);
+	EXPECT_LT(window.r + window.g + window.b, 30);
 }

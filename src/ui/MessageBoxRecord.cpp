@@ -14,6 +14,7 @@
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
 #include "objects/EngineObjects.h"
+#include "ui/CodeObjects.h"
 #include "ui/UI.h"
 
 static const char* const buttonSuffix = "_button";
@@ -23,22 +24,10 @@ static bool isButtonKey(const qstr& key)
 	return key.endsWith(buttonSuffix);
 }
 
-// Gives the object its rectangle (anchored children following, "Resized" told) and registers
-// it in the user-interface dataset.
+// An object registered in the user-interface dataset.
 template <class T> static T* makeObject(const qstr& name, float x, float y, float width, float height)
 {
-	T* object = new T(name);
-	object->setRect(x, y, width, height);
-	UI::instance->dataset->registerObjects(object);
-	return object;
-}
-
-static void anchorAllSides(tovanui::Object* object)
-{
-	object->setAnchorLeft(true);
-	object->setAnchorRight(true);
-	object->setAnchorTop(true);
-	object->setAnchorBottom(true);
+	return UIObjects::create<T>(UI::instance->dataset, name, x, y, width, height);
 }
 
 bool MessageBoxRecord::parseReference(const qstr& value, int& ref)
@@ -117,7 +106,7 @@ void MessageBoxRecord::activate()
 		this->objectName = tovan::generateName("kelm_messagebox");
 		tovanui::ImageBox* box = makeObject<tovanui::ImageBox>(this->objectName, 0.0f, 0.0f, uiRoot->getWidth(), uiRoot->getHeight());
 		this->object = root = box;
-		anchorAllSides(box);
+		UIObjects::anchorAllSides(box);
 		box->setImageByName("0x0000003F");
 		box->setZOrder(1000);
 		if (!this->params.hasKey("text"))
@@ -297,7 +286,7 @@ void MessageBoxRecord::close()
 	{
 		tovanui::ImageBox* blocker = makeObject<tovanui::ImageBox>(this->objectName + "/click_blocker", 0.0f, 0.0f, root->getWidth(),
 			root->getHeight());
-		anchorAllSides(blocker);
+		UIObjects::anchorAllSides(blocker);
 		blocker->setImageByName("null");
 		blocker->setZOrder(1000);
 		root->addChild(blocker);

@@ -18,6 +18,7 @@
 #include "Session.h"
 #include "debug/DebugServices.h"
 #include "lua/LuaInterface.h"
+#include "ui/CodeObjects.h"
 #include "ui/UI.h"
 
 static const char* errorRootName = "kelm_ui_error_bg";
@@ -59,15 +60,6 @@ static float computeTextScale(tovanui::Object* root)
 	return (std::isfinite(scale) && scale > 0.0f ? scale : 1.0f);
 }
 
-// Gives the object its rectangle (anchored children following, "Resized" told) and registers it.
-template <class T> static T* makeObject(tovanui::Dataset* dataset, const qstr& name, float x, float y, float width, float height)
-{
-	T* object = new T(name);
-	object->setRect(x, y, width, height);
-	dataset->registerObjects(object);
-	return object;
-}
-
 // An object of a widget class through its factory: the scroll widgets are reached by class name.
 static tovanui::Object* makeObjectOfClass(tovanui::Dataset* dataset, const qstr& className, const qstr& name, float x, float y,
 	float width, float height)
@@ -106,16 +98,13 @@ void UI::showScriptingError(const qstr& message)
 		float bw = std::min(1.5f * fenro::renderer->getTextWidth(bodyFont, "Quit Game"), 0.45f * rootW);
 		float bh = std::min(1.5f * fenro::renderer->getTextHeight(bodyFont, "Quit Game", 1000000.0f), 0.17f * rootH);
 
-		tovanui::ImageBox* background = makeObject<tovanui::ImageBox>(dataset, errorRootName, 0.0f, 0.0f, rootW, rootH);
+		tovanui::ImageBox* background = UIObjects::create<tovanui::ImageBox>(dataset, errorRootName, 0.0f, 0.0f, rootW, rootH);
 		background->setImageByName("0x000000AF");
 		background->setZOrder(5000);
-		background->setAnchorLeft(true);
-		background->setAnchorRight(true);
-		background->setAnchorTop(true);
-		background->setAnchorBottom(true);
+		UIObjects::anchorAllSides(background);
 		this->root->addChild(background);
 
-		tovanui::Label* title = makeObject<tovanui::Label>(dataset, "kelm_ui_error_bg/title", 0.0f, 0.0f, rootW, 0.17f * rootH);
+		tovanui::Label* title = UIObjects::create<tovanui::Label>(dataset, "kelm_ui_error_bg/title", 0.0f, 0.0f, rootW, 0.17f * rootH);
 		title->setHorzFormatting(fenro::Horizontal::CENTER_WRAPPED);
 		title->setText(warning ? "Warning!" : "Scripting Error!");
 		title->setFont(titleFont);
@@ -123,7 +112,7 @@ void UI::showScriptingError(const qstr& message)
 		background->addChild(title);
 
 		vekta::Rectangle labelRect(0.05f * rootW, 0.175f * rootH, 0.9f * rootW, 0.82f * rootH - 1.5f * bh);
-		tovanui::Label* label = makeObject<tovanui::Label>(dataset, "kelm_ui_error_bg/label", labelRect.x, labelRect.y, labelRect.width,
+		tovanui::Label* label = UIObjects::create<tovanui::Label>(dataset, "kelm_ui_error_bg/label", labelRect.x, labelRect.y, labelRect.width,
 			labelRect.height);
 		label->setHorzFormatting(fenro::Horizontal::LEFT_WRAPPED);
 		label->setFont(bodyFont);
@@ -132,7 +121,7 @@ void UI::showScriptingError(const qstr& message)
 		float textHeight = fenro::renderer->getTextHeight(bodyFont, text, labelRect.width);
 		if (textHeight > labelRect.height)
 		{
-			tovanui::Container* container = makeObject<tovanui::Container>(dataset, "kelm_ui_error_bg/container", labelRect.x, labelRect.y,
+			tovanui::Container* container = UIObjects::create<tovanui::Container>(dataset, "kelm_ui_error_bg/container", labelRect.x, labelRect.y,
 				labelRect.width, labelRect.height);
 			tovanui::Object* area = makeObjectOfClass(dataset, "ScrollArea", "kelm_ui_error_bg/scrollarea", 0.0f, 0.0f, labelRect.width,
 				textHeight);
@@ -154,7 +143,7 @@ void UI::showScriptingError(const qstr& message)
 		label->setText(text);
 
 		float buttonY = rootH - 1.5f * bh;
-		tovanui::TextImageButton* quit = makeObject<tovanui::TextImageButton>(dataset, "kelm_ui_error_bg/quit", 0.48f * rootW - bw, buttonY,
+		tovanui::TextImageButton* quit = UIObjects::create<tovanui::TextImageButton>(dataset, "kelm_ui_error_bg/quit", 0.48f * rootW - bw, buttonY,
 			bw, bh);
 		quit->setText("Quit Game");
 		quit->setBackgroundColor(tovan::Color("0000007F"));
@@ -162,7 +151,7 @@ void UI::showScriptingError(const qstr& message)
 		quit->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<UI>(this, &UI::quitFromErrorScreen));
 		background->addChild(quit);
 
-		tovanui::TextImageButton* resume = makeObject<tovanui::TextImageButton>(dataset, "kelm_ui_error_bg/continue", 0.52f * rootW,
+		tovanui::TextImageButton* resume = UIObjects::create<tovanui::TextImageButton>(dataset, "kelm_ui_error_bg/continue", 0.52f * rootW,
 			buttonY, bw, bh);
 		resume->setText("Continue");
 		resume->setBackgroundColor(tovan::Color("0000007F"));
