@@ -11,6 +11,7 @@
 #include "lua/LuaCallbackEvent.h"
 #include "objects/EngineObjects.h"
 #include "ui/MessageBoxRecord.h"
+#include "game_support.h"
 #include "ui_support.h"
 
 namespace
@@ -378,4 +379,45 @@ TEST_F(MessageBoxPicture, TheBuiltInBoxOverTheGame)
 	EXPECT_GT(frame.g, 240);
 	tovan::Color window = pixel((int)(RootWidth / 4) + 20, (int)(RootHeight / 4) + 20);
 	EXPECT_LT(window.r + window.g + window.b, 30);
+}
+
+// The boxes in the running session: its pause reaches the scripts' handlers, and a box waits
+// for a transition to end.
+class MessageBoxSessionTest : public GameTest
+{
+protected:
+	int count(const std::string& line)
+	{
+		return (int)std::count(gametest::journal().begin(), gametest::journal().end(), line);
+	}
+};
+
+TEST_F(MessageBoxSessionTest, ABoxPausesTheSessionAndWaitsForATransition)
+{
+	this->ui->UIMessageBoxManager::init();
+	Session::switchScene("intro.hall", "", 0.0f, "");
+	this->frame();
+	this->ui->queueMessageBox("first", {});
+	this->ui->update();
+	EXPECT_EQ(this->ui->getActiveMessageBoxType(), "first");
+	EXPECT_TRUE(Session::isPaused());
+	EXPECT_EQ(this->count("ui:onGamePaused"), 1);
+	ASSERT_NO_THROW(LuaInterface::execute(LuaInterface::luaState, "ui.__dismissMessageBox()"));
+	EXPECT_FALSE(Session::isPaused());
+	EXPECT_EQ(this->count("ui:onGameUnpaused"), 1);
+
+	Session::switchScene("cellar", "fade", 1.0f, "");
+	this->ui->queueMessageBox("second", {});
+	for (int i = 0; i < 8; ++i)
+	{
+		this->frame(0.125f);
+		this->ui->update();
+		EXPECT_EQ(this->ui->getActiveMessageBoxType(), "nil") << "frame " << i;
+	}
+	this->frame(0.125f);
+	this->ui->update();
+	EXPECT_EQ(this->ui->getActiveMessageBoxType(), "second");
+	EXPECT_TRUE(Session::isPaused());
+	this->ui->clearQueuedMessageBoxes();
+	EXPECT_FALSE(Session::isPaused());
 }

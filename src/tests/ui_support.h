@@ -104,6 +104,7 @@ namespace uitest
 			quarn::Resource::setCwd(this->folder);
 			Session::cfg.clear();
 			Session::cfg["target"] = "pc";
+			Session::paused = false;
 			tovanui::init();
 			fenro::init();
 			fenrottf::init();
@@ -131,6 +132,7 @@ namespace uitest
 			fenro::destroy();
 			tovanui::destroy();
 			Session::cfg.clear();
+			Session::paused = false;
 			quarn::Resource::setCwd(this->oldCwd);
 			this->stopRenderSystem();
 		}

@@ -9,6 +9,7 @@
 
 #include "objects/EngineObjects.h"
 #include "ui/SceneZoomController.h"
+#include "game_support.h"
 #include "ui_support.h"
 
 using vekta::Vector2;
@@ -54,7 +55,7 @@ protected:
 		this->viewport->setRect(0, 0, RootWidth, RootHeight);
 		this->viewport->setCenter(Vector2(0, 0));
 		this->root->registerChild(this->viewport);
-		KelmViewportObject::instance = this->viewport;
+		Session::viewport = this->viewport;
 		this->scene = new tovanui::Container("scene_root");
 		this->scene->setRect(0, 0, RootWidth, RootHeight);
 		this->scene->setCenter(Vector2(0, 0));
@@ -72,7 +73,7 @@ protected:
 		tovan::window = nullptr;
 		SceneZoomController::getActiveSceneRoot = this->savedSceneRoot;
 		sceneRoot() = nullptr;
-		KelmViewportObject::instance = nullptr;
+		Session::viewport = nullptr;
 		UITest::TearDown();
 	}
 
@@ -314,4 +315,37 @@ TEST_F(ZoomCameraTest, APinchFromOnePointIsSkipped)
 	// The next report pinches from the spread points.
 	this->camera->onTouch({ Vector2(100, 300), Vector2(500, 300) });
 	EXPECT_NEAR(this->scale(), 2.0f, 1e-4f);
+}
+
+// The camera on the session's active scene, through the scene's own namespace.
+class ZoomOnSceneTest : public GameTest
+{
+};
+
+TEST_F(ZoomOnSceneTest, APinchZoomsTheActiveScene)
+{
+	Session::switchScene("intro.hall", "", 0.0f, "");
+	this->frame();
+	ASSERT_NE(Session::activeScene, nullptr);
+	tovanui::Object* root = Session::activeScene->getRootObject();
+	SceneZoomController* camera = this->ui->zoomController;
+	const qarray<Vector2> close = { Vector2(300, 300), Vector2(400, 300) };
+	const qarray<Vector2> apart = { Vector2(250, 300), Vector2(450, 300) };
+	// The scene has not asked for the camera.
+	camera->onTouch(close);
+	camera->onTouch(apart);
+	EXPECT_EQ(root->getScale().x, 1.0f);
+
+	ASSERT_NO_THROW(LuaInterface::execute(LuaInterface::luaState, "__maxZoomScale = 3", "intro.hall"));
+	EXPECT_FLOAT_EQ(camera->getMaxZoomScale(), 3.0f);
+	camera->onTouch({});
+	camera->onTouch(close);
+	camera->onTouch(apart);
+	EXPECT_FLOAT_EQ(root->getScale().x, 2.0f);
+	EXPECT_FLOAT_EQ(root->getScale().y, 2.0f);
+	EXPECT_EQ(camera->mode, 3);
+	// Away from the scene the next one starts unzoomed and without the camera.
+	Session::switchScene("intro.cellar", "", 0.0f, "");
+	this->frame();
+	EXPECT_FLOAT_EQ(camera->getMaxZoomScale(), 1.0f);
 }

@@ -8,17 +8,18 @@
 #include <tovan/tovanMain.h>
 #include <tovanui/Container.h>
 
+#include "Scene.h"
+#include "Session.h"
 #include "lua/LuaInterface.h"
 #include "objects/EngineObjects.h"
 #include "ui/UI.h"
 
-// No scene is active until scenes are built.
-static tovanui::Object* noActiveScene()
+static tovanui::Object* activeSceneRoot()
 {
-	return nullptr;
+	return (Session::activeScene != nullptr ? Session::activeScene->getRootObject() : nullptr);
 }
 
-tovanui::Object* (*SceneZoomController::getActiveSceneRoot)() = &noActiveScene;
+tovanui::Object* (*SceneZoomController::getActiveSceneRoot)() = &activeSceneRoot;
 
 static float lengthOf(const vekta::Vector2& v)
 {
@@ -43,12 +44,12 @@ float SceneZoomController::getMaxZoomScale()
 
 vekta::Vector2 SceneZoomController::_viewportSize()
 {
-	return (KelmViewportObject::instance != nullptr ? KelmViewportObject::instance->getSize() : vekta::Vector2());
+	return (Session::viewport != nullptr ? Session::viewport->getSize() : vekta::Vector2());
 }
 
 void SceneZoomController::_viewportRect(float& x, float& y, float& w, float& h)
 {
-	KelmViewportObject* viewport = KelmViewportObject::instance;
+	KelmViewportObject* viewport = Session::viewport;
 	x = viewport->getProperty("viewport_x").toFloat();
 	y = viewport->getProperty("viewport_y").toFloat();
 	w = viewport->getProperty("viewport_w").toFloat();
@@ -58,7 +59,7 @@ void SceneZoomController::_viewportRect(float& x, float& y, float& w, float& h)
 void SceneZoomController::setPanClamped(float scale, float x, float y)
 {
 	tovanui::Object* root = getActiveSceneRoot();
-	if (root == nullptr || KelmViewportObject::instance == nullptr)
+	if (root == nullptr || Session::viewport == nullptr)
 	{
 		return;
 	}
@@ -168,14 +169,14 @@ vekta::Vector2 SceneZoomController::_pointerPosition()
 bool SceneZoomController::_isOverScene(const vekta::Vector2& point, bool mouse)
 {
 	tovanui::Object* ui = UI::instance->getRootObject();
-	KelmViewportObject* viewport = KelmViewportObject::instance;
+	KelmViewportObject* viewport = Session::viewport;
 	tovanui::Object* hit = ui->getChildUnderPoint(point * ui->getScale());
 	return (hit != nullptr && (hit == viewport || hit->isDescendantOf(viewport) || (mouse && hit == ui)));
 }
 
 bool SceneZoomController::_hasInterface(bool mouse)
 {
-	return (UI::instance != nullptr && UI::instance->getRootObject() != nullptr && KelmViewportObject::instance != nullptr &&
+	return (UI::instance != nullptr && UI::instance->getRootObject() != nullptr && Session::viewport != nullptr &&
 		(!mouse || tovan::window != nullptr));
 }
 
@@ -271,7 +272,7 @@ void SceneZoomController::onPointerScroll(float x, float y)
 		return;
 	}
 	this->dragFlag = false;
-	KelmViewportObject* viewport = KelmViewportObject::instance;
+	KelmViewportObject* viewport = Session::viewport;
 	vekta::Vector2 local = viewport->transformToLocalSpace(q, viewport);
 	this->mode = ZOOMING;
 	float factor = 1.0f;
@@ -339,7 +340,7 @@ void SceneZoomController::onTouch(const qarray<vekta::Vector2>& points)
 	{
 		return;
 	}
-	KelmViewportObject* viewport = KelmViewportObject::instance;
+	KelmViewportObject* viewport = Session::viewport;
 	if (points.size() > 0 && this->mode != DRAGGING)
 	{
 		vekta::Vector2 average;

@@ -55,8 +55,8 @@ public:
 	// The mouse button went down while the camera was on; mouse moves drag only while set.
 	bool dragFlag = false;
 
-	// The root of the active scene; null when no scene with a root is active. Until scenes
-	// are built it points at a stand-in that reports none; tests point it at their own.
+	// The root of the active scene; null when no scene with a root is active. Tests may
+	// point it at a root of their own.
 	static tovanui::Object* (*getActiveSceneRoot)();
 
 protected:
