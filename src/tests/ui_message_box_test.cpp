@@ -421,3 +421,16 @@ TEST_F(MessageBoxSessionTest, ABoxPausesTheSessionAndWaitsForATransition)
 	this->ui->clearQueuedMessageBoxes();
 	EXPECT_FALSE(Session::isPaused());
 }
+
+TEST_F(MessageBoxTest, ABoxWithoutTheInterfaceIsDroppedWithAnError)
+{
+	this->queue("early", 0);
+	this->ui->root = nullptr;
+	EXPECT_THROW(this->ui->update(), quarn::exception);
+	this->ui->root = this->root;
+	// Dropped, not tried again every frame; the game is not left paused by it.
+	EXPECT_EQ(this->ui->getNumQueuedMessageBoxTypes(""), 0);
+	EXPECT_FALSE(this->boxes()->paused);
+	this->ui->update();
+	EXPECT_EQ(this->ui->active, nullptr);
+}

@@ -148,6 +148,8 @@ TEST_F(ScriptingErrorTest, OnlyALongTraceScrolls)
 	ASSERT_NE(bar, nullptr);
 	EXPECT_EQ(area->getClassName(), "ScrollArea");
 	EXPECT_EQ(bar->getClassName(), "ScrollBarV");
+	EXPECT_EQ(area->getProperty("allow_drag"), "1");
+	EXPECT_EQ(bar->getProperty("use_fading"), "0");
 	EXPECT_EQ(container->getParent()->getName(), "kelm_ui_error_bg");
 	EXPECT_EQ(area->getParent(), container);
 	EXPECT_EQ(bar->getParent(), container);
@@ -234,4 +236,30 @@ TEST_F(ScriptingErrorPicture, TheOverlayDimsTheGameAndShowsItsTexts)
 	};
 	EXPECT_GT(countColored(0, (int)(0.17f * RootHeight), [](tovan::Color c) { return c.r > 150 && c.g > 150 && c.b < 60; }), 50);
 	EXPECT_GT(countColored((int)(0.175f * RootHeight), (int)(0.6f * RootHeight), [](tovan::Color c) { return c.g > 150 && c.r < 60; }), 20);
+}
+
+TEST_F(ScriptingErrorPicture, ALongTraceScrollsWithABar)
+{
+	std::string trace;
+	for (int i = 0; i < 120; ++i)
+	{
+		trace += "\t<string \"deep\">:" + std::to_string(i) + ": in function 'recurse'\n";
+	}
+	this->ui->showScriptingError("<string \"deep\">:1: stack overflow\nstack traceback:\n" + trace + "Context: 'recurse()'");
+	tovanui::Object* bar = this->dataset->getObject("kelm_ui_error_bg/scrollbar");
+	tovanui::Object* area = this->dataset->getObject("kelm_ui_error_bg/scrollarea");
+	this->root->update(0.1f);
+	std::unique_ptr<tovan::Image> shot = this->drawFrame("scripting_error_scrolling.png");
+	ASSERT_NE(shot, nullptr);
+	vekta::Rectangle bounds = this->dataset->getObject("kelm_ui_error_bg/container")->getBoundingRect();
+	EXPECT_GT(area->getHeight(), bounds.height);
+	// The bar shows as a white strip beside the text.
+	int barX = (int)(bar->getDerivedPosition().x + bar->getWidth() / 2);
+	int lit = 0;
+	for (int y = (int)bounds.y; y < (int)(bounds.y + bounds.height); ++y)
+	{
+		const unsigned char* p = shot->data + ((size_t)y * shot->width + barX) * 4;
+		lit += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
+	}
+	EXPECT_GT(lit, 10);
 }

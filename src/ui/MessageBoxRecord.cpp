@@ -92,6 +92,10 @@ tovanui::Object* MessageBoxRecord::_liveObject() const
 
 void MessageBoxRecord::activate()
 {
+	if (UI::instance == nullptr || UI::instance->dataset == nullptr || UI::instance->getRootObject() == nullptr)
+	{
+		throw quarn::exception("Unable to show message box '" + this->type + "', the user interface does not exist yet", __FILE__, __LINE__);
+	}
 	tovanui::Object* uiRoot = UI::instance->getRootObject();
 	tovanui::Object* root = this->_liveObject();
 	if (root != nullptr)

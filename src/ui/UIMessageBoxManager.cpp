@@ -90,6 +90,11 @@ void UIMessageBoxManager::update()
 		record->close();
 		delete record;
 		this->runCount = (int)this->queue.size();
+		// As when the box is cancelled: the last one ends the run.
+		if (this->queue.size() == 0 && !this->wasPaused)
+		{
+			this->setGamePaused(false);
+		}
 		throw;
 	}
 	this->active = record;
