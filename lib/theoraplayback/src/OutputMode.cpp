@@ -25,4 +25,9 @@ namespace theoraplayback
 			return false;
 		}
 	}
+
+	bool hasFillerByte(int mode)
+	{
+		return mode == TH_GREY3X || mode == TH_XGREY3 || mode == TH_YUVX || mode == TH_XYUV;
+	}
 }

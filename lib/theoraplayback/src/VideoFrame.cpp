@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "FrameBufferPool.h"
 #include "PixelConversion.h"
 #include "theoraplayback/FrameQueue.h"
 #include "theoraplayback/OutputMode.h"
@@ -11,9 +12,17 @@ namespace theoraplayback
 {
 	VideoFrame::VideoFrame(VideoClip* parent) : parent(parent), bpp(getBytesPerPixel(parent->getOutputMode()))
 	{
-		const size_t size = (size_t)this->bpp * (size_t)parent->getHeight() * (size_t)parent->getStride();
-		this->buffer.reset(new unsigned char[size]);
-		std::memset(this->buffer.get(), 255, size);
+		this->bufferSize = (size_t)this->bpp * (size_t)parent->getHeight() * (size_t)parent->getStride();
+		this->buffer = FrameBufferPool::take(this->bufferSize);
+		if (hasFillerByte(parent->getOutputMode()))
+		{
+			std::memset(this->buffer, 255, this->bufferSize);
+		}
+	}
+
+	VideoFrame::~VideoFrame()
+	{
+		FrameBufferPool::give(this->buffer, this->bufferSize);
 	}
 
 	float VideoFrame::getDisplayTime() const
@@ -29,19 +38,19 @@ namespace theoraplayback
 			const int rowBytes = this->parent->getOutputWidth() * this->bpp;
 			if (t->rawStride == rowBytes)
 			{
-				std::memcpy(this->buffer.get(), t->raw, (size_t)rowBytes * (size_t)t->outHeight);
+				std::memcpy(this->buffer, t->raw, (size_t)rowBytes * (size_t)t->outHeight);
 			}
 			else
 			{
 				for (int row = 0; row < t->outHeight; ++row)
 				{
-					std::memcpy(this->buffer.get() + (size_t)row * rowBytes, t->raw + (long)row * t->rawStride, (size_t)rowBytes);
+					std::memcpy(this->buffer + (size_t)row * rowBytes, t->raw + (long)row * t->rawStride, (size_t)rowBytes);
 				}
 			}
 		}
 		else
 		{
-			t->out = this->buffer.get();
+			t->out = this->buffer;
 			t->outWidth = this->parent->getOutputWidth();
 			t->outHeight = this->parent->getOutputHeight();
 			conversionTable[this->parent->getOutputMode()](t);

@@ -9,6 +9,7 @@
 #include <theora/theoradec.h>
 #include <vorbis/codec.h>
 
+#include "FrameBufferPool.h"
 #include "Theora/VideoClip_Theora.h"
 #include "theoraplayback/Exception.h"
 #include "theoraplayback/FileDataSource.h"
@@ -56,6 +57,7 @@ namespace theoraplayback
 		this->clips.clear();
 		this->workLog.clear();
 		lock.release();
+		FrameBufferPool::clear();
 		if (manager == this)
 		{
 			manager = nullptr;

@@ -37,4 +37,7 @@ namespace theoraplayback
 	int getBytesPerPixel(int mode);
 	// True for the modes that carry alpha (taken from the right half of the picture).
 	bool isAlphaMode(int mode);
+	// True for the grey and Y'CbCr modes with an X byte: no conversion writes it, so their
+	// frame buffers are filled with 255 first. Every other mode writes every byte of its rows.
+	bool hasFillerByte(int mode);
 }

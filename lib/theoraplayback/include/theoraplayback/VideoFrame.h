@@ -3,7 +3,7 @@
 // by a worker only while the frame is in use and not ready, and read by the main thread
 // only while it is ready.
 
-#include <memory>
+#include <cstddef>
 
 namespace theoraplayback
 {
@@ -13,23 +13,28 @@ namespace theoraplayback
 	class VideoFrame
 	{
 	public:
-		// The buffer (bpp x height x stride bytes of the clip) starts all 255, so bytes no
-		// conversion writes (the X bytes) read 255. Throws std::bad_alloc when it cannot be had.
+		// The buffer holds bpp x height x stride bytes of the clip. In the modes with an X byte
+		// that no conversion writes it starts all 255, so those bytes read 255; in the others
+		// every byte of the rows is written before the frame is ready. Buffers come from, and go
+		// back to, the pool of warm buffers. Throws std::bad_alloc when one cannot be had.
 		explicit VideoFrame(VideoClip* parent);
-		virtual ~VideoFrame() = default;
+		virtual ~VideoFrame();
+		VideoFrame(const VideoFrame&) = delete;
+		VideoFrame& operator=(const VideoFrame&) = delete;
 
 		// Fills the buffer (from raw pixels, or by converting the planes into the clip's
 		// output mode) and marks the frame ready. Rows are written back to back, outWidth
 		// pixels each.
 		virtual void decode(PixelTransform* t);
 
-		unsigned char* getBuffer() { return this->buffer.get(); }
+		unsigned char* getBuffer() { return this->buffer; }
 		VideoClip* getParent() { return this->parent; }
 		// Display time across loops: iteration x the clip's duration + timeToDisplay.
 		float getDisplayTime() const;
 
 		VideoClip* parent;
-		std::unique_ptr<unsigned char[]> buffer;
+		unsigned char* buffer = nullptr;
+		size_t bufferSize = 0;
 		int frameNumber = 0;
 		// Seconds within one pass of the clip.
 		float timeToDisplay = 0.0f;
