@@ -1,6 +1,7 @@
 // Theora decoding plus conversion to B G R X (libyuv's ARGB) of a 1280x720 clip through the
 // playback library against bare libtheora + libyuv I420ToARGB on the same packets, in the
-// same run (counter "ratio": library fps / bare fps; the aim is at least 0.9). And four
+// same run (counter "ratio": library fps / bare fps in wall time, "ratio_cpu" in the thread's
+// CPU time; the aim is at least 0.9). And four
 // clips decoded by 1, 2 and 4 workers (counters "scaling_2" and "scaling_4": fps against
 // one worker).
 
@@ -16,6 +17,7 @@
 
 #include "BareTheora.h"
 #include "TestClips.h"
+#include "support/ThreadCpu.h"
 
 using namespace theoraplayback;
 
@@ -25,27 +27,6 @@ namespace
 
 	void quiet(const std::string&)
 	{
-	}
-
-	// Moving gradients with a fine texture, so the decoder has real coefficients to work on.
-	void paintMoving(int frame, theoraplayback_test::Picture& p)
-	{
-		for (int y = 0; y < p.height; ++y)
-		{
-			for (int x = 0; x < p.width; ++x)
-			{
-				const unsigned hash = (unsigned)(x * 73856093) ^ (unsigned)(y * 19349663);
-				p.y[(size_t)y * p.width + x] = (unsigned char)(16 + (x * 3 + y * 2 + frame * 6) % 190 + hash % 24);
-			}
-		}
-		for (int y = 0; y < p.chromaHeight; ++y)
-		{
-			for (int x = 0; x < p.chromaWidth; ++x)
-			{
-				p.u[(size_t)y * p.chromaWidth + x] = (unsigned char)(40 + (x + frame * 2) % 170);
-				p.v[(size_t)y * p.chromaWidth + x] = (unsigned char)(50 + (y + frame) % 150);
-			}
-		}
 	}
 
 	const std::vector<unsigned char>& clip720p()
@@ -58,7 +39,7 @@ namespace
 			options.quality = 40;
 			options.keyframeInterval = 24;
 			options.pagePerFrame = false;
-			options.painter = paintMoving;
+			options.painter = theoraplayback_test::paintMoving;
 			return theoraplayback_test::makeClip(options);
 		}();
 		return bytes;
@@ -111,16 +92,20 @@ namespace
 		std::vector<unsigned char> argb((size_t)info.frame_width * info.frame_height * 4);
 
 		double ours = 0.0, theirs = 0.0;
+		// The thread's CPU time too: the machine's other load does not count there.
+		double oursCpu = 0.0, theirsCpu = 0.0;
 		long long oursFrames = 0, bareFrames = 0, n = 0;
 		for (auto _ : state)
 		{
 			for (int turn = 0; turn < 2; ++turn)
 			{
 				const auto start = std::chrono::steady_clock::now();
+				const double startCpu = benchsupport::threadCpuSeconds();
 				if ((turn + n) % 2 == 0)
 				{
 					oursFrames += decodeThroughLibrary(manager, worker, bytes);
 					ours += seconds(start);
+					oursCpu += benchsupport::threadCpuSeconds() - startCpu;
 				}
 				else
 				{
@@ -132,6 +117,7 @@ namespace
 						return true;
 					});
 					theirs += seconds(start);
+					theirsCpu += benchsupport::threadCpuSeconds() - startCpu;
 				}
 			}
 			++n;
@@ -141,6 +127,7 @@ namespace
 		state.counters["library_fps"] = oursFps;
 		state.counters["bare_fps"] = bareFps;
 		state.counters["ratio"] = oursFps / bareFps;
+		state.counters["ratio_cpu"] = (oursFrames / oursCpu) / (bareFrames / theirsCpu);
 		state.counters["frames"] = (double)oursFrames / n;
 		state.counters["clip_kB"] = bytes.size() / 1024.0;
 	}

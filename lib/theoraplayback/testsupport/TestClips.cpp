@@ -142,6 +142,26 @@ namespace theoraplayback_test
 		}
 	}
 
+	void paintMoving(int frame, Picture& p)
+	{
+		for (int y = 0; y < p.height; ++y)
+		{
+			for (int x = 0; x < p.width; ++x)
+			{
+				const unsigned hash = (unsigned)(x * 73856093) ^ (unsigned)(y * 19349663);
+				p.y[(size_t)y * p.width + x] = (unsigned char)(16 + (x * 3 + y * 2 + frame * 6) % 190 + hash % 24);
+			}
+		}
+		for (int y = 0; y < p.chromaHeight; ++y)
+		{
+			for (int x = 0; x < p.chromaWidth; ++x)
+			{
+				p.u[(size_t)y * p.chromaWidth + x] = (unsigned char)(40 + (x + frame * 2) % 170);
+				p.v[(size_t)y * p.chromaWidth + x] = (unsigned char)(50 + (y + frame) % 150);
+			}
+		}
+	}
+
 	int levelOf(int frame)
 	{
 		return 16 + 8 * (frame % 27);

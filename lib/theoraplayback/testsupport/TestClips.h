@@ -56,6 +56,10 @@ namespace theoraplayback_test
 	// The alpha ramp's luma at column x of a half picture w wide.
 	int alphaRampLevel(int x, int w);
 
+	// A painter of moving gradients with a fine texture, so the decoder has real coefficients
+	// to work on (the speed figures' clips).
+	void paintMoving(int frame, Picture& picture);
+
 	std::vector<unsigned char> makeClip(const ClipOptions& options);
 	// An Ogg file with only a Vorbis stream (a sine of the given length).
 	std::vector<unsigned char> makeAudioOnly(float seconds);
