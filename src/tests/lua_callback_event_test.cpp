@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "lua/LuaCallbackEvent.h"
 #include "lua/SceneCode.h"
+#include "game_support.h"
 #include "ui_support.h"
 
 using LuaInterface::LuaCallbackEvent;
@@ -199,4 +200,35 @@ TEST_F(LuaCallbackEventTest, AnEventOnAnObjectRunsWhenTheDatasetDeliversIt)
 	this->dataset->processEvents();
 	EXPECT_EQ(this->global("clicked"), "7");
 	EXPECT_EQ(this->global("pressed"), "box");
+}
+
+// Handlers on objects of a running scene: code runs in the scene's namespace through the
+// scene, and a failure covers the game with the error screen.
+class SceneHandlerTest : public GameTest
+{
+};
+
+TEST_F(SceneHandlerTest, AFailingHandlerInASceneShowsTheErrorScreen)
+{
+	Session::switchScene("intro.hall", "", 0.0f, "");
+	this->frame();
+	ASSERT_NE(Session::activeScene, nullptr);
+	tovanui::Object* root = Session::activeScene->getRootObject();
+	ASSERT_NO_THROW(LuaInterface::execute(LuaInterface::luaState, "marker = 'scene'", "intro.hall"));
+	root->registerEvent(tovanui::Event::Click, new LuaCallbackEvent("seen = marker .. ':' .. %s; error('handler broke')", Session::activeScene));
+	ASSERT_TRUE(root->triggerEvent(tovanui::Event::Click, nullptr));
+	root->getDataset()->processEvents();
+	EXPECT_EQ(this->global("intro.hall.seen"), "scene:hall_sceneRootObject");
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+	auto* body = this->uiChapter->getObject<tovanui::Label>("kelm_ui_error_bg/label");
+	std::string text = body->getText();
+	EXPECT_NE(text.find("handler broke"), std::string::npos) << text;
+	EXPECT_NE(text.find("[c:00FF00]STACK TRACE[/c]"), std::string::npos) << text;
+	EXPECT_NE(text.find("[c:FFFF00]Context:[/c] data/chapters/intro/scenes/hall.scene"), std::string::npos) << text;
+	// Continue takes the overlay away; the scene is still there.
+	tovanui::Object* resume = this->uiChapter->getObject("kelm_ui_error_bg/continue");
+	ASSERT_TRUE(resume->triggerEvent(tovanui::Event::Click, nullptr));
+	this->uiChapter->processEvents();
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	EXPECT_EQ(Session::activeScene->getRootObject(), root);
 }
