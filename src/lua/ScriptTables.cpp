@@ -172,18 +172,7 @@ namespace LuaInterface
 	void callFunction(lua_State* L, const qstr& name, const qarray<qstr>& args, qarray<qstr>* results)
 	{
 		int top = lua_gettop(L);
-		lua_pushstring(L, "debug");
-		lua_rawget(L, LUA_GLOBALSINDEX);
-		if (lua_istable(L, -1))
-		{
-			lua_pushstring(L, "traceback");
-			lua_rawget(L, -2);
-		}
-		else
-		{
-			lua_pushnil(L);
-		}
-		int handler = (lua_isfunction(L, -1) ? lua_gettop(L) : 0);
+		int handler = pushTraceback(L);
 		int pushed = 0;
 		try
 		{
