@@ -2,6 +2,7 @@
 // handlers and GUI events see a switch, fades, redirects, chapter changes, and switches
 // that are refused or fail, each leaving a running scene.
 #include <mirl/AudioManager.h>
+#include <tovanui/Image.h>
 #include <tovanui/ImageBox.h>
 
 #include "LogCapture.h"
@@ -305,4 +306,43 @@ TEST_F(GameTest, LocalizationHandlerGetsThePreviousNameAsAValue)
 	Session::setLocalization("en");
 	EXPECT_EQ(journalFrom(mark), (Lines{ "lua:was it's'); note('injected" }));
 	EXPECT_EQ(tovanui::getLocalization(), "en");
+}
+
+TEST_F(GameTest, DebugModeRefusesToUnloadAChapterWhoseImageTheInterfaceStillShows)
+{
+	this->switchTo("intro.hall");
+	tovanui::ImageBox* badge = new tovanui::ImageBox("badge");
+	this->uiChapter->registerObjects(badge);
+	this->ui->root->addChild(badge);
+	badge->setImage(dynamic_cast<tovanui::Image*>(this->chapter("intro")->getImage("cellar")));
+	this->ui->debug = true;
+	try
+	{
+		this->switchTo("forest.glade");
+		FAIL() << "the switch must be refused";
+	}
+	catch (const quarn::exception& e)
+	{
+		EXPECT_NE(e.getMessage().find("Dead resource link detected while unloading chapter 'intro': Object 'ui.badge' is using image 'cellar'."),
+			std::string::npos) << e.getMessage();
+	}
+	EXPECT_EQ(this->active(), "intro.hall") << "the scene left comes back";
+	EXPECT_TRUE(Session::activeScene->getRootObject()->isVisible());
+	EXPECT_TRUE(this->chapter("intro")->isLoaded());
+	EXPECT_FALSE(this->ui->loading);
+	this->uiChapter->destroyObjects(badge);
+	this->switchTo("forest.glade");
+	EXPECT_EQ(this->active(), "forest.glade");
+}
+
+TEST_F(GameTest, CleanMemoryRunsWithAndWithoutChapters)
+{
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	cleanMemory();
+	this->switchTo("intro.hall");
+	cleanMemory();
+	EXPECT_EQ(log.count("cleanMemory() called, destroying unused resources..."), 2);
+	EXPECT_TRUE(log.contains("intro dataset: unloading unused resources"));
+	EXPECT_TRUE(log.contains("ui dataset: unloading unused resources"));
+	EXPECT_EQ(this->active(), "intro.hall");
 }
