@@ -26,7 +26,7 @@
 #include <tovanui/Dataset.h>
 #include <tovanui/tovanuiMain.h>
 
-#include "../lib/tovan/testsupport/NullRenderSystem.h"
+#include "../lib/tovanui/fuzz/fuzz_support.h"
 #include "Chapter.h"
 #include "Profile.h"
 #include "Scene.h"
@@ -41,33 +41,6 @@
 
 namespace
 {
-	class MemoryTexture : public tovan::Texture
-	{
-	public:
-		explicit MemoryTexture(bool fromResource) : tovan::Texture(fromResource) { }
-		~MemoryTexture() override { this->unload(); }
-
-	protected:
-		bool _deviceCreateTexture(unsigned char*, int, Type) override { return true; }
-		void _deviceDestroyTexture() override { }
-		void _assignFormat() override { }
-		Lock _deviceLock(int, int, int, int) override { return Lock(); }
-		bool _deviceUnlock(Lock, bool) override { return false; }
-		bool _deviceWrite(int, int, int, int, int, int, unsigned char*, int, int, tovan::Image::Format) override { return false; }
-	};
-
-	class MemoryRenderSystem : public NullRenderSystem
-	{
-	public:
-		MemoryRenderSystem() : NullRenderSystem("Memory") { }
-		tovan::Texture* _deviceCreateTexture(bool fromResource) override { return new MemoryTexture(fromResource); }
-		void _setupCaps() override
-		{
-			this->caps.maxTextureSize = 4096;
-			this->caps.npotTextures = true;
-		}
-	};
-
 	class Window : public tovan::Window
 	{
 	public:
