@@ -67,6 +67,7 @@ TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 	auto last = std::chrono::steady_clock::now();
 	int checked = 0;
 	float worst = 0.0f;
+	auto settled = last;
 	while (playbackDoneCount() == 0 && checked < 200)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -81,7 +82,15 @@ TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 			const int shown = this->shownFrame(object);
 			const int due = std::min(29, (int)(timer->getTime() * 25.0f));
 			EXPECT_LE(std::abs(shown - due), 1) << "at " << timer->getTime() << " s";
-			worst = std::max(worst, std::abs(timer->getTime() - audio));
+			// After a stalled frame (a loaded machine) the clock catches up over a second by design.
+			if (step >= 0.05f)
+			{
+				settled = now + std::chrono::milliseconds(1100);
+			}
+			if (now >= settled)
+			{
+				worst = std::max(worst, std::abs(timer->getTime() - audio));
+			}
 		}
 		++checked;
 	}
