@@ -3,6 +3,7 @@
 #include "DrawBatch.h"
 #include "GLFunctions.h"
 #include "GLMapping.h"
+#include "StagingPool.h"
 #include "kelmd3d9/Surface.h"
 #include "kelmd3d9/TestSwitches.h"
 #include "kelmd3d9/Texture.h"
@@ -106,6 +107,7 @@ Device::~Device()
         glDeleteTextures(1, &whiteTexture);
     if (context)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    StagingPool::clear();
 }
 
 Result Device::init(const PresentParameters& p, std::string& error)
@@ -1031,7 +1033,7 @@ Result Device::createOffscreenPlainSurface(int width, int height, Format format,
         return Result::NotAvailable;
     try {
         std::unique_ptr<Surface> created(new Surface(Surface::Kind::SystemMemory, nullptr, nullptr, width, height, format));
-        created->pixels.assign(static_cast<size_t>(width) * height * bytesPerPixel(format), 0);
+        created->pixels = StagingPool::take(static_cast<size_t>(width) * height * bytesPerPixel(format));
         surface = std::move(created);
     } catch (const std::bad_alloc&) {
         return Result::OutOfMemory;

@@ -1,6 +1,7 @@
 #include "kelmd3d9/Surface.h"
 
 #include "kelmd3d9/Device.h"
+#include "StagingPool.h"
 
 #include <SDL.h>
 
@@ -9,6 +10,12 @@ namespace kelmd3d9 {
 Surface::Surface(Kind k, Device* d, Texture* t, int w, int h, Format f)
     : kind(k), device(d), texture(t), width(w), height(h), format(f)
 {
+}
+
+Surface::~Surface()
+{
+    if (kind == Kind::SystemMemory)
+        StagingPool::give(std::move(pixels));
 }
 
 int Surface::getWidth() const

@@ -16,6 +16,8 @@ class Surface {
 public:
     enum class Kind { BackBuffer, TextureLevel, SystemMemory };
 
+    // A system-memory surface leaves its pixels to the next one of its size.
+    ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
