@@ -176,3 +176,36 @@ TEST_F(VideoTest, ClipSizeAndTextures)
 	EXPECT_EQ(texture->getHeight(), 128);
 	EXPECT_EQ(object->getCurrentImage()->getSrcRect().width, 170.0f);
 }
+
+TEST_F(VideoTest, BrokenVideoFilesAreReportedOnceAndDrawNothing)
+{
+	theoraplayback_test::ClipOptions options;
+	options.frames = 5;
+	const std::vector<unsigned char> clip = theoraplayback_test::makeClip(options);
+	const struct
+	{
+		const char* name;
+		std::string bytes;
+	} cases[] = {
+		{"garbage", std::string(5000, 'x')},
+		{"empty", std::string()},
+		{"headers_only", std::string(clip.begin(), clip.begin() + 200)},
+		{"sound_only", [] { auto b = theoraplayback_test::makeAudioOnly(0.2f); return std::string(b.begin(), b.end()); }()},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		this->put(std::string("data/video/") + c.name + ".ogv", c.bytes);
+		this->loadDataset(std::string("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='") + c.name + "'/>");
+		kelmtest::LogCapture log;
+		for (int i = 0; i < 3; ++i)
+		{
+			this->frame(0.04f);
+		}
+		EXPECT_EQ(this->video()->getClip(), nullptr);
+		EXPECT_EQ(log.count("ERROR: VideoObject 'video'"), 1);
+		EXPECT_THROW(this->video()->getProperty("duration"), quarn::exception);
+		delete this->dataset;
+		this->dataset = nullptr;
+	}
+}
