@@ -427,6 +427,11 @@ qmap<qstr, qstr> Profile::getProfiles()
 
 qstr Profile::getProfileName(const qstr& folder)
 {
+	// Nothing outside the user data folder is read for a name.
+	if (!Profile::isValidFolderName(folder, nullptr))
+	{
+		return qstr();
+	}
 	qstr path = Session::getUserFolder() + folder;
 	if (!qdir::exists(path, true))
 	{

@@ -105,6 +105,7 @@ TEST_F(ProfileTest, ListingShowsOnlyFoldersHoldingTheirOwnProfile)
 	EXPECT_EQ(Profile::getProfiles(), expected);
 	EXPECT_EQ(Profile::getProfileName("missing"), "<missing>");
 	EXPECT_EQ(Profile::getProfileName("foreign"), "") << "its file names another folder";
+	EXPECT_EQ(Profile::getProfileName("Tester/../Tester"), "") << "only one folder of the user data folder is read";
 }
 
 TEST_F(ProfileTest, SavesKeepThePreviousFileAsBackupAndLoadFallsBackToIt)
@@ -233,6 +234,27 @@ TEST_F(ProfileTest, ResetKeepsTheProfileAndVariablesAddedLaterJoinTheSnapshot)
 	EXPECT_TRUE(Session::profile->saveToFile());
 	EXPECT_NE(this->read("Tester/vars.diff").find("late: 1\n"), std::string::npos);
 	EXPECT_THROW(Profile::loadDiff("data/missing.diff"), quarn::exception);
+}
+
+TEST_F(ProfileTest, SingleVariablesSyncAndTheStateRevertsToTheSnapshot)
+{
+	Profile::change(Profile::create("Tester"));
+	this->setGold("4");
+	Session::profile->syncVar("gold");
+	EXPECT_TRUE(Session::profile->dirty);
+	EXPECT_EQ(Session::profile->syncedVariables.get("gold").value, "4");
+	try
+	{
+		Session::profile->syncVar("silver");
+		FAIL();
+	}
+	catch (const quarn::exception& e)
+	{
+		EXPECT_NE(e.getMessage().find("Profile::syncVar() failed, var silver not found."), std::string::npos);
+	}
+	this->setGold("8");
+	Session::profile->revertToLastSync();
+	EXPECT_EQ(this->gold(), "4");
 }
 
 TEST_F(ProfileTest, OnlyTheTextOneFromCanSaveGameAllowsTheSync)
