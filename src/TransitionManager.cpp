@@ -218,9 +218,18 @@ void TransitionManager::switchScene()
 		Session::collectObjectsOfType(scene->getRootObject(), videos);
 		for (KelmVideoObject* video : videos)
 		{
-			if (!video->hasClip())
+			if (video->getClip() != nullptr)
 			{
-				video->createClip();
+				continue;
+			}
+			try
+			{
+				video->createClip(false);
+			}
+			catch (const quarn::exception& e)
+			{
+				// The scene shows without that video rather than not at all.
+				qlog::error("kelm", "Unable to create the video clip of '" + video->getFullName() + "': " + e.getMessage());
 			}
 		}
 	}

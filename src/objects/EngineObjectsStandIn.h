@@ -8,6 +8,7 @@
 #include <tovanui/Image.h>
 #include <tovanui/ImageBox.h>
 #include <tovanui/Object.h>
+#include <tovanvideo/VideoObject.h>
 
 // The viewport the scene roots live in; its fractions of its own size are read by the zoom camera.
 class KelmViewportObject : public tovanui::Object
@@ -39,14 +40,11 @@ public:
 };
 
 // The engine's video object; the scene switch collects these to create their clips.
-class KelmVideoObject : public tovanui::Object
+class KelmVideoObject : public tovanvideo::VideoObject
 {
 public:
-	explicit KelmVideoObject(const qstr& name) : tovanui::Object(name) { }
+	explicit KelmVideoObject(const qstr& name) : tovanvideo::VideoObject(name) { }
 	qstr getClassName() const override { return "kelm.VideoObject"; }
-	// Whether the object has its video clip yet; createClip makes it.
-	bool hasClip() const { return false; }
-	void createClip() { }
 };
 
 // Accepts dragged inventory items.

@@ -346,3 +346,18 @@ TEST_F(GameTest, CleanMemoryRunsWithAndWithoutChapters)
 	EXPECT_TRUE(log.contains("ui dataset: unloading unused resources"));
 	EXPECT_EQ(this->active(), "intro.hall");
 }
+
+TEST_F(GameTest, AVideoWithoutItsFileDoesNotStopTheSwitch)
+{
+	LuaInterface::registerFunction(LuaInterface::luaState, [](lua_State*) -> int {
+		Session::activeScene->attachObject(new KelmVideoObject("screen"));
+		return 0;
+	}, "addVideo");
+	this->writeFile("data/chapters/forest/scenes/theatre.scene", "addVideo()");
+	this->switchTo("forest.theatre");
+	EXPECT_EQ(this->active(), "forest.theatre");
+	EXPECT_TRUE(Session::activeScene->getRootObject()->isVisible());
+	EXPECT_NE(this->chapter("forest")->tryGetObject("screen"), nullptr);
+	this->switchTo("forest.glade");
+	EXPECT_EQ(this->chapter("forest")->tryGetObject("screen"), nullptr) << "it went with the scene's root";
+}
