@@ -6,14 +6,8 @@
 #include <fstream>
 #include <memory>
 
-#include <fenro/Renderer.h>
-#include <fenro/fenro.h>
-#include <fenrottf/FontTtf.h>
-#include <fenrottf/fenrottf.h>
-#include <quarn/Resource.h>
-
 #include "image_test_support.h"
-#include "picture_test_support.h"
+#include "text_picture_support.h"
 
 using namespace tovanui;
 using tovan::Color;
@@ -27,35 +21,10 @@ namespace
 	const Color selection(40, 160, 60);
 }
 
-class EditProgressPicture : public PictureTest
+class EditProgressPicture : public TextPictureTest
 {
 protected:
-	qstr savedCwd;
-
-	EditProgressPicture() : PictureTest("edit and progress picture", 320, 200) { }
-
-	void SetUp() override
-	{
-		PictureTest::SetUp();
-		if (this->HasFatalFailure())
-		{
-			return;
-		}
-		tovanui::init();
-		fenro::init();
-		fenrottf::init();
-		fenro::renderer->registerFont(new fenrottf::FontTtf("/usr/share/fonts/truetype/inconsolata/Inconsolata.otf", "mono", 16.0f, 1.0f));
-		this->savedCwd = quarn::Resource::getCwd();
-	}
-
-	void TearDown() override
-	{
-		tovanui::destroy();
-		fenrottf::destroy();
-		fenro::destroy();
-		quarn::Resource::setCwd(this->savedCwd);
-		PictureTest::TearDown();
-	}
+	EditProgressPicture() : TextPictureTest("edit and progress picture", 320, 200) { }
 };
 
 TEST_F(EditProgressPicture, EditBoxesBarsAndCircles)

@@ -5,14 +5,8 @@
 #include <fstream>
 #include <memory>
 
-#include <fenro/Renderer.h>
-#include <fenro/fenro.h>
-#include <fenrottf/FontTtf.h>
-#include <fenrottf/fenrottf.h>
-#include <quarn/Resource.h>
-
 #include "image_test_support.h"
-#include "picture_test_support.h"
+#include "text_picture_support.h"
 
 using namespace tovanui;
 using tovan::Color;
@@ -32,35 +26,10 @@ namespace
 	}
 }
 
-class WidgetPicture : public PictureTest
+class WidgetPicture : public TextPictureTest
 {
 protected:
-	qstr savedCwd;
-
-	WidgetPicture() : PictureTest("widgets picture", 320, 200) { }
-
-	void SetUp() override
-	{
-		PictureTest::SetUp();
-		if (this->HasFatalFailure())
-		{
-			return;
-		}
-		tovanui::init();
-		fenro::init();
-		fenrottf::init();
-		fenro::renderer->registerFont(new fenrottf::FontTtf("/usr/share/fonts/truetype/inconsolata/Inconsolata.otf", "mono", 16.0f, 1.0f));
-		this->savedCwd = quarn::Resource::getCwd();
-	}
-
-	void TearDown() override
-	{
-		tovanui::destroy();
-		fenrottf::destroy();
-		fenro::destroy();
-		quarn::Resource::setCwd(this->savedCwd);
-		PictureTest::TearDown();
-	}
+	WidgetPicture() : TextPictureTest("widgets picture", 320, 200) { }
 };
 
 TEST_F(WidgetPicture, EachWidgetInEachState)

@@ -57,6 +57,16 @@ namespace tovanui
 		virtual bool onButtonUp(int buttonCode);
 		virtual bool _checkHover();
 
+		// A mouse key's release with the button events: "MouseUp" while hovered, then "Click"
+		// on a completed click. True when the click completed or a handler took "MouseUp";
+		// clicked receives whether the click completed.
+		bool _releaseWithEvents(tovan::Key keyCode, bool& clicked);
+		// A controller button's press with "ButtonDown"; true when it pressed the button.
+		bool _pressButtonWithEvent(int buttonCode);
+		// A controller button's release with "ButtonUp" while hovered, then "ButtonTrigger"
+		// on a completed press; true as for the mouse.
+		bool _releaseButtonWithEvents(int buttonCode);
+
 		// Recomputes hovered (a disabled object or ancestor drops hover and push) and fires
 		// "HoverStarted" or "HoverFinished" on a change.
 		void _updateHover();

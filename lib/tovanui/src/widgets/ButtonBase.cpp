@@ -165,4 +165,46 @@ namespace tovanui
 	{
 		return this->_release(allowedButtons.contains(buttonCode));
 	}
+
+	bool ButtonBase::_releaseWithEvents(tovan::Key keyCode, bool& clicked)
+	{
+		clicked = ButtonBase::onMouseUp(keyCode);
+		bool handled = false;
+		if (this->hovered)
+		{
+			handled = this->triggerEvent(Event::MouseUp, keyCode);
+		}
+		if (clicked)
+		{
+			this->triggerEvent(Event::Click, keyCode);
+			return true;
+		}
+		return handled;
+	}
+
+	bool ButtonBase::_pressButtonWithEvent(int buttonCode)
+	{
+		if (ButtonBase::onButtonDown(buttonCode))
+		{
+			this->triggerEvent(Event::ButtonDown, qstr(buttonCode), (void*)nullptr);
+			return true;
+		}
+		return false;
+	}
+
+	bool ButtonBase::_releaseButtonWithEvents(int buttonCode)
+	{
+		bool triggered = ButtonBase::onButtonUp(buttonCode);
+		bool handled = false;
+		if (this->hovered)
+		{
+			handled = this->triggerEvent(Event::ButtonUp, qstr(buttonCode), (void*)nullptr);
+		}
+		if (triggered)
+		{
+			this->triggerEvent(Event::ButtonTrigger, qstr(buttonCode), (void*)nullptr);
+			return true;
+		}
+		return handled;
+	}
 }

@@ -1076,17 +1076,11 @@ namespace tovanui
 
 	bool EditBox::onMouseUp(tovan::Key keyCode)
 	{
-		bool clicked = ButtonBase::onMouseUp(keyCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent(Event::MouseUp, keyCode);
-		}
+		bool clicked = false;
+		bool handled = this->_releaseWithEvents(keyCode, clicked);
 		if (clicked)
 		{
 			showVirtualKeyboard();
-			this->triggerEvent(Event::Click, keyCode);
-			return true;
 		}
 		return handled;
 	}
@@ -1245,28 +1239,12 @@ namespace tovanui
 
 	bool EditBox::onButtonDown(int buttonCode)
 	{
-		if (ButtonBase::onButtonDown(buttonCode))
-		{
-			this->triggerEvent(Event::ButtonDown, qstr(buttonCode), (void*)nullptr);
-			return true;
-		}
-		return false;
+		return this->_pressButtonWithEvent(buttonCode);
 	}
 
 	bool EditBox::onButtonUp(int buttonCode)
 	{
-		bool triggered = ButtonBase::onButtonUp(buttonCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent(Event::ButtonUp, qstr(buttonCode), (void*)nullptr);
-		}
-		if (triggered)
-		{
-			this->triggerEvent(Event::ButtonTrigger, qstr(buttonCode), (void*)nullptr);
-			return true;
-		}
-		return handled;
+		return this->_releaseButtonWithEvents(buttonCode);
 	}
 
 	// The mix-ins' accessors.

@@ -183,18 +183,8 @@ namespace tovanui
 
 	bool ImageButton::onMouseUp(tovan::Key keyCode)
 	{
-		bool clicked = ButtonBase::onMouseUp(keyCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent(Event::MouseUp, keyCode);
-		}
-		if (clicked)
-		{
-			this->triggerEvent(Event::Click, keyCode);
-			return true;
-		}
-		return handled;
+		bool clicked = false;
+		return this->_releaseWithEvents(keyCode, clicked);
 	}
 
 	void ImageButton::onMouseCancel(tovan::Key keyCode)
@@ -209,28 +199,12 @@ namespace tovanui
 
 	bool ImageButton::onButtonDown(int buttonCode)
 	{
-		if (ButtonBase::onButtonDown(buttonCode))
-		{
-			this->triggerEvent(Event::ButtonDown, qstr(buttonCode), (void*)nullptr);
-			return true;
-		}
-		return false;
+		return this->_pressButtonWithEvent(buttonCode);
 	}
 
 	bool ImageButton::onButtonUp(int buttonCode)
 	{
-		bool triggered = ButtonBase::onButtonUp(buttonCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent(Event::ButtonUp, qstr(buttonCode), (void*)nullptr);
-		}
-		if (triggered)
-		{
-			this->triggerEvent(Event::ButtonTrigger, qstr(buttonCode), (void*)nullptr);
-			return true;
-		}
-		return handled;
+		return this->_releaseButtonWithEvents(buttonCode);
 	}
 
 	Image* ImageButton::getImage()
