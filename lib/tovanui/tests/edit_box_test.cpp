@@ -571,3 +571,59 @@ TEST_F(EditBoxTest, MultiLineHeightWarningOnceAndMissingFont)
 	EXPECT_EQ(edit->getText(), "abc");
 	EXPECT_TRUE(edit->getSelectionRects().empty());
 }
+
+TEST_F(EditBoxTest, AnyTextFormattingAndInputKeepsCaretAndSelectionInTheText)
+{
+	// Broken UTF-8 from a dataset, a password character that is not ASCII, every formatting:
+	// whatever the keys and clicks, the caret and the selection stay inside the text.
+	const char* const texts[] = { "", "abc def", "\xff\xfe" "ab\xc3", "a\n\nb\n", "  ", "文字 é\nxyz",
+		"abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz" };
+	const char* const horizontals[] = { "left", "center", "right", "left_wrapped", "justified" };
+	const char* const verticals[] = { "top", "center", "bottom" };
+	const char* const passwords[] = { "", "*", "é" };
+	EditBox* edit = this->box("edit");
+	edit->setSize(60.0f, 50.0f);
+	this->ui->focus(edit);
+	for (const char* horizontal : horizontals)
+	{
+		for (const char* vertical : verticals)
+		{
+			for (int multiLine = 0; multiLine < 2; ++multiLine)
+			{
+				for (const char* password : passwords)
+				{
+					edit->setProperty("horz_formatting", horizontal);
+					edit->setProperty("vert_formatting", vertical);
+					edit->setProperty("multi_line", multiLine ? "1" : "0");
+					edit->setProperty("password_char", password);
+					for (const char* text : texts)
+					{
+						SCOPED_TRACE(std::string(horizontal) + " " + vertical + " " + std::to_string(multiLine) + " '" + password +
+							"' " + text);
+						edit->setText(text);
+						edit->setCaretIndex(99);
+						this->run(edit, "Shift Up Left Home Down /Shift Ctrl Right Left /Ctrl Bksp End Up Up Del 'x' Enter Down");
+						for (float x : { -5.0f, 15.0f, 45.0f, 90.0f })
+						{
+							for (float y : { -5.0f, 20.0f, 60.0f })
+							{
+								this->frameAt(10.0f + x, 10.0f + y);
+								edit->onMouseDown(1);
+								this->frameAt(10.0f + y, 10.0f + x);
+								edit->onMouseUp(1);
+							}
+						}
+						edit->update(0.1f);
+						edit->draw();
+						int count = edit->getText().utf8Size();
+						EXPECT_GE(edit->getCaretIndex(), 0);
+						EXPECT_LE(edit->getCaretIndex(), count);
+						EXPECT_GE(edit->getCaretIndex() + edit->getSelectionCount(), 0);
+						EXPECT_LE(edit->getCaretIndex() + edit->getSelectionCount(), count);
+						EXPECT_FALSE(std::isnan(edit->getCaretRect().x) || std::isnan(edit->getCaretRect().y));
+					}
+				}
+			}
+		}
+	}
+}
