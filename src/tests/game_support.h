@@ -256,9 +256,11 @@ protected:
 		}
 	}
 
-	// One frame as the user-interface object runs it: the session, then the loading step.
+	// One frame as the user-interface object runs it: the datasets, the session, then the
+	// loading step.
 	void frame(float seconds = 0.1f)
 	{
+		tovanui::update(seconds);
 		Session::update(seconds);
 		UI::instance->updateInGameLoading(seconds);
 	}

@@ -361,3 +361,34 @@ TEST_F(GameTest, AVideoWithoutItsFileDoesNotStopTheSwitch)
 	this->switchTo("forest.glade");
 	EXPECT_EQ(this->chapter("forest")->tryGetObject("screen"), nullptr) << "it went with the scene's root";
 }
+
+TEST_F(GameTest, AFadeWaitsWhileItsOverlayIsAnimated)
+{
+	this->switchTo("intro.hall");
+	Session::switchScene("cellar", "fade", 1.0f, "");
+	auto* fade = dynamic_cast<Transitions::Fade*>(Session::activeTransition);
+	ASSERT_NE(fade, nullptr);
+	fade->getOverlay()->fadeAlpha(200, 2.0f);
+	this->frame(0.125f);
+	ASSERT_TRUE(fade->getOverlay()->isAnimated());
+	EXPECT_EQ(fade->getAlpha(), 0.0f) << "the fade does not move while a script animates its overlay";
+	for (int i = 0; i < 10 && fade->getOverlay()->isAnimated(); ++i)
+	{
+		this->frame(0.125f);
+	}
+	ASSERT_FALSE(fade->getOverlay()->isAnimated());
+	for (int i = 0; i < 10 && Session::activeTransition != nullptr; ++i)
+	{
+		this->frame(0.125f);
+	}
+	EXPECT_EQ(this->active(), "intro.cellar");
+	EXPECT_EQ(Session::activeTransition, nullptr);
+}
+
+TEST_F(GameTest, WindowPointsMapIntoTheActiveScene)
+{
+	EXPECT_EQ(Session::toSceneCoordinates(vekta::Vector2(10.0f, 20.0f)), vekta::Vector2(10.0f, 20.0f)) << "the viewport's space without a scene";
+	this->switchTo("intro.hall");
+	Session::activeScene->getRootObject()->setPosition(100.0f, 50.0f);
+	EXPECT_EQ(Session::toSceneCoordinates(vekta::Vector2(110.0f, 70.0f)), vekta::Vector2(10.0f, 20.0f));
+}
