@@ -1,6 +1,7 @@
 #include "FrameBufferPool.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -14,10 +15,13 @@ namespace theoraplayback
 			return mutex;
 		}
 
-		// Oldest first.
-		std::deque<std::pair<unsigned char*, size_t>>& kept()
+		// Oldest first. The pool owns what it keeps, so buffers still kept at exit are freed
+		// with it rather than left behind unreachable.
+		using Kept = std::deque<std::pair<std::unique_ptr<unsigned char[]>, size_t>>;
+
+		Kept& kept()
 		{
-			static std::deque<std::pair<unsigned char*, size_t>> buffers;
+			static Kept buffers;
 			return buffers;
 		}
 
@@ -33,7 +37,7 @@ namespace theoraplayback
 			{
 				if (it->second == size)
 				{
-					unsigned char* buffer = it->first;
+					unsigned char* buffer = it->first.release();
 					keptBytes -= size;
 					buffers.erase(std::next(it).base());
 					return buffer;
@@ -54,36 +58,29 @@ namespace theoraplayback
 			delete[] buffer;
 			return;
 		}
-		std::deque<std::pair<unsigned char*, size_t>> freed;
+		// Freed outside the lock when the scope ends.
+		Kept freed;
 		{
 			std::lock_guard<std::mutex> lock(poolMutex());
 			auto& buffers = kept();
-			buffers.emplace_back(buffer, size);
+			buffers.emplace_back(std::unique_ptr<unsigned char[]>(buffer), size);
 			keptBytes += size;
 			while (keptBytes > limit)
 			{
 				keptBytes -= buffers.front().second;
-				freed.push_back(buffers.front());
+				freed.push_back(std::move(buffers.front()));
 				buffers.pop_front();
 			}
-		}
-		for (auto& entry : freed)
-		{
-			delete[] entry.first;
 		}
 	}
 
 	void FrameBufferPool::clear()
 	{
-		std::deque<std::pair<unsigned char*, size_t>> freed;
+		Kept freed;
 		{
 			std::lock_guard<std::mutex> lock(poolMutex());
 			freed.swap(kept());
 			keptBytes = 0;
-		}
-		for (auto& entry : freed)
-		{
-			delete[] entry.first;
 		}
 	}
 
