@@ -1,0 +1,111 @@
+#pragma once
+// An object class with the button mix-in: the mix-in's accessors answered from the object
+// part, and the press and release events of a button ("MouseDown", "MouseUp", "Click",
+// "ButtonDown", "ButtonUp", "ButtonTrigger"). The items of the list, grid and tree widgets
+// are built on it; a completed click or controller press first calls _clicked.
+
+#include <tovan/InputTypes.h>
+
+#include "tovanui/ButtonBase.h"
+#include "tovanui/Event.h"
+#include "tovanui/Object.h"
+#include "tovanui/tovanuiMain.h"
+
+namespace tovanui
+{
+	template <class Base> class ButtonWidget : public Base, public ButtonBase
+	{
+	public:
+		ButtonWidget(const qstr& name) : Base(name), ButtonBase() { }
+		ButtonWidget(const ButtonWidget& other) = default;
+		~ButtonWidget() override { }
+
+		// The object part's properties; the mix-in has none.
+		qstr getProperty(const qstr& name) override { return Base::getProperty(name); }
+		bool setProperty(const qstr& name, const qstr& value) override { return Base::setProperty(name, value); }
+		// Refreshes the hover state, then updates as the object part.
+		void update(float timeDelta) override
+		{
+			this->_updateHover();
+			Base::update(timeDelta);
+		}
+
+		bool onMouseDown(tovan::Key keyCode) override
+		{
+			if (ButtonBase::onMouseDown(keyCode))
+			{
+				this->triggerEvent(Event::MouseDown, keyCode);
+				return true;
+			}
+			return false;
+		}
+
+		bool onMouseUp(tovan::Key keyCode) override
+		{
+			bool clicked = ButtonBase::onMouseUp(keyCode);
+			bool handled = (this->hovered && this->triggerEvent(Event::MouseUp, keyCode));
+			if (clicked)
+			{
+				this->_clicked();
+				this->triggerEvent(Event::Click, keyCode);
+				return true;
+			}
+			return handled;
+		}
+
+		void onMouseCancel(tovan::Key keyCode) override { ButtonBase::onMouseCancel(keyCode); }
+		bool onMouseMove() override { return ButtonBase::onMouseMove(); }
+
+		bool onButtonDown(int buttonCode) override
+		{
+			if (ButtonBase::onButtonDown(buttonCode))
+			{
+				this->triggerEvent(Event::ButtonDown, qstr(buttonCode), (void*)nullptr);
+				return true;
+			}
+			return false;
+		}
+
+		bool onButtonUp(int buttonCode) override
+		{
+			bool triggered = ButtonBase::onButtonUp(buttonCode);
+			bool handled = (this->hovered && this->triggerEvent(Event::ButtonUp, qstr(buttonCode), (void*)nullptr));
+			if (triggered)
+			{
+				this->_clicked();
+				this->triggerEvent(Event::ButtonTrigger, qstr(buttonCode), (void*)nullptr);
+				return true;
+			}
+			return handled;
+		}
+
+		// The mix-in's accessors, answered from the object part.
+		qstr getName() const override { return BaseObject::getName(); }
+		bool isCursorInside() override { return this->isPointInside(getCursorPosition()); }
+		int getFocusIndex() const override { return Base::getFocusIndex(); }
+		Object* getParent() const override { return BaseObject::getParent(); }
+		Dataset* getDataset() const override { return Base::getDataset(); }
+		bool triggerEvent(const qstr& type, void* userData) override { return Base::triggerEvent(type, userData); }
+		bool triggerEvent(const qstr& type, const qstr& string, void* userData) override
+		{
+			return Base::triggerEvent(type, string, userData);
+		}
+		bool triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData) override
+		{
+			return Base::triggerEvent(type, buttonCode, string, userData);
+		}
+		bool triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData) override
+		{
+			return Base::triggerEvent(type, keyCode, position, string, userData);
+		}
+		bool triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string) override
+		{
+			return Base::triggerEvent(type, keyCode, string);
+		}
+		bool triggerEvent(const qstr& type, tovan::Key keyCode) override { return Base::triggerEvent(type, keyCode); }
+
+	protected:
+		// A completed click or controller press, before its event is queued.
+		virtual void _clicked() { }
+	};
+}

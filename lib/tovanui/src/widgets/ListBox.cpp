@@ -1,0 +1,176 @@
+#include "tovanui/ListBox.h"
+
+#include <quarn/qlog.h>
+#include <tovan/tovanUtil.h>
+
+#include "tovanui/Dataset.h"
+#include "tovanui/ListBoxItem.h"
+#include "tovanui/ScrollArea.h"
+#include "tovanui/tovanuiMain.h"
+
+namespace tovanui
+{
+	ListBox::ListBox(const qstr& name) :
+		SelectionContainer(name), evenColor(0, 0, 0, 128), oddColor(63, 63, 63, 128)
+	{
+	}
+
+	ListBox::ListBox(const ListBox& other) :
+		SelectionContainer(other), evenColor(other.evenColor), oddColor(other.oddColor)
+	{
+	}
+
+	ListBox::~ListBox()
+	{
+	}
+
+	Object* ListBox::createInstance(const qstr& name)
+	{
+		return new ListBox(name);
+	}
+
+	ListBox* ListBox::clone()
+	{
+		return new ListBox(*this);
+	}
+
+	qstr ListBox::getClassName() const
+	{
+		return "ListBox";
+	}
+
+	qarray<PropertyDescription> ListBox::getPropertyDescriptions() const
+	{
+		static qarray<PropertyDescription> descriptions;
+		if (descriptions.size() == 0)
+		{
+			descriptions = SelectionContainer::getPropertyDescriptions();
+			descriptions << PropertyDescription("even_color", PropertyDescription::COLOR);
+			descriptions << PropertyDescription("odd_color", PropertyDescription::COLOR);
+		}
+		return descriptions;
+	}
+
+	qstr ListBox::getProperty(const qstr& name)
+	{
+		if (name == "even_color")	return this->evenColor.hex(false);
+		if (name == "odd_color")	return this->oddColor.hex(false);
+		return SelectionContainer::getProperty(name);
+	}
+
+	bool ListBox::setProperty(const qstr& name, const qstr& value)
+	{
+		if (name == "even_color" || name == "odd_color")
+		{
+			this->_changeColor(name == "even_color" ? this->evenColor : this->oddColor, tovan::Color(value));
+			return true;
+		}
+		return SelectionContainer::setProperty(name, value);
+	}
+
+	int ListBox::getItemCount()
+	{
+		return (int)this->items.size();
+	}
+
+	void ListBox::_updateItem(int index)
+	{
+		if (index < 0 || index >= (int)this->items.size())
+		{
+			return;
+		}
+		ListBoxItem* item = this->items[index];
+		item->setY(index * this->itemHeight);
+		item->setHeight(this->itemHeight);
+		if (index != this->selectedIndex)
+		{
+			item->setBackgroundColor(index % 2 == 0 ? this->evenColor : this->oddColor);
+		}
+		else
+		{
+			item->setBackgroundColor(this->selectedColor);
+		}
+	}
+
+	void ListBox::_updateItems()
+	{
+		for (int i = 0; i < (int)this->items.size(); ++i)
+		{
+			this->_updateItem(i);
+		}
+		this->_fitScrollArea(this->items.size() * this->itemHeight, this->items.size() > 0);
+	}
+
+	void ListBox::_adoptItem(ListBoxItem* item)
+	{
+		int index = (int)this->items.size();
+		this->removeChild(item);
+		this->scrollArea->addChild(item);
+		this->items << item;
+		item->updateChildrenHorizontal(this->rect.width - item->getWidth());
+		item->updateChildrenVertical(this->itemHeight - item->getHeight());
+		item->setRect(0.0f, index * this->itemHeight, this->rect.width, this->itemHeight);
+		item->setAnchorLeft(true);
+		item->setAnchorRight(true);
+		item->setAnchorTop(true);
+		item->setAnchorBottom(false);
+		item->setBackgroundBorder(false);
+		this->_updateItem(index);
+		this->_fitScrollArea(this->items.size() * this->itemHeight, true);
+	}
+
+	void ListBox::_dropItem(ListBoxItem* item)
+	{
+		int index = this->items.indexOf(item);
+		if (index < 0)
+		{
+			return;
+		}
+		this->items.removeAt(index);
+		// The selection stays on the same row; a removed selected row leaves none.
+		if (this->selectedIndex == index)
+		{
+			this->selectedIndex = -1;
+			this->triggerEvent(Event::SelectedChanged, "-1", nullptr);
+		}
+		else if (this->selectedIndex > index)
+		{
+			--this->selectedIndex;
+		}
+		this->_updateItems();
+	}
+
+	ListBoxItem* ListBox::createItem(int index, const qstr& name)
+	{
+		if (this->scrollArea == nullptr)
+		{
+			qlog::errorf(logTag, "Cannot create item at index '%d' in ListBox '%s', no internal ScrollArea is present!", index, this->name.c_str());
+			return nullptr;
+		}
+		ListBoxItem* selected = (this->selectedIndex >= 0 && this->selectedIndex < (int)this->items.size() ?
+			this->items[this->selectedIndex] : nullptr);
+		this->setSelectedIndex(-1);
+		int position = (index < 0 ? 0 : std::min(index, (int)this->items.size()));
+		ListBoxItem* item = new ListBoxItem(name != "" ? name : tovan::generateName("tovanui::ListBoxItem"));
+		try
+		{
+			this->registerChild(item);
+		}
+		catch (quarn::exception& e)
+		{
+			// A name the dataset already holds: nothing is added.
+			qlog::error(logTag, e.getMessage());
+			delete item;
+			this->setSelectedIndex(this->items.indexOf(selected));
+			return nullptr;
+		}
+		this->items.removeAll(item);
+		this->items.insert(this->items.begin() + position, item);
+		if (selected != nullptr)
+		{
+			this->setSelectedIndex(this->items.indexOf(selected));
+		}
+		this->_updateItems();
+		return item;
+	}
+}
