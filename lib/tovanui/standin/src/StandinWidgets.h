@@ -17,11 +17,6 @@
 
 namespace tovanui
 {
-	KELM_STANDIN_WIDGET(TreeView)
-	KELM_STANDIN_WIDGET(TreeViewExpander)
-	KELM_STANDIN_WIDGET(TreeViewImage)
-	KELM_STANDIN_WIDGET(TreeViewLabel)
-	KELM_STANDIN_WIDGET(TreeViewNode)
 }
 
 #undef KELM_STANDIN_WIDGET

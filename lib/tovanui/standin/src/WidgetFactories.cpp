@@ -25,6 +25,11 @@
 #include "tovanui/ScrollBarV.h"
 #include "tovanui/TextImageButton.h"
 #include "tovanui/ToggleButton.h"
+#include "tovanui/TreeView.h"
+#include "tovanui/TreeViewExpander.h"
+#include "tovanui/TreeViewImage.h"
+#include "tovanui/TreeViewLabel.h"
+#include "tovanui/TreeViewNode.h"
 
 #include "StandinWidgets.h"
 
