@@ -31,8 +31,6 @@
 #include "tovanui/TreeViewLabel.h"
 #include "tovanui/TreeViewNode.h"
 
-#include "StandinWidgets.h"
-
 namespace tovanui
 {
 	qarray<ObjectFactory> getWidgetFactories()
