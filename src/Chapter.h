@@ -58,6 +58,8 @@ public:
 
 	// Never unloaded by a scene switch.
 	bool resident = false;
+	// The object the dataset's update drives; the user-interface chapter's root is made in code.
+	void setRoot(tovanui::Object* object) { this->root = object; }
 
 protected:
 	qmap<qstr, Scene*> scenes;

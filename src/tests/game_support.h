@@ -229,8 +229,9 @@ protected:
 		}
 		delete Session::achievementDelegate;
 		Session::achievementDelegate = nullptr;
-		tovanui::destroy();
+		// The user-interface object owns its chapter: it goes before the GUI library stops.
 		delete this->ui;
+		tovanui::destroy();
 		LuaInterface::destroy();
 		fenrottf::destroy();
 		fenro::destroy();

@@ -125,8 +125,8 @@ namespace uitest
 
 		void TearDown() override
 		{
+			// The user-interface object owns its dataset.
 			delete this->ui;
-			delete this->dataset;
 			LuaInterface::destroy();
 			fenrottf::destroy();
 			fenro::destroy();

@@ -243,6 +243,8 @@ TEST_F(ZoomCameraTest, TheWindowBorderPans)
 	for (const auto& c : cases)
 	{
 		Session::cfg["target"] = c.target;
+		// The idiom is decided once per frame.
+		++this->ui->frameCount;
 		this->zoomed(2.0f, -400, -300);
 		this->window.pointAt(c.x, c.y);
 		this->camera->updateEdgePan(0.1f);
@@ -250,6 +252,7 @@ TEST_F(ZoomCameraTest, TheWindowBorderPans)
 	}
 	// Not zoomed: no pan.
 	Session::cfg["target"] = "pc";
+	++this->ui->frameCount;
 	this->zoomed(1.0f, 0, 0);
 	this->window.pointAt(0, 0);
 	this->camera->updateEdgePan(0.1f);

@@ -1,10 +1,19 @@
 #include "ui/UI.h"
 
 #include <quarn/qlog.h>
+#include <tovan/Cursor.h>
+#include <tovan/RenderSystem.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+#include <tovanui/Container.h>
+#include <tovanui/Dataset.h>
+#include <tovanui/tovanuiMain.h>
 
+#include "Profile.h"
 #include "Session.h"
 #include "debug/DebugServices.h"
 #include "lua/LuaInterface.h"
+#include "lua/LuaStringLiteral.h"
 #include "ui/SceneZoomController.h"
 
 UI* UI::instance = nullptr;
@@ -18,8 +27,19 @@ UI::UI()
 
 UI::~UI()
 {
-	delete this->zoomController;
+	for (const auto& entry : this->systemCursors)
+	{
+		delete entry.second;
+	}
+	this->systemCursors.clear();
 	delete this->debugUI;
+	this->debugUI = nullptr;
+	delete this->dataset;
+	this->dataset = nullptr;
+	this->root = nullptr;
+	this->cursorObject = nullptr;
+	delete this->zoomController;
+	this->zoomController = nullptr;
 	if (UI::instance == this)
 	{
 		UI::instance = nullptr;
@@ -63,4 +83,62 @@ void UI::evaluate(const qstr& code, qarray<qstr>& results)
 void UI::log(const qstr& message)
 {
 	qlog::write("ui", message);
+}
+
+qstr UI::quote(const qstr& text)
+{
+	return LuaInterface::makeStringLiteral(text);
+}
+
+void UI::callHandler(const qstr& function, const qstr& code)
+{
+	if (LuaInterface::luaState != nullptr && LuaInterface::isFunction(LuaInterface::luaState, function))
+	{
+		this->execute(code);
+	}
+}
+
+vekta::Vector2 UI::getCursorPosition()
+{
+	vekta::Vector2 cursor = tovanui::getCursorPosition();
+	if (this->root == nullptr)
+	{
+		return cursor;
+	}
+	vekta::Rectangle bounds = this->root->getBoundingRect();
+	vekta::Vector2 size = this->root->getSize();
+	vekta::Vector2 result = cursor;
+	if (bounds.width != 0.0f)
+	{
+		result.x = (cursor.x - bounds.x) * size.x / bounds.width;
+	}
+	if (bounds.height != 0.0f)
+	{
+		result.y = (cursor.y - bounds.y) * size.y / bounds.height;
+	}
+	return result;
+}
+
+void UI::redrawNow()
+{
+	if (this->dataset != nullptr)
+	{
+		this->dataset->update(0.0f);
+	}
+	this->draw();
+	if (tovan::renderSystem != nullptr)
+	{
+		tovan::renderSystem->presentFrame();
+	}
+}
+
+void UI::saveProfile()
+{
+	Profile* profile = Session::profile;
+	if (profile == nullptr)
+	{
+		return;
+	}
+	profile->syncIfSaveAllowed();
+	profile->saveToFile();
 }

@@ -1,27 +1,40 @@
 #pragma once
 // The engine's single user-interface object, reached through UI::instance. It owns the
-// user-interface dataset with the root object every scene and overlay hangs under, the debug
-// window, and it is the one place where script failures are caught and shown: the
-// scripting-error screen, an overlay built in code over the whole interface.
+// user-interface chapter "ui" with the root object every scene and overlay hangs under, the
+// viewport the scenes are shown in, the scripted cursor, the system cursors, the debug window
+// and the zoom camera. Each frame the event delegate calls update and draw; input and the
+// session's events arrive through the virtual handlers, which do the engine-side work and
+// forward the event to the game's Lua handler in the table "ui" when the script defines it.
+// It is also the one place where script failures are caught and shown: the scripting-error
+// screen, an overlay built in code over the whole interface. The game may subclass it.
 //
-// What is here so far: construction, running Lua code with the failure shown, the
-// scripting-error screen, the message boxes (its second base), the zoom camera. The frame, the input handlers, the loading screens, the cursor and
-// the set-up join this class as they are built.
+// Texts handed to a Lua handler (item, scene and achievement names, dialog lines, cursor
+// modes) go into the generated code as escaped string literals: an apostrophe is just a
+// character and no text can add code.
 
 #include <quarn/qarray.h>
+#include <quarn/qmap.h>
 #include <quarn/qstr.h>
+#include <vekta/Vector2.h>
 
 #include "ui/UIMessageBoxManager.h"
+
+namespace tovan
+{
+	class Cursor;
+}
 
 namespace tovanui
 {
 	class Container;
 	class Dataset;
 	class EventArgs;
+	class Object;
 }
 
 class Chapter;
 class DebugUI;
+class Profile;
 class SceneZoomController;
 
 class UI : public UIMessageBoxManager
@@ -29,14 +42,29 @@ class UI : public UIMessageBoxManager
 public:
 	// Sets UI::instance; creates the debug window and the zoom camera.
 	UI();
-	// Clears UI::instance when it is this object.
+	// Deletes the system cursors, the debug window, the chapter (with the root, viewport and
+	// cursor objects) and the zoom camera; clears UI::instance when it is this object.
 	virtual ~UI();
 
 	// The one object; null while there is none.
 	static UI* instance;
 
-	// The interface idiom the scripts design for: 1 pc, otherwise touch.
-	virtual int getUIIdiom();
+	// ---- Start and frame ----
+
+	// Creates the chapter "ui", the root and the viewport, runs "ui.setup" and puts up the
+	// start-up loading screen.
+	virtual void setup();
+	// Loads the chapter, runs "ui.init", creates the system cursors, loads the interface's
+	// textures, ends the start-up loading screen and requests the configured first scene.
+	virtual void init();
+	// The frame step: debug window, zoom edge panning, message boxes, queued events, the
+	// datasets, the session, "ui.update", the cursor and the in-game loading step. Throws
+	// without a dataset.
+	virtual void update(float seconds);
+	// The message boxes' own step stays reachable beside the frame step.
+	using UIMessageBoxManager::update;
+	// Clears the frame and draws the root's tree (and the frame rate in debug mode).
+	virtual void draw();
 
 	// Runs the code globally. A failure goes to the scripting-error screen; with fatal it is
 	// logged as an error and ends the program through the fatal "Scripting Error!" box.
@@ -45,9 +73,21 @@ public:
 	void evaluate(const qstr& code, qarray<qstr>& results);
 	// A line under the tag "ui".
 	void log(const qstr& message);
+	// The text as a Lua string literal, for code handed to the scripts.
+	static qstr quote(const qstr& text);
 
 	tovanui::Container* getRootObject() const { return this->root; }
 	tovanui::Dataset* getDataset() const { return this->dataset; }
+	// The GUI cursor in the root's own coordinates (the root's scaling undone).
+	vekta::Vector2 getCursorPosition();
+	// Moves the GUI cursor to the window's cursor and tells "ui.updateCursorPosition"; only
+	// with the pc idiom, a primary press or a zoom drag. True when it moved.
+	bool updateCursorPosition();
+	// Keeps the scripted cursor object and the system cursor in line with "ui.getCursorMode".
+	void updateCursor();
+	// While loading with a scene active: loads the scene's textures and video clips one per
+	// frame, reports progress, and ends the loading screen when all is in or the time runs out.
+	void updateInGameLoading(float seconds);
 
 	// ---- Scripting-error screen ----
 
@@ -62,52 +102,119 @@ public:
 	// The continue button: destroys the overlay.
 	void hideScriptingError(tovanui::EventArgs* args);
 
-	// ---- Called by the session, chapters, scenes, transitions and profiles ----
-	// Until the user-interface object is built, UIStandIn.cpp gives them their stand-in
-	// bodies: the loading flag and progress, no script handlers.
+	// ---- Handlers ----
 
+	// Debug mode: a profile whose lower-cased name is one of the "debug_mode_codes" (comma
+	// separated; empty turns the names off), else "debug_mode" is "1". Decided once per
+	// current profile.
 	virtual bool isDebugModeEnabled();
+	virtual bool isDeveloperModeEnabled();
+	virtual bool spareQuery();
+	// 1 pc, 2 mobile, 3 tablet: "ui.getUIIdiomOverride" when it answers a valid name, else
+	// "target". Computed once per frame.
+	virtual int getUIIdiom();
+
+	virtual bool onPointerPressed(const vekta::Vector2& position, int button);
+	virtual void onPointerMoved(const vekta::Vector2& position);
+	virtual void onPointerScroll(float x, float y);
+	virtual bool onPointerReleased(const vekta::Vector2& position, int button);
+	virtual void onPointerCanceled(int button);
+	virtual bool onKeyDown(int key);
+	virtual bool onKeyUp(int key);
+	virtual void onChar(unsigned int code);
+	virtual void onTouch(const qarray<vekta::Vector2>& points);
+	// False when the scripts did not take the change (no handler): deliver it again later.
+	virtual bool onInputModeChanged(int mode);
+	virtual void onLowMemoryWarning();
+	virtual void onWindowSizeChanged(float width, float height);
+	// True: close now. Saves the profile when the window closes without the scripts' say.
+	virtual bool onWindowClose(bool canCancel);
+	virtual void onFocusChanged(bool focused);
+
 	// Loading screens: in game (a switch within loaded chapters) and full (a chapter loads).
 	virtual void onBeginInGameLoading(const qstr& from, const qstr& to, const qstr& effect);
 	virtual void onFinishInGameLoading();
 	virtual void onBeginLoading(const qstr& name);
 	virtual void onFinishLoading(const qstr& name);
 	virtual void onUpdateLoading(float progress, bool redraw);
-	// While loading with a scene active: ends the loading screen, tells the active transition
-	// that the scene switched and completes the scene's activation. The stand-in does not
-	// wait for textures or video frames.
-	void updateInGameLoading(float seconds);
-	// A full scene name the switch goes to instead, or "" for none.
-	virtual qstr onSceneChanging(const qstr& target);
+
+	virtual qstr getSelectedItem();
+	virtual void selectItem(const qstr& name);
+	virtual void onAchievementProgressChanged(const qstr& name, float value);
+	virtual void onAchievementUnlocked(const qstr& name);
+	virtual void spareHandler(const qstr& value);
+	virtual void onUseItemFail(const qstr& item);
+	virtual void onItemAdded(const qstr& item);
+	virtual void onItemRemoved(const qstr& item);
+	virtual void onSceneResetting();
+	virtual void onSceneReset();
 	virtual void onSceneTransitionBegan(const qstr& target, const qstr& effect, float seconds);
+	// A full scene name "<chapter>.<scene>" the switch goes to instead, or "" for none.
+	virtual qstr onSceneChanging(const qstr& target);
+	virtual void onSceneChanged();
 	virtual void onSceneTransitionEnded();
 	virtual void onChapterLoaded(Chapter* chapter);
 	virtual void onSceneActivating();
 	virtual void onSceneActivated();
-	virtual void onSceneChanged();
-	virtual void onSceneResetting();
-	virtual void onSceneReset();
 	virtual void onGamePaused();
 	virtual void onGameUnpaused();
-	virtual void onAchievementProgressChanged(const qstr& name, float value);
-	virtual void onAchievementUnlocked(const qstr& name);
-	// Progress last given to the loading screen, 0 to 1.
-	float loadingProgress = 0.0f;
+	virtual void startDialog();
+	virtual void endDialog();
+	virtual void displayDialogReplies(const qarray<qstr>& replies);
+	// Seconds the line stays; 10000 when the scripts give no single number.
+	virtual float displayDialog(const qstr& speaker, const qstr& text);
 
+	// Syncs the current profile when the scripts allow saving and writes it.
+	static void saveProfile();
+
+	// ---- State ----
+
+	// Number of draw calls; reset by init.
+	int frameCount = 0;
 	// The primary button (button 1) or the first touch is down.
 	bool primaryPointerDown = false;
-	// A loading screen is up; the start of the program counts as loading.
-	bool loading = true;
-
-	// The user-interface dataset (the chapter "ui") and its root object "root"; the set-up
-	// fills them.
+	bool initialized = false;
+	// Per button 0 to 15: the press started inside the active scene.
+	bool pressedInScene[16] = { };
+	// Notifications that came before init ("size").
+	qarray<qstr> pendingNotifications;
+	int touchCount = 0;
+	// The user-interface chapter "ui" and its root object "root"; the set-up fills them.
 	tovanui::Dataset* dataset = nullptr;
 	tovanui::Container* root = nullptr;
+	tovanui::Container* cursorObject = nullptr;
+	qstr cursorMode;
+	qstr selectedItem;
+	qstr previousSceneName;
+	qstr systemCursorName;
+	// A loading screen is up; the start of the program counts as loading.
+	bool loading = true;
+	// A release with a selected item waits for an item receiver to take it.
+	bool itemUsePending = false;
+	// Progress last given to the loading screen, 0 to 1.
+	float loadingProgress = 0.0f;
+	// Seconds before the loading screen ends regardless of progress; 0 when not counting.
+	float loadingTimeout = 0.0f;
 	DebugUI* debugUI = nullptr;
 	// The scene zoom camera; owned.
 	SceneZoomController* zoomController = nullptr;
+	// Cursors of "data/ui/cursors" by folder name; owned.
+	qmap<qstr, tovan::Cursor*> systemCursors;
 
 	// The body text of the overlay for a failure message: the stack trace and the context
 	// marked up, the warning note appended.
 	static qstr makeErrorText(const qstr& message, bool warning);
+
+protected:
+	// Runs the code when the dotted name is a Lua function.
+	void callHandler(const qstr& function, const qstr& code);
+	// Updates the dataset with no time, draws and presents: a loading screen shows at once.
+	void redrawNow();
+
+	int idiomFrame = -1;
+	int idiom = 1;
+	Profile* debugModeProfile = nullptr;
+	bool debugModeDecision = false;
+	bool audioSuspendedByFocus = false;
+	bool windowSizeWarned = false;
 };

@@ -1,0 +1,354 @@
+// The user-interface object's start and frame: set-up, initialisation, update, draw and the
+// cursor.
+#include "ui/UI.h"
+
+#include <quarn/qlog.h>
+#include <quarn/qrdir.h>
+#include <tovan/AsyncTextureLoader.h>
+#include <tovan/Cursor.h>
+#include <tovan/RenderSystem.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+#include <tovan/tovanUtil.h>
+#include <tovanui/Container.h>
+#include <tovanui/Texture.h>
+#include <tovanui/tovanuiMain.h>
+
+#include "Chapter.h"
+#include "Session.h"
+#include "VariableDictionary.h"
+#include "debug/DebugServices.h"
+#include "lua/LuaInterface.h"
+#include "objects/EngineObjects.h"
+#include "ui/SceneZoomController.h"
+
+namespace
+{
+	const char* const cursorsFolder = "data/ui/cursors";
+	// The start waits this long for the interface's textures, then goes on with what is in.
+	const float startTextureWaitSeconds = 30.0f;
+
+	vekta::Vector2 windowSize()
+	{
+		if (tovan::window == nullptr)
+		{
+			return vekta::Vector2();
+		}
+		return vekta::Vector2((float)tovan::window->getWidth(), (float)tovan::window->getHeight());
+	}
+}
+
+void UI::setup()
+{
+	Chapter* chapter = new Chapter("data/ui/ui.dts");
+	this->dataset = chapter;
+	vekta::Vector2 size = windowSize();
+	vekta::Rectangle screen(0.0f, 0.0f, size.x, size.y);
+	tovanui::setViewport(screen);
+	if (tovan::renderSystem != nullptr)
+	{
+		tovan::renderSystem->setOrthoProjection(screen);
+	}
+	this->root = new tovanui::Container("root");
+	this->root->setSize(size.x, size.y);
+	chapter->registerObjects(this->root);
+	this->root->setCenter(vekta::Vector2(0.0f, 0.0f));
+	this->execute("ui.root_object = object.getObject('ui.root')");
+	if (LuaInterface::isFunction(LuaInterface::luaState, "ui.setup"))
+	{
+		this->execute("ui.setup()");
+	}
+	this->onBeginLoading("ui");
+
+	KelmViewportObject* viewport = new KelmViewportObject("kelm");
+	KelmViewportObject::instance = viewport;
+	Session::viewport = viewport;
+	viewport->setSize(size.x, size.y);
+	chapter->registerObjects(viewport);
+	viewport->setCenter(vekta::Vector2(0.0f, 0.0f));
+	LuaInterface::execute(LuaInterface::luaState, "kelm.viewport = object.getObject(" + UI::quote(viewport->getFullName()) + ")");
+	this->root->addChild(viewport);
+}
+
+void UI::init()
+{
+	this->frameCount = 0;
+	UIMessageBoxManager::init();
+	if (this->dataset == nullptr)
+	{
+		this->setup();
+	}
+	Chapter* chapter = dynamic_cast<Chapter*>(this->dataset);
+	if (chapter != nullptr)
+	{
+		chapter->load();
+		chapter->resident = true;
+		chapter->setRoot(this->root);
+	}
+	VariableDictionary::freezeDefaults();
+	this->callHandler("ui.init", "ui.init()");
+	this->debugUI->init();
+
+	if (qrdir::exists(cursorsFolder, true))
+	{
+		qlog::write("kelm", "creating system cursors");
+		qarray<qstr> names = qrdir::directories(cursorsFolder);
+		for (const qstr& name : names)
+		{
+			tovan::Cursor* cursor = (tovan::window != nullptr ?
+				tovan::window->createCursorFromResource(qstr(cursorsFolder) + "/" + name + "/" + name) : nullptr);
+			if (cursor != nullptr)
+			{
+				qlog::write("kelm", "  - " + name);
+				delete this->systemCursors.tryGet(name, nullptr);
+				this->systemCursors[name] = cursor;
+			}
+		}
+	}
+	else
+	{
+		qlog::write("kelm", "WARNING: " + qstr(cursorsFolder) + " not found, skipping system cursor creation", 2);
+	}
+
+	bool touch = (tovan::window != nullptr && tovan::window->getInputMode() == tovan::Window::TOUCH);
+	tovanui::setHoverEffectEnabled(!touch && this->getUIIdiom() == 1);
+
+	qarray<tovanui::Texture*> textures;
+	Session::collectTextures(this->root, textures);
+	for (tovanui::Texture* texture : textures)
+	{
+		texture->loadAsync(false);
+	}
+	tovan::AsyncTextureLoader::waitForIdle(startTextureWaitSeconds);
+	if (tovan::AsyncTextureLoader::isRunning())
+	{
+		qlog::write("kelm", qsprintf("WARNING: interface textures still loading after %.0f seconds, starting without them", startTextureWaitSeconds), 2);
+	}
+	this->onFinishLoading("ui");
+
+	qstr scene = Session::getCfg("scene");
+	if (!scene.empty())
+	{
+		try
+		{
+			Session::switchScene(scene, "", 0.0f, "");
+		}
+		catch (const quarn::exception& e)
+		{
+			this->showScriptingError(e.getMessage());
+		}
+	}
+	this->initialized = true;
+	if (this->pendingNotifications.contains("size"))
+	{
+		this->pendingNotifications.remove("size");
+		vekta::Vector2 size = windowSize();
+		this->onWindowSizeChanged(size.x, size.y);
+	}
+}
+
+void UI::update(float seconds)
+{
+	if (this->dataset == nullptr)
+	{
+		throw quarn::exception("Error updating UI, dataset is NULL!", __FILE__, __LINE__);
+	}
+	if (!this->dataset->isLoaded())
+	{
+		return;
+	}
+	bool wasLoading = this->loading;
+	this->debugUI->update(seconds);
+	if (!wasLoading)
+	{
+		this->zoomController->updateEdgePan(seconds);
+		try
+		{
+			UIMessageBoxManager::update();
+		}
+		catch (const quarn::exception& e)
+		{
+			this->showScriptingError(e.getMessage());
+		}
+		tovanui::processEvents();
+	}
+	tovanui::update(seconds);
+	if (this->isErrorScreenShown())
+	{
+		this->updateCursor();
+		this->dataset->processEvents();
+		return;
+	}
+	try
+	{
+		Session::update(seconds);
+		LuaInterface::execute(LuaInterface::luaState, qsprintf("if ui.update ~= nil then ui.update(%f) end", seconds));
+		if (Session::sceneLocked && !this->selectedItem.empty())
+		{
+			this->selectItem("");
+		}
+		this->updateCursor();
+	}
+	catch (const quarn::exception& e)
+	{
+		this->showScriptingError(e.getMessage());
+	}
+	this->updateInGameLoading(seconds);
+}
+
+void UI::draw()
+{
+	++this->frameCount;
+	if (tovan::renderSystem != nullptr)
+	{
+		tovan::renderSystem->clear(true, false);
+	}
+	if (this->root != nullptr)
+	{
+		this->root->drawTree();
+	}
+	if (this->isDebugModeEnabled())
+	{
+		this->debugUI->drawFpsCounter();
+	}
+}
+
+bool UI::updateCursorPosition()
+{
+	if (!(this->getUIIdiom() == 1 || this->primaryPointerDown || this->zoomController->mode == SceneZoomController::DRAGGING))
+	{
+		return false;
+	}
+	if (tovan::window != nullptr)
+	{
+		tovanui::setCursorPosition(tovanui::transformWindowPoint(tovan::window->getCursorPosition()));
+	}
+	if (LuaInterface::isFunction(LuaInterface::luaState, "ui.updateCursorPosition") && !this->isErrorScreenShown())
+	{
+		vekta::Vector2 position = this->getCursorPosition();
+		try
+		{
+			LuaInterface::execute(LuaInterface::luaState, qsprintf("ui.updateCursorPosition(%f,%f)", position.x, position.y));
+		}
+		catch (const quarn::exception& e)
+		{
+			this->showScriptingError(e.getMessage());
+		}
+	}
+	return true;
+}
+
+void UI::updateCursor()
+{
+	qstr debugName = this->debugUI->getCursorName();
+	qstr systemName;
+	this->updateCursorPosition();
+	qstr mode;
+	if (!debugName.empty())
+	{
+		mode = debugName;
+	}
+	else if (tovan::window != nullptr && tovan::window->isCursorInside() &&
+		LuaInterface::isFunction(LuaInterface::luaState, "ui.getCursorMode"))
+	{
+		qarray<qstr> results;
+		try
+		{
+			LuaInterface::evaluate(LuaInterface::luaState, "return ui.getCursorMode()", "", results);
+		}
+		catch (const quarn::exception& e)
+		{
+			this->showScriptingError(e.getMessage());
+		}
+		if (results.size() > 0)
+		{
+			mode = results[0];
+		}
+		if (results.size() > 1)
+		{
+			systemName = results[1];
+		}
+	}
+	bool applySystem = (this->getUIIdiom() == 1 && systemName != this->systemCursorName);
+	if (mode != this->cursorMode || applySystem)
+	{
+		if (this->cursorObject != nullptr)
+		{
+			if (LuaInterface::isFunction(LuaInterface::luaState, "ui.destroyCursor"))
+			{
+				this->execute("ui.destroyCursor(object.getObject(" + UI::quote(this->cursorObject->getFullName()) + "))");
+				// A script that kept the object leaves it to the dataset.
+				if (this->dataset->tryGetObject(this->cursorObject->getName()) == this->cursorObject)
+				{
+					this->dataset->destroyObjects(this->cursorObject);
+				}
+			}
+			else
+			{
+				this->dataset->destroyObjects(this->cursorObject);
+			}
+			this->cursorObject = nullptr;
+		}
+		if (!mode.empty())
+		{
+			bool scripted = LuaInterface::isFunction(LuaInterface::luaState, "ui.createCursor");
+			if (scripted || !debugName.empty())
+			{
+				tovanui::Container* cursor = new tovanui::Container(tovan::generateName("kelm_cursor"));
+				this->dataset->registerObjects(cursor);
+				cursor->setZOrder(100000);
+				cursor->setHitTest(tovanui::Object::DISABLED_RECURSIVE);
+				this->root->addChild(cursor);
+				this->cursorObject = cursor;
+				if (!debugName.empty())
+				{
+					this->debugUI->createCursor(debugName, cursor);
+				}
+				else
+				{
+					this->execute("ui.createCursor(" + UI::quote(mode) + ", object.getObject(" + UI::quote(cursor->getFullName()) + "))");
+				}
+			}
+			else
+			{
+				this->showScriptingError("Unable to create " + mode + " cursor UI, function ui.createCursor() doesn't exist.");
+			}
+		}
+		this->cursorMode = mode;
+		if (applySystem)
+		{
+			this->systemCursorName = systemName;
+			if (systemName == "default")
+			{
+				if (tovan::window != nullptr)
+				{
+					tovan::window->setCursor(nullptr);
+				}
+			}
+			else if (!systemName.empty())
+			{
+				tovan::Cursor* cursor = this->systemCursors.tryGet(systemName, nullptr);
+				if (cursor != nullptr)
+				{
+					if (tovan::window != nullptr)
+					{
+						tovan::window->setCursor(cursor);
+					}
+				}
+				else
+				{
+					this->showScriptingError("Unable to set system cursor '" + systemName + "', cursor not found.");
+				}
+			}
+		}
+	}
+	if (this->cursorObject != nullptr)
+	{
+		this->cursorObject->setPosition(this->getCursorPosition());
+	}
+	bool visible = !systemName.empty();
+	if (tovan::window != nullptr && tovan::window->isCursorVisible() != visible && tovan::window->isCursorInside())
+	{
+		tovan::window->setCursorVisible(visible);
+	}
+}

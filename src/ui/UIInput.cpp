@@ -1,0 +1,472 @@
+// The user-interface object's input: pointer, keys, touch, input mode, window and focus.
+// Each event does its engine-side work (the GUI tree, the active scene, the held item, the
+// zoom camera) and tells the scripts; a failing script never stops the engine-side work.
+#include "ui/UI.h"
+
+#include <quarn/qlog.h>
+#include <mirl/AudioManager.h>
+#include <mirl/mirlMain.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+#include <tovanui/Container.h>
+#include <tovanui/Dataset.h>
+#include <tovanui/ImageBox.h>
+#include <tovanui/Texture.h>
+#include <tovanui/tovanuiMain.h>
+
+#include "Profile.h"
+#include "Scene.h"
+#include "Session.h"
+#include "debug/DebugServices.h"
+#include "lua/LuaInterface.h"
+#include "objects/EngineObjects.h"
+#include "ui/SceneZoomController.h"
+
+namespace
+{
+	bool isInside(tovanui::Object* object, tovanui::Object* ancestor)
+	{
+		return (object != nullptr && ancestor != nullptr && (object == ancestor || object->isDescendantOf(ancestor)));
+	}
+
+	tovanui::Object* activeSceneRoot()
+	{
+		return (Session::activeScene != nullptr ? Session::activeScene->getRootObject() : nullptr);
+	}
+
+	bool validButton(int button)
+	{
+		return (button >= 0 && button < 16);
+	}
+}
+
+bool UI::onPointerPressed(const vekta::Vector2&, int button)
+{
+	if (button == 1)
+	{
+		this->primaryPointerDown = true;
+	}
+	bool errorShown = this->isErrorScreenShown();
+	if ((this->loading && !errorShown) || this->root == nullptr)
+	{
+		return false;
+	}
+	this->updateCursorPosition();
+	if (!errorShown)
+	{
+		if (button == 1)
+		{
+			this->callHandler("ui.OnPointerPressed", "ui.OnPointerPressed()");
+		}
+		else
+		{
+			this->callHandler("ui.OnAltPointerPressed", qsprintf("ui.OnAltPointerPressed(%d)", button));
+		}
+	}
+	tovanui::Object* sceneRoot = activeSceneRoot();
+	if (sceneRoot != nullptr && isInside(this->root->getChildUnderCursor(), sceneRoot))
+	{
+		if (validButton(button))
+		{
+			this->pressedInScene[button] = true;
+		}
+		if (button == 1)
+		{
+			Session::activeScene->onPointerPressed();
+		}
+		else
+		{
+			Session::activeScene->onAltPointerPressed(button);
+		}
+	}
+	if (button != 1)
+	{
+		return false;
+	}
+	int idiom = this->getUIIdiom();
+	if (idiom != 1)
+	{
+		for (const auto& entry : tovanui::getDatasets())
+		{
+			entry.second->clearChildUnderCursor();
+		}
+	}
+	bool taken = this->root->dispatchMouseDown(button);
+	if (idiom == 1 && Session::activeScene != nullptr)
+	{
+		this->zoomController->onPointerPressed();
+	}
+	return taken;
+}
+
+bool UI::onPointerReleased(const vekta::Vector2&, int button)
+{
+	if (button == 1)
+	{
+		this->primaryPointerDown = false;
+	}
+	bool errorShown = this->isErrorScreenShown();
+	if ((this->loading && !errorShown) || this->root == nullptr)
+	{
+		return false;
+	}
+	this->updateCursorPosition();
+	if (this->isDebugModeEnabled() && !this->debugUI->onPointerReleased(button))
+	{
+		return false;
+	}
+	if (!errorShown)
+	{
+		if (button == 1)
+		{
+			this->callHandler("ui.OnPointerReleased", "ui.OnPointerReleased()");
+		}
+		else
+		{
+			this->callHandler("ui.OnAltPointerReleased", qsprintf("ui.OnAltPointerReleased(%d)", button));
+		}
+		if (button == 2 && !this->selectedItem.empty())
+		{
+			// A secondary click drops the held item.
+			this->selectItem("");
+			return true;
+		}
+		if (button == 1 && !this->selectedItem.empty())
+		{
+			vekta::Vector2 cursor = tovanui::getCursorPosition();
+			tovanui::Object* target = this->root->getChildUnderPoint(cursor);
+			if (target != nullptr && !isInside(target, Session::viewport))
+			{
+				bool receiver = false;
+				for (tovanui::Object* object = target; object != nullptr; object = object->getParent())
+				{
+					if (dynamic_cast<ItemReceiver*>(object) != nullptr)
+					{
+						receiver = true;
+						break;
+					}
+				}
+				if (!receiver)
+				{
+					this->selectItem("");
+					return true;
+				}
+			}
+			else if (this->zoomController->mode != SceneZoomController::DRAGGING)
+			{
+				this->itemUsePending = true;
+			}
+		}
+		if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+		{
+			this->pressedInScene[button] = false;
+			if (isInside(this->root->getChildUnderCursor(), activeSceneRoot()))
+			{
+				if (button == 1)
+				{
+					Session::activeScene->onPointerReleased();
+				}
+				else
+				{
+					Session::activeScene->onAltPointerReleased(button);
+				}
+			}
+			else
+			{
+				Session::activeScene->onPointerCanceled(button);
+			}
+		}
+	}
+	this->root->dispatchMouseUp(button);
+	if (!errorShown)
+	{
+		if (this->getUIIdiom() == 1)
+		{
+			this->zoomController->dragFlag = false;
+			if (this->zoomController->mode == SceneZoomController::PRESSED || this->zoomController->mode == SceneZoomController::DRAGGING)
+			{
+				this->zoomController->mode = SceneZoomController::IDLE;
+			}
+		}
+		if (this->itemUsePending)
+		{
+			// An item receiver taking the item clears the flag through selectItem.
+			tovanui::processEvents();
+			if (this->itemUsePending && !this->selectedItem.empty())
+			{
+				qstr item = this->selectedItem;
+				this->onUseItemFail(item);
+				this->selectItem("");
+			}
+		}
+		this->itemUsePending = false;
+	}
+	return true;
+}
+
+void UI::onPointerCanceled(int button)
+{
+	if (this->root == nullptr)
+	{
+		return;
+	}
+	if (button == 1)
+	{
+		this->primaryPointerDown = false;
+	}
+	this->callHandler("ui.OnPointerCanceled", qsprintf("ui.OnPointerCanceled(%d)", button));
+	if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+	{
+		this->pressedInScene[button] = false;
+		Session::activeScene->onPointerCanceled(button);
+	}
+	this->root->dispatchMouseCancel(button);
+}
+
+void UI::onPointerMoved(const vekta::Vector2&)
+{
+	if ((this->loading && !this->isErrorScreenShown()) || this->root == nullptr)
+	{
+		return;
+	}
+	if (this->updateCursorPosition())
+	{
+		this->root->dispatchMouseMove();
+		if (this->getUIIdiom() == 1)
+		{
+			this->zoomController->onPointerMoved();
+		}
+	}
+	if (Session::activeScene != nullptr)
+	{
+		Session::activeScene->onPointerMoved();
+	}
+}
+
+void UI::onPointerScroll(float x, float y)
+{
+	if ((this->loading && !this->isErrorScreenShown()) || this->root == nullptr)
+	{
+		return;
+	}
+	this->updateCursorPosition();
+	if (this->getUIIdiom() == 1)
+	{
+		this->root->dispatchMouseScroll(x, y);
+		this->zoomController->onPointerScroll(x, y);
+	}
+}
+
+bool UI::onKeyDown(int key)
+{
+	if (!this->debugUI->onKeyDown(key) || (this->loading && !this->isErrorScreenShown()) || this->root == nullptr)
+	{
+		return false;
+	}
+	this->root->dispatchKeyDown(key);
+	if (!this->isErrorScreenShown())
+	{
+		this->callHandler("ui.OnKeyDown", qsprintf("ui.OnKeyDown(%d)", key));
+	}
+	return true;
+}
+
+bool UI::onKeyUp(int key)
+{
+	if (!this->debugUI->onKeyUp(key) || (this->loading && !this->isErrorScreenShown()) || this->root == nullptr)
+	{
+		return false;
+	}
+	this->root->dispatchKeyUp(key);
+	if (!this->isErrorScreenShown())
+	{
+		this->callHandler("ui.OnKeyUp", qsprintf("ui.OnKeyUp(%d)", key));
+	}
+	return true;
+}
+
+void UI::onChar(unsigned int code)
+{
+	if (!this->loading && this->root != nullptr)
+	{
+		this->root->dispatchChar(code);
+	}
+}
+
+void UI::onTouch(const qarray<vekta::Vector2>& points)
+{
+	this->touchCount = (int)points.size();
+	if (this->primaryPointerDown && this->touchCount != 1)
+	{
+		this->primaryPointerDown = false;
+	}
+	if (this->loading)
+	{
+		return;
+	}
+	if (LuaInterface::isFunction(LuaInterface::luaState, "ui.OnTouch"))
+	{
+		qarray<qstr> list;
+		for (const vekta::Vector2& point : points)
+		{
+			list.push_back(qsprintf("{x=%f,y=%f}", point.x, point.y));
+		}
+		qarray<qstr> results;
+		this->evaluate("return ui.OnTouch({" + list.joined(",") + "})", results);
+		if (results.size() > 0 && (results[0] == "0" || results[0] == "false"))
+		{
+			return;
+		}
+	}
+	this->zoomController->onTouch(points);
+}
+
+bool UI::onInputModeChanged(int mode)
+{
+	qstr name;
+	if (mode == 0)
+	{
+		name = "mouse";
+		if (this->getUIIdiom() != 1)
+		{
+			Session::cfg["target"] = "pc";
+		}
+	}
+	else if (mode == 1)
+	{
+		name = "touch";
+		if (this->getUIIdiom() != 3)
+		{
+			Session::cfg["target"] = "tablet";
+		}
+	}
+	else if (mode == 2)
+	{
+		name = "controller";
+	}
+	else
+	{
+		qlog::error("ui", "Trying to set non-supported input mode!");
+		return true;
+	}
+	if (LuaInterface::isFunction(LuaInterface::luaState, "ui.OnInputModeChanged"))
+	{
+		this->log("Input mode changed to '" + name + "', calling Lua handler function");
+		this->execute("ui.OnInputModeChanged(\"" + name + "\")");
+		return true;
+	}
+	this->log("Input mode changed to '" + name + "'. Warning: Lua handler function not defined!");
+	return false;
+}
+
+void UI::onLowMemoryWarning()
+{
+	qlog::write("kelm", "Low memory warning received");
+	tovanui::Object* sceneRoot = activeSceneRoot();
+	if (this->loading && sceneRoot != nullptr)
+	{
+		// The clean-up must keep what the loading screen is bringing in.
+		qarray<tovanui::Texture*> textures;
+		Session::collectTextures(sceneRoot, textures);
+		for (tovanui::Texture* texture : textures)
+		{
+			texture->setIdleTime(0.0f);
+			for (tovanui::Texture* link : texture->getLinks())
+			{
+				link->setIdleTime(0.0f);
+			}
+		}
+	}
+	cleanMemory();
+}
+
+void UI::onWindowSizeChanged(float width, float height)
+{
+	if (!this->initialized)
+	{
+		if (this->root != nullptr)
+		{
+			if (!this->pendingNotifications.contains("size"))
+			{
+				this->pendingNotifications.push_back("size");
+			}
+			this->root->setSize(width, height);
+		}
+		return;
+	}
+	if (LuaInterface::isFunction(LuaInterface::luaState, "ui.OnWindowSizeChanged"))
+	{
+		this->execute(qsprintf("ui.OnWindowSizeChanged(%f,%f)", width, height));
+		return;
+	}
+	if (!this->windowSizeWarned)
+	{
+		this->windowSizeWarned = true;
+		qlog::write("kelm", "Ignoring ui.onWindowSizeChanged call, function not defined");
+	}
+	if (this->root != nullptr)
+	{
+		vekta::Vector2 size = this->root->getSize();
+		if (size.x > 0.0f && size.y > 0.0f)
+		{
+			this->root->setScale(vekta::Vector2(width / size.x, height / size.y));
+		}
+	}
+}
+
+bool UI::onWindowClose(bool canCancel)
+{
+	if (!canCancel)
+	{
+		UI::saveProfile();
+		return true;
+	}
+	if (LuaInterface::isFunction(LuaInterface::luaState, "ui.OnWindowClose"))
+	{
+		this->execute("ui.OnWindowClose()");
+		return false;
+	}
+	// Closing without the scripts' say is an ordinary quit: keep the player's progress.
+	UI::saveProfile();
+	return true;
+}
+
+void UI::onFocusChanged(bool focused)
+{
+	if (focused)
+	{
+		if (this->audioSuspendedByFocus && mirl::manager != nullptr)
+		{
+			mirl::manager->resumeAudio();
+		}
+		this->audioSuspendedByFocus = false;
+	}
+	else
+	{
+		if (mirl::manager != nullptr)
+		{
+			this->audioSuspendedByFocus = !mirl::manager->isSuspended();
+			if (this->audioSuspendedByFocus)
+			{
+				mirl::manager->suspendAudio();
+			}
+		}
+		if (this->primaryPointerDown)
+		{
+			this->onPointerReleased(vekta::Vector2(), 1);
+			this->onTouch(qarray<vekta::Vector2>());
+		}
+		else if (this->touchCount > 0)
+		{
+			this->onTouch(qarray<vekta::Vector2>());
+		}
+		if (Session::profile != nullptr)
+		{
+			Session::profile->saveToFile();
+		}
+	}
+	if (Session::activeScene != nullptr)
+	{
+		this->callHandler("ui.OnFocusChanged", qstr("ui.OnFocusChanged(") + (focused ? "true)" : "false)"));
+	}
+}
