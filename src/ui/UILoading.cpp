@@ -3,6 +3,8 @@
 #include "ui/UI.h"
 
 #include <quarn/qlog.h>
+#include <theoraplayback/FrameQueue.h>
+#include <theoraplayback/VideoClip.h>
 #include <tovan/AsyncTextureLoader.h>
 #include <tovan/Texture.h>
 #include <tovanui/Dataset.h>
@@ -129,21 +131,34 @@ void UI::updateInGameLoading(float seconds)
 	}
 	total += 3 * (int)videos.size();
 	KelmVideoObject* candidate = nullptr;
+	bool filling = false;
 	for (KelmVideoObject* video : videos)
 	{
-		// A clip is made without decoding ahead, so a made clip counts as filled.
-		if (video->hasClip())
+		theoraplayback::VideoClip* clip = video->getClip();
+		if (clip == nullptr)
 		{
-			done += 3;
+			if (candidate == nullptr && !busy)
+			{
+				candidate = video;
+			}
+			continue;
 		}
-		else if (candidate == nullptr && !busy)
-		{
-			candidate = video;
-		}
+		int size = clip->getFrameQueue()->getSize();
+		float filled = (size > 0 ? (float)clip->getNumReadyFrames() / (float)size : 0.0f);
+		done += (filled > 0.3f ? 1 : 0) + (filled > 0.6f ? 1 : 0) + (filled > 0.9f ? 1 : 0);
+		filling = filling || (filled > 0.0f && filled < 1.0f);
 	}
-	if (candidate != nullptr)
+	// Clips are made one at a time, each once the one before has filled.
+	if (!filling && candidate != nullptr)
 	{
-		candidate->createClip();
+		try
+		{
+			candidate->createClip(false);
+		}
+		catch (const quarn::exception& e)
+		{
+			qlog::error("kelm", "Unable to create the video clip of '" + candidate->getFullName() + "': " + e.getMessage());
+		}
 	}
 
 	float progress = (total == 0 ? 1.0f : base + (1.0f - base) * (float)done / (float)total);
