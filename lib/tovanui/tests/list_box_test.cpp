@@ -219,3 +219,26 @@ TEST_F(ListBoxTest, RowsLeavingTheListAreDropped)
 	this->loadList("<Object type='ListBoxItem' name='a'/><Object type='ListBoxItem' name='b'/>");
 	this->ui->unload();
 }
+
+TEST_F(ListBoxTest, RowsOutsideTheViewDrawNothing)
+{
+	std::string items;
+	for (int i = 0; i < 10; ++i)
+	{
+		items += "<Object type='ListBoxItem' name='i" + std::to_string(i) + "' text=''/>";
+	}
+	this->loadList(items);
+	// A 100-high view over rows of 32, scrolled by 64: rows 1 (touching) to 5 show.
+	this->list->getScrollArea()->setScrollOffset(0.0f, 64.0f);
+	std::vector<int> drawn;
+	for (int i = 0; i < 10; ++i)
+	{
+		this->rendering()->rects.clear();
+		this->list->getItems()[i]->draw();
+		if (!this->rendering()->rects.empty())
+		{
+			drawn.push_back(i);
+		}
+	}
+	EXPECT_EQ(drawn, std::vector<int>({ 1, 2, 3, 4, 5 }));
+}

@@ -236,3 +236,39 @@ TEST_F(TreeViewTest, NodesLeavingTheTree)
 	this->make({ 0, 0 }, "a0");
 	this->ui->unload();
 }
+
+TEST_F(TreeViewTest, RowsOutsideTheViewDrawNothing)
+{
+	// Rows of 32 every 36 in a 200-high view scrolled by 100: rows 2 to 8 show.
+	this->loadTree("connector_color='FF0000'");
+	for (int i = 0; i < 10; ++i)
+	{
+		this->make({ i }, "n" + qstr(i));
+	}
+	this->tree->getScrollArea()->setScrollOffset(0.0f, 100.0f);
+	std::vector<int> drawn;
+	for (int i = 0; i < 10; ++i)
+	{
+		TreeViewNode* node = this->tree->getRootNodes()[i];
+		node->select();
+		this->rendering()->rects.clear();
+		node->draw();
+		if (!this->rendering()->rects.empty())
+		{
+			drawn.push_back(i);
+		}
+	}
+	EXPECT_EQ(drawn, std::vector<int>({ 2, 3, 4, 5, 6, 7, 8 }));
+	// An open node above the view still draws the connector down to its shown children.
+	TreeViewNode* first = this->tree->getRootNodes()[0];
+	for (int i = 0; i < 5; ++i)
+	{
+		this->make({ 0, i }, "c" + qstr(i));
+	}
+	first->getExpander()->turnOn();
+	this->tree->_updateItems();
+	this->tree->setSelectedIndex(-1);
+	this->rendering()->rects.clear();
+	first->draw();
+	EXPECT_FALSE(this->rendering()->rects.empty());
+}

@@ -23,10 +23,14 @@ namespace tovanui
 		// The object part's properties; the mix-in has none.
 		qstr getProperty(const qstr& name) override { return Base::getProperty(name); }
 		bool setProperty(const qstr& name, const qstr& value) override { return Base::setProperty(name, value); }
-		// Refreshes the hover state, then updates as the object part.
+		// Refreshes the hover state, then updates as the object part. A resting row outside its
+		// list's view cannot come under the cursor, so its hover is not looked for.
 		void update(float timeDelta) override
 		{
-			this->_updateHover();
+			if (this->hovered || this->pushed || this->focusIndex >= 0 || !this->_isOutOfView())
+			{
+				this->_updateHover();
+			}
 			Base::update(timeDelta);
 		}
 
@@ -107,5 +111,7 @@ namespace tovanui
 	protected:
 		// A completed click or controller press, before its event is queued.
 		virtual void _clicked() { }
+		// Whether the widget lies outside the part of its list that is shown.
+		virtual bool _isOutOfView() const { return false; }
 	};
 }

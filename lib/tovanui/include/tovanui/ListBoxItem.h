@@ -41,5 +41,6 @@ namespace tovanui
 		tovan::Color background;
 
 		void _clicked() override;
+		bool _isOutOfView() const override;
 	};
 }

@@ -57,6 +57,10 @@ namespace tovanui
 		tovan::Color getSelectedPushedColor() const { return this->selectedPushedColor; }
 		void setSelectedPushedColor(const tovan::Color& value);
 
+		// Whether a row from top to top + height (in the scroll area's space) reaches into the
+		// part of the scroll area the container shows; rows outside draw nothing.
+		bool _isRowInView(float top, float height) const;
+
 	protected:
 		int selectedIndex;
 		float itemHeight;

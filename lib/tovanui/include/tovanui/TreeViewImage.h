@@ -22,6 +22,8 @@ namespace tovanui
 		qstr getClassName() const override;
 		// Joins the node it is attached under (one of each kind per node) and leaves it again.
 		void notifyEvent(const qstr& type, EventArgs* args) override;
+		// Nothing while the node's row is out of the tree's view.
+		void draw() override;
 
 		TreeView* getTreeView() const { return this->treeView; }
 		TreeViewNode* getNode() const { return this->node; }

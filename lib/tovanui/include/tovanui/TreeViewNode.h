@@ -55,6 +55,9 @@ namespace tovanui
 		void _setLabel(TreeViewLabel* value) { this->label = value; }
 		// Forgets the tree and the parent node, and the child list.
 		void _forget();
+		// Whether the node's row, and as far below it as given, reaches where the tree shows
+		// its content.
+		bool _isInView(float below = 0.0f) const;
 
 	protected:
 		qarray<TreeViewNode*> childNodes;
@@ -65,6 +68,7 @@ namespace tovanui
 		TreeViewNode* parentNode;
 
 		void _clicked() override;
+		bool _isOutOfView() const override { return !this->_isInView(); }
 		// The rows of the shown subtree: 1, plus the children's while expanded.
 		int _shownRows() const;
 		// Whether the tree this node knows is still the one above it in the object tree.

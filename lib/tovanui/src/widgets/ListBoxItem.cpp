@@ -99,8 +99,18 @@ namespace tovanui
 		this->select();
 	}
 
+	bool ListBoxItem::_isOutOfView() const
+	{
+		return (this->listBox != nullptr && !this->listBox->_isRowInView(this->rect.y, this->rect.height));
+	}
+
 	void ListBoxItem::draw()
 	{
+		// A long list would otherwise lay out the text of every row in every frame.
+		if (this->_isOutOfView())
+		{
+			return;
+		}
 		tovan::Color drawColor = inheritedColor(*this);
 		if (this->listBox != nullptr)
 		{

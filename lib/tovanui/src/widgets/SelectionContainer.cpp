@@ -168,6 +168,16 @@ namespace tovanui
 	void SelectionContainer::setSelectedHoverColor(const tovan::Color& value) { this->_changeColor(this->selectedHoverColor, value); }
 	void SelectionContainer::setSelectedPushedColor(const tovan::Color& value) { this->_changeColor(this->selectedPushedColor, value); }
 
+	bool SelectionContainer::_isRowInView(float top, float height) const
+	{
+		if (this->scrollArea == nullptr)
+		{
+			return true;
+		}
+		float viewTop = -this->scrollArea->getY();
+		return (top + height >= viewTop && top <= viewTop + this->rect.height);
+	}
+
 	void SelectionContainer::_fitScrollArea(float height, bool hasItems)
 	{
 		ScrollArea* area = this->scrollArea;

@@ -64,4 +64,12 @@ namespace tovanui
 		handleTreePartNotification<TreeViewExpander>(this, type, this->treeView, this->node, "TreeViewExpander",
 			&TreeViewNode::getExpander, &TreeViewNode::_setExpander, &place);
 	}
+
+	void TreeViewExpander::draw()
+	{
+		if (this->node == nullptr || this->node->_isInView())
+		{
+			ToggleButton::draw();
+		}
+	}
 }

@@ -49,4 +49,12 @@ namespace tovanui
 		handleTreePartNotification<TreeViewImage>(this, type, this->treeView, this->node, "TreeViewImage",
 			&TreeViewNode::getImage, &TreeViewNode::_setImage, &place);
 	}
+
+	void TreeViewImage::draw()
+	{
+		if (this->node == nullptr || this->node->_isInView())
+		{
+			ImageBox::draw();
+		}
+	}
 }

@@ -50,4 +50,12 @@ namespace tovanui
 		handleTreePartNotification<TreeViewLabel>(this, type, this->treeView, this->node, "TreeViewLabel",
 			&TreeViewNode::getLabel, &TreeViewNode::_setLabel, &place);
 	}
+
+	void TreeViewLabel::draw()
+	{
+		if (this->node == nullptr || this->node->_isInView())
+		{
+			Label::draw();
+		}
+	}
 }

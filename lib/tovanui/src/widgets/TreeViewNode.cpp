@@ -118,6 +118,20 @@ namespace tovanui
 		}
 	}
 
+	bool TreeViewNode::_isInView(float below) const
+	{
+		if (this->treeView == nullptr)
+		{
+			return true;
+		}
+		float top = this->rect.y;
+		for (const TreeViewNode* above = this->parentNode; above != nullptr; above = above->parentNode)
+		{
+			top += above->rect.y;
+		}
+		return this->treeView->_isRowInView(top, this->rect.height + below);
+	}
+
 	bool TreeViewNode::isExpanded() const
 	{
 		const TreeViewExpander* button = this->expander;
@@ -229,7 +243,8 @@ namespace tovanui
 			fill = tree->getSelectedColor();
 		}
 		fill *= drawColor;
-		if (fill.a > 0)
+		// A long tree would otherwise draw every row in every frame.
+		if (fill.a > 0 && this->_isInView())
 		{
 			tovan::renderSystem->drawFilledRect(this->getDrawRect(), fill);
 		}
@@ -246,6 +261,10 @@ namespace tovanui
 		float pitch = tree->getSpacingHeight() + ih;
 		float left = -this->center.x;
 		float top = -this->center.y;
+		if (!this->_isInView(pitch * (this->_shownRows() - 1)))
+		{
+			return;
+		}
 		int rowsBefore = 0;
 		for (const TreeViewNode* child : this->childNodes)
 		{
