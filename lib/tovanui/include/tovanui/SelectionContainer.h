@@ -76,6 +76,12 @@ namespace tovanui
 		// Sets the scroll area's height, keeps its position within reach and shows it only
 		// while there are items.
 		void _fitScrollArea(float height, bool hasItems);
+		// Moves an item attached to the container into the scroll area, as wide as the container
+		// and one item high at y, anchored left, right and top.
+		void _moveIntoScrollArea(Object* item, float y);
+		// After the item at the index left: the selection stays on the same item; a removed
+		// selected item leaves none ("SelectedChanged" with "-1").
+		void _selectionAfterRemoval(int index);
 		// The colour property of that name; null for any other name.
 		tovan::Color* _colorField(const qstr& name);
 	};

@@ -120,16 +120,8 @@ namespace tovanui
 	void GridView::_adoptRow(GridViewRow* row)
 	{
 		int index = (int)this->rows.size();
-		this->removeChild(row);
-		this->scrollArea->addChild(row);
+		this->_moveIntoScrollArea(row, (this->spacingHeight + this->itemHeight) * index);
 		this->rows << row;
-		row->updateChildrenHorizontal(this->rect.width - row->getWidth());
-		row->updateChildrenVertical(this->itemHeight - row->getHeight());
-		row->setRect(0.0f, (this->spacingHeight + this->itemHeight) * index, this->rect.width, this->itemHeight);
-		row->setAnchorLeft(true);
-		row->setAnchorRight(true);
-		row->setAnchorTop(true);
-		row->setAnchorBottom(false);
 		this->_updateItem(index);
 		this->_fitRows();
 	}
@@ -142,15 +134,7 @@ namespace tovanui
 			return;
 		}
 		this->rows.removeAt(index);
-		if (this->selectedIndex == index)
-		{
-			this->selectedIndex = -1;
-			this->triggerEvent(Event::SelectedChanged, "-1", nullptr);
-		}
-		else if (this->selectedIndex > index)
-		{
-			--this->selectedIndex;
-		}
+		this->_selectionAfterRemoval(index);
 		this->_updateItems();
 	}
 }

@@ -104,16 +104,8 @@ namespace tovanui
 	void ListBox::_adoptItem(ListBoxItem* item)
 	{
 		int index = (int)this->items.size();
-		this->removeChild(item);
-		this->scrollArea->addChild(item);
+		this->_moveIntoScrollArea(item, index * this->itemHeight);
 		this->items << item;
-		item->updateChildrenHorizontal(this->rect.width - item->getWidth());
-		item->updateChildrenVertical(this->itemHeight - item->getHeight());
-		item->setRect(0.0f, index * this->itemHeight, this->rect.width, this->itemHeight);
-		item->setAnchorLeft(true);
-		item->setAnchorRight(true);
-		item->setAnchorTop(true);
-		item->setAnchorBottom(false);
 		item->setBackgroundBorder(false);
 		this->_updateItem(index);
 		this->_fitScrollArea(this->items.size() * this->itemHeight, true);
@@ -127,16 +119,7 @@ namespace tovanui
 			return;
 		}
 		this->items.removeAt(index);
-		// The selection stays on the same row; a removed selected row leaves none.
-		if (this->selectedIndex == index)
-		{
-			this->selectedIndex = -1;
-			this->triggerEvent(Event::SelectedChanged, "-1", nullptr);
-		}
-		else if (this->selectedIndex > index)
-		{
-			--this->selectedIndex;
-		}
+		this->_selectionAfterRemoval(index);
 		this->_updateItems();
 	}
 

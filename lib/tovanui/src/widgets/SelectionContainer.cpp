@@ -168,6 +168,32 @@ namespace tovanui
 	void SelectionContainer::setSelectedHoverColor(const tovan::Color& value) { this->_changeColor(this->selectedHoverColor, value); }
 	void SelectionContainer::setSelectedPushedColor(const tovan::Color& value) { this->_changeColor(this->selectedPushedColor, value); }
 
+	void SelectionContainer::_moveIntoScrollArea(Object* item, float y)
+	{
+		this->removeChild(item);
+		this->scrollArea->addChild(item);
+		item->updateChildrenHorizontal(this->rect.width - item->getWidth());
+		item->updateChildrenVertical(this->itemHeight - item->getHeight());
+		item->setRect(0.0f, y, this->rect.width, this->itemHeight);
+		item->setAnchorLeft(true);
+		item->setAnchorRight(true);
+		item->setAnchorTop(true);
+		item->setAnchorBottom(false);
+	}
+
+	void SelectionContainer::_selectionAfterRemoval(int index)
+	{
+		if (this->selectedIndex == index)
+		{
+			this->selectedIndex = -1;
+			this->triggerEvent(Event::SelectedChanged, "-1", nullptr);
+		}
+		else if (this->selectedIndex > index)
+		{
+			--this->selectedIndex;
+		}
+	}
+
 	bool SelectionContainer::_isRowInView(float top, float height) const
 	{
 		if (this->scrollArea == nullptr)
