@@ -136,6 +136,18 @@ namespace Session
 	void setLocalization(const qstr& locale);
 	qstr getVersion();
 
+	// ---- Start-up and shutdown ----
+
+	// Starts every library, opens the window, installs the event delegate, creates the
+	// user-interface object and switches to the first scene. An engine error ends in the
+	// "KELM ERROR!" box.
+	void init();
+	// Saves the profile, deletes the engine's objects and stops every library; the log ends
+	// with "KELM destroyed".
+	void destroy();
+	// The state variables "items", "active_scene", "prev_scene", "profile_name", "profile_dir".
+	void createSystemVariables();
+
 	// ---- Achievements ----
 	// Owned here from initAchievements until shutdown, which deletes it before the library stops.
 	extern AchievementDelegate* achievementDelegate;

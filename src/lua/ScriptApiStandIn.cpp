@@ -1,11 +1,33 @@
 // Stand-in for the script API until its tables are built: every registrar registers nothing,
-// except that the object table gives object values their shared metatable.
+// except the object table's shared metatable and object.getObject, and kelm.endProgram: the
+// calls the engine's own generated code makes.
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
 #include <tovanui/BaseObject.h>
 
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
+#include "ui/UI.h"
 
-namespace lua_kelm { void registerFunctions() { } }
+namespace lua_kelm
+{
+	// Ends the main loop; an ordinary quit keeps the player's progress.
+	static int endProgram(lua_State*)
+	{
+		UI::saveProfile();
+		if (tovan::window != nullptr)
+		{
+			tovan::window->terminateMainLoop();
+		}
+		return 0;
+	}
+
+	void registerFunctions()
+	{
+		LuaInterface::registerFunction(LuaInterface::luaState, &endProgram, "kelm.endProgram");
+	}
+}
+
 namespace lua_cfg { void registerFunctions() { } }
 namespace lua_debug { void registerFunctions() { } }
 namespace lua_dialog { void registerFunctions() { } }
@@ -28,7 +50,8 @@ namespace lua_object
 {
 	void registerFunctions()
 	{
-		LuaInterface::execute(LuaInterface::luaState, "__object__metatable = {}");
+		LuaInterface::execute(LuaInterface::luaState, "__object__metatable = {} object = object or {} "
+			"function object.getObject(name) return setmetatable({ __name = name }, __object__metatable) end");
 	}
 
 	void registerVideoObjectFunctions() { }

@@ -1,0 +1,172 @@
+// The whole session over the test game under a real window: start-up, frames with injected
+// input through the event delegate, and shutdown.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <quarn/Resource.h>
+#include <tovan/Image.h>
+#include <tovan/RenderSystem.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+
+#include "KelmTovanEventDelegate.h"
+#include "LogCapture.h"
+#include "Profile.h"
+#include "Scene.h"
+#include "Session.h"
+#include "TestFiles.h"
+#include "VariableDictionary.h"
+#include "lua/LuaInterface.h"
+#include "objects/EngineObjects.h"
+#include "ui/UI.h"
+
+class SessionStartupTest : public ::testing::Test
+{
+protected:
+	std::string folder;
+	qstr oldCwd;
+
+	void SetUp() override
+	{
+		this->folder = kelmtest::testFolder("startup");
+		std::filesystem::copy(std::string(KELM_TEST_DATA) + "/scenes/game", this->folder, std::filesystem::copy_options::recursive);
+		// The first scene: red on the left, blue on the right.
+		kelmtest::writePng(this->folder + "/data/chapters/intro/hall.png", 8, 8, [](int x, int)
+		{
+			return (x < 4 ? tovan::Color(220, 40, 40) : tovan::Color(40, 40, 220));
+		});
+		for (const char* picture : { "data/chapters/intro/cellar.png", "data/chapters/forest/glade.png" })
+		{
+			kelmtest::writePng(this->folder + "/" + picture, 8, 8);
+		}
+		// The game's own scripts: every handler notes what reached it.
+		std::ofstream(this->folder + "/data/lib/00_setup.lua") <<
+			"journal = {}\n"
+			"function note(text) journal[#journal + 1] = text end\n"
+			"ui = ui or {}\n"
+			"frames = 0\n"
+			"function ui.init() note('ui.init') end\n"
+			"function ui.OnSceneActivated(name) note('activated ' .. name) end\n"
+			"function ui.OnPointerPressed() note('press') end\n"
+			"function ui.OnKeyDown(key) note('key ' .. key) end\n"
+			"function ui.OnFocusChanged(focused) note('focus ' .. tostring(focused)) end\n";
+		// The interface makes its root itself.
+		std::ofstream(this->folder + "/data/ui/ui.dts") << "<Dataset/>";
+		this->oldCwd = quarn::Resource::getCwd();
+		quarn::Resource::setCwd(this->folder);
+		setenv("XDG_DATA_HOME", (this->folder + "/home").c_str(), 1);
+		Session::cfg.clear();
+		Session::userFolder = "";
+		Session::cfg["title"] = "Kelm Test";
+		Session::cfg["width"] = "640";
+		Session::cfg["height"] = "480";
+		Session::cfg["audio_mute"] = "1";
+		Session::cfg["target"] = "pc";
+		Session::cfg["scene"] = "intro.hall";
+		VariableDictionary::system() = VariableDictionary();
+	}
+
+	void TearDown() override
+	{
+		delete Session::profile;
+		Session::profile = nullptr;
+		Session::transitions.clear();
+		Session::activeScene = nullptr;
+		Session::previousScene = nullptr;
+		KelmViewportObject::instance = nullptr;
+		VariableDictionary::system() = VariableDictionary();
+		Session::cfg.clear();
+		Session::userFolder = "";
+		quarn::Resource::setCwd(this->oldCwd);
+	}
+
+	std::string journal()
+	{
+		qarray<qstr> results;
+		LuaInterface::evaluate(LuaInterface::luaState, "return table.concat(journal, '|')", "", results);
+		return results.empty() ? "" : std::string(results[0]);
+	}
+
+	void frames(int count)
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			tovan::window->checkEvents();
+			Session::eventDelegate.onUpdate(0.05f);
+			tovan::renderSystem->presentFrame();
+		}
+	}
+};
+
+TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
+{
+	kelmtest::LogCapture log;
+	Session::init();
+	ASSERT_NE(UI::instance, nullptr);
+	ASSERT_NE(tovan::window, nullptr);
+	EXPECT_EQ(tovan::window->mouseDelegate, &Session::eventDelegate);
+	EXPECT_EQ(tovan::window->updateDelegate, &Session::eventDelegate);
+	EXPECT_EQ(tovan::window->getWidth(), 640);
+	EXPECT_TRUE(log.contains("Initializing KELM (v3.7.0, Lua 5.1.5)"));
+	EXPECT_TRUE(log.contains("Starting project 'Kelm Test'"));
+
+	this->frames(10);
+	ASSERT_NE(Session::activeScene, nullptr);
+	EXPECT_EQ(std::string(Session::activeScene->getFullName()), "intro.hall");
+	EXPECT_FALSE(UI::instance->loading);
+
+	// Input through the window's queue and the delegate.
+	tovan::window->queueMouseEvent(tovan::MouseEventType::MOVE, 100.0f, 100.0f, tovan::MouseButton::NONE);
+	tovan::window->queueMouseEvent(tovan::MouseEventType::DOWN, 100.0f, 100.0f, tovan::MouseButton::LEFT);
+	tovan::window->queueMouseEvent(tovan::MouseEventType::UP, 100.0f, 100.0f, tovan::MouseButton::LEFT);
+	tovan::window->queueKeyEvent(tovan::KeyEventType::DOWN, 65, 0);
+	this->frames(2);
+	Session::eventDelegate.onWindowFocusChanged(false);
+	Session::eventDelegate.onWindowFocusChanged(true);
+	EXPECT_EQ(this->journal(), "ui.init|script intro.hall|OnActivate intro.hall|activated intro.hall|key 65|press|focus false|focus true");
+
+	// A frame step above the cap reaches the scripts as 0.1 seconds.
+	LuaInterface::execute(LuaInterface::luaState, "function ui.update(dt) lastStep = dt end");
+	Session::eventDelegate.onUpdate(0.5f);
+	qarray<qstr> step;
+	LuaInterface::evaluate(LuaInterface::luaState, "return lastStep > 0.0999 and lastStep < 0.1001", "", step);
+	EXPECT_EQ(step.size() > 0 ? std::string(step[0]) : "", "true");
+
+	// What the first scene shows after start-up.
+	UI::instance->draw();
+	std::unique_ptr<tovan::Image> shot(tovan::renderSystem->takeScreenshot(tovan::Image::RGBA));
+	ASSERT_NE(shot, nullptr);
+	tovan::Image* image = shot.get();
+	EXPECT_TRUE(kelmtest::writePng(this->folder + "/first_scene.png", image->width, image->height, [image](int x, int y)
+	{
+		const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
+		return tovan::Color(p[0], p[1], p[2], 255);
+	}));
+	const unsigned char* left = image->data + ((size_t)240 * image->width + 100) * 4;
+	const unsigned char* right = image->data + ((size_t)240 * image->width + 540) * 4;
+	EXPECT_GT(left[0], 150);
+	EXPECT_LT(left[2], 100);
+	EXPECT_GT(right[2], 150);
+	EXPECT_LT(right[0], 100);
+
+	// Closing without the scripts' say closes.
+	EXPECT_TRUE(Session::eventDelegate.onQuit(true));
+	Session::destroy();
+	EXPECT_EQ(UI::instance, nullptr);
+	EXPECT_EQ(tovan::window, nullptr);
+	EXPECT_TRUE(log.contains("KELM destroyed"));
+}
+
+TEST(EventDelegateTest, InputModeWaitsForTheInterface)
+{
+	KelmTovanEventDelegate delegate;
+	delegate.onInputModeChanged(tovan::Window::CONTROLLER);
+	EXPECT_EQ(std::string(delegate.deferredInputMode), "unknown");
+	// Without the interface a frame does nothing, and the change keeps waiting.
+	EXPECT_TRUE(delegate.onUpdate(2.0f));
+	EXPECT_EQ(std::string(delegate.deferredInputMode), "unknown");
+}
