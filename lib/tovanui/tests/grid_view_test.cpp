@@ -138,6 +138,7 @@ TEST_F(GridViewTest, RowsAndCellsLeaving)
 	this->loadGrid(row("r0", 2) + row("r1", 2) + row("r2", 2));
 	this->grid->setSelectedIndex(2);
 	this->ui->destroyObjects(this->ui->getObject("r0"));
+	this->ui->update(0.0f);
 	ASSERT_EQ(this->grid->getRows().size(), 2u);
 	EXPECT_EQ(this->grid->getRows()[0]->getName(), "r1");
 	EXPECT_EQ(this->grid->getRows()[0]->getY(), 0.0f);

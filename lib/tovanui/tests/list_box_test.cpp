@@ -192,6 +192,9 @@ TEST_F(ListBoxTest, RowsLeavingTheListAreDropped)
 	this->ui->destroyObjects(this->ui->getObject("a"));
 	EXPECT_EQ(this->names(), std::vector<std::string>({ "b", "c", "d" }));
 	EXPECT_EQ(this->list->getSelectedIndex(), 1);
+	// The rest close up in the next frame.
+	EXPECT_EQ(this->list->getItems()[2]->getY(), 96.0f);
+	this->ui->update(0.0f);
 	EXPECT_EQ(this->list->getItems()[1]->getName(), "c");
 	EXPECT_EQ(this->list->getItems()[2]->getY(), 64.0f);
 	EXPECT_EQ(area->getHeight(), 96.0f);

@@ -219,6 +219,7 @@ TEST_F(TreeViewTest, NodesLeavingTheTree)
 	this->frameAt(point.x, point.y);
 	EXPECT_TRUE(c->isHovered());
 	this->tree->getScrollArea()->removeChild(c);
+	this->ui->update(0.0f);
 	EXPECT_EQ(this->tree->getSelectedIndex(), -1);
 	EXPECT_EQ(this->tree->getRootNodes().size(), 2u);
 	EXPECT_EQ(this->events(), std::vector<std::string>({ "tree:SelectedChanged text -1" }));

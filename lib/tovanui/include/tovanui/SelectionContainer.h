@@ -22,6 +22,8 @@ namespace tovanui
 		// Makes the internal scroll area once the container is registered in a dataset.
 		void notifyEvent(const qstr& type, EventArgs* args) override;
 		qarray<PropertyDescription> getPropertyDescriptions() const override;
+		// Refits the items when some left since the last frame, then updates as a container.
+		void update(float timeDelta) override;
 		// "selected_index", "item_height", the five colours, "allow_drag" and the read-only
 		// "item_count".
 		qstr getProperty(const qstr& name) override;
@@ -70,6 +72,9 @@ namespace tovanui
 		tovan::Color selectedHoverColor;
 		tovan::Color selectedPushedColor;
 		bool allowDrag;
+		// Items left since the last frame: the refit waits for the next update, so that taking
+		// many items away (a dataset unloading) does not lay the rest out once per item.
+		bool refitPending;
 
 		// Stores a changed colour and restyles the items.
 		void _changeColor(tovan::Color& field, const tovan::Color& value);
@@ -80,7 +85,8 @@ namespace tovanui
 		// and one item high at y, anchored left, right and top.
 		void _moveIntoScrollArea(Object* item, float y);
 		// After the item at the index left: the selection stays on the same item; a removed
-		// selected item leaves none ("SelectedChanged" with "-1").
+		// selected item leaves none ("SelectedChanged" with "-1"); the rest are refitted on the
+		// next update.
 		void _selectionAfterRemoval(int index);
 		// The colour property of that name; null for any other name.
 		tovan::Color* _colorField(const qstr& name);

@@ -135,6 +135,5 @@ namespace tovanui
 		}
 		this->rows.removeAt(index);
 		this->_selectionAfterRemoval(index);
-		this->_updateItems();
 	}
 }

@@ -120,7 +120,6 @@ namespace tovanui
 		}
 		this->items.removeAt(index);
 		this->_selectionAfterRemoval(index);
-		this->_updateItems();
 	}
 
 	ListBoxItem* ListBox::createItem(int index, const qstr& name)

@@ -13,15 +13,25 @@ namespace tovanui
 	SelectionContainer::SelectionContainer(const qstr& name) :
 		Container(name), selectedIndex(-1), itemHeight(32.0f), hoverColor(255, 255, 255, 192),
 		pushedColor(191, 191, 191, 192), selectedColor(0, 127, 255, 192), selectedHoverColor(127, 191, 255, 192),
-		selectedPushedColor(0, 63, 127, 192), allowDrag(false)
+		selectedPushedColor(0, 63, 127, 192), allowDrag(false), refitPending(false)
 	{
 	}
 
 	SelectionContainer::SelectionContainer(const SelectionContainer& other) :
 		Container(other), selectedIndex(-1), itemHeight(other.itemHeight), hoverColor(other.hoverColor),
 		pushedColor(other.pushedColor), selectedColor(other.selectedColor), selectedHoverColor(other.selectedHoverColor),
-		selectedPushedColor(other.selectedPushedColor), allowDrag(other.allowDrag)
+		selectedPushedColor(other.selectedPushedColor), allowDrag(other.allowDrag), refitPending(false)
 	{
+	}
+
+	void SelectionContainer::update(float timeDelta)
+	{
+		if (this->refitPending)
+		{
+			this->refitPending = false;
+			this->_updateItems();
+		}
+		Container::update(timeDelta);
 	}
 
 	SelectionContainer::~SelectionContainer()
@@ -192,6 +202,7 @@ namespace tovanui
 		{
 			--this->selectedIndex;
 		}
+		this->refitPending = true;
 	}
 
 	bool SelectionContainer::_isRowInView(float top, float height) const

@@ -282,6 +282,6 @@ namespace tovanui
 		{
 			leaving[i]->_forget();
 		}
-		this->_updateItems();
+		this->refitPending = true;
 	}
 }
