@@ -244,4 +244,30 @@ TEST_F(ListBoxTest, RowsOutsideTheViewDrawNothing)
 		}
 	}
 	EXPECT_EQ(drawn, std::vector<int>({ 1, 2, 3, 4, 5 }));
+	// A frame hides the rows outside the view, so the search for the object under the cursor
+	// skips them too; a row the author hid stays hidden when it comes into view.
+	ListBoxItem* authorHidden = this->list->getItems()[2];
+	authorHidden->setVisible(false);
+	this->ui->update(0.0f);
+	std::vector<int> shown;
+	for (int i = 0; i < 10; ++i)
+	{
+		if (this->list->getItems()[i]->isVisible())
+		{
+			shown.push_back(i);
+		}
+	}
+	EXPECT_EQ(shown, std::vector<int>({ 1, 3, 4, 5 }));
+	EXPECT_TRUE(this->list->getItems()[0]->isCulled());
+	EXPECT_FALSE(authorHidden->isCulled());
+	this->list->getScrollArea()->setScrollOffset(0.0f, 0.0f);
+	this->list->drawTree();
+	EXPECT_TRUE(this->list->getItems()[0]->isVisible());
+	EXPECT_FALSE(this->list->getItems()[9]->isVisible());
+	EXPECT_FALSE(authorHidden->isVisible());
+	// A culled row that leaves the list leaves visible.
+	ListBoxItem* last = this->list->getItems()[9];
+	this->list->getScrollArea()->removeChild(last);
+	EXPECT_TRUE(last->isVisible());
+	this->object<Object>("root")->addChild(last);
 }

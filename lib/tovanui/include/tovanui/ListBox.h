@@ -29,6 +29,10 @@ namespace tovanui
 		qstr getProperty(const qstr& name) override;
 		bool setProperty(const qstr& name, const qstr& value) override;
 
+		// Hides the rows outside the view (and shows them again as they come into it), so that
+		// neither drawing nor the search for the object under the cursor visits them.
+		void update(float timeDelta) override;
+		void draw() override;
 		int getItemCount() override;
 		void _updateItems() override;
 		void _updateItem(int index) override;
@@ -50,5 +54,8 @@ namespace tovanui
 		tovan::Color evenColor;
 		tovan::Color oddColor;
 		qarray<ListBoxItem*> items;
+
+		// Hides the visible rows outside the view and shows the hidden ones that came back.
+		void _cullItems();
 	};
 }

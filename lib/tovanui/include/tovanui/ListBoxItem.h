@@ -33,12 +33,16 @@ namespace tovanui
 		void select();
 
 		ListBox* getListBox() const { return this->listBox; }
+		// Hidden by its list while outside the view; only such a row is shown again by the list.
+		bool isCulled() const { return this->culled; }
+		void _setCulled(bool value) { this->culled = value; }
 		tovan::Color getBackgroundColor() const { return this->background; }
 		void setBackgroundColor(const tovan::Color& value) { this->background = value; }
 
 	protected:
 		ListBox* listBox;
 		tovan::Color background;
+		bool culled;
 
 		void _clicked() override;
 		bool _isOutOfView() const override;

@@ -68,6 +68,42 @@ namespace tovanui
 		return SelectionContainer::setProperty(name, value);
 	}
 
+	void ListBox::update(float timeDelta)
+	{
+		if (this->refitPending)
+		{
+			this->refitPending = false;
+			this->_updateItems();
+		}
+		this->_cullItems();
+		SelectionContainer::update(timeDelta);
+	}
+
+	void ListBox::draw()
+	{
+		// Again here: the area may have moved since the update.
+		this->_cullItems();
+		SelectionContainer::draw();
+	}
+
+	void ListBox::_cullItems()
+	{
+		for (ListBoxItem* item : this->items)
+		{
+			bool inView = this->_isRowInView(item->getY(), item->getHeight());
+			if (!inView && item->isVisible())
+			{
+				item->setVisible(false);
+				item->_setCulled(true);
+			}
+			else if (inView && item->isCulled())
+			{
+				item->setVisible(true);
+				item->_setCulled(false);
+			}
+		}
+	}
+
 	int ListBox::getItemCount()
 	{
 		return (int)this->items.size();

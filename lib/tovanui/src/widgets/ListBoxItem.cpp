@@ -11,12 +11,12 @@
 
 namespace tovanui
 {
-	ListBoxItem::ListBoxItem(const qstr& name) : ButtonWidget<Label>(name), listBox(nullptr), background(0, 0, 0, 0)
+	ListBoxItem::ListBoxItem(const qstr& name) : ButtonWidget<Label>(name), listBox(nullptr), background(0, 0, 0, 0), culled(false)
 	{
 	}
 
 	ListBoxItem::ListBoxItem(const ListBoxItem& other) :
-		ButtonWidget<Label>(other), listBox(nullptr), background(other.background)
+		ButtonWidget<Label>(other), listBox(nullptr), background(other.background), culled(false)
 	{
 	}
 
@@ -70,6 +70,11 @@ namespace tovanui
 			{
 				ListBox* list = this->listBox;
 				this->listBox = nullptr;
+				if (this->culled)
+				{
+					this->culled = false;
+					this->visible = true;
+				}
 				list->_dropItem(this);
 			}
 		}
