@@ -170,3 +170,26 @@ TEST(EventDelegateTest, InputModeWaitsForTheInterface)
 	EXPECT_TRUE(delegate.onUpdate(2.0f));
 	EXPECT_EQ(std::string(delegate.deferredInputMode), "unknown");
 }
+
+TEST_F(SessionStartupTest, AFailingScriptShowsTheErrorScreen)
+{
+	// A failing handler after the interface is in: the error screen, and the game goes on.
+	std::ofstream(this->folder + "/data/lib/01_broken.lua") << "function ui.OnSceneActivated(name) error('no light in ' .. name) end\n";
+	Session::init();
+	ASSERT_NE(UI::instance, nullptr);
+	this->frames(10);
+	EXPECT_TRUE(UI::instance->isErrorScreenShown());
+	ASSERT_NE(Session::activeScene, nullptr);
+	Session::destroy();
+}
+
+TEST_F(SessionStartupTest, AFailingStartEndsWithOne)
+{
+	// The start runs threads: the child process starts afresh.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	// An engine error during start-up: the error box, answered, ends the program with 1.
+	std::ofstream(this->folder + "/data/ui/ui.dts") << "<Dataset><Object type='NoSuchType' name='x'/>";
+	setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
+	EXPECT_EXIT(Session::init(), testing::ExitedWithCode(1), "");
+	unsetenv("KELM_MESSAGEBOX_ANSWER");
+}
