@@ -23,25 +23,13 @@
 
 #include <kelmd3d9/Device.h>
 
-#include "../lib/tovan/testsupport/NullRenderSystem.h"
+#include "support/GuiDoubles.h"
 #include "support/Stage.h"
 
 namespace
 {
-	class CountingRenderSystem : public NullRenderSystem
-	{
-	public:
-		long long vertices = 0;
-
-		CountingRenderSystem() : NullRenderSystem("Counting") { }
-
-		void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int n) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::ColoredVertex*, int n) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::TexturedVertex*, int n, tovan::Color) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::TexturedVertex*, int n) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::PlainVertex*, int n, tovan::Color) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::PlainVertex*, int n) override { this->vertices += n; }
-	};
+	using benchsupport::CountingRenderSystem;
+	using benchsupport::Quad;
 
 	// A texture with no device: created at once, drawn as nothing.
 	class CountingTexture : public tovan::Texture
@@ -57,34 +45,6 @@ namespace
 		Lock _deviceLock(int, int, int, int) override { return Lock(); }
 		bool _deviceUnlock(Lock, bool) override { return true; }
 		bool _deviceWrite(int, int, int, int, int, int, unsigned char*, int, int, tovan::Image::Format) override { return true; }
-	};
-
-	// Every printable character 8 pixels wide, without glyph pages: layout without textures.
-	class PlainFont : public fenro::Font
-	{
-	public:
-		PlainFont() : fenro::Font("bench")
-		{
-			this->height = 16.0f;
-			this->lineHeight = 18.0f;
-			this->descender = 3.0f;
-			for (unsigned int code = 32; code < 127; ++code)
-			{
-				fenro::CharacterDefinition definition;
-				definition.rect = vekta::Rectangle(0.0f, 0.0f, 8.0f, 16.0f);
-				definition.advance = 8.0f;
-				this->_setCharacter(code, definition, -1);
-			}
-		}
-	};
-
-	// Paints its rectangle in its draw colour, as a coloured quad widget does.
-	class Quad : public tovanui::Object
-	{
-	public:
-		Quad(const qstr& name) : tovanui::Object(name) { }
-
-		void draw() override { tovan::renderSystem->drawFilledRect(this->getDrawRect(), this->getDrawColor()); }
 	};
 
 	struct Scene
@@ -266,7 +226,7 @@ static void BM_WidgetFrame(benchmark::State& state)
 {
 	tovanui::init();
 	fenro::init();
-	fenro::renderer->registerFont(new PlainFont());
+	fenro::renderer->registerFont(new benchsupport::PlainFont(18.0f));
 	{
 		Scene bare;
 		WidgetScene widgets;

@@ -28,54 +28,15 @@
 #include <tovanui/TreeViewNode.h>
 #include <tovanui/tovanui.h>
 
-#include "../lib/tovan/testsupport/NullRenderSystem.h"
+#include "support/GuiDoubles.h"
 #include "support/ThreadCpu.h"
 
 namespace
 {
+	using benchsupport::CountingRenderSystem;
+	using benchsupport::Quad;
+
 	const int Rows = 10000;
-
-	class CountingRenderSystem : public NullRenderSystem
-	{
-	public:
-		long long vertices = 0;
-
-		CountingRenderSystem() : NullRenderSystem("Counting") { }
-
-		void render(tovan::RenderOperation, tovan::ColoredTexturedVertex*, int n) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::ColoredVertex*, int n) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::TexturedVertex*, int n, tovan::Color) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::TexturedVertex*, int n) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::PlainVertex*, int n, tovan::Color) override { this->vertices += n; }
-		void render(tovan::RenderOperation, tovan::PlainVertex*, int n) override { this->vertices += n; }
-	};
-
-	// Every printable character 8 pixels wide, without glyph pages: layout without textures.
-	class PlainFont : public fenro::Font
-	{
-	public:
-		PlainFont() : fenro::Font("bench")
-		{
-			this->height = 16.0f;
-			this->lineHeight = 12.0f;
-			this->descender = 3.0f;
-			for (unsigned int code = 32; code < 127; ++code)
-			{
-				fenro::CharacterDefinition definition;
-				definition.rect = vekta::Rectangle(0.0f, 0.0f, 8.0f, 16.0f);
-				definition.advance = 8.0f;
-				this->_setCharacter(code, definition, -1);
-			}
-		}
-	};
-
-	// Paints its rectangle, as a coloured quad does.
-	class Quad : public tovanui::Object
-	{
-	public:
-		Quad(const qstr& name) : tovanui::Object(name) { }
-		void draw() override { tovan::renderSystem->drawFilledRect(this->getDrawRect(), this->getDrawColor()); }
-	};
 
 	// The libraries over the counting render system, a dataset and a 1024 x 768 root.
 	struct Stage
@@ -96,7 +57,7 @@ namespace
 			this->system.setOrthoProjection(vekta::Rectangle(0.0f, 0.0f, 1024.0f, 768.0f));
 			tovanui::init();
 			fenro::init();
-			fenro::renderer->registerFont(new PlainFont());
+			fenro::renderer->registerFont(new benchsupport::PlainFont(12.0f));
 			panelkit::init();
 			this->dataset = new tovanui::Dataset("", "bench");
 			this->root = new tovanui::Object("root");
