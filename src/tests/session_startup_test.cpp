@@ -53,7 +53,8 @@ protected:
 			"function ui.OnSceneActivated(name) note('activated ' .. name) end\n"
 			"function ui.OnPointerPressed() note('press') end\n"
 			"function ui.OnKeyDown(key) note('key ' .. key) end\n"
-			"function ui.OnFocusChanged(focused) note('focus ' .. tostring(focused)) end\n";
+			"function ui.OnFocusChanged(focused) note('focus ' .. tostring(focused)) end\n"
+			"function ui.OnInputModeChanged(mode) note('mode ' .. mode) end\n";
 		// The interface makes its root itself.
 		std::ofstream(this->folder + "/data/ui/ui.dts") << "<Dataset/>";
 		this->oldCwd = quarn::Resource::getCwd();
@@ -68,6 +69,8 @@ protected:
 		Session::cfg["target"] = "pc";
 		Session::cfg["scene"] = "intro.hall";
 		VariableDictionary::system() = VariableDictionary();
+		Session::eventDelegate.inputModeTimer = 1.0f;
+		Session::eventDelegate.deferredInputMode = "";
 	}
 
 	void TearDown() override
@@ -105,6 +108,8 @@ protected:
 TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 {
 	kelmtest::LogCapture log;
+	// A controller before the interface exists: delivered as the mouse within a second after.
+	Session::eventDelegate.onInputModeChanged(tovan::Window::CONTROLLER);
 	Session::init();
 	ASSERT_NE(UI::instance, nullptr);
 	ASSERT_NE(tovan::window, nullptr);
@@ -118,6 +123,8 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 	ASSERT_NE(Session::activeScene, nullptr);
 	EXPECT_EQ(std::string(Session::activeScene->getFullName()), "intro.hall");
 	EXPECT_FALSE(UI::instance->loading);
+	this->frames(15);
+	EXPECT_EQ(std::string(Session::eventDelegate.deferredInputMode), "");
 
 	// Input through the window's queue and the delegate.
 	tovan::window->queueMouseEvent(tovan::MouseEventType::MOVE, 100.0f, 100.0f, tovan::MouseButton::NONE);
@@ -127,7 +134,7 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 	this->frames(2);
 	Session::eventDelegate.onWindowFocusChanged(false);
 	Session::eventDelegate.onWindowFocusChanged(true);
-	EXPECT_EQ(this->journal(), "ui.init|script intro.hall|OnActivate intro.hall|activated intro.hall|key 65|press|focus false|focus true");
+	EXPECT_EQ(this->journal(), "ui.init|script intro.hall|OnActivate intro.hall|activated intro.hall|mode mouse|key 65|press|focus false|focus true");
 
 	// A frame step above the cap reaches the scripts as 0.1 seconds.
 	LuaInterface::execute(LuaInterface::luaState, "function ui.update(dt) lastStep = dt end");
