@@ -273,3 +273,45 @@ TEST_F(TreeViewTest, RowsOutsideTheViewDrawNothing)
 	first->draw();
 	EXPECT_FALSE(this->rendering()->rects.empty());
 }
+
+TEST_F(TreeViewTest, ThePointSearchPassesOverOnlyWhatLiesWhollyOutsideTheView)
+{
+	// Rows of 32 every 36 in a 200-high view scrolled by 100: rows 2 to 8 show.
+	this->loadTree();
+	for (int i = 0; i < 10; ++i)
+	{
+		this->make({ i }, "n" + qstr(i));
+	}
+	TreeViewNode* first = this->tree->getRootNodes()[0];
+	for (int i = 0; i < 5; ++i)
+	{
+		this->make({ 0, i }, "c" + qstr(i));
+	}
+	first->getExpander()->turnOn();
+	this->tree->_updateItems();
+	this->tree->getScrollArea()->setScrollOffset(0.0f, 100.0f);
+	Object* root = this->object<Object>("root");
+	auto found = [&](Object* part) { return root->getChildUnderPoint(part->getDerivedPoint(vekta::Vector2(4.0f, 4.0f))); };
+
+	auto within = [](Object* object, Object* node)
+	{
+		for (; object != nullptr; object = object->getParent())
+		{
+			if (object == node)
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+
+	// The open first node sits above the view, but the rows of its children reach into it.
+	EXPECT_FALSE(first->_isPassedOverByPointSearch());
+	TreeViewNode* shownChild = first->getChildNodes()[4];
+	EXPECT_TRUE(within(found(shownChild), shownChild));
+	const qarray<TreeViewNode*>& nodes = this->tree->getRootNodes();
+	EXPECT_TRUE(nodes[9]->_isPassedOverByPointSearch()) << "below the view";
+	EXPECT_FALSE(nodes[2]->_isPassedOverByPointSearch());
+	EXPECT_TRUE(within(found(nodes[2]), nodes[2]));
+	EXPECT_TRUE(nodes[8]->_isPassedOverByPointSearch()) << "pushed below the view by the open first node";
+}

@@ -64,6 +64,9 @@ namespace tovanui
 		virtual void clearChildUnderCursor();
 		// Whether a point in GUI coordinates lies on the object.
 		virtual bool isPointInside(const vekta::Vector2& point);
+		// True where the object knows that no point can find it or anything below it (rows a
+		// long list scrolled out of its clipped view), so the point search passes it over.
+		virtual bool _isPassedOverByPointSearch() const { return false; }
 
 		// Input dispatch down the tree, topmost child first; true when something took it.
 		virtual bool dispatchMouseDown(tovan::Key keyCode);

@@ -58,6 +58,8 @@ namespace tovanui
 		// Whether the node's row, and as far below it as given, reaches where the tree shows
 		// its content.
 		bool _isInView(float below = 0.0f) const;
+		// The whole shown subtree lies outside the view.
+		bool _isPassedOverByPointSearch() const override;
 
 	protected:
 		qarray<TreeViewNode*> childNodes;

@@ -160,7 +160,7 @@ namespace tovanui
 
 	Object* Object::getChildUnderPoint(const vekta::Vector2& point)
 	{
-		if (!this->visible || this->color.a == 0 || this->hitTest == DISABLED_RECURSIVE)
+		if (!this->visible || this->color.a == 0 || this->hitTest == DISABLED_RECURSIVE || this->_isPassedOverByPointSearch())
 		{
 			return nullptr;
 		}

@@ -132,6 +132,16 @@ namespace tovanui
 		return this->treeView->_isRowInView(top, this->rect.height + below);
 	}
 
+	bool TreeViewNode::_isPassedOverByPointSearch() const
+	{
+		if (this->treeView == nullptr)
+		{
+			return false;
+		}
+		float pitch = this->treeView->getSpacingHeight() + this->treeView->getItemHeight();
+		return !this->_isInView(pitch * (float)(this->_shownRows() - 1));
+	}
+
 	bool TreeViewNode::isExpanded() const
 	{
 		const TreeViewExpander* button = this->expander;
