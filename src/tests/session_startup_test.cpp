@@ -87,10 +87,13 @@ protected:
 		quarn::Resource::setCwd(this->oldCwd);
 	}
 
-	std::string journal()
+	// What the scripts noted, in order; without the focus changes unless asked.
+	std::string journal(bool withFocus = true)
 	{
 		qarray<qstr> results;
-		LuaInterface::evaluate(LuaInterface::luaState, "return table.concat(journal, '|')", "", results);
+		LuaInterface::evaluate(LuaInterface::luaState, withFocus ? "return table.concat(journal, '|')" :
+			"local kept = {} for _, e in ipairs(journal) do if not e:find('^focus') then kept[#kept + 1] = e end end "
+			"return table.concat(kept, '|')", "", results);
 		return results.empty() ? "" : std::string(results[0]);
 	}
 
@@ -132,9 +135,13 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 	tovan::window->queueMouseEvent(tovan::MouseEventType::UP, 100.0f, 100.0f, tovan::MouseButton::LEFT);
 	tovan::window->queueKeyEvent(tovan::KeyEventType::DOWN, 65, 0);
 	this->frames(2);
+	// Windows of tests running beside this one on the same display may take the focus from
+	// it at any frame: the window system's own focus changes are left out here.
+	EXPECT_EQ(this->journal(false), "ui.init|script intro.hall|OnActivate intro.hall|activated intro.hall|mode mouse|key 65|press");
+	LuaInterface::execute(LuaInterface::luaState, "journal = {}");
 	Session::eventDelegate.onWindowFocusChanged(false);
 	Session::eventDelegate.onWindowFocusChanged(true);
-	EXPECT_EQ(this->journal(), "ui.init|script intro.hall|OnActivate intro.hall|activated intro.hall|mode mouse|key 65|press|focus false|focus true");
+	EXPECT_EQ(this->journal(), "focus false|focus true");
 
 	// A frame step above the cap reaches the scripts as 0.1 seconds.
 	LuaInterface::execute(LuaInterface::luaState, "function ui.update(dt) lastStep = dt end");
