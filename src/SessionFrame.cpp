@@ -70,8 +70,12 @@ namespace Session
 			secondAccumulator -= 1.0f;
 			if (!paused && profile != nullptr)
 			{
-				profile->syncIfSaveAllowed();
-				if (autosaveCounter > 120)
+				// Saving syncs first itself.
+				if (autosaveCounter <= 120)
+				{
+					profile->syncIfSaveAllowed();
+				}
+				else
 				{
 					if (profile->saveToFile())
 					{

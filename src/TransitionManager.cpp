@@ -69,14 +69,6 @@ void TransitionManager::checkTarget(Chapter* chapter, const qstr& sceneName)
 	throw _SceneNotFoundExeption(sceneName, chapter->getName(), __FILE__, __LINE__);
 }
 
-static void collectUnique(tovanui::Object* root, qarray<tovan::Texture*>& list)
-{
-	if (root != nullptr)
-	{
-		Session::collectParticleTextures(root, list);
-	}
-}
-
 void TransitionManager::switchScene()
 {
 	this->firstUpdate = true;
@@ -118,10 +110,10 @@ void TransitionManager::switchScene()
 	{
 		if (Session::activeScene != nullptr)
 		{
-			collectUnique(Session::activeScene->getRootObject(), oldTextures);
+			Session::collectParticleTextures(Session::activeScene->getRootObject(), oldTextures);
 			Session::activeScene->deactivate(sceneChanges);
 		}
-		collectUnique(uiRoot, interfaceTextures);
+		Session::collectParticleTextures(uiRoot, interfaceTextures);
 		bool loadingScreen = false;
 		if (!chapter->isLoaded())
 		{
@@ -186,7 +178,7 @@ void TransitionManager::switchScene()
 	}
 
 	qarray<tovan::Texture*> newTextures;
-	collectUnique(scene->getRootObject(), newTextures);
+	Session::collectParticleTextures(scene->getRootObject(), newTextures);
 	qarray<tovan::Texture*> unused;
 	for (tovan::Texture* texture : oldTextures)
 	{

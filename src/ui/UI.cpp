@@ -139,6 +139,6 @@ void UI::saveProfile()
 	{
 		return;
 	}
-	profile->syncIfSaveAllowed();
+	// Syncs with the scripts' say before it writes.
 	profile->saveToFile();
 }

@@ -150,7 +150,6 @@ namespace tovanparticle
 		this->movement.set(0.0f, 0.0f, 0.0f);
 		for (Affector* affector : this->affectors)
 		{
-			affector->setSpace(this);
 			affector->update(particle, timeDelta, this->movement);
 		}
 		particle->position += this->movement + particle->direction * timeDelta;
@@ -161,6 +160,12 @@ namespace tovanparticle
 		if (!this->preUpdated)
 		{
 			this->_preUpdate();
+		}
+		// Once a step, not once a particle: every particle of this step, new ones included, is
+		// affected from within it.
+		for (Affector* affector : this->affectors)
+		{
+			affector->setSpace(this);
 		}
 		this->particleCount = 0;
 		for (Particle* particle : this->particles)

@@ -480,7 +480,7 @@ void Device::applyViewport()
 
 Result Device::setTransform(TransformType type, const float* matrix)
 {
-    if (!matrix)
+    if (!matrix || (type != TransformType::View && type != TransformType::Projection && type != TransformType::Texture0))
         return Result::InvalidCall;
     float* stored = type == TransformType::View ? view : type == TransformType::Projection ? projection : texture0;
     if (std::memcmp(stored, matrix, sizeof view) == 0)

@@ -53,16 +53,9 @@ namespace fenro
 			return nullptr;
 		}
 
-		// Appends the entry without looking for an equal one; callers ask get first.
-		void add(const T& entry)
-		{
-			unsigned int hash = entry.key.hash();
-			this->data[hash].push_back(entry);
-			this->order.push_back(Age{hash, entry.key});
-		}
-
-		// The same, taking over the entry's value (a text's quads run to many kilobytes).
-		void add(T&& entry)
+		// Appends the entry without looking for an equal one; callers ask get first. Taken by
+		// value so a caller can move it in (a text's quads run to many kilobytes).
+		void add(T entry)
 		{
 			unsigned int hash = entry.key.hash();
 			this->order.push_back(Age{hash, entry.key});
