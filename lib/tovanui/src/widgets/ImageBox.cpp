@@ -104,12 +104,7 @@ namespace tovanui
 		{
 			return;
 		}
-		tovan::Color color = inheritedColor(*this);
-		if (drawsDisabled(*this))
-		{
-			color.a = halved(color.a);
-		}
-		shown->draw(this->getDrawRect(), color);
+		shown->draw(this->getDrawRect(), shownColor(*this));
 	}
 
 	Image* ImageBox::getImage()

@@ -147,7 +147,7 @@ namespace tovanui
 	{
 		ImageBox::draw();
 		float p = this->_clampedProgress();
-		tovan::Color color = progressColor(*this);
+		tovan::Color color = shownColor(*this);
 		vekta::Rectangle rect = this->getDrawRect();
 		if (this->progressImage != nullptr && p > 0.0f)
 		{

@@ -38,4 +38,16 @@ namespace tovanui
 	{
 		return (unsigned char)(alpha * 0.5f);
 	}
+
+	// The colour an image of the object is drawn in: the inherited colour, its alpha halved
+	// while drawn disabled.
+	inline tovan::Color shownColor(const Object& object)
+	{
+		tovan::Color color = inheritedColor(object);
+		if (drawsDisabled(object))
+		{
+			color.a = halved(color.a);
+		}
+		return color;
+	}
 }
