@@ -1,12 +1,16 @@
 // Stand-in for the script API until its tables are built: every registrar registers nothing,
-// except the object table's shared metatable and object.getObject, and kelm.endProgram: the
-// calls the engine's own generated code makes.
+// except the object table's shared metatable and object.getObject, kelm.endProgram and the
+// scene table's two queued calls: the calls the engine's own generated code makes.
+#include <quarn/qlog.h>
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
 #include <tovanui/BaseObject.h>
 
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
+#include "Chapter.h"
+#include "Scene.h"
+#include "Session.h"
 #include "ui/UI.h"
 
 namespace lua_kelm
@@ -35,7 +39,46 @@ namespace lua_font { void registerFunctions() { } }
 namespace lua_image { void registerFunctions() { } }
 namespace lua_inventory { void registerFunctions() { } }
 namespace lua_profile { void registerFunctions() { } }
-namespace lua_scene { void registerFunctions() { } }
+namespace lua_scene
+{
+	// (name, time, effect): the switch a queued scene change performs.
+	static int queuedSwitchScene(lua_State* L)
+	{
+		qstr name = LuaInterface::toString(L, 1);
+		float seconds = (lua_isnumber(L, 2) ? (float)lua_tonumber(L, 2) : 0.0f);
+		qstr effect = LuaInterface::toString(L, 3);
+		try
+		{
+			Session::switchScene(name, effect, seconds, "");
+		}
+		catch (const quarn::exception& e)
+		{
+			throw LuaInterface::_RaisedError("Error while switching scene: " + e.getMessage(), __FILE__, __LINE__);
+		}
+		return 0;
+	}
+
+	// (name): resets a scene of the chapter active when the queued call runs.
+	static int queuedReset(lua_State* L)
+	{
+		qstr name = LuaInterface::toString(L, 1);
+		Chapter* chapter = (Session::activeScene != nullptr ? Session::activeScene->getChapter() : nullptr);
+		if (chapter == nullptr || !chapter->hasScene(name))
+		{
+			qlog::write("kelm", "queued_reset: failed to reset scene '" + name + "', scene not found in chapter '" +
+				(chapter != nullptr ? chapter->getName() : qstr()) + "'", 4);
+			return 0;
+		}
+		chapter->getScene(name)->reset();
+		return 0;
+	}
+
+	void registerFunctions()
+	{
+		LuaInterface::registerFunction(LuaInterface::luaState, &queuedReset, "scene._queued_reset");
+		LuaInterface::registerFunction(LuaInterface::luaState, &queuedSwitchScene, "scene._queued_switchScene");
+	}
+}
 namespace lua_sound { void registerFunctions() { } }
 namespace lua_zspline { void registerFunctions() { } }
 namespace lua_string { void registerFunctions() { } }

@@ -1,6 +1,6 @@
 #pragma once
 // Fixture of the chapter, scene, switch and profile tests: a copy of the small test game
-// (data/scenes/game, with its pictures and a sound made here) as the resource folder, the
+// (data/scenes/game with its pictures, and a sound made here) as the resource folder, the
 // GUI library over a memory render system, the silent audio back-end, the interpreter with
 // a native note(text) that writes into the journal, the "ui" chapter with the viewport, the
 // transitions, and a user-interface object that writes each handler call into the journal.
@@ -148,10 +148,6 @@ protected:
 		gametest::journal().clear();
 		this->folder = kelmtest::testFolder("game");
 		std::filesystem::copy(std::string(KELM_TEST_DATA) + "/scenes/game", this->folder, std::filesystem::copy_options::recursive);
-		for (const char* picture : { "data/chapters/intro/hall.png", "data/chapters/intro/cellar.png", "data/chapters/forest/glade.png" })
-		{
-			kelmtest::writePng(this->folder + "/" + picture, 8, 8);
-		}
 		this->writeSound("data/chapters/intro/audio/fx/click.wav");
 		this->oldCwd = quarn::Resource::getCwd();
 		quarn::Resource::setCwd(this->folder);

@@ -22,6 +22,7 @@
 #include "VariableDictionary.h"
 #include "lua/LuaInterface.h"
 #include "objects/EngineObjects.h"
+#include "startup_game.h"
 #include "ui/UI.h"
 
 class SessionStartupTest : public ::testing::Test
@@ -33,30 +34,8 @@ protected:
 	void SetUp() override
 	{
 		this->folder = kelmtest::testFolder("startup");
-		std::filesystem::copy(std::string(KELM_TEST_DATA) + "/scenes/game", this->folder, std::filesystem::copy_options::recursive);
-		// The first scene: red on the left, blue on the right.
-		kelmtest::writePng(this->folder + "/data/chapters/intro/hall.png", 8, 8, [](int x, int)
-		{
-			return (x < 4 ? tovan::Color(220, 40, 40) : tovan::Color(40, 40, 220));
-		});
-		for (const char* picture : { "data/chapters/intro/cellar.png", "data/chapters/forest/glade.png" })
-		{
-			kelmtest::writePng(this->folder + "/" + picture, 8, 8);
-		}
-		// The game's own scripts: every handler notes what reached it.
-		std::ofstream(this->folder + "/data/lib/00_setup.lua") <<
-			"journal = {}\n"
-			"function note(text) journal[#journal + 1] = text end\n"
-			"ui = ui or {}\n"
-			"frames = 0\n"
-			"function ui.init() note('ui.init') end\n"
-			"function ui.OnSceneActivated(name) note('activated ' .. name) end\n"
-			"function ui.OnPointerPressed() note('press') end\n"
-			"function ui.OnKeyDown(key) note('key ' .. key) end\n"
-			"function ui.OnFocusChanged(focused) note('focus ' .. tostring(focused)) end\n"
-			"function ui.OnInputModeChanged(mode) note('mode ' .. mode) end\n";
-		// The interface makes its root itself.
-		std::ofstream(this->folder + "/data/ui/ui.dts") << "<Dataset/>";
+		// The first scene shows red on the left, blue on the right.
+		startupgame::prepare(std::string(KELM_TEST_DATA) + "/scenes/game", this->folder);
 		this->oldCwd = quarn::Resource::getCwd();
 		quarn::Resource::setCwd(this->folder);
 		setenv("XDG_DATA_HOME", (this->folder + "/home").c_str(), 1);

@@ -1,0 +1,38 @@
+#pragma once
+// The main loop's frame step during a test run: every frame advances the session by the same
+// fixed step, whatever the clock says, and plays the input steps due at that frame into the
+// window through the window system's own queue, so they reach the engine as real input does
+// (at the next event check). The first frame's presentation is reported on standard output.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <tovan/UpdateDelegate.h>
+
+#include "InputScript.h"
+
+namespace kelmrunner
+{
+	class ScriptedRun : public tovan::UpdateDelegate
+	{
+	public:
+		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, bool endAfterFirstFrame);
+
+		bool onUpdate(float timeDelta) override;
+
+		// True when the frame limit ended the run before the inputs closed the window.
+		bool hitFrameLimit() const { return this->limitHit; }
+
+	protected:
+		std::vector<InputStep> steps;
+		size_t next = 0;
+		int frame = 0;
+		float step;
+		int frameLimit;
+		bool endAfterFirstFrame;
+		bool limitHit = false;
+
+		void play(const InputStep& step);
+	};
+}

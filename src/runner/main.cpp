@@ -1,0 +1,105 @@
+// The engine's test program: runs the game in the current folder as the player does, with
+// a fixed frame step and input played from a file instead of a person at the window.
+//
+//   kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame]
+//
+// --first-frame ends the run once the first frame was presented. Exit codes: 0 after an
+// ordinary run, 1 when start-up failed (after its error box), 2 for bad options or inputs
+// and when the frame limit (default 10000) ended the run.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <quarn/File.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+
+#include "ScriptedRun.h"
+#include "Session.h"
+
+namespace
+{
+	std::unique_ptr<kelmrunner::ScriptedRun> run;
+
+	int usage(const char* why)
+	{
+		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame]\n", why);
+		return 2;
+	}
+}
+
+namespace kelmplayer
+{
+	void init(const qarray<qstr>&)
+	{
+		Session::loadConfig(true);
+		Session::init();
+		if (tovan::window != nullptr)
+		{
+			tovan::window->updateDelegate = run.get();
+		}
+	}
+
+	void destroy()
+	{
+		Session::destroy();
+	}
+}
+
+int main(int argc, char** argv)
+{
+	std::vector<kelmrunner::InputStep> steps;
+	float step = 0.05f;
+	int frameLimit = 10000;
+	bool firstFrame = false;
+	for (int i = 1; i < argc; ++i)
+	{
+		bool hasValue = (i + 1 < argc);
+		if (strcmp(argv[i], "--first-frame") == 0)
+		{
+			firstFrame = true;
+		}
+		else if (strcmp(argv[i], "--inputs") == 0 && hasValue)
+		{
+			std::string text;
+			if (!quarn::File::exists(argv[i + 1]))
+			{
+				return usage((std::string("no inputs file ") + argv[i + 1]).c_str());
+			}
+			text = quarn::File::read(argv[++i]);
+			std::string error;
+			if (!kelmrunner::parseInputScript(text, steps, error))
+			{
+				return usage((std::string(argv[i]) + ", " + error).c_str());
+			}
+		}
+		else if (strcmp(argv[i], "--step") == 0 && hasValue)
+		{
+			step = (float)atof(argv[++i]);
+			if (!(step > 0.0f && step <= 1.0f))
+			{
+				return usage("the step must lie in (0, 1] seconds");
+			}
+		}
+		else if (strcmp(argv[i], "--frames") == 0 && hasValue)
+		{
+			frameLimit = atoi(argv[++i]);
+			if (frameLimit < 2)
+			{
+				return usage("the frame limit must be 2 or more");
+			}
+		}
+		else
+		{
+			return usage((std::string("unknown option ") + argv[i]).c_str());
+		}
+	}
+	run.reset(new kelmrunner::ScriptedRun(steps, step, frameLimit, firstFrame));
+	char program[] = "kelm_runner";
+	char* words[] = { program, nullptr };
+	int result = tovan::main(1, words);
+	bool limitHit = run->hitFrameLimit();
+	run.reset();
+	return (limitHit ? 2 : result);
+}

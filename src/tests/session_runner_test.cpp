@@ -1,0 +1,221 @@
+// The engine test program as its own process on the test game: a played list of inputs at a
+// fixed frame step, then what the scripts noted, the log and the files left behind.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InputScript.h"
+#include "TestFiles.h"
+#include "startup_game.h"
+
+namespace
+{
+	std::string readFile(const std::string& path)
+	{
+		std::ifstream file(path, std::ios::binary);
+		std::ostringstream text;
+		text << file.rdbuf();
+		return text.str();
+	}
+
+	// The lines of the text, without those that begin with the prefix.
+	std::vector<std::string> linesWithout(const std::string& text, const std::string& prefix)
+	{
+		std::vector<std::string> lines;
+		std::istringstream stream(text);
+		for (std::string line; std::getline(stream, line); )
+		{
+			if (line.compare(0, prefix.size(), prefix) != 0)
+			{
+				lines.push_back(line);
+			}
+		}
+		return lines;
+	}
+}
+
+class SessionRunnerTest : public ::testing::Test
+{
+protected:
+	std::string folder;
+	std::string game;
+	std::string user;
+
+	void SetUp() override
+	{
+		this->folder = kelmtest::testFolder("runner");
+		this->game = this->folder + "/game";
+		startupgame::prepare(std::string(KELM_TEST_DATA) + "/scenes/game", this->game);
+		// Keys switch scenes through the queued switch, a close writes the journal and ends.
+		std::ofstream(this->game + "/data/lib/01_runner.lua") <<
+			"pending = nil\n"
+			"function ui.OnKeyDown(key)\n"
+			"  note('key ' .. key)\n"
+			"  if key == 67 then pending = 'intro.cellar'\n"
+			"  elseif key == 70 then pending = 'forest.glade'\n"
+			"  elseif key == 69 then error('broken on purpose') end\n"
+			"end\n"
+			"function ui.update(dt)\n"
+			"  if math.abs(dt - 0.05) > 0.0001 then note('odd step ' .. dt) end\n"
+			"  if pending then local target = pending; pending = nil; scene._queued_switchScene(target, 0, '') end\n"
+			"end\n"
+			"function ui.OnTouch(points) note('touch ' .. #points) end\n"
+			"function ui.OnWindowClose()\n"
+			"  note('close')\n"
+			"  local file = assert(io.open('journal.txt', 'w'))\n"
+			"  file:write(table.concat(journal, '\\n'), '\\n')\n"
+			"  file:close()\n"
+			"  kelm.endProgram()\n"
+			"end\n";
+		this->user = this->folder + "/home/Zentak Games/Kelm Test/tester/";
+	}
+
+	// Runs the program in the game folder on the inputs; its exit code, or -1.
+	int run(const std::string& inputs, const std::string& options = "")
+	{
+		std::ofstream(this->game + "/inputs.txt") << inputs;
+		std::string command = "cd '" + this->game + "' && XDG_DATA_HOME='" + this->folder + "/home' USER=tester "
+			"KELM_MESSAGEBOX_ANSWER=ok '" + std::string(KELM_RUNNER) + "' --inputs inputs.txt " + options +
+			" > stdout.txt 2> stderr.txt";
+		int status = std::system(command.c_str());
+		return (status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+	}
+
+	std::string log() const { return readFile(this->user + "game.log"); }
+};
+
+TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
+{
+	int code = this->run(
+		"5 profile Tester\n"
+		"10 move 100 100\n"
+		"11 click 100 100\n"
+		"15 key C\n"
+		"25 touch-down 200 200\n"
+		"26 touch-up 200 200\n"
+		"30 focus 0\n"
+		"31 focus 1\n"
+		"35 key F\n"
+		"50 close\n");
+	std::string log = this->log();
+	ASSERT_EQ(code, 0) << readFile(this->game + "/stderr.txt") << log;
+
+	// The window system may move the focus too while other tests' windows share the display.
+	std::vector<std::string> journal = linesWithout(readFile(this->game + "/journal.txt"), "focus");
+	std::vector<std::string> expected = {
+		"ui.init", "script intro.hall", "OnActivate intro.hall", "activated intro.hall",
+		"press", "key 67", "OnDeactivate intro.hall", "script intro.cellar", "OnActivate intro.cellar", "activated intro.cellar",
+		// A touch on a desktop presses the pointer too.
+		"press", "touch 1", "touch 0",
+		"key 70", "OnDeactivate intro.cellar", "script forest.glade", "OnActivate forest.glade", "activated forest.glade",
+		"close",
+	};
+	EXPECT_EQ(journal, expected) << readFile(this->game + "/journal.txt");
+	std::string focus = readFile(this->game + "/journal.txt");
+	EXPECT_NE(focus.find("focus false\nfocus true"), std::string::npos) << focus;
+
+	// Start-up, the switches and shutdown, in order.
+	std::vector<std::string> order = {
+		"Initializing KELM", "Starting project 'Kelm Test'", "Loading chapter ui", "Loading chapter intro",
+		"activating scene hall", "activating scene cellar", "Unloading chapter intro", "Loading chapter forest",
+		"activating scene glade", "Saving profile Tester", "Profile saved!", "KELM destroyed",
+	};
+	size_t at = 0;
+	for (const std::string& line : order)
+	{
+		size_t found = log.find(line, at);
+		EXPECT_NE(found, std::string::npos) << "'" << line << "' not after what came before it";
+		at = (found != std::string::npos ? found : at);
+	}
+
+	// What is left behind: the profile with the scene the game ended in, and the settings.
+	std::string profile = readFile(this->user + "Tester/vars.diff");
+	EXPECT_NE(profile.find("active_scene: forest.glade\n"), std::string::npos) << profile;
+	EXPECT_NE(profile.find("profile_dir: Tester\n"), std::string::npos) << profile;
+	EXPECT_EQ(readFile(this->user + "kelm.cfg"), "fx_volume: 70\n");
+	EXPECT_NE(readFile(this->game + "/stdout.txt").find("first frame presented "), std::string::npos);
+}
+
+TEST_F(SessionRunnerTest, AFailingScriptShowsTheErrorScreenAndTheGameStillEnds)
+{
+	int code = this->run("10 key E\n20 close\n");
+	std::string log = this->log();
+	ASSERT_EQ(code, 0) << readFile(this->game + "/stderr.txt") << log;
+	EXPECT_NE(log.find("Scripting Error: "), std::string::npos) << log;
+	EXPECT_NE(log.find("broken on purpose"), std::string::npos) << log;
+	EXPECT_NE(log.find("KELM destroyed"), std::string::npos) << log;
+}
+
+TEST_F(SessionRunnerTest, AFailingStartEndsAfterTheErrorBoxWithOne)
+{
+	struct Case
+	{
+		const char* name;
+		const char* file;
+		const char* text;
+		const char* logged;
+	};
+	const Case cases[] = {
+		{ "unknown object type", "data/ui/ui.dts", "<Dataset><Object type='NoSuchType' name='x'/></Dataset>", "NoSuchType" },
+		{ "title the user folder cannot take", "cfg/kelm.cfg", "title: ../up\nscene: intro.hall\n", "Invalid 'title' property" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		this->SetUp();
+		std::ofstream(this->game + "/" + c.file) << c.text;
+		EXPECT_EQ(this->run("100 close\n"), 1) << readFile(this->game + "/stderr.txt");
+		// Before the user folder exists the error goes to standard error as well.
+		std::string said = this->log() + readFile(this->game + "/stderr.txt") + readFile(this->game + "/stdout.txt");
+		EXPECT_NE(said.find(c.logged), std::string::npos) << said;
+	}
+}
+
+TEST_F(SessionRunnerTest, EndsWithTwoOnBadOptionsAndWhenTheInputsNeverClose)
+{
+	EXPECT_EQ(this->run("1 jump\n"), 2);
+	EXPECT_NE(readFile(this->game + "/stderr.txt").find("line 1: unknown action 'jump'"), std::string::npos);
+	EXPECT_EQ(this->run("", "--frames 20"), 2);
+	EXPECT_NE(this->log().find("did not close the window within 20 frames"), std::string::npos);
+}
+
+TEST(InputScriptTest, ReadsStepsAndRefusesWhatIsNoStep)
+{
+	std::vector<kelmrunner::InputStep> steps;
+	std::string error;
+	ASSERT_TRUE(kelmrunner::parseInputScript("# start\n20 close\n\n3 click 10 20   # the button\n3 key Return\n", steps, error)) << error;
+	ASSERT_EQ(steps.size(), 3u);
+	EXPECT_EQ(steps[0].action, "click");
+	EXPECT_EQ(steps[0].words, (std::vector<std::string>{ "10", "20" }));
+	EXPECT_EQ(steps[1].action, "key") << "steps of one frame keep their order";
+	EXPECT_EQ(steps[2].frame, 20);
+
+	struct Case
+	{
+		const char* text;
+		const char* error;
+	};
+	const Case refused[] = {
+		{ "x close", "line 1: 'x' is no frame number" },
+		{ "-1 close", "line 1: '-1' is no frame number" },
+		{ "1\n", "line 1: no action" },
+		{ "\n2 hop", "line 2: unknown action 'hop'" },
+		{ "1 click 10", "line 1: 'click' takes 2 arguments" },
+		{ "1 press 1 2 3 4", "line 1: 'press' takes 2 to 3 arguments" },
+		{ "1 move ten 20", "line 1: 'move' takes numbers" },
+	};
+	for (const Case& c : refused)
+	{
+		steps.clear();
+		EXPECT_FALSE(kelmrunner::parseInputScript(c.text, steps, error)) << c.text;
+		EXPECT_EQ(error, c.error) << c.text;
+	}
+}
