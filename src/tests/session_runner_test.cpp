@@ -12,20 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "FileBytes.h"
 #include "InputScript.h"
 #include "TestFiles.h"
 #include "startup_game.h"
 
 namespace
 {
-	std::string readFile(const std::string& path)
-	{
-		std::ifstream file(path, std::ios::binary);
-		std::ostringstream text;
-		text << file.rdbuf();
-		return text.str();
-	}
-
 	// The lines of the text, without those that begin with the prefix.
 	std::vector<std::string> linesWithout(const std::string& text, const std::string& prefix)
 	{
@@ -89,7 +82,7 @@ protected:
 		return (status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 	}
 
-	std::string log() const { return readFile(this->user + "game.log"); }
+	std::string log() const { return kelmtest::readFileBytes(this->user + "game.log"); }
 };
 
 TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
@@ -106,10 +99,10 @@ TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
 		"35 key F\n"
 		"50 close\n");
 	std::string log = this->log();
-	ASSERT_EQ(code, 0) << readFile(this->game + "/stderr.txt") << log;
+	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << log;
 
 	// The window system may move the focus too while other tests' windows share the display.
-	std::vector<std::string> journal = linesWithout(readFile(this->game + "/journal.txt"), "focus");
+	std::vector<std::string> journal = linesWithout(kelmtest::readFileBytes(this->game + "/journal.txt"), "focus");
 	std::vector<std::string> expected = {
 		"ui.init", "script intro.hall", "OnActivate intro.hall", "activated intro.hall",
 		"press", "key 67", "OnDeactivate intro.hall", "script intro.cellar", "OnActivate intro.cellar", "activated intro.cellar",
@@ -118,8 +111,8 @@ TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
 		"key 70", "OnDeactivate intro.cellar", "script forest.glade", "OnActivate forest.glade", "activated forest.glade",
 		"close",
 	};
-	EXPECT_EQ(journal, expected) << readFile(this->game + "/journal.txt");
-	std::string focus = readFile(this->game + "/journal.txt");
+	EXPECT_EQ(journal, expected) << kelmtest::readFileBytes(this->game + "/journal.txt");
+	std::string focus = kelmtest::readFileBytes(this->game + "/journal.txt");
 	EXPECT_NE(focus.find("focus false\nfocus true"), std::string::npos) << focus;
 
 	// Start-up, the switches and shutdown, in order.
@@ -137,18 +130,18 @@ TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
 	}
 
 	// What is left behind: the profile with the scene the game ended in, and the settings.
-	std::string profile = readFile(this->user + "Tester/vars.diff");
+	std::string profile = kelmtest::readFileBytes(this->user + "Tester/vars.diff");
 	EXPECT_NE(profile.find("active_scene: forest.glade\n"), std::string::npos) << profile;
 	EXPECT_NE(profile.find("profile_dir: Tester\n"), std::string::npos) << profile;
-	EXPECT_EQ(readFile(this->user + "kelm.cfg"), "fx_volume: 70\n");
-	EXPECT_NE(readFile(this->game + "/stdout.txt").find("first frame presented "), std::string::npos);
+	EXPECT_EQ(kelmtest::readFileBytes(this->user + "kelm.cfg"), "fx_volume: 70\n");
+	EXPECT_NE(kelmtest::readFileBytes(this->game + "/stdout.txt").find("first frame presented "), std::string::npos);
 }
 
 TEST_F(SessionRunnerTest, AFailingScriptShowsTheErrorScreenAndTheGameStillEnds)
 {
 	int code = this->run("10 key E\n20 close\n");
 	std::string log = this->log();
-	ASSERT_EQ(code, 0) << readFile(this->game + "/stderr.txt") << log;
+	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << log;
 	EXPECT_NE(log.find("Scripting Error: "), std::string::npos) << log;
 	EXPECT_NE(log.find("broken on purpose"), std::string::npos) << log;
 	EXPECT_NE(log.find("KELM destroyed"), std::string::npos) << log;
@@ -172,9 +165,9 @@ TEST_F(SessionRunnerTest, AFailingStartEndsAfterTheErrorBoxWithOne)
 		SCOPED_TRACE(c.name);
 		this->SetUp();
 		std::ofstream(this->game + "/" + c.file) << c.text;
-		EXPECT_EQ(this->run("100 close\n"), 1) << readFile(this->game + "/stderr.txt");
+		EXPECT_EQ(this->run("100 close\n"), 1) << kelmtest::readFileBytes(this->game + "/stderr.txt");
 		// Before the user folder exists the error goes to standard error as well.
-		std::string said = this->log() + readFile(this->game + "/stderr.txt") + readFile(this->game + "/stdout.txt");
+		std::string said = this->log() + kelmtest::readFileBytes(this->game + "/stderr.txt") + kelmtest::readFileBytes(this->game + "/stdout.txt");
 		EXPECT_NE(said.find(c.logged), std::string::npos) << said;
 	}
 }
@@ -182,7 +175,7 @@ TEST_F(SessionRunnerTest, AFailingStartEndsAfterTheErrorBoxWithOne)
 TEST_F(SessionRunnerTest, EndsWithTwoOnBadOptionsAndWhenTheInputsNeverClose)
 {
 	EXPECT_EQ(this->run("1 jump\n"), 2);
-	EXPECT_NE(readFile(this->game + "/stderr.txt").find("line 1: unknown action 'jump'"), std::string::npos);
+	EXPECT_NE(kelmtest::readFileBytes(this->game + "/stderr.txt").find("line 1: unknown action 'jump'"), std::string::npos);
 	EXPECT_EQ(this->run("", "--frames 20"), 2);
 	EXPECT_NE(this->log().find("did not close the window within 20 frames"), std::string::npos);
 }
