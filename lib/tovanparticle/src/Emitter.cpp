@@ -18,7 +18,6 @@
 namespace tovanparticle
 {
 	static const char* const typeNames[] = { "Point", "Box", "HollowBox", "Sphere", "HollowSphere", "Cylinder", "HollowCylinder" };
-	static const char* const blendModeNames[] = { "default", "alpha", "add", "subtract", "overwrite" };
 	static const char* const colorModeNames[] = { "default", "multiply", "lerp", "alpha_map" };
 
 	// The index of the word in the list; -1 when it is not there.
@@ -115,10 +114,16 @@ namespace tovanparticle
 		{
 			this->name = value;
 		}
-		else if (name == "type" || name == "blend_mode" || name == "color_mode")
+		else if (name == "blend_mode")
 		{
-			int index = (name == "type" ? findWord(typeNames, value) : name == "blend_mode" ? findWord(blendModeNames, value) :
-				findWord(colorModeNames, value));
+			if (!tovan::blendModeFromName(value, this->blendMode))
+			{
+				this->_warnValue(value, name);
+			}
+		}
+		else if (name == "type" || name == "color_mode")
+		{
+			int index = (name == "type" ? findWord(typeNames, value) : findWord(colorModeNames, value));
 			if (index < 0)
 			{
 				this->_warnValue(value, name);
@@ -126,10 +131,6 @@ namespace tovanparticle
 			else if (name == "type")
 			{
 				this->type = (Type)index;
-			}
-			else if (name == "blend_mode")
-			{
-				this->blendMode = (tovan::BlendMode)index;
 			}
 			else
 			{

@@ -7,6 +7,7 @@
 #include <quarn/qlog.h>
 #include <theoraplayback/Timer.h>
 #include <theoraplayback/VideoClip.h>
+#include <tovan/BlendMode.h>
 #include <tovanui/Image.h>
 
 #include "tovanvideo/VideoObject.h"
@@ -16,9 +17,6 @@ namespace tovanvideo
 {
 	namespace
 	{
-		const char* const blendModeNames[] = {"default", "alpha", "add", "subtract", "overwrite"};
-		const int blendModeCount = 5;
-
 		qstr boolText(bool value)
 		{
 			return value ? "1" : "0";
@@ -87,7 +85,8 @@ namespace tovanvideo
 				qlog::error(logTag, "Unable to get blend_mode to VideoObject, image is NULL");
 				return "";
 			}
-			return this->blendMode >= 0 && this->blendMode < blendModeCount ? qstr(blendModeNames[this->blendMode]) : qstr("unknown");
+			const char* word = tovan::blendModeName((tovan::BlendMode)this->blendMode);
+			return (word != nullptr ? qstr(word) : qstr("unknown"));
 		}
 		if (name == "state")
 		{
@@ -195,13 +194,13 @@ namespace tovanvideo
 		}
 		if (name == "blend_mode")
 		{
-			const int index = (int)(std::find(blendModeNames, blendModeNames + blendModeCount, value) - blendModeNames);
-			if (index >= blendModeCount)
+			tovan::BlendMode mode = tovan::BlendMode::DEFAULT;
+			if (!tovan::blendModeFromName(value, mode))
 			{
 				qlog::errorf(logTag, "Unknown VideoObject blend mode: %s", value.c_str());
 				return true;
 			}
-			this->blendMode = index;
+			this->blendMode = (int)mode;
 			this->_applyBlendMode();
 			return true;
 		}

@@ -4,6 +4,7 @@
 
 #include <quarn/qlog.h>
 #include <quarn/qrdir.h>
+#include <tovan/BlendMode.h>
 #include <tovan/tovanUtil.h>
 
 #include "tovanui/Dataset.h"
@@ -91,13 +92,9 @@ namespace tovanui
 		}
 		if (name == "blend_mode")
 		{
-			switch (this->blendMode)
-			{
-			case tovan::BlendMode::ADD: return "add";
-			case tovan::BlendMode::SUBTRACT: return "subtract";
-			case tovan::BlendMode::OVERWRITE: return "overwrite";
-			default: return "default";
-			}
+			// "alpha" reads back as "default", as does a value outside the list.
+			const char* word = (this->blendMode != tovan::BlendMode::ALPHA ? tovan::blendModeName(this->blendMode) : nullptr);
+			return (word != nullptr ? qstr(word) : qstr("default"));
 		}
 		if (name == "color_mode")
 		{
@@ -198,12 +195,7 @@ namespace tovanui
 		}
 		if (name == "blend_mode")
 		{
-			if (value == "default") this->blendMode = tovan::BlendMode::DEFAULT;
-			else if (value == "alpha") this->blendMode = tovan::BlendMode::ALPHA;
-			else if (value == "add") this->blendMode = tovan::BlendMode::ADD;
-			else if (value == "subtract") this->blendMode = tovan::BlendMode::SUBTRACT;
-			else if (value == "overwrite") this->blendMode = tovan::BlendMode::OVERWRITE;
-			else this->_warnBadValue(name, value);
+			if (!tovan::blendModeFromName(value, this->blendMode)) this->_warnBadValue(name, value);
 			return true;
 		}
 		if (name == "color_mode")
