@@ -107,11 +107,17 @@ namespace mirl
 		}
 	}
 
-	bool AudioManager::_hasPlayersOf(Sound* sound) const
+	bool AudioManager::hasManualPlayersOf(Sound* sound)
+	{
+		qmutex::ScopeLock lock(&this->mutex);
+		return this->_hasManualPlayersOf(sound);
+	}
+
+	bool AudioManager::_hasManualPlayersOf(Sound* sound) const
 	{
 		for (Player* player : this->players)
 		{
-			if (player->getSound() == sound)
+			if (player->getSound() == sound && !this->managedPlayers.contains(player))
 			{
 				return true;
 			}
@@ -321,7 +327,7 @@ namespace mirl
 			return false;
 		}
 		this->_deleteManagedPlayersOf(sound);
-		if (this->_hasPlayersOf(sound))
+		if (this->_hasManualPlayersOf(sound))
 		{
 			qlog::error(logTag, "Cannot destroy sound '" + sound->getName() + "': a manually created player of it has not been destroyed");
 			return false;
@@ -353,7 +359,7 @@ namespace mirl
 		for (Sound* sound : matching)
 		{
 			this->_deleteManagedPlayersOf(sound);
-			if (this->_hasPlayersOf(sound))
+			if (this->_hasManualPlayersOf(sound))
 			{
 				held.push_back(sound->getName());
 				continue;

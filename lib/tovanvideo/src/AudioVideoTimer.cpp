@@ -21,11 +21,9 @@ namespace tovanvideo
 
 	void AudioVideoTimer::update(float timeDelta)
 	{
+		// The frame step of the plain clock first: it is the time while no sound plays.
+		VideoTimer::update(timeDelta);
 		const bool paused = this->isPaused();
-		if (!paused)
-		{
-			this->time += this->speed * timeDelta;
-		}
 		if (this->disabledAudio)
 		{
 			this->fakeTime += timeDelta;
@@ -99,31 +97,16 @@ namespace tovanvideo
 			return;
 		}
 		const float step = this->syncDiffFactor * elapsed;
-		if (this->syncDiff > 0.0f)
+		if (std::fabs(this->syncDiff) < step)
 		{
-			if (this->syncDiff - step < 0.0f)
-			{
-				this->audioPosition += this->syncDiff;
-				this->syncDiff = 0.0f;
-			}
-			else
-			{
-				this->audioPosition += step;
-				this->syncDiff -= step;
-			}
+			this->audioPosition += this->syncDiff;
+			this->syncDiff = 0.0f;
 		}
 		else
 		{
-			if (this->syncDiff + step > 0.0f)
-			{
-				this->audioPosition += this->syncDiff;
-				this->syncDiff = 0.0f;
-			}
-			else
-			{
-				this->audioPosition -= step;
-				this->syncDiff += step;
-			}
+			const float signedStep = std::copysign(step, this->syncDiff);
+			this->audioPosition += signedStep;
+			this->syncDiff -= signedStep;
 		}
 	}
 }

@@ -267,13 +267,8 @@ namespace tovanvideo
 			}
 			if (this->sound != nullptr && this->ownsSound)
 			{
-				bool shared = false;
-				for (mirl::Player* other : mirl::manager->getManualPlayers())
-				{
-					shared = shared || other->getSound() == this->sound;
-				}
 				// Another object plays it too: the audio library frees it at its stop.
-				if (!shared)
+				if (!mirl::manager->hasManualPlayersOf(this->sound))
 				{
 					mirl::manager->destroySound(this->sound);
 				}

@@ -74,6 +74,9 @@ namespace mirl
 		void destroyPlayer(Player* player);
 		void _destroyPlayer(Player* player);
 		qarray<Player*> getManualPlayers();
+		// Whether a manual player of the sound remains: what keeps destroySound from freeing it.
+		bool hasManualPlayersOf(Sound* sound);
+		bool _hasManualPlayersOf(Sound* sound) const;
 		void play(const qstr& soundName, float fadeTime = 0.0f, bool looping = false, float gain = 1.0f);
 		void _play(const qstr& soundName, float fadeTime, bool looping, float gain);
 		void stop(const qstr& soundName, float fadeTime = 0.0f);
@@ -126,7 +129,5 @@ namespace mirl
 		// Stops a managed player at once and deletes it.
 		void _deleteManagedPlayer(Player* player);
 		void _deleteManagedPlayersOf(Sound* sound);
-		// Whether any player (after the managed ones went: a manual one) plays the sound.
-		bool _hasPlayersOf(Sound* sound) const;
 	};
 }
