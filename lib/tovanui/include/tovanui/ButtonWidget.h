@@ -1,6 +1,6 @@
 #pragma once
-// An object class with the button mix-in: the mix-in's accessors answered from the object
-// part, and the press and release events of a button ("MouseDown", "MouseUp", "Click",
+// An object class with the button mix-in (accessors answered as WithButton does) and the
+// press and release events of a button ("MouseDown", "MouseUp", "Click",
 // "ButtonDown", "ButtonUp", "ButtonTrigger"). The items of the list, grid and tree widgets
 // are built on it; a completed click or controller press first calls _clicked.
 
@@ -8,15 +8,14 @@
 
 #include "tovanui/ButtonBase.h"
 #include "tovanui/Event.h"
-#include "tovanui/Object.h"
-#include "tovanui/tovanuiMain.h"
+#include "tovanui/WithButton.h"
 
 namespace tovanui
 {
-	template <class Base> class ButtonWidget : public Base, public ButtonBase
+	template <class Base> class ButtonWidget : public WithButton<Base>
 	{
 	public:
-		ButtonWidget(const qstr& name) : Base(name), ButtonBase() { }
+		ButtonWidget(const qstr& name) : WithButton<Base>(name) { }
 		ButtonWidget(const ButtonWidget& other) = default;
 		~ButtonWidget() override { }
 
@@ -82,31 +81,6 @@ namespace tovanui
 			}
 			return handled;
 		}
-
-		// The mix-in's accessors, answered from the object part.
-		qstr getName() const override { return BaseObject::getName(); }
-		bool isCursorInside() override { return this->isPointInside(getCursorPosition()); }
-		int getFocusIndex() const override { return Base::getFocusIndex(); }
-		Object* getParent() const override { return BaseObject::getParent(); }
-		Dataset* getDataset() const override { return Base::getDataset(); }
-		bool triggerEvent(const qstr& type, void* userData) override { return Base::triggerEvent(type, userData); }
-		bool triggerEvent(const qstr& type, const qstr& string, void* userData) override
-		{
-			return Base::triggerEvent(type, string, userData);
-		}
-		bool triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData) override
-		{
-			return Base::triggerEvent(type, buttonCode, string, userData);
-		}
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData) override
-		{
-			return Base::triggerEvent(type, keyCode, position, string, userData);
-		}
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string) override
-		{
-			return Base::triggerEvent(type, keyCode, string);
-		}
-		bool triggerEvent(const qstr& type, tovan::Key keyCode) override { return Base::triggerEvent(type, keyCode); }
 
 	protected:
 		// A completed click or controller press, before its event is queued.

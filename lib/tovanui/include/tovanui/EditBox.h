@@ -11,8 +11,8 @@
 #include <vekta/Rectangle.h>
 #include <vekta/Vector2.h>
 
-#include "tovanui/ButtonBase.h"
 #include "tovanui/Label.h"
+#include "tovanui/WithButton.h"
 
 namespace fenro
 {
@@ -21,7 +21,7 @@ namespace fenro
 
 namespace tovanui
 {
-	class EditBox : public Label, public ButtonBase
+	class EditBox : public WithButton<Label>
 	{
 	public:
 		// Empty text, left formatted, without markup, on a black background.
@@ -105,19 +105,6 @@ namespace tovanui
 		int getScrollY() const { return this->scrollY; }
 		float getBlinkTimer() const { return this->blinkTimer; }
 		const qarray<vekta::Rectangle>& getSelectionRects() const { return this->selectionRects; }
-
-		// The button mix-in's accessors, answered from the object part.
-		qstr getName() const override;
-		bool isCursorInside() override;
-		int getFocusIndex() const override;
-		Object* getParent() const override;
-		Dataset* getDataset() const override;
-		bool triggerEvent(const qstr& type, void* userData) override;
-		bool triggerEvent(const qstr& type, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode) override;
 
 	protected:
 		// The metrics and placement every layout of the box shares.

@@ -4,12 +4,12 @@
 // "MouseDown", "MouseUp", "Click" and the controller's "ButtonDown", "ButtonUp",
 // "ButtonTrigger".
 
-#include "tovanui/ButtonBase.h"
 #include "tovanui/ImageBox.h"
+#include "tovanui/WithButton.h"
 
 namespace tovanui
 {
-	class ImageButton : public ImageBox, public ButtonBase
+	class ImageButton : public WithButton<ImageBox>
 	{
 	public:
 		ImageButton(const qstr& name);
@@ -66,19 +66,6 @@ namespace tovanui
 		qstr getHoverImageName() const { return this->hoverImageName; }
 		qstr getPushedImageName() const { return this->pushedImageName; }
 		qstr getDisabledImageName() const { return this->disabledImageName; }
-
-		// The mix-in's accessors, answered from the object part.
-		qstr getName() const override;
-		bool isCursorInside() override;
-		int getFocusIndex() const override;
-		Object* getParent() const override;
-		Dataset* getDataset() const override;
-		bool triggerEvent(const qstr& type, void* userData) override;
-		bool triggerEvent(const qstr& type, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode) override;
 
 	protected:
 		Image* normalImage;

@@ -3,10 +3,11 @@
 
 #include "tovanui/LabelBase.h"
 #include "tovanui/Object.h"
+#include "tovanui/WithMixIn.h"
 
 namespace tovanui
 {
-	class Label : public Object, public LabelBase
+	class Label : public WithMixIn<Object, LabelBase>
 	{
 	public:
 		// The text starts as "Label: " and the name.
@@ -28,13 +29,5 @@ namespace tovanui
 		// Background and text over the drawing rectangle, at half alpha while disabled with
 		// use_disabled_alpha.
 		void draw() override;
-
-		Dataset* getDataset() const override;
-		bool triggerEvent(const qstr& type, void* userData) override;
-		bool triggerEvent(const qstr& type, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode) override;
 	};
 }

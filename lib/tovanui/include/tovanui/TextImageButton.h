@@ -4,10 +4,11 @@
 
 #include "tovanui/ImageButton.h"
 #include "tovanui/LabelBase.h"
+#include "tovanui/WithMixIn.h"
 
 namespace tovanui
 {
-	class TextImageButton : public ImageButton, public LabelBase
+	class TextImageButton : public WithMixIn<ImageButton, LabelBase>
 	{
 	public:
 		// The text starts as "TextImageButton: " and the name.
@@ -28,14 +29,6 @@ namespace tovanui
 		// The image button, then background and text in the state's colours; the stored
 		// colours are left as they were.
 		void draw() override;
-
-		Dataset* getDataset() const override;
-		bool triggerEvent(const qstr& type, void* userData) override;
-		bool triggerEvent(const qstr& type, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode) override;
 
 	protected:
 		// Each takes effect in drawing once its property has been written.

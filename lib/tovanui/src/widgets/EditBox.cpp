@@ -106,7 +106,7 @@ namespace tovanui
 	}
 
 	EditBox::EditBox(const qstr& name) :
-		Label(name), ButtonBase(), emptyTextColor(255, 255, 255, 255), maxLength(0), passwordChar(0), caretIndex(0),
+		WithButton(name), emptyTextColor(255, 255, 255, 255), maxLength(0), passwordChar(0), caretIndex(0),
 		multiLine(false), selectable(false), selectionCount(0), selectionColor(127, 127, 127, 255), disabledOffset(false),
 		scrollX(0), scrollY(0), ctrlDown(false), shiftDown(false), blinkTimer(0.0f), caretFromPointPending(true),
 		caretDirty(true), selectionDirty(true), heightWarned(false)
@@ -118,7 +118,7 @@ namespace tovanui
 	}
 
 	EditBox::EditBox(const EditBox& other) :
-		Label(other), ButtonBase(other), emptyText(other.emptyText), emptyTextKey(other.emptyTextKey),
+		WithButton(other), emptyText(other.emptyText), emptyTextKey(other.emptyTextKey),
 		emptyTextColor(other.emptyTextColor), maxLength(other.maxLength), passwordChar(other.passwordChar),
 		filter(other.filter), caretIndex(other.caretIndex), caretOffset(other.caretOffset), multiLine(other.multiLine),
 		selectable(other.selectable), selectionCount(other.selectionCount), selectionColor(other.selectionColor),
@@ -985,9 +985,7 @@ namespace tovanui
 					this->font.c_str());
 			}
 		}
-		float factor = (drawsDisabled(*this) ? 0.5f : 1.0f);
-		tovan::Color drawColor = inheritedColor(*this);
-		drawColor.a = (unsigned char)(drawColor.a * factor);
+		tovan::Color drawColor = shownColor(*this);
 		vekta::Rectangle drawRect = this->getDrawRect();
 		if (tovan::renderSystem != nullptr)
 		{
@@ -998,7 +996,7 @@ namespace tovanui
 			if (this->selectionCount != 0)
 			{
 				tovan::Color fill = this->selectionColor;
-				fill.a = (unsigned char)(fill.a * factor);
+				fill.a = shownAlpha(*this, fill.a);
 				for (const vekta::Rectangle& selection : this->selectionRects)
 				{
 					vekta::Rectangle placed(selection.x + drawRect.x + this->caretOffset.x,
@@ -1245,62 +1243,5 @@ namespace tovanui
 	bool EditBox::onButtonUp(int buttonCode)
 	{
 		return this->_releaseButtonWithEvents(buttonCode);
-	}
-
-	// The mix-ins' accessors.
-
-	qstr EditBox::getName() const
-	{
-		return BaseObject::getName();
-	}
-
-	bool EditBox::isCursorInside()
-	{
-		return this->isPointInside(getCursorPosition());
-	}
-
-	int EditBox::getFocusIndex() const
-	{
-		return Label::getFocusIndex();
-	}
-
-	Object* EditBox::getParent() const
-	{
-		return BaseObject::getParent();
-	}
-
-	Dataset* EditBox::getDataset() const
-	{
-		return Label::getDataset();
-	}
-
-	bool EditBox::triggerEvent(const qstr& type, void* userData)
-	{
-		return Label::triggerEvent(type, userData);
-	}
-
-	bool EditBox::triggerEvent(const qstr& type, const qstr& string, void* userData)
-	{
-		return Label::triggerEvent(type, string, userData);
-	}
-
-	bool EditBox::triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData)
-	{
-		return Label::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool EditBox::triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData)
-	{
-		return Label::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool EditBox::triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string)
-	{
-		return Label::triggerEvent(type, keyCode, string);
-	}
-
-	bool EditBox::triggerEvent(const qstr& type, tovan::Key keyCode)
-	{
-		return Label::triggerEvent(type, keyCode);
 	}
 }

@@ -14,7 +14,7 @@
 namespace tovanui
 {
 	ImageButton::ImageButton(const qstr& name) :
-		ImageBox(name), ButtonBase(), normalImage(nullptr), hoverImage(nullptr), pushedImage(nullptr),
+		WithButton(name), normalImage(nullptr), hoverImage(nullptr), pushedImage(nullptr),
 		disabledImage(nullptr)
 	{
 	}
@@ -278,60 +278,5 @@ namespace tovanui
 	bool ImageButton::trySetDisabledImageByName(const qstr& name)
 	{
 		return this->_tryStoreImageByName(this->disabledImage, this->disabledImageName, name);
-	}
-
-	qstr ImageButton::getName() const
-	{
-		return BaseObject::getName();
-	}
-
-	bool ImageButton::isCursorInside()
-	{
-		return this->isPointInside(getCursorPosition());
-	}
-
-	int ImageButton::getFocusIndex() const
-	{
-		return ImageBox::getFocusIndex();
-	}
-
-	Object* ImageButton::getParent() const
-	{
-		return BaseObject::getParent();
-	}
-
-	Dataset* ImageButton::getDataset() const
-	{
-		return ImageBox::getDataset();
-	}
-
-	bool ImageButton::triggerEvent(const qstr& type, void* userData)
-	{
-		return ImageBox::triggerEvent(type, userData);
-	}
-
-	bool ImageButton::triggerEvent(const qstr& type, const qstr& string, void* userData)
-	{
-		return ImageBox::triggerEvent(type, string, userData);
-	}
-
-	bool ImageButton::triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData)
-	{
-		return ImageBox::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool ImageButton::triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData)
-	{
-		return ImageBox::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool ImageButton::triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string)
-	{
-		return ImageBox::triggerEvent(type, keyCode, string);
-	}
-
-	bool ImageButton::triggerEvent(const qstr& type, tovan::Key keyCode)
-	{
-		return ImageBox::triggerEvent(type, keyCode);
 	}
 }

@@ -4,7 +4,7 @@
 
 namespace tovanui
 {
-	Label::Label(const qstr& name) : Object(name), LabelBase()
+	Label::Label(const qstr& name) : WithMixIn(name)
 	{
 		this->text = "Label: " + name;
 		this->debugColor = tovan::Color(0, 127, 255, 32);
@@ -57,48 +57,11 @@ namespace tovanui
 
 	void Label::draw()
 	{
-		float factor = (drawsDisabled(*this) ? 0.5f : 1.0f);
-		tovan::Color color = inheritedColor(*this);
-		color.a = (unsigned char)(color.a * factor);
+		tovan::Color color = shownColor(*this);
 		tovan::Color background = this->backgroundColor;
-		background.a = (unsigned char)(background.a * factor);
+		background.a = shownAlpha(*this, background.a);
 		vekta::Rectangle rect = this->getDrawRect();
 		this->_drawLabelBackground(rect, color, background);
 		this->_drawLabel(rect, color);
-	}
-
-	Dataset* Label::getDataset() const
-	{
-		return Object::getDataset();
-	}
-
-	bool Label::triggerEvent(const qstr& type, void* userData)
-	{
-		return Object::triggerEvent(type, userData);
-	}
-
-	bool Label::triggerEvent(const qstr& type, const qstr& string, void* userData)
-	{
-		return Object::triggerEvent(type, string, userData);
-	}
-
-	bool Label::triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData)
-	{
-		return Object::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool Label::triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData)
-	{
-		return Object::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool Label::triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string)
-	{
-		return Object::triggerEvent(type, keyCode, string);
-	}
-
-	bool Label::triggerEvent(const qstr& type, tovan::Key keyCode)
-	{
-		return Object::triggerEvent(type, keyCode);
 	}
 }

@@ -7,7 +7,7 @@
 namespace tovanui
 {
 	TextImageButton::TextImageButton(const qstr& name) :
-		ImageButton(name), LabelBase(), hoverTextColor(127, 127, 127, 255), hoverTextColorSet(false),
+		WithMixIn(name), hoverTextColor(127, 127, 127, 255), hoverTextColorSet(false),
 		pushedTextColor(51, 51, 51, 51), pushedTextColorSet(false), disabledTextColor(127, 127, 127, 255),
 		disabledTextColorSet(false)
 	{
@@ -137,40 +137,5 @@ namespace tovanui
 			throw;
 		}
 		this->textColor = storedTextColor;
-	}
-
-	Dataset* TextImageButton::getDataset() const
-	{
-		return ImageButton::getDataset();
-	}
-
-	bool TextImageButton::triggerEvent(const qstr& type, void* userData)
-	{
-		return ImageButton::triggerEvent(type, userData);
-	}
-
-	bool TextImageButton::triggerEvent(const qstr& type, const qstr& string, void* userData)
-	{
-		return ImageButton::triggerEvent(type, string, userData);
-	}
-
-	bool TextImageButton::triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData)
-	{
-		return ImageButton::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool TextImageButton::triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData)
-	{
-		return ImageButton::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool TextImageButton::triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string)
-	{
-		return ImageButton::triggerEvent(type, keyCode, string);
-	}
-
-	bool TextImageButton::triggerEvent(const qstr& type, tovan::Key keyCode)
-	{
-		return ImageButton::triggerEvent(type, keyCode);
 	}
 }

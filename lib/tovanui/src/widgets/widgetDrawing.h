@@ -39,15 +39,18 @@ namespace tovanui
 		return (unsigned char)(alpha * 0.5f);
 	}
 
-	// The colour an image of the object is drawn in: the inherited colour, its alpha halved
-	// while drawn disabled.
+	// An alpha the object draws with: halved while drawn disabled.
+	inline unsigned char shownAlpha(const Object& object, unsigned char alpha)
+	{
+		return (drawsDisabled(object) ? halved(alpha) : alpha);
+	}
+
+	// The colour an image or the text of the object is drawn in: the inherited colour, its
+	// alpha halved while drawn disabled.
 	inline tovan::Color shownColor(const Object& object)
 	{
 		tovan::Color color = inheritedColor(object);
-		if (drawsDisabled(object))
-		{
-			color.a = halved(color.a);
-		}
+		color.a = shownAlpha(object, color.a);
 		return color;
 	}
 }
