@@ -1,32 +1,21 @@
 #pragma once
 
-#include <quarn/qstr.h>
+#include <vekta/Vector2.h>
 
-#include "tovanui/Animator.h"
+#include "tovanui/TileScroller.h"
 
 namespace tovanui
 {
 	namespace Animators
 	{
-		// Scrolls the tile image shown by its parent image box along x. Anywhere else it writes nothing and logs the misplacement once.
-		class TileScrollerX : public Animator
+		// Scrolls the tile image shown by its parent image box along x.
+		struct TileScrollerXAxis
 		{
-		public:
-			TileScrollerX(const qstr& name);
-			TileScrollerX(const TileScrollerX& other) = default;
-
-			// The factory: a new animator with that name.
-			static Animator* createInstance(const qstr& name);
-
-			TileScrollerX* clone() override;
-			qstr getClassName() const override;
-			// The scroll offset; 0 without a tile image.
-			float getObjectValue() override;
-			void setObjectValue(float value) override;
-			void update(float timeDelta) override;
-
-		protected:
-			bool errorLogged;
+			static constexpr const char* className = "TileScrollerX";
+			static constexpr float vekta::Vector2::*component = &vekta::Vector2::x;
 		};
+		// Built with the library.
+		extern template class TileScroller<TileScrollerXAxis>;
+		typedef TileScroller<TileScrollerXAxis> TileScrollerX;
 	}
 }

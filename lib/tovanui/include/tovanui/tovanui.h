@@ -25,6 +25,7 @@
 #include "tovanui/GreenChanger.h"
 #include "tovanui/BlueChanger.h"
 #include "tovanui/AlphaChanger.h"
+#include "tovanui/TileScroller.h"
 #include "tovanui/TileScrollerX.h"
 #include "tovanui/TileScrollerY.h"
 #include "tovanui/FrameAnimation.h"
