@@ -91,10 +91,13 @@ namespace tovanui
 	void TextImageButton::draw()
 	{
 		ImageButton::draw();
-		tovan::Color color = inheritedColor(*this);
+		bool enabled = this->isDerivedEnabled();
+		// A disabled text colour of its own stands in for the halved alpha.
+		bool disabledText = (!enabled && this->disabledTextColorSet);
+		tovan::Color color = (disabledText ? inheritedColor(*this) : shownColor(*this));
 		tovan::Color storedTextColor = this->textColor;
 		tovan::Color background = this->backgroundColor;
-		bool enabled = this->isDerivedEnabled();
+		background.a = shownAlpha(*this, background.a);
 		if (enabled && this->hovered)
 		{
 			background.a = (unsigned char)(background.a * 0.75f);
@@ -110,20 +113,9 @@ namespace tovanui
 				this->textColor = this->hoverTextColor;
 			}
 		}
-		if (!enabled)
+		if (disabledText)
 		{
-			if (this->disabledTextColorSet)
-			{
-				this->textColor = this->disabledTextColor;
-			}
-			else if (this->useDisabledAlpha)
-			{
-				color.a = halved(color.a);
-			}
-			if (this->useDisabledAlpha)
-			{
-				background.a = halved(background.a);
-			}
+			this->textColor = this->disabledTextColor;
 		}
 		vekta::Rectangle rect = this->getDrawRect();
 		this->_drawLabelBackground(rect, color, background);
