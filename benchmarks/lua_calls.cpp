@@ -4,12 +4,17 @@
 //   the entry point that turns C++ errors into script errors) against a plain lua_CFunction;
 // - C to Lua: LuaInterface::execute of a code text (traceback handler, chunk, protected call,
 //   stack restored) against luaL_loadbuffer and lua_pcall of the same text.
+// - Frame handlers: a script function called once a frame with the frame's step, as the
+//   user interface calls ui.update and a scene its OnUpdate. LuaInterface::callNamed against
+//   the bare lookup and lua_pcall; "compiled_ns" is the way it used to go, a code text made
+//   and compiled every frame.
 // The Lua-to-C figures are per call, with the cost of the empty loop taken off both. Times
 // are the thread's processor time: a busy machine does not blur it as it blurs wall time.
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 #include <quarn/qlog.h>
+#include <quarn/qstr.h>
 
 #include "lua/LuaCppFunction.h"
 #include "lua/LuaInterface.h"
@@ -143,3 +148,89 @@ static void BM_CToLua(benchmark::State& state)
 	state.counters["ratio"] = (bare > 0.0 ? ours / bare : 0.0);
 }
 BENCHMARK(BM_CToLua)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+	const char* const frameHandlers =
+		"ui = setmetatable({}, { __index = _G }) function ui.update(dt) last = dt end "
+		"chapter = { scene = setmetatable({}, { __index = _G }) } "
+		"setfenv(1, chapter.scene) function OnUpdate(dt) last = dt end";
+
+	// The bare calls: the table path walked with the API, then a plain protected call.
+	void bareFrameCall(lua_State* L, bool scene, float seconds)
+	{
+		if (scene)
+		{
+			lua_getglobal(L, "chapter");
+			lua_getfield(L, -1, "scene");
+			lua_getfield(L, -1, "OnUpdate");
+		}
+		else
+		{
+			lua_getglobal(L, "ui");
+			lua_getfield(L, -1, "update");
+		}
+		lua_pushnumber(L, seconds);
+		lua_pcall(L, 1, 0, 0);
+		lua_settop(L, 0);
+	}
+
+	void frameHandler(benchmark::State& state, bool scene)
+	{
+		Interpreter interpreter;
+		lua_State* L = interpreter.L;
+		luaL_dostring(L, frameHandlers);
+		const int calls = 20000;
+		const float seconds = 0.016f;
+		double bare = 0.0;
+		double compiled = 0.0;
+		double ours = 0.0;
+		for (auto _ : state)
+		{
+			double start = benchsupport::threadCpuSeconds();
+			for (int i = 0; i < calls; ++i)
+			{
+				bareFrameCall(L, scene, seconds);
+			}
+			bare += (benchsupport::threadCpuSeconds() - start);
+			start = benchsupport::threadCpuSeconds();
+			for (int i = 0; i < calls; ++i)
+			{
+				if (scene)
+				{
+					LuaInterface::execute(L, qsprintf("if type(OnUpdate) == 'function' then OnUpdate(%f) end", seconds), "chapter.scene", "scene");
+				}
+				else
+				{
+					LuaInterface::execute(L, qsprintf("if ui.update ~= nil then ui.update(%f) end", seconds));
+				}
+			}
+			compiled += (benchsupport::threadCpuSeconds() - start);
+			start = benchsupport::threadCpuSeconds();
+			for (int i = 0; i < calls; ++i)
+			{
+				LuaInterface::pushNumber(L, seconds);
+				LuaInterface::callNamed(L, (scene ? "chapter.scene" : ""), (scene ? "OnUpdate" : "ui.update"), scene, 1, 0,
+					[] { return qstr("frame"); });
+			}
+			ours += (benchsupport::threadCpuSeconds() - start);
+		}
+		double iterations = (double)state.iterations() * calls;
+		state.counters["bare_ns"] = bare / iterations * 1e9;
+		state.counters["compiled_ns"] = compiled / iterations * 1e9;
+		state.counters["kelm_ns"] = ours / iterations * 1e9;
+		state.counters["ratio"] = (bare > 0.0 ? ours / bare : 0.0);
+	}
+}
+
+static void BM_FrameHandlerUI(benchmark::State& state)
+{
+	frameHandler(state, false);
+}
+BENCHMARK(BM_FrameHandlerUI)->Unit(benchmark::kMillisecond);
+
+static void BM_FrameHandlerScene(benchmark::State& state)
+{
+	frameHandler(state, true);
+}
+BENCHMARK(BM_FrameHandlerScene)->Unit(benchmark::kMillisecond);

@@ -72,26 +72,53 @@ qstr Scene::getScript()
 	return this->script;
 }
 
+qstr Scene::getChunkName() const
+{
+	return "data/chapters/" + this->chapter->getName() + "/scenes/" + this->name + ".scene";
+}
+
+bool Scene::reportScriptError(const quarn::exception& e)
+{
+	this->executing = false;
+	qlog::write("kelm", "Scene scripting error: " + e.getMessage(), 4);
+	if (UI::instance != nullptr)
+	{
+		UI::instance->showScriptingError(e.getMessage());
+	}
+	return false;
+}
+
 bool Scene::execute(const qstr& code, bool inNamespace)
 {
 	this->executing = true;
-	qstr chunkName = "data/chapters/" + this->chapter->getName() + "/scenes/" + this->name + ".scene";
 	try
 	{
-		LuaInterface::execute(LuaInterface::luaState, code, (inNamespace ? this->getFullName() : qstr()), chunkName);
+		LuaInterface::execute(LuaInterface::luaState, code, (inNamespace ? this->getFullName() : qstr()), this->getChunkName());
 	}
 	catch (const quarn::exception& e)
 	{
-		this->executing = false;
-		qlog::write("kelm", "Scene scripting error: " + e.getMessage(), 4);
-		if (UI::instance != nullptr)
-		{
-			UI::instance->showScriptingError(e.getMessage());
-		}
-		return false;
+		return this->reportScriptError(e);
 	}
 	this->executing = false;
 	return true;
+}
+
+bool Scene::callHandler(const char* handler, int argumentCount)
+{
+	this->executing = true;
+	int result = 0;
+	try
+	{
+		// Called, not compiled: OnUpdate runs every frame.
+		result = LuaInterface::callNamed(LuaInterface::luaState, this->getFullName(), handler, true, argumentCount, 0,
+			[this] { return this->getChunkName(); });
+	}
+	catch (const quarn::exception& e)
+	{
+		this->reportScriptError(e);
+	}
+	this->executing = false;
+	return (result >= 0);
 }
 
 void Scene::update(float seconds)
@@ -111,47 +138,53 @@ void Scene::update(float seconds)
 
 void Scene::onActivate()
 {
-	this->execute("if type(OnActivate) == 'function' then OnActivate() end", true);
+	this->callHandler("OnActivate", 0);
 }
 
 void Scene::onDeactivate()
 {
-	this->execute("if type(OnDeactivate) == 'function' then OnDeactivate() end", true);
+	this->callHandler("OnDeactivate", 0);
 }
 
 void Scene::onUpdate(float seconds)
 {
-	this->execute(qsprintf("if type(OnUpdate) == 'function' then OnUpdate(%f) end", seconds), true);
+	LuaInterface::pushNumber(LuaInterface::luaState, seconds);
+	this->callHandler("OnUpdate", 1);
 }
 
 bool Scene::onPointerPressed()
 {
-	this->execute("if type(OnPointerPressed) == 'function' then OnPointerPressed() end", true);
+	this->callHandler("OnPointerPressed", 0);
 	return true;
 }
 
 bool Scene::onPointerReleased()
 {
-	this->execute("if type(OnPointerReleased) == 'function' then OnPointerReleased() end", true);
+	this->callHandler("OnPointerReleased", 0);
 	return true;
 }
 
 bool Scene::onAltPointerPressed(int button)
 {
-	this->execute(qsprintf("if type(OnAltPointerPressed) == 'function' then OnAltPointerPressed(%d) end", button), true);
+	LuaInterface::pushNumber(LuaInterface::luaState, (float)button);
+	this->callHandler("OnAltPointerPressed", 1);
 	return true;
 }
 
 bool Scene::onAltPointerReleased(int button)
 {
-	this->execute(qsprintf("if type(OnAltPointerReleased) == 'function' then OnAltPointerReleased(%d) end", button), true);
+	LuaInterface::pushNumber(LuaInterface::luaState, (float)button);
+	this->callHandler("OnAltPointerReleased", 1);
 	return true;
 }
 
 void Scene::onPointerCanceled(int button)
 {
-	this->execute(qsprintf("if type(OnPointerCanceled) == 'function' then OnPointerCanceled(%d) "
-		"elseif type(OnPointerReleased) == 'function' then OnPointerReleased() end", button), true);
+	LuaInterface::pushNumber(LuaInterface::luaState, (float)button);
+	if (!this->callHandler("OnPointerCanceled", 1))
+	{
+		this->callHandler("OnPointerReleased", 0);
+	}
 }
 
 void Scene::createRoot()

@@ -10,6 +10,11 @@
 
 class Chapter;
 
+namespace quarn
+{
+	class exception;
+}
+
 namespace tovanui
 {
 	class ImageBox;
@@ -85,6 +90,14 @@ protected:
 	bool scriptFailed = false;
 	qmap<qstr, tovanui::Object*> retainedObjects;
 
+	// "data/chapters/<chapter>/scenes/<scene>.scene": the chunk name of the scene's code in errors.
+	qstr getChunkName() const;
+	// Logs the failure and shows it on the error screen; false.
+	bool reportScriptError(const quarn::exception& e);
+	// Calls the function of that name from the scene's namespace, when it is one, with the
+	// argumentCount values on top of the stack as its arguments (always taken off); a
+	// failure is reported as execute reports it. False when there was no such function.
+	bool callHandler(const char* handler, int argumentCount);
 	void createRoot();
 	void destroyRoot();
 	void collectRetained(tovanui::Object* object);

@@ -741,6 +741,89 @@ namespace LuaInterface
 		return count;
 	}
 
+	// Protected part of callNamed. Arguments: the environment table, the name (a light
+	// userdata pointing at its text), functionsOnly, resultCount, then the call's own.
+	// Results: whether the function ran, then what it returned.
+	static int findAndCall(lua_State* L)
+	{
+		const int fixed = 4;
+		const char* name = (const char*)lua_touserdata(L, 2);
+		bool functionsOnly = lua_toboolean(L, 3);
+		int resultCount = (int)lua_tointeger(L, 4);
+		int argumentCount = lua_gettop(L) - fixed;
+		lua_pushvalue(L, 1);
+		for (const char* part = name;;)
+		{
+			const char* dot = strchr(part, '.');
+			lua_pushlstring(L, part, (dot != nullptr ? (size_t)(dot - part) : strlen(part)));
+			lua_gettable(L, -2);
+			lua_remove(L, -2);
+			if (dot == nullptr)
+			{
+				break;
+			}
+			part = dot + 1;
+		}
+		if (lua_isnil(L, -1) || (functionsOnly && !lua_isfunction(L, -1)))
+		{
+			lua_pushboolean(L, 0);
+			return 1;
+		}
+		lua_insert(L, fixed + 1);
+		lua_call(L, argumentCount, resultCount);
+		lua_pushboolean(L, 1);
+		lua_replace(L, fixed);
+		return lua_gettop(L) - fixed + 1;
+	}
+
+	int callNamed(lua_State* L, const qstr& environment, const char* name, bool functionsOnly, int argumentCount, int resultCount,
+		const std::function<qstr()>& context)
+	{
+		int base = lua_gettop(L) - argumentCount;
+		if (!lua_checkstack(L, argumentCount + 8))
+		{
+			lua_settop(L, base);
+			throw _LuaError("stack overflow", context(), __FILE__, __LINE__);
+		}
+		int handler = pushTraceback(L);
+		lua_pushcfunction(L, &findAndCall);
+		if (environment.empty())
+		{
+			lua_pushvalue(L, LUA_GLOBALSINDEX);
+		}
+		else if (!pushEnvironment(L, environment))
+		{
+			lua_settop(L, base);
+			throw _LuaError("Unable to find environment '" + environment + "'", context(), __FILE__, __LINE__);
+		}
+		lua_pushlightuserdata(L, (void*)name);
+		lua_pushboolean(L, functionsOnly);
+		lua_pushinteger(L, resultCount);
+		for (int i = 1; i <= argumentCount; ++i)
+		{
+			lua_pushvalue(L, base + i);
+		}
+		if (lua_pcall(L, 4 + argumentCount, LUA_MULTRET, handler) != 0)
+		{
+			qstr message = getErrorText(L);
+			lua_settop(L, base);
+			throw _LuaError(message, context(), __FILE__, __LINE__);
+		}
+		// Above the base: the arguments, the handler's two values, whether it ran, the results.
+		int ran = base + argumentCount + 3;
+		if (!lua_toboolean(L, ran))
+		{
+			lua_settop(L, base);
+			return -1;
+		}
+		int count = lua_gettop(L) - ran;
+		for (int i = 0; i < argumentCount + 3; ++i)
+		{
+			lua_remove(L, base + 1);
+		}
+		return count;
+	}
+
 	void registerFunction(lua_State* L, lua_CFunction function, const qstr& name)
 	{
 		if (name.find('.') == qstr::npos)

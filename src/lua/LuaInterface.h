@@ -11,6 +11,8 @@
 // turns what they threw into the interpreter error once no C++ object is left on its frame.
 // Bodies must therefore not call lua_error, luaL_error or the luaL_check family.
 
+#include <functional>
+
 #include <lua.hpp>
 
 #include <quarn/exception.h>
@@ -116,6 +118,17 @@ namespace LuaInterface
 	int executeWithResults(lua_State* L, const qstr& code, const qstr& environment = qstr(), const qstr& chunkName = qstr());
 	// Runs the code and gives every result as text, first first; the stack is left as it was.
 	int evaluate(lua_State* L, const qstr& code, const qstr& environment, qarray<qstr>& results, const qstr& chunkName = qstr());
+	// Calls the function at the dotted name as code running in the environment reaches it
+	// ("" the globals, "a.b" a scene's namespace; metatables are asked, protected), with the
+	// argumentCount values on top of the stack as its arguments and debug.traceback as the
+	// error handler; no code is compiled, so frame handlers can use it. A name holding nil,
+	// or with functionsOnly any value but a function, is passed over: the arguments go and
+	// -1 comes back. Otherwise the results (resultCount, or all for LUA_MULTRET) replace the
+	// arguments and their count comes back. A failure, or an environment that is no table,
+	// removes the arguments and throws _LuaError with the interpreter's message and the
+	// context text, which is asked for only then.
+	int callNamed(lua_State* L, const qstr& environment, const char* name, bool functionsOnly, int argumentCount, int resultCount,
+		const std::function<qstr()>& context);
 	// Makes the native function reachable under the dotted name, creating the tables on the
 	// way; a name without a dot becomes a global.
 	void registerFunction(lua_State* L, lua_CFunction function, const qstr& name);

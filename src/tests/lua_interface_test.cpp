@@ -220,6 +220,98 @@ TEST_F(LuaTest, ExecuteEnvironmentsTracebacksAndErrorTexts)
 	EXPECT_EQ(lua_gettop(this->L), 0);
 }
 
+TEST_F(LuaTest, NamedCallsFindFunctionsAsCodeDoesWithoutCompiling)
+{
+	this->start();
+	LuaInterface::execute(this->L, "calls = '' "
+		"function record(...) calls = calls .. table.concat({ ... }, ',') .. ';' return 'r1', 2 end "
+		"chapter = { scene = setmetatable({ Own = function(x) calls = calls .. 'own' .. x .. ';' end }, { __index = _G }) } "
+		"notFunction = 5 "
+		"function ui.step(dt) calls = calls .. 'step' .. dt .. ';' end "
+		"function update(dt) calls = calls .. 'global' .. dt .. ';' end");
+	struct Case
+	{
+		const char* environment;
+		const char* name;
+		bool functionsOnly;
+		int result;
+		const char* calls;
+	};
+	// Every case gets the arguments 0.1 and "two".
+	const Case cases[] = {
+		{ "", "record", true, 0, "0.1,two;" },
+		{ "", "ui.step", true, 0, "step0.1;" },
+		{ "", "ui.update", false, 0, "global0.1;" }, // ui's missing fields come from the globals, as in code
+		{ "chapter.scene", "Own", true, 0, "own0.1;" },
+		{ "chapter.scene", "record", true, 0, "0.1,two;" },
+		{ "", "missing", false, -1, "" },
+		{ "", "ui.missing", true, -1, "" },
+		{ "", "notFunction", true, -1, "" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.environment) + " " + c.name);
+		LuaInterface::execute(this->L, "calls = ''");
+		lua_pushnumber(this->L, 0.1);
+		lua_pushstring(this->L, "two");
+		EXPECT_EQ(LuaInterface::callNamed(this->L, c.environment, c.name, c.functionsOnly, 2, 0, [] { return qstr("unused"); }), c.result);
+		EXPECT_EQ(lua_gettop(this->L), 0) << "the arguments are taken off";
+		EXPECT_EQ(this->global("calls"), c.calls);
+	}
+
+	// Results replace the arguments.
+	lua_pushinteger(this->L, 7);
+	ASSERT_EQ(LuaInterface::callNamed(this->L, "", "record", true, 1, LUA_MULTRET, [] { return qstr(); }), 2);
+	EXPECT_EQ(LuaInterface::valueToString(this->L, 1), "r1");
+	EXPECT_EQ(LuaInterface::valueToString(this->L, 2), "2");
+	lua_pushinteger(this->L, 7);
+	EXPECT_EQ(LuaInterface::callNamed(this->L, "", "record", true, 1, 1, [] { return qstr(); }), 1);
+	EXPECT_EQ(lua_gettop(this->L), 3);
+	lua_settop(this->L, 0);
+
+	// Failures: the interpreter's message with a traceback and the context, made only then;
+	// every one raised inside the protected call, lookups through a failing metatable too.
+	LuaInterface::execute(this->L, "function fails() error('bad step') end "
+		"strict = setmetatable({}, { __index = function(t, k) error('undefined ' .. k) end })", "", "lib/fails.lua");
+	struct Failure
+	{
+		const char* environment;
+		const char* name;
+		bool functionsOnly;
+		const char* start;
+	};
+	const Failure failures[] = {
+		{ "", "fails", true, "<lib/fails.lua>:1: bad step\nstack traceback:" },
+		{ "", "notFunction", false, "attempt to call a number value" },
+		{ "", "strict.x", true, "<lib/fails.lua>:1: undefined x" },
+		{ "", "missing.x", true, "attempt to index a nil value" },
+		{ "chapter.gone", "Own", true, "Unable to find environment 'chapter.gone'" },
+	};
+	for (const Failure& c : failures)
+	{
+		SCOPED_TRACE(c.name);
+		int asked = 0;
+		lua_pushboolean(this->L, 1);
+		try
+		{
+			LuaInterface::callNamed(this->L, c.environment, c.name, c.functionsOnly, 1, 0, [&asked] {
+				++asked;
+				return qstr("the call's context");
+			});
+			ADD_FAILURE() << "must throw";
+		}
+		catch (const _LuaError& e)
+		{
+			std::string message = e.getMessage();
+			EXPECT_EQ(message.find(c.start), 0u) << message;
+			EXPECT_NE(message.find("\nContext: the call's context\n"), std::string::npos) << message;
+		}
+		EXPECT_EQ(asked, 1);
+		EXPECT_EQ(lua_gettop(this->L), 0);
+	}
+	EXPECT_EQ(this->global("1 + 1"), "2") << "the interpreter goes on";
+}
+
 TEST_F(LuaTest, LuaErrorMessageShape)
 {
 	const std::pair<_LuaError, std::string> cases[] = {

@@ -1,6 +1,7 @@
-// Scenes: completion, queued calls before and after it, a missing background, reset with
-// retained objects, and attaching objects.
+// Scenes: completion, queued calls before and after it, handlers, a missing background,
+// reset with retained objects, and attaching objects.
 #include <tovanui/ImageBox.h>
+#include <tovanui/Label.h>
 
 #include "LogCapture.h"
 #include "game_support.h"
@@ -82,4 +83,54 @@ TEST_F(GameTest, ResetKeepsRetainedObjectsTheScriptTakesBack)
 	tovanui::Object stray("stray");
 	EXPECT_THROW(hall->attachObject(&stray), quarn::exception);
 	Session::activeScene = hall;
+}
+
+TEST_F(GameTest, SceneHandlersComeFromTheNamespaceWithTheirValues)
+{
+	this->switchTo("intro.hall");
+	Scene* hall = Session::activeScene;
+	ASSERT_NE(hall, nullptr);
+	// The step reaches the handler as a number, not as rounded text.
+	LuaInterface::execute(LuaInterface::luaState, "function OnUpdate(dt) step = dt end", "intro.hall");
+	hall->update(0.1234567f);
+	EXPECT_EQ(this->global("string.format('step %.7f', intro.hall.step)"), "step 0.1234567");
+	EXPECT_EQ(this->global("step"), "nil") << "the handler ran in the scene's namespace";
+
+	// A cancelled pointer goes to OnPointerCanceled when the scene has that function, else to OnPointerReleased.
+	struct Case
+	{
+		const char* handlers;
+		const char* seen;
+		bool error;
+	};
+	const Case cases[] = {
+		{ "function OnPointerCanceled(b) seen = 'canceled' .. b end function OnPointerReleased() seen = 'released' end", "canceled2", false },
+		{ "OnPointerCanceled = nil function OnPointerReleased() seen = 'released' end", "released", false },
+		{ "OnPointerCanceled = 5 function OnPointerReleased() seen = 'released' end", "released", false },
+		{ "function OnPointerCanceled() error('cancel broke') end function OnPointerReleased() seen = 'released' end", "nil", true },
+		{ "OnPointerCanceled = nil OnPointerReleased = nil", "nil", false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.handlers);
+		LuaInterface::execute(LuaInterface::luaState, std::string("seen = nil ") + c.handlers, "intro.hall");
+		hall->onPointerCanceled(2);
+		EXPECT_EQ(this->global("intro.hall.seen"), c.seen);
+		EXPECT_EQ(this->ui->isErrorScreenShown(), c.error);
+		EXPECT_FALSE(hall->isExecuting());
+		EXPECT_EQ(lua_gettop(LuaInterface::luaState), 0);
+		this->ui->hideScriptingError(nullptr);
+	}
+
+	// A failing frame handler names the scene's file, and the next frame calls it again.
+	LuaInterface::execute(LuaInterface::luaState, "frames = 0 function OnUpdate(dt) frames = frames + 1 error('step broke') end", "intro.hall");
+	hall->update(0.1f);
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+	std::string text = this->uiChapter->getObject<tovanui::Label>("kelm_ui_error_bg/label")->getText();
+	EXPECT_NE(text.find("step broke"), std::string::npos) << text;
+	EXPECT_NE(text.find("[c:FFFF00]Context:[/c] data/chapters/intro/scenes/hall.scene"), std::string::npos) << text;
+	this->ui->hideScriptingError(nullptr);
+	hall->update(0.1f);
+	EXPECT_EQ(this->global("intro.hall.frames"), "2");
+	this->ui->hideScriptingError(nullptr);
 }

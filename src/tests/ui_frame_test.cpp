@@ -2,6 +2,10 @@
 
 #include <fstream>
 
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+#include <tovanui/Label.h>
+
 #include "LogCapture.h"
 #include "ui_support.h"
 
@@ -39,6 +43,66 @@ TEST_F(UIFrameTest, UpdateRunsTheScriptsStepAndNeedsADataset)
 	this->ui->dataset = nullptr;
 	EXPECT_THROW(this->ui->update(0.1f), quarn::exception);
 	this->ui->dataset = dataset;
+}
+
+namespace
+{
+	// A window without a platform, with the cursor inside it.
+	class CursorWindow : public tovan::Window
+	{
+	public:
+		CursorWindow() { this->cursorPosition.set(120.0f, 80.0f); }
+		int getWidth() override { return 800; }
+		int getHeight() override { return 600; }
+		void* getNativeHandle() override { return nullptr; }
+		void presentFrame() override { }
+	};
+}
+
+TEST_F(UIFrameTest, CursorHandlersGetThePositionAndGiveTheMode)
+{
+	CursorWindow window;
+	tovan::window = &window;
+	this->run("function ui.updateCursorPosition(x, y) record(string.format('%g,%g', x, y)) end");
+	struct Case
+	{
+		const char* mode;
+		const char* cursorMode;
+		const char* systemName;
+		const char* error;
+	};
+	const Case cases[] = {
+		{ "function ui.getCursorMode() return '', 'default', 'more' end", "", "default", "" },
+		{ "function ui.getCursorMode() return 'walk' end", "walk", "", "Unable to create walk cursor UI" },
+		{ "ui.getCursorMode = 5", "", "", "" },
+		{ "function ui.getCursorMode() error('no mode') end", "", "", "no mode" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.mode);
+		this->run("calls = {}");
+		this->run(c.mode);
+		this->ui->cursorMode = "";
+		this->ui->systemCursorName = "";
+		this->ui->updateCursor();
+		vekta::Vector2 position = this->ui->getCursorPosition();
+		EXPECT_EQ(this->calls(), std::string(qsprintf("%g,%g", position.x, position.y)));
+		EXPECT_EQ(this->ui->cursorMode, c.cursorMode);
+		EXPECT_EQ(this->ui->systemCursorName, c.systemName);
+		EXPECT_EQ(this->ui->isErrorScreenShown(), c.error[0] != '\0');
+		if (this->ui->isErrorScreenShown())
+		{
+			std::string text = this->dataset->getObject<tovanui::Label>("kelm_ui_error_bg/label")->getText();
+			EXPECT_NE(text.find(c.error), std::string::npos) << text;
+			// While the error screen is up the position is not told.
+			this->run("calls = {}");
+			this->ui->updateCursor();
+			EXPECT_EQ(this->calls(), "");
+			this->ui->hideScriptingError(nullptr);
+		}
+		EXPECT_EQ(lua_gettop(this->L), 0);
+	}
+	tovan::window = nullptr;
 }
 
 TEST_F(UIFrameTest, LoadingHandlersNeedBothBeginAndFinish)

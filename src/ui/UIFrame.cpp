@@ -182,7 +182,10 @@ void UI::update(float seconds)
 	try
 	{
 		Session::update(seconds);
-		LuaInterface::execute(LuaInterface::luaState, qsprintf("if ui.update ~= nil then ui.update(%f) end", seconds));
+		// The frame's handlers are called, never compiled; errors name the call as code.
+		LuaInterface::pushNumber(LuaInterface::luaState, seconds);
+		LuaInterface::callNamed(LuaInterface::luaState, "", "ui.update", false, 1, 0,
+			[seconds] { return LuaInterface::makeContextText(qsprintf("if ui.update ~= nil then ui.update(%f) end", seconds), ""); });
 		if (Session::sceneLocked && !this->selectedItem.empty())
 		{
 			this->selectItem("");
@@ -223,12 +226,16 @@ bool UI::updateCursorPosition()
 	{
 		tovanui::setCursorPosition(tovanui::transformWindowPoint(tovan::window->getCursorPosition()));
 	}
-	if (LuaInterface::isFunction(LuaInterface::luaState, "ui.updateCursorPosition") && !this->isErrorScreenShown())
+	if (!this->isErrorScreenShown())
 	{
+		lua_State* L = LuaInterface::luaState;
 		vekta::Vector2 position = this->getCursorPosition();
 		try
 		{
-			LuaInterface::execute(LuaInterface::luaState, qsprintf("ui.updateCursorPosition(%f,%f)", position.x, position.y));
+			LuaInterface::pushNumber(L, position.x);
+			LuaInterface::pushNumber(L, position.y);
+			LuaInterface::callNamed(L, "", "ui.updateCursorPosition", true, 2, 0,
+				[position] { return LuaInterface::makeContextText(qsprintf("ui.updateCursorPosition(%f,%f)", position.x, position.y), ""); });
 		}
 		catch (const quarn::exception& e)
 		{
@@ -248,18 +255,25 @@ void UI::updateCursor()
 	{
 		mode = debugName;
 	}
-	else if (tovan::window != nullptr && tovan::window->isCursorInside() &&
-		LuaInterface::isFunction(LuaInterface::luaState, "ui.getCursorMode"))
+	else if (tovan::window != nullptr && tovan::window->isCursorInside())
 	{
+		lua_State* L = LuaInterface::luaState;
+		int top = lua_gettop(L);
 		qarray<qstr> results;
 		try
 		{
-			LuaInterface::evaluate(LuaInterface::luaState, "return ui.getCursorMode()", "", results);
+			int count = LuaInterface::callNamed(L, "", "ui.getCursorMode", true, 0, LUA_MULTRET,
+				[] { return LuaInterface::makeContextText("return ui.getCursorMode()", ""); });
+			for (int i = count; i > 0; --i)
+			{
+				results.push_back(LuaInterface::valueToString(L, -i));
+			}
 		}
 		catch (const quarn::exception& e)
 		{
 			this->showScriptingError(e.getMessage());
 		}
+		lua_settop(L, top);
 		if (results.size() > 0)
 		{
 			mode = results[0];
