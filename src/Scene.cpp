@@ -288,34 +288,25 @@ void Scene::onActivated()
 	tovanui::notifyEvent("SceneChanged");
 }
 
+namespace
+{
+	// The interface's pictures stay loaded across scenes.
+	bool isOutsideScenes(const tovanui::Image* image)
+	{
+		return (image->getDataset() == nullptr || image->getDataset()->getName() == "ui");
+	}
+}
+
 void Scene::unloadSceneTextures()
 {
-	qarray<tovanui::Object*> objects;
-	Session::collectObjectsOfType<tovanui::Object>(Session::viewport, objects);
 	qarray<tovanui::Texture*> textures;
-	for (tovanui::Object* object : objects)
-	{
-		for (tovanui::BaseImage* image : object->getUsedImages())
-		{
-			tovanui::Image* plain = dynamic_cast<tovanui::Image*>(image);
-			if (plain == nullptr || plain->getTexture() == nullptr || plain->getDataset() == nullptr || plain->getDataset()->getName() == "ui")
-			{
-				continue;
-			}
-			qarray<tovanui::Texture*> candidates = plain->getTexture()->getLinks();
-			candidates.insert(candidates.begin(), plain->getTexture());
-			for (tovanui::Texture* texture : candidates)
-			{
-				if (!texture->getFilename().empty() && !textures.contains(texture))
-				{
-					textures.push_back(texture);
-				}
-			}
-		}
-	}
+	Session::collectTextures(Session::viewport, textures, &isOutsideScenes);
 	for (tovanui::Texture* texture : textures)
 	{
-		texture->unload();
+		if (!texture->getFilename().empty())
+		{
+			texture->unload();
+		}
 	}
 }
 

@@ -19,6 +19,7 @@ namespace tovan
 namespace tovanui
 {
 	class BaseObject;
+	class Image;
 	class Object;
 	class Texture;
 }
@@ -77,9 +78,12 @@ namespace Session
 	void setTextureExtensions(const qstr& text);
 	// Appends every object of type T in the tree below and including the object, parents first.
 	template <class T> void collectObjectsOfType(tovanui::BaseObject* object, qarray<T*>& list);
-	// Appends, once each, every GUI texture the object and its descendants draw, with the
-	// textures linked to them.
-	void collectTextures(tovanui::Object* object, qarray<tovanui::Texture*>& list);
+	// Answers true for an image whose textures a walk passes over.
+	typedef bool (*ImageFilter)(const tovanui::Image* image);
+	// Appends, once each, every GUI texture the object and its descendants draw (parts of
+	// composite images included), with the textures linked to them; images skip answers
+	// true for are passed over.
+	void collectTextures(tovanui::Object* object, qarray<tovanui::Texture*>& list, ImageFilter skip = nullptr);
 	// Appends, once each, the textures of the particle systems shown by every particle GUI
 	// object in the tree below and including the object.
 	void collectParticleTextures(tovanui::BaseObject* object, qarray<tovan::Texture*>& list);

@@ -142,10 +142,10 @@ namespace Session
 		}
 	}
 
-	static void collectImageTextures(tovanui::BaseImage* image, qarray<tovanui::Texture*>& list, int depth)
+	static void collectImageTextures(tovanui::BaseImage* image, qarray<tovanui::Texture*>& list, ImageFilter skip, int depth)
 	{
 		tovanui::Image* plain = dynamic_cast<tovanui::Image*>(image);
-		if (plain == nullptr)
+		if (plain == nullptr || (skip != nullptr && skip(plain)))
 		{
 			return;
 		}
@@ -162,11 +162,11 @@ namespace Session
 		}
 		for (const tovanui::CompositeImage::ImageRef& reference : composite->getReferences())
 		{
-			collectImageTextures(reference.image, list, depth + 1);
+			collectImageTextures(reference.image, list, skip, depth + 1);
 		}
 	}
 
-	void collectTextures(tovanui::Object* object, qarray<tovanui::Texture*>& list)
+	void collectTextures(tovanui::Object* object, qarray<tovanui::Texture*>& list, ImageFilter skip)
 	{
 		if (object == nullptr)
 		{
@@ -174,11 +174,11 @@ namespace Session
 		}
 		for (tovanui::BaseImage* image : object->getUsedImages())
 		{
-			collectImageTextures(image, list, 0);
+			collectImageTextures(image, list, skip, 0);
 		}
 		for (tovanui::BaseObject* child : object->getChildren())
 		{
-			collectTextures(dynamic_cast<tovanui::Object*>(child), list);
+			collectTextures(dynamic_cast<tovanui::Object*>(child), list, skip);
 		}
 	}
 

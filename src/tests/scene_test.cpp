@@ -1,7 +1,13 @@
 // Scenes: completion, queued calls before and after it, handlers, a missing background,
-// reset with retained objects, and attaching objects.
+// reset with retained objects, attaching objects, and unloading the scene's textures.
+#include <memory>
+
+#include <tovan/RenderSystem.h>
+#include <tovanui/CompositeImage.h>
+#include <tovanui/Image.h>
 #include <tovanui/ImageBox.h>
 #include <tovanui/Label.h>
+#include <tovanui/Texture.h>
 
 #include "LogCapture.h"
 #include "game_support.h"
@@ -133,4 +139,65 @@ TEST_F(GameTest, SceneHandlersComeFromTheNamespaceWithTheirValues)
 	hall->update(0.1f);
 	EXPECT_EQ(this->global("intro.hall.frames"), "2");
 	this->ui->hideScriptingError(nullptr);
+}
+
+namespace
+{
+	// Lets the test ask for the unloading a low-memory machine does when a scene is left.
+	class TextureUnloadingScene : public Scene
+	{
+	public:
+		using Scene::Scene;
+		using Scene::unloadSceneTextures;
+	};
+}
+
+TEST_F(GameTest, LeavingASceneOnALowMemoryMachineUnloadsOnlyScenePictures)
+{
+	this->switchTo("intro.hall");
+	Chapter* intro = this->chapter("intro");
+	tovanui::ImageBox* root = Session::activeScene->getRootObject();
+	tovanui::Image* hallImage = dynamic_cast<tovanui::Image*>(intro->getImage("hall"));
+	tovanui::Image* cellarImage = dynamic_cast<tovanui::Image*>(intro->getImage("cellar"));
+	ASSERT_TRUE(hallImage != nullptr && cellarImage != nullptr);
+
+	// An interface picture and a picture of no dataset shown in the scene stay.
+	ASSERT_TRUE(kelmtest::writePng(this->folder + "/data/ui/pointer.png", 4, 4));
+	tovanui::Texture* pointer = new tovanui::Texture("data/ui/pointer",
+		tovan::renderSystem->createTexture(true, "data/ui/pointer.png", tovan::Texture::ON_DEMAND), false);
+	this->uiChapter->registerTexture(pointer);
+	tovanui::Image* pointerImage = new tovanui::Image(pointer, "pointer", vekta::Rectangle(0, 0, 4, 4));
+	this->uiChapter->registerImage(pointerImage);
+	std::unique_ptr<tovanui::Texture> loose(new tovanui::Texture("data/ui/pointer",
+		tovan::renderSystem->createTexture(true, "data/ui/pointer.png", tovan::Texture::ON_DEMAND), false));
+	tovanui::Image looseImage(loose.get(), "loose", vekta::Rectangle(0, 0, 4, 4));
+	// The chapter's picture reached only through a composite goes with the others.
+	tovanui::CompositeImage* composite = new tovanui::CompositeImage("framed_cellar", vekta::Vector2(1, 1));
+	composite->addReference(cellarImage, vekta::Rectangle(0, 0, 1, 1));
+	intro->registerImage(composite);
+
+	const std::pair<const char*, tovanui::Image*> shown[] = { { "pointer_box", pointerImage }, { "loose_box", &looseImage }, { "composite_box", composite } };
+	for (const auto& entry : shown)
+	{
+		tovanui::ImageBox* box = new tovanui::ImageBox(entry.first);
+		intro->registerObjects(box);
+		box->setImage(entry.second);
+		root->addChild(box);
+	}
+	for (tovanui::Texture* texture : { hallImage->getTexture(), cellarImage->getTexture(), pointer, loose.get() })
+	{
+		ASSERT_TRUE(texture->load()) << texture->getFilename();
+	}
+
+	TextureUnloadingScene leaving(intro, "hall", "hall.scene");
+	leaving.unloadSceneTextures();
+	EXPECT_FALSE(hallImage->getTexture()->getRenderTexture()->isLoaded());
+	EXPECT_FALSE(cellarImage->getTexture()->getRenderTexture()->isLoaded());
+	EXPECT_TRUE(pointer->getRenderTexture()->isLoaded());
+	EXPECT_TRUE(loose->getRenderTexture()->isLoaded());
+
+	for (const auto& entry : shown)
+	{
+		intro->destroyObjects(intro->getObject(entry.first));
+	}
 }
