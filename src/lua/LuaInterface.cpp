@@ -786,7 +786,17 @@ namespace LuaInterface
 			throw _LuaError("stack overflow", context(), __FILE__, __LINE__);
 		}
 		int handler = pushTraceback(L);
-		lua_pushcfunction(L, &findAndCall);
+		// One closure kept in the registry: a frame handler allocates nothing here.
+		lua_pushlightuserdata(L, (void*)&findAndCall);
+		lua_rawget(L, LUA_REGISTRYINDEX);
+		if (!lua_isfunction(L, -1))
+		{
+			lua_pop(L, 1);
+			lua_pushcfunction(L, &findAndCall);
+			lua_pushlightuserdata(L, (void*)&findAndCall);
+			lua_pushvalue(L, -2);
+			lua_rawset(L, LUA_REGISTRYINDEX);
+		}
 		if (environment.empty())
 		{
 			lua_pushvalue(L, LUA_GLOBALSINDEX);
