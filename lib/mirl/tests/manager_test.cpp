@@ -144,7 +144,9 @@ TEST_F(RegistryTest, WholeFoldersAndDestructionByPrefix)
 	EXPECT_FALSE(mirl::manager->destroySound(held->getSound()));
 	EXPECT_TRUE(log.contains("Cannot destroy sound 'ch.b'"));
 	mirl::Sound* sound = held->getSound();
+	EXPECT_TRUE(mirl::manager->hasManualPlayersOf(sound));
 	mirl::manager->destroyPlayer(held);
+	EXPECT_FALSE(mirl::manager->hasManualPlayersOf(sound));
 	EXPECT_TRUE(mirl::manager->destroySound(sound));
 	EXPECT_TRUE(log.contains("Destroying sound: ch.b"));
 }
@@ -155,6 +157,7 @@ TEST_F(RegistryTest, DestroyingASoundTakesItsManagedPlayersFirst)
 	mirl::manager->play("a", 0, true);
 	mirl::manager->play("a", 0.5f, false);
 	EXPECT_EQ(playerCount(), 2u);
+	EXPECT_FALSE(mirl::manager->hasManualPlayersOf(sound)) << "managed players do not hold the sound";
 	EXPECT_TRUE(mirl::manager->destroySound(sound));
 	EXPECT_EQ(playerCount(), 0u);
 	this->step(3); // no step may touch what is gone
