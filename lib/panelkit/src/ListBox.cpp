@@ -31,12 +31,18 @@ namespace panelkit
 		// The row height when not even a default font exists.
 		const float fallbackItemHeight = 32.0f;
 
-		// Detaches and deletes the object with its subtree.
-		void deleteTree(tovanui::Object* object)
+		// The one way parts leave: the object and its subtree are detached and deleted, each
+		// through the dataset that holds it (which also forgets it), else directly.
+		void destroyPart(tovanui::BaseObject* object)
 		{
-			for (tovanui::Object* child : object->getChildObjects())
+			for (tovanui::BaseObject* child : object->getChildren())
 			{
-				deleteTree(child);
+				destroyPart(child);
+			}
+			if (object->getDataset() != nullptr)
+			{
+				object->getDataset()->destroyObjects(object);
+				return;
 			}
 			if (object->getParent() != nullptr)
 			{
@@ -53,12 +59,12 @@ namespace panelkit
 
 	ListBox::~ListBox()
 	{
-		// Outside a dataset nobody else would delete them.
+		// Outside a dataset nobody else would delete them; a dataset deletes its own as it unloads.
 		for (tovanui::Object* part : { (tovanui::Object*)this->scrollArea, (tovanui::Object*)this->scrollBarV })
 		{
 			if (part != nullptr && part->getDataset() == nullptr && part->getParent() == this)
 			{
-				deleteTree(part);
+				destroyPart(part);
 			}
 		}
 	}
@@ -289,17 +295,8 @@ namespace panelkit
 				item.icon->setImage(image);
 				return;
 			}
-			tovanui::ImageBox* icon = item.icon;
+			destroyPart(item.icon);
 			item.icon = nullptr;
-			if (icon->getDataset() != nullptr)
-			{
-				icon->getDataset()->destroyObjects(icon);
-			}
-			else
-			{
-				icon->getParent()->removeChild(icon);
-				delete icon;
-			}
 			item.label->setWidth(rowWidth);
 			item.label->setX(0.1f * this->itemHeight);
 			return;
@@ -327,7 +324,10 @@ namespace panelkit
 		this->items.clear();
 		if (this->scrollArea != nullptr)
 		{
-			this->scrollArea->destroyChildren();
+			for (tovanui::BaseObject* child : this->scrollArea->getChildren())
+			{
+				destroyPart(child);
+			}
 		}
 		this->selectedIndex = -1;
 		this->_updateItems();

@@ -309,3 +309,41 @@ TEST_F(PanelKitTest, UnknownFontAndMissingStripesAreLogged)
 	EXPECT_EQ(bare.getItemHeight(), 32.0f);
 	EXPECT_TRUE(log.contains("ListBox 'bare': no font to measure rows with, rows are 32 high."));
 }
+
+// Icons and rows leave the same way whether or not a dataset owns them: detached, deleted
+// (the sanitizer build sees a leak or a dangling pointer) and unregistered.
+TEST_F(PanelKitTest, RowsAndIconsAreRemovedInAndOutsideADataset)
+{
+	tovanui::Image* icon = dynamic_cast<tovanui::Image*>(this->ui->getImage("icon"));
+	ListBox loose("loose");
+	loose.setSize(200.0f, 100.0f);
+	loose.setFontName("ten");
+	for (ListBox* list : { this->list, &loose })
+	{
+		SCOPED_TRACE(list->getName().c_str());
+		kelmtest::LogCapture log;
+		list->insertItem("first", 0);
+		size_t registered = this->ui->getObjects().size();
+		for (int i = 1; i < 4; ++i)
+		{
+			list->insertItem("row", i);
+			list->setItemImage(i, icon);
+		}
+		list->setItemImage(1, nullptr);
+		EXPECT_EQ(list->getRow(1)->getChildObjects().size(), 1u);
+		list->setSelectedIndex(2);
+		list->clearItems();
+		EXPECT_EQ(list->getItemCount(), 0);
+		EXPECT_EQ(list->getSelectedIndex(), -1);
+		EXPECT_EQ(list->getScrollArea()->getChildObjects().size(), 0u);
+		EXPECT_EQ(list->getScrollArea()->getParent(), list);
+		EXPECT_EQ(list->getScrollBar()->getParent(), list);
+		// Only the area and the bar stay registered.
+		EXPECT_EQ(this->ui->getObjects().size(), registered - (list->getDataset() != nullptr ? 2 : 0));
+		list->insertItem("again", 0);
+		list->setItemImage(0, icon);
+		EXPECT_EQ(list->getRow(0)->getY(), 0.0f);
+		EXPECT_EQ(list->getScrollArea()->getChildObjects().size(), 1u);
+		EXPECT_EQ(log.count("Cannot destroy"), 0);
+	}
+}

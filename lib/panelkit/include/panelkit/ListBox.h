@@ -42,7 +42,7 @@ namespace panelkit
 		// -1 clears the selection; another index is checked.
 		void setSelectedIndex(int index);
 		void setItemText(int index, const qstr& text);
-		// Destroys every row; the scroll area and bar stay.
+		// Destroys every row, in a dataset or not; the scroll area and bar stay.
 		void clearItems();
 		qstr getItem(int index);
 		qarray<qstr> getItems();
