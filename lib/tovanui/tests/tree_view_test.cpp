@@ -315,3 +315,63 @@ TEST_F(TreeViewTest, ThePointSearchPassesOverOnlyWhatLiesWhollyOutsideTheView)
 	EXPECT_TRUE(within(found(nodes[2]), nodes[2]));
 	EXPECT_TRUE(nodes[8]->_isPassedOverByPointSearch()) << "pushed below the view by the open first node";
 }
+
+// The view answers come from the last layout and the view as it is now: they follow a
+// scroll, a resize and a collapse at any depth without the tree being laid out by hand.
+TEST_F(TreeViewTest, ViewAnswersFollowScrollingResizingAndCollapsing)
+{
+	// Rows of 32 every 36: r0, r1 { c0, c1 { g0, g1 }, c2 }, r2 to r4, everything open.
+	this->loadTree();
+	for (int i = 0; i < 5; ++i)
+	{
+		this->make({ i }, "r" + qstr(i));
+	}
+	for (int i = 0; i < 3; ++i)
+	{
+		this->make({ 1, i }, "c" + qstr(i));
+	}
+	this->make({ 1, 1, 0 }, "g0");
+	this->make({ 1, 1, 1 }, "g1");
+	this->toggle(this->object<TreeViewNode>("r1"));
+	this->toggle(this->object<TreeViewNode>("c1"));
+	Object* root = this->object<Object>("root");
+
+	// Each shown node by row with the rows it shows; checked against the view [s, s + height].
+	auto check = [&](const std::vector<std::pair<const char*, int>>& shown, float s, float height)
+	{
+		for (size_t row = 0; row < shown.size(); ++row)
+		{
+			TreeViewNode* node = this->object<TreeViewNode>(shown[row].first);
+			SCOPED_TRACE(std::string(shown[row].first) + " at scroll " + std::to_string(s));
+			float top = 36.0f * row;
+			float bottom = top + 32.0f + 36.0f * (shown[row].second - 1);
+			EXPECT_EQ(node->_getShownRows(), shown[row].second);
+			EXPECT_EQ(node->_isInView(), top + 32.0f >= s && top <= s + height);
+			EXPECT_EQ(node->_isPassedOverByPointSearch(), !(bottom >= s && top <= s + height));
+			if (node->_isInView() && top + 4.0f >= s && top + 4.0f <= s + height)
+			{
+				Object* found = root->getChildUnderPoint(node->getDerivedPoint(vekta::Vector2(100.0f, 4.0f)));
+				EXPECT_TRUE(found == node || (found != nullptr && found->getParent() == node));
+			}
+		}
+	};
+	const std::vector<std::pair<const char*, int>> open = { { "r0", 1 }, { "r1", 6 }, { "c0", 1 }, { "c1", 3 },
+		{ "g0", 1 }, { "g1", 1 }, { "c2", 1 }, { "r2", 1 }, { "r3", 1 }, { "r4", 1 } };
+	ScrollArea* area = this->tree->getScrollArea();
+	for (float s : { 0.0f, 100.0f, 150.0f, 156.0f })
+	{
+		area->setScrollOffset(0.0f, s);
+		check(open, s, 200.0f);
+	}
+	// Only the height changes: the rows the smaller view no longer reaches say so.
+	this->tree->setHeight(60.0f);
+	check(open, -area->getY(), 60.0f);
+	this->tree->setHeight(200.0f);
+	area->setScrollOffset(0.0f, 0.0f);
+	this->toggle(this->object<TreeViewNode>("c1"));
+	check({ { "r0", 1 }, { "r1", 4 }, { "c0", 1 }, { "c1", 1 }, { "c2", 1 }, { "r2", 1 }, { "r3", 1 }, { "r4", 1 } },
+		-area->getY(), 200.0f);
+	area->setScrollOffset(0.0f, 84.0f);
+	check({ { "r0", 1 }, { "r1", 4 }, { "c0", 1 }, { "c1", 1 }, { "c2", 1 }, { "r2", 1 }, { "r3", 1 }, { "r4", 1 } },
+		-area->getY(), 200.0f);
+}

@@ -32,7 +32,9 @@ namespace tovanui
 		// The highlight, then the connector lines to the shown children.
 		void draw() override;
 
-		// Places the node at the row and its shown subtree below it; the rows it takes.
+		// Places the node at the row and its shown subtree below it; the rows it takes. Also
+		// records where the row and its shown subtree lie in the scroll area, so that the
+		// per-frame view tests only compare them with the view.
 		int layout(int row);
 		// Has child nodes and a shown expander that is toggled on.
 		bool isExpanded() const;
@@ -55,11 +57,14 @@ namespace tovanui
 		void _setLabel(TreeViewLabel* value) { this->label = value; }
 		// Forgets the tree and the parent node, and the child list.
 		void _forget();
-		// Whether the node's row, and as far below it as given, reaches where the tree shows
-		// its content.
-		bool _isInView(float below = 0.0f) const;
+		// Whether the node's row reaches where the tree shows its content (true outside a tree).
+		bool _isInView() const;
+		// Whether the row or any shown row of its subtree reaches the view (true outside a tree).
+		bool _isSubtreeInView() const;
 		// The whole shown subtree lies outside the view.
 		bool _isPassedOverByPointSearch() const override;
+		// The rows of the shown subtree at the last layout: 1, plus the children's while expanded.
+		int _getShownRows() const { return this->shownRows; }
 
 	protected:
 		qarray<TreeViewNode*> childNodes;
@@ -68,11 +73,14 @@ namespace tovanui
 		TreeViewLabel* label;
 		TreeView* treeView;
 		TreeViewNode* parentNode;
+		// At the last layout: the row's top in the scroll area's space, the rows of the shown
+		// subtree and the height from the row's top to the bottom of its last shown row.
+		float rowTop;
+		int shownRows;
+		float subtreeHeight;
 
 		void _clicked() override;
 		bool _isOutOfView() const override { return !this->_isInView(); }
-		// The rows of the shown subtree: 1, plus the children's while expanded.
-		int _shownRows() const;
 		// Whether the tree this node knows is still the one above it in the object tree.
 		bool _reachesTree() const;
 	};

@@ -16,13 +16,13 @@ namespace tovanui
 {
 	TreeViewNode::TreeViewNode(const qstr& name) :
 		ButtonWidget<Container>(name), expander(nullptr), image(nullptr), label(nullptr), treeView(nullptr),
-		parentNode(nullptr)
+		parentNode(nullptr), rowTop(0.0f), shownRows(1), subtreeHeight(0.0f)
 	{
 	}
 
 	TreeViewNode::TreeViewNode(const TreeViewNode& other) :
 		ButtonWidget<Container>(other), expander(nullptr), image(nullptr), label(nullptr), treeView(nullptr),
-		parentNode(nullptr)
+		parentNode(nullptr), rowTop(0.0f), shownRows(1), subtreeHeight(0.0f)
 	{
 	}
 
@@ -118,28 +118,19 @@ namespace tovanui
 		}
 	}
 
-	bool TreeViewNode::_isInView(float below) const
+	bool TreeViewNode::_isInView() const
 	{
-		if (this->treeView == nullptr)
-		{
-			return true;
-		}
-		float top = this->rect.y;
-		for (const TreeViewNode* above = this->parentNode; above != nullptr; above = above->parentNode)
-		{
-			top += above->rect.y;
-		}
-		return this->treeView->_isRowInView(top, this->rect.height + below);
+		return (this->treeView == nullptr || this->treeView->_isRowInView(this->rowTop, this->rect.height));
+	}
+
+	bool TreeViewNode::_isSubtreeInView() const
+	{
+		return (this->treeView == nullptr || this->treeView->_isRowInView(this->rowTop, this->subtreeHeight));
 	}
 
 	bool TreeViewNode::_isPassedOverByPointSearch() const
 	{
-		if (this->treeView == nullptr)
-		{
-			return false;
-		}
-		float pitch = this->treeView->getSpacingHeight() + this->treeView->getItemHeight();
-		return !this->_isInView(pitch * (float)(this->_shownRows() - 1));
+		return !this->_isSubtreeInView();
 	}
 
 	bool TreeViewNode::isExpanded() const
@@ -183,6 +174,8 @@ namespace tovanui
 		float pitch = tree->getSpacingHeight() + tree->getItemHeight();
 		this->rect.x = tree->getSpacingWidth() + tree->getExpanderWidth();
 		this->rect.y = pitch * row;
+		// The parent node was placed just before its children.
+		this->rowTop = this->rect.y + (this->parentNode != nullptr ? this->parentNode->rowTop : 0.0f);
 		int rows = 1;
 		if (this->isExpanded())
 		{
@@ -214,25 +207,15 @@ namespace tovanui
 			this->label->setX(tree->getSpacingWidth() + tree->getImageWidth());
 			this->label->setHitTest(DISABLED);
 		}
-		return rows;
-	}
-
-	int TreeViewNode::_shownRows() const
-	{
-		int rows = 1;
-		if (this->isExpanded())
-		{
-			for (const TreeViewNode* child : this->childNodes)
-			{
-				rows += child->_shownRows();
-			}
-		}
+		this->shownRows = rows;
+		this->subtreeHeight = this->rect.height + pitch * (float)(rows - 1);
 		return rows;
 	}
 
 	void TreeViewNode::draw()
 	{
-		if (this->treeView == nullptr)
+		// A long tree would otherwise draw every row in every frame.
+		if (this->treeView == nullptr || !this->_isSubtreeInView())
 		{
 			return;
 		}
@@ -253,7 +236,6 @@ namespace tovanui
 			fill = tree->getSelectedColor();
 		}
 		fill *= drawColor;
-		// A long tree would otherwise draw every row in every frame.
 		if (fill.a > 0 && this->_isInView())
 		{
 			tovan::renderSystem->drawFilledRect(this->getDrawRect(), fill);
@@ -271,18 +253,14 @@ namespace tovanui
 		float pitch = tree->getSpacingHeight() + ih;
 		float left = -this->center.x;
 		float top = -this->center.y;
-		if (!this->_isInView(pitch * (this->_shownRows() - 1)))
-		{
-			return;
-		}
 		int rowsBefore = 0;
 		for (const TreeViewNode* child : this->childNodes)
 		{
 			tovan::renderSystem->drawFilledRect(vekta::Rectangle(left - ew / 2.0f + 1.0f - sw,
 				top + pitch + ih / 2.0f - 1.0f + pitch * rowsBefore, ew / 2.0f - 1.0f, 2.0f), connector);
-			rowsBefore += child->_shownRows();
+			rowsBefore += child->_getShownRows();
 		}
-		int rowsButLast = rowsBefore - this->childNodes.back()->_shownRows();
+		int rowsButLast = rowsBefore - this->childNodes.back()->_getShownRows();
 		tovan::renderSystem->drawFilledRect(vekta::Rectangle(left - ew / 2.0f - 1.0f - sw, top + pitch, 2.0f,
 			ih / 2.0f + 1.0f + pitch * rowsButLast), connector);
 	}
