@@ -20,11 +20,16 @@ namespace theoraplayback
 		this->handle = std::thread([this]() { this->execute(); });
 	}
 
-	void Thread::stop()
+	void Thread::requestStop()
 	{
 		Mutex::ScopeLock lock(&this->mutex);
 		this->running = false;
 		lock.release();
+	}
+
+	void Thread::stop()
+	{
+		this->requestStop();
 		// Never killed: the body sees the flag at the top of its next turn.
 		if (this->handle.joinable())
 		{

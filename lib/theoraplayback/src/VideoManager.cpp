@@ -236,6 +236,11 @@ namespace theoraplayback
 
 	void VideoManager::destroyWorkerThreads()
 	{
+		// An idle worker sleeps up to 100 ms between looks: all are told before any is joined.
+		for (WorkerThread* worker : this->workerThreads)
+		{
+			worker->requestStop();
+		}
 		for (WorkerThread* worker : this->workerThreads)
 		{
 			worker->stop();

@@ -1,5 +1,7 @@
 // The manager: its start, the clips it owns and the rule that picks a worker's next clip.
 
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "ClipFixture.h"
@@ -40,6 +42,19 @@ TEST(VideoManagerStart, LogsItsVersionsAndOwnsWorkers)
 		EXPECT_EQ(lines[0].substr(lines[0].size() - 37), "\n" + std::string(36, '-'));
 	}
 	EXPECT_EQ(getManager(), nullptr);
+}
+
+TEST(VideoManagerStart, IdleWorkersStopTogether)
+{
+	// Each idle worker sleeps up to 100 ms between looks; stopped one after another, eight
+	// made the player's quit wait 0.8 s.
+	TestLog log;
+	auto manager = std::make_unique<VideoManager>(8);
+	std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	auto start = std::chrono::steady_clock::now();
+	manager.reset();
+	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	EXPECT_LT(seconds, 0.45);
 }
 
 using Scheduler = ClipFixture;

@@ -25,6 +25,9 @@ namespace theoraplayback
 		void start();
 		// Clears running and waits for the body to return.
 		void stop();
+		// Clears running without waiting: many threads told first and joined after wait for
+		// the slowest of them once, not for each in turn.
+		void requestStop();
 		// The running flag, read under the thread's mutex.
 		bool isRunning();
 
