@@ -1,8 +1,12 @@
 // Launch of the engine test program on the test game to its first presented frame, against a
 // bare SDL2 + OpenGL 2.1 program that opens a window and presents one cleared frame, launched
-// alternately in the same run (counter "ratio": engine / bare; the goal is 1.15 or less). The
+// alternately in the same run (counter "ratio": engine / bare; the goal is 1.15 or less); and
+// against the same bare program drawing one textured, blended quad in that frame, as the
+// scene's first frame does ("ratio_textured"), which a software rasteriser must compile. The
 // time runs from just before the process is started to the moment it reports its first frame
-// on screen; the engine program ends right after it (--first-frame), outside the timing.
+// on screen; the engine program ends right after it (--first-frame), outside the timing. The
+// engine's time is also shown in parts: to its first line of code (process and libraries),
+// its start-up (configuration and the session up to the first scene), its first frame.
 // Needs a display (xvfb-run -a).
 
 #include <sys/wait.h>
@@ -25,35 +29,49 @@ namespace
 		return (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 	}
 
-	// Seconds from the start of the program to its report of the first frame; -1 on failure.
-	double launch(const std::string& command, const std::string& folder)
+	// Seconds from the start of a program to the moments it reports; presented < 0 on failure.
+	struct Launch
+	{
+		double entered = -1.0;
+		double started = -1.0;
+		double presented = -1.0;
+	};
+
+	Launch launch(const std::string& command, const std::string& folder)
 	{
 		std::string line = "cd '" + folder + "' && exec " + command + " 2>/dev/null";
+		Launch result;
 		long long start = steadyNow();
 		FILE* output = popen(line.c_str(), "r");
 		if (output == nullptr)
 		{
-			return -1.0;
+			return result;
 		}
+		auto since = [start](long long moment) { return (double)(moment - start) / 1e9; };
 		char text[256] = { 0 };
-		long long presented = -1;
-		while (fgets(text, sizeof(text), output) != nullptr)
-		{
-			if (sscanf(text, "first frame presented %lld", &presented) == 1)
-			{
-				break;
-			}
-		}
+		long long moment = 0;
 		// Read to the end, so that the program is never blocked on a full pipe.
 		while (fgets(text, sizeof(text), output) != nullptr)
 		{
+			if (sscanf(text, "program entered %lld", &moment) == 1)
+			{
+				result.entered = since(moment);
+			}
+			else if (sscanf(text, "session started %lld", &moment) == 1)
+			{
+				result.started = since(moment);
+			}
+			else if (sscanf(text, "first frame presented %lld", &moment) == 1)
+			{
+				result.presented = since(moment);
+			}
 		}
 		int status = pclose(output);
-		if (presented < 0 || status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+		if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
 		{
-			return -1.0;
+			result.presented = -1.0;
 		}
-		return (double)(presented - start) / 1e9;
+		return result;
 	}
 }
 
@@ -64,30 +82,49 @@ static void BM_LaunchToFirstFrame(benchmark::State& state)
 	std::string game = folder + "/game";
 	startupgame::prepare(std::string(KELM_TEST_DATA) + "/scenes/game", game);
 	// Every launch after the first finds its user folder as a player's second start does.
-	std::string engine = "env XDG_DATA_HOME='" + folder + "/home' '" + std::string(KELM_RUNNER) + "' --first-frame";
+	// Set here, so that both programs start the same way (no extra program in between).
+	setenv("XDG_DATA_HOME", (folder + "/home").c_str(), 1);
+	std::string engine = "'" + std::string(KELM_RUNNER) + "' --first-frame";
 	std::string bare = "'" + std::string(BARE_FIRST_FRAME) + "'";
+	std::string bareTextured = bare + " --textured";
 	launch(engine, game);
 	launch(bare, game);
 
 	double engineSeconds = 0.0;
 	double bareSeconds = 0.0;
+	double texturedSeconds = 0.0;
+	double loadSeconds = 0.0;
+	double bareLoadSeconds = 0.0;
+	double startSeconds = 0.0;
 	for (auto _ : state)
 	{
-		double ours = launch(engine, game);
-		double theirs = launch(bare, game);
-		if (ours < 0.0 || theirs < 0.0)
+		Launch ours = launch(engine, game);
+		Launch theirs = launch(bare, game);
+		Launch textured = launch(bareTextured, game);
+		if (ours.presented < 0.0 || theirs.presented < 0.0 || textured.presented < 0.0)
 		{
 			state.SkipWithError("a program did not report its first frame");
 			break;
 		}
-		engineSeconds += ours;
-		bareSeconds += theirs;
-		state.SetIterationTime(ours);
+		engineSeconds += ours.presented;
+		bareSeconds += theirs.presented;
+		texturedSeconds += textured.presented;
+		bareLoadSeconds += theirs.entered;
+		loadSeconds += ours.entered;
+		startSeconds += ours.started - ours.entered;
+		state.SetIterationTime(ours.presented);
 	}
 	double runs = (double)state.iterations();
 	state.counters["engine_ms"] = engineSeconds * 1000.0 / runs;
 	state.counters["bare_ms"] = bareSeconds * 1000.0 / runs;
+	// The engine's launch in parts: to its first line of code, its start-up, its first frame.
+	state.counters["to_main_ms"] = loadSeconds * 1000.0 / runs;
+	state.counters["startup_ms"] = startSeconds * 1000.0 / runs;
+	state.counters["frame_ms"] = (engineSeconds - loadSeconds - startSeconds) * 1000.0 / runs;
+	state.counters["bare_textured_ms"] = texturedSeconds * 1000.0 / runs;
+	state.counters["bare_to_main_ms"] = bareLoadSeconds * 1000.0 / runs;
 	state.counters["ratio"] = (bareSeconds > 0.0 ? engineSeconds / bareSeconds : 0.0);
+	state.counters["ratio_textured"] = (texturedSeconds > 0.0 ? engineSeconds / texturedSeconds : 0.0);
 	std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -1,14 +1,55 @@
 // The least a player does before its first frame: an SDL2 window with an OpenGL 2.1 context,
-// one cleared frame presented, the moment reported on standard output as the engine test
-// program reports it ("first frame presented <steady clock nanoseconds>").
+// one cleared frame presented, the moments reported on standard output as the engine test
+// program reports them ("program entered", "first frame presented", each with the steady
+// clock in nanoseconds). With --textured the frame also shows one alpha-blended textured
+// quad, as a scene's first frame does: a software rasteriser compiles its pipeline for it.
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
-int main()
+namespace
 {
+	void report(const char* moment)
+	{
+		long long nanoseconds = (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(
+			std::chrono::steady_clock::now().time_since_epoch()).count();
+		printf("%s %lld\n", moment, nanoseconds);
+		fflush(stdout);
+	}
+
+	void drawTexturedQuad()
+	{
+		std::vector<unsigned char> pixels(8 * 8 * 4, 200);
+		GLuint texture = 0;
+		glGenTextures(1, &texture);
+		glBindTexture(GL_TEXTURE_2D, texture);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+		glEnable(GL_TEXTURE_2D);
+		glEnable(GL_BLEND);
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		glMatrixMode(GL_PROJECTION);
+		glLoadIdentity();
+		glOrtho(0.0, 640.0, 480.0, 0.0, -1.0, 1.0);
+		glBegin(GL_QUADS);
+		glTexCoord2f(0.0f, 0.0f); glVertex2f(0.0f, 0.0f);
+		glTexCoord2f(1.0f, 0.0f); glVertex2f(640.0f, 0.0f);
+		glTexCoord2f(1.0f, 1.0f); glVertex2f(640.0f, 480.0f);
+		glTexCoord2f(0.0f, 1.0f); glVertex2f(0.0f, 480.0f);
+		glEnd();
+		glDeleteTextures(1, &texture);
+	}
+}
+
+int main(int argc, char** argv)
+{
+	report("program entered");
+	bool textured = (argc > 1 && strcmp(argv[1], "--textured") == 0);
 	if (SDL_Init(SDL_INIT_VIDEO) != 0)
 	{
 		fprintf(stderr, "bare_first_frame: %s\n", SDL_GetError());
@@ -27,11 +68,12 @@ int main()
 	glViewport(0, 0, 640, 480);
 	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 	glClear(GL_COLOR_BUFFER_BIT);
+	if (textured)
+	{
+		drawTexturedQuad();
+	}
 	SDL_GL_SwapWindow(window);
-	long long nanoseconds = (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
-	printf("first frame presented %lld\n", nanoseconds);
-	fflush(stdout);
+	report("first frame presented");
 	SDL_GL_DeleteContext(context);
 	SDL_DestroyWindow(window);
 	SDL_Quit();

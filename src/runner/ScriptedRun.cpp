@@ -27,10 +27,7 @@ namespace kelmrunner
 		if (this->frame == 1)
 		{
 			// The main loop presents after each step: the first frame is on screen now.
-			long long nanoseconds = (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(
-				std::chrono::steady_clock::now().time_since_epoch()).count();
-			printf("first frame presented %lld\n", nanoseconds);
-			fflush(stdout);
+			report("first frame presented");
 			if (this->endAfterFirstFrame)
 			{
 				return false;
@@ -49,6 +46,14 @@ namespace kelmrunner
 		}
 		++this->frame;
 		return Session::eventDelegate.onUpdate(this->step);
+	}
+
+	void ScriptedRun::report(const char* moment)
+	{
+		long long nanoseconds = (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(
+			std::chrono::steady_clock::now().time_since_epoch()).count();
+		printf("%s %lld\n", moment, nanoseconds);
+		fflush(stdout);
 	}
 
 	void ScriptedRun::play(const InputStep& step)

@@ -2,7 +2,7 @@
 // The main loop's frame step during a test run: every frame advances the session by the same
 // fixed step, whatever the clock says, and plays the input steps due at that frame into the
 // window through the window system's own queue, so they reach the engine as real input does
-// (at the next event check). The first frame's presentation is reported on standard output.
+// (at the next event check). The moments a launch passes are reported on standard output.
 
 #include <chrono>
 #include <string>
@@ -20,6 +20,10 @@ namespace kelmrunner
 		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, bool endAfterFirstFrame);
 
 		bool onUpdate(float timeDelta) override;
+
+		// Writes "<moment> <steady clock nanoseconds>" as a line of its own on standard output:
+		// "program entered", "session started", "first frame presented".
+		static void report(const char* moment);
 
 		// True when the frame limit ended the run before the inputs closed the window.
 		bool hitFrameLimit() const { return this->limitHit; }

@@ -3,7 +3,8 @@
 //
 //   kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame]
 //
-// --first-frame ends the run once the first frame was presented. Exit codes: 0 after an
+// --first-frame ends the run once the first frame was presented. The moments of the launch
+// are written on standard output (see ScriptedRun::report). Exit codes: 0 after an
 // ordinary run, 1 when start-up failed (after its error box), 2 for bad options or inputs
 // and when the frame limit (default 10000) ended the run.
 #include <cstdio>
@@ -35,6 +36,7 @@ namespace kelmplayer
 	{
 		Session::loadConfig(true);
 		Session::init();
+		kelmrunner::ScriptedRun::report("session started");
 		if (tovan::window != nullptr)
 		{
 			tovan::window->updateDelegate = run.get();
@@ -49,6 +51,7 @@ namespace kelmplayer
 
 int main(int argc, char** argv)
 {
+	kelmrunner::ScriptedRun::report("program entered");
 	std::vector<kelmrunner::InputStep> steps;
 	float step = 0.05f;
 	int frameLimit = 10000;
