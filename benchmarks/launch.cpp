@@ -96,6 +96,7 @@ static void BM_LaunchToFirstFrame(benchmark::State& state)
 	double loadSeconds = 0.0;
 	double bareLoadSeconds = 0.0;
 	double startSeconds = 0.0;
+	double frameSeconds = 0.0;
 	for (auto _ : state)
 	{
 		Launch ours = launch(engine, game);
@@ -112,6 +113,7 @@ static void BM_LaunchToFirstFrame(benchmark::State& state)
 		bareLoadSeconds += theirs.entered;
 		loadSeconds += ours.entered;
 		startSeconds += ours.started - ours.entered;
+		frameSeconds += ours.presented - ours.started;
 		state.SetIterationTime(ours.presented);
 	}
 	double runs = (double)state.iterations();
@@ -120,7 +122,7 @@ static void BM_LaunchToFirstFrame(benchmark::State& state)
 	// The engine's launch in parts: to its first line of code, its start-up, its first frame.
 	state.counters["to_main_ms"] = loadSeconds * 1000.0 / runs;
 	state.counters["startup_ms"] = startSeconds * 1000.0 / runs;
-	state.counters["frame_ms"] = (engineSeconds - loadSeconds - startSeconds) * 1000.0 / runs;
+	state.counters["frame_ms"] = frameSeconds * 1000.0 / runs;
 	state.counters["bare_textured_ms"] = texturedSeconds * 1000.0 / runs;
 	state.counters["bare_to_main_ms"] = bareLoadSeconds * 1000.0 / runs;
 	state.counters["ratio"] = (bareSeconds > 0.0 ? engineSeconds / bareSeconds : 0.0);

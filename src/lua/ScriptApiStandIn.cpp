@@ -1,6 +1,6 @@
 // Stand-in for the script API until its tables are built: every registrar registers nothing,
-// except the object table's shared metatable and object.getObject, kelm.endProgram and the
-// scene table's two queued calls: the calls the engine's own generated code makes.
+// except the object table's shared metatable and object.getObject and kelm.endProgram (the
+// calls the engine's own generated code makes), and the two calls the scene table queues.
 #include <quarn/qlog.h>
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
@@ -46,7 +46,7 @@ namespace lua_scene
 	{
 		qstr name = LuaInterface::toString(L, 1);
 		float seconds = (lua_isnumber(L, 2) ? (float)lua_tonumber(L, 2) : 0.0f);
-		qstr effect = LuaInterface::toString(L, 3);
+		qstr effect = (lua_isnoneornil(L, 3) ? qstr() : LuaInterface::toString(L, 3));
 		try
 		{
 			Session::switchScene(name, effect, seconds, "");
@@ -69,7 +69,15 @@ namespace lua_scene
 				(chapter != nullptr ? chapter->getName() : qstr()) + "'", 4);
 			return 0;
 		}
-		chapter->getScene(name)->reset();
+		Scene* scene = chapter->getScene(name);
+		// A scene not on screen has no namespace or root to reset, and activating it would make
+		// it the saved active scene behind the one shown.
+		if (scene != Session::activeScene)
+		{
+			qlog::write("kelm", "queued_reset: scene '" + name + "' is not the active scene, not reset", 4);
+			return 0;
+		}
+		scene->reset();
 		return 0;
 	}
 

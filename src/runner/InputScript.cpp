@@ -1,6 +1,7 @@
 #include "InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -13,15 +14,17 @@ namespace kelmrunner
 		{
 			size_t least;
 			size_t most;
+			// Every argument a number (else key names, typed text, profile names).
+			bool numbers;
 		};
 
 		const std::map<std::string, Arity>& actions()
 		{
 			static const std::map<std::string, Arity> table = {
-				{ "move", { 2, 2 } }, { "press", { 2, 3 } }, { "release", { 2, 3 } }, { "click", { 2, 2 } },
-				{ "wheel", { 2, 2 } }, { "key", { 1, 1 } }, { "keydown", { 1, 1 } }, { "keyup", { 1, 1 } },
-				{ "text", { 1, 1 } }, { "touch-down", { 2, 3 } }, { "touch-move", { 2, 3 } }, { "touch-up", { 2, 3 } },
-				{ "focus", { 1, 1 } }, { "profile", { 1, 1 } }, { "close", { 0, 0 } },
+				{ "move", { 2, 2, true } }, { "press", { 2, 3, true } }, { "release", { 2, 3, true } }, { "click", { 2, 2, true } },
+				{ "wheel", { 2, 2, true } }, { "key", { 1, 1, false } }, { "keydown", { 1, 1, false } }, { "keyup", { 1, 1, false } },
+				{ "text", { 1, 1, false } }, { "touch-down", { 2, 3, true } }, { "touch-move", { 2, 3, true } },
+				{ "touch-up", { 2, 3, true } }, { "focus", { 1, 1, true } }, { "profile", { 1, 1, false } }, { "close", { 0, 0, true } },
 			};
 			return table;
 		}
@@ -33,17 +36,12 @@ namespace kelmrunner
 			return (!word.empty() && *end == '\0' && value >= 0 && value <= 1000000000L);
 		}
 
-		// Every argument but key names, typed text and profile names is a number.
-		bool argumentsAreNumbers(const std::string& action)
-		{
-			return (action != "key" && action != "keydown" && action != "keyup" && action != "text" && action != "profile");
-		}
-
+		// Positions, buttons and indices: finite and within what a screen holds.
 		bool isNumber(const std::string& word)
 		{
 			char* end = nullptr;
-			std::strtod(word.c_str(), &end);
-			return (!word.empty() && *end == '\0');
+			double value = std::strtod(word.c_str(), &end);
+			return (!word.empty() && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1000000.0);
 		}
 	}
 
@@ -88,7 +86,7 @@ namespace kelmrunner
 					(arity.most != arity.least ? " to " + std::to_string(arity.most) : std::string()) + " arguments";
 				return false;
 			}
-			if (argumentsAreNumbers(step.action) &&
+			if (arity.numbers &&
 				!std::all_of(step.words.begin(), step.words.end(), [](const std::string& word) { return isNumber(word); }))
 			{
 				error = where + "'" + step.action + "' takes numbers";

@@ -130,6 +130,10 @@ namespace kelmrunner
 		{
 			delivered = kelmwin::injectClose(target);
 		}
+		else
+		{
+			qlog::error(logTag, "No way to play '" + step.action + "'");
+		}
 		if (!delivered)
 		{
 			qlog::error(logTag, "The window system refused '" + step.action + "'");

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <quarn/File.h>
+#include <quarn/exception.h>
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
 
@@ -66,11 +67,14 @@ int main(int argc, char** argv)
 		else if (strcmp(argv[i], "--inputs") == 0 && hasValue)
 		{
 			std::string text;
-			if (!quarn::File::exists(argv[i + 1]))
+			try
 			{
-				return usage((std::string("no inputs file ") + argv[i + 1]).c_str());
+				text = quarn::File::read(argv[++i]);
 			}
-			text = quarn::File::read(argv[++i]);
+			catch (const quarn::exception& e)
+			{
+				return usage((std::string("inputs file ") + argv[i] + " not read: " + e.getMessage()).c_str());
+			}
 			std::string error;
 			if (!kelmrunner::parseInputScript(text, steps, error))
 			{

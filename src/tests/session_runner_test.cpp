@@ -61,6 +61,8 @@ protected:
 			"  if pending then local target = pending; pending = nil; scene._queued_switchScene(target, 0, '') end\n"
 			"end\n"
 			"function ui.OnTouch(points) note('touch ' .. #points) end\n"
+			"function ui.updateCursorPosition(x, y) cursorX, cursorY = x, y end\n"
+			"function ui.OnPointerPressed() note(string.format('press %d %d', cursorX or -1, cursorY or -1)) end\n"
 			"function ui.OnWindowClose()\n"
 			"  note('close')\n"
 			"  local file = assert(io.open('journal.txt', 'w'))\n"
@@ -105,9 +107,9 @@ TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
 	std::vector<std::string> journal = linesWithout(kelmtest::readFileBytes(this->game + "/journal.txt"), "focus");
 	std::vector<std::string> expected = {
 		"ui.init", "script intro.hall", "OnActivate intro.hall", "activated intro.hall",
-		"press", "key 67", "OnDeactivate intro.hall", "script intro.cellar", "OnActivate intro.cellar", "activated intro.cellar",
+		"press 100 100", "key 67", "OnDeactivate intro.hall", "script intro.cellar", "OnActivate intro.cellar", "activated intro.cellar",
 		// A touch on a desktop presses the pointer too.
-		"press", "touch 1", "touch 0",
+		"press 200 200", "touch 1", "touch 0",
 		"key 70", "OnDeactivate intro.cellar", "script forest.glade", "OnActivate forest.glade", "activated forest.glade",
 		"close",
 	};
@@ -204,6 +206,8 @@ TEST(InputScriptTest, ReadsStepsAndRefusesWhatIsNoStep)
 		{ "1 click 10", "line 1: 'click' takes 2 arguments" },
 		{ "1 press 1 2 3 4", "line 1: 'press' takes 2 to 3 arguments" },
 		{ "1 move ten 20", "line 1: 'move' takes numbers" },
+		{ "1 move nan 20", "line 1: 'move' takes numbers" },
+		{ "1 click 1e99 0", "line 1: 'click' takes numbers" },
 	};
 	for (const Case& c : refused)
 	{

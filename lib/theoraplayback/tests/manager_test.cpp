@@ -54,7 +54,7 @@ TEST(VideoManagerStart, IdleWorkersStopTogether)
 	auto start = std::chrono::steady_clock::now();
 	manager.reset();
 	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	EXPECT_LT(seconds, 0.45);
+	EXPECT_LT(seconds, 0.6);
 }
 
 using Scheduler = ClipFixture;

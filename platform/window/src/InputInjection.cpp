@@ -11,6 +11,13 @@ namespace {
 
 bool push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
 
+// The framework reads the pointer's place from the system, as it would under a real device:
+// the pointer goes there first.
+void movePointer(const Window& window, int x, int y) {
+  SDL_Window* native = SDL_GetWindowFromID(window.id());
+  if (native != nullptr) SDL_WarpMouseInWindow(native, x, y);
+}
+
 }  // namespace
 
 bool injectKey(const Window& window, const std::string& keyName, bool down, bool alt) {
@@ -43,6 +50,7 @@ bool injectText(const Window& window, const std::string& utf8) {
 
 bool injectMouseButton(const Window& window, int button, bool down, int x, int y) {
   if (!window.isCreated() || (button != 1 && button != 2)) return false;
+  movePointer(window, x, y);
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -59,6 +67,7 @@ bool injectMouseButton(const Window& window, int button, bool down, int x, int y
 
 bool injectMouseMotion(const Window& window, int x, int y) {
   if (!window.isCreated()) return false;
+  movePointer(window, x, y);
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   event.type = SDL_MOUSEMOTION;

@@ -17,10 +17,11 @@ bool injectKey(const Window& window, const std::string& keyName, bool down, bool
 // Typed text (UTF-8, at most 31 bytes).
 bool injectText(const Window& window, const std::string& utf8);
 
-// A press or release of the left (1) or right (2) mouse button at a client position.
+// A press or release of the left (1) or right (2) mouse button at a client position; the
+// system pointer moves there first, as the mouse would have moved it.
 bool injectMouseButton(const Window& window, int button, bool down, int x, int y);
 
-// The mouse moved to a client position.
+// The mouse moved to a client position (the system pointer with it).
 bool injectMouseMotion(const Window& window, int x, int y);
 
 // Wheel notches: y positive away from the user, x positive to the right.
