@@ -392,3 +392,34 @@ TEST_F(GameTest, WindowPointsMapIntoTheActiveScene)
 	Session::activeScene->getRootObject()->setPosition(100.0f, 50.0f);
 	EXPECT_EQ(Session::toSceneCoordinates(vekta::Vector2(110.0f, 70.0f)), vekta::Vector2(10.0f, 20.0f));
 }
+
+TEST_F(GameTest, TheSceneTablesQueuedSwitchAndResetRunFromTheQueue)
+{
+	this->switchTo("intro.hall");
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+
+	// A scene not on screen is left alone: activating it would make it the saved active scene.
+	size_t mark = gametest::journal().size();
+	Session::queuedCalls.push_back("scene._queued_reset('cellar')");
+	Session::queuedCalls.push_back("scene._queued_reset('nowhere')");
+	this->frame();
+	EXPECT_TRUE(log.contains("queued_reset: scene 'cellar' is not the active scene, not reset"));
+	EXPECT_TRUE(log.contains("queued_reset: failed to reset scene 'nowhere', scene not found in chapter 'intro'"));
+	EXPECT_EQ(VariableDictionary::system().get("active_scene").value, "intro.hall");
+	EXPECT_EQ(journalFrom(mark), Lines{});
+
+	Session::queuedCalls.push_back("scene._queued_reset('hall')");
+	this->frame();
+	Lines reset = journalFrom(mark);
+	EXPECT_NE(std::find(reset.begin(), reset.end(), "lua:OnDeactivate intro.hall"), reset.end());
+	EXPECT_NE(std::find(reset.begin(), reset.end(), "lua:OnActivate intro.hall"), reset.end());
+	EXPECT_EQ(this->active(), "intro.hall");
+
+	// Without an effect the switch is immediate; a refused one raises the script error.
+	Session::queuedCalls.push_back("scene._queued_switchScene('cellar', 0)");
+	this->frame();
+	EXPECT_EQ(this->active(), "intro.cellar");
+	std::string refused = this->global("select(2, pcall(scene._queued_switchScene, 'nowhere.room', 0, ''))");
+	EXPECT_NE(refused.find("Error while switching scene: "), std::string::npos) << refused;
+	EXPECT_EQ(this->active(), "intro.cellar");
+}
