@@ -8,6 +8,7 @@
 #include <quarn/exception.h>
 #include <quarn/qlog.h>
 #include <tovan/tovanUtil.h>
+#include <tovanui/Animator.h>
 #include <tovanui/Dataset.h>
 #include <tovanui/EventArgs.h>
 #include <tovanui/Image.h>
@@ -31,19 +32,32 @@ namespace panelkit
 		// The row height when not even a default font exists.
 		const float fallbackItemHeight = 32.0f;
 
-		// The one way parts leave: the object and its subtree are detached and deleted, each
-		// through the dataset that holds it (which also forgets it), else directly.
-		void destroyPart(tovanui::BaseObject* object)
+		void destroyPart(tovanui::BaseObject* object);
+
+		// Animators go before objects, as when a dataset destroys an object's children: they
+		// act on the objects they sit under.
+		void destroyChildParts(tovanui::BaseObject* object)
 		{
-			for (tovanui::BaseObject* child : object->getChildren())
+			for (tovanui::BaseObject* child : object->getChildAnimators())
 			{
 				destroyPart(child);
 			}
+			for (tovanui::BaseObject* child : object->getChildObjects())
+			{
+				destroyPart(child);
+			}
+		}
+
+		// The one way parts leave: the object and its subtree are detached and deleted, through
+		// the dataset that holds it (which takes the subtree and forgets each), else directly.
+		void destroyPart(tovanui::BaseObject* object)
+		{
 			if (object->getDataset() != nullptr)
 			{
 				object->getDataset()->destroyObjects(object);
 				return;
 			}
+			destroyChildParts(object);
 			if (object->getParent() != nullptr)
 			{
 				object->getParent()->removeChild(object);
@@ -324,10 +338,7 @@ namespace panelkit
 		this->items.clear();
 		if (this->scrollArea != nullptr)
 		{
-			for (tovanui::BaseObject* child : this->scrollArea->getChildren())
-			{
-				destroyPart(child);
-			}
+			destroyChildParts(this->scrollArea);
 		}
 		this->selectedIndex = -1;
 		this->_updateItems();
