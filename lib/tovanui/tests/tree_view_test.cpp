@@ -375,3 +375,56 @@ TEST_F(TreeViewTest, ViewAnswersFollowScrollingResizingAndCollapsing)
 	check({ { "r0", 1 }, { "r1", 4 }, { "c0", 1 }, { "c1", 1 }, { "c2", 1 }, { "r2", 1 }, { "r3", 1 }, { "r4", 1 } },
 		-area->getY(), 200.0f);
 }
+
+// A node moved between layouts (a script setting "y", a mover animating it) is culled, drawn
+// and found by the point search where it now is, with its children, not where it was laid out.
+TEST_F(TreeViewTest, ANodeMovedAfterLayoutIsTestedAtItsNewPlace)
+{
+	// Rows of 32 every 36 in a 200-high view: n0, n1 { c0 } open, n2.
+	this->loadTree();
+	TreeViewNode* n0 = this->make({ 0 }, "n0");
+	TreeViewNode* n1 = this->make({ 1 }, "n1");
+	TreeViewNode* c0 = this->make({ 1, 0 }, "c0");
+	this->make({ 2 }, "n2");
+	this->toggle(n1);
+	ASSERT_TRUE(c0->isVisible());
+	Object* root = this->object<Object>("root");
+	vekta::Vector2 n0Was = n0->getDerivedPoint(vekta::Vector2(100.0f, 4.0f));
+	vekta::Vector2 c0Was = c0->getDerivedPoint(vekta::Vector2(100.0f, 4.0f));
+	auto within = [](Object* object, Object* node)
+	{
+		for (; object != nullptr; object = object->getParent())
+		{
+			if (object == node)
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	auto drawsWhenSelected = [&](TreeViewNode* node)
+	{
+		node->select();
+		this->rendering()->rects.clear();
+		node->draw();
+		return !this->rendering()->rects.empty();
+	};
+
+	// Below the view, taking its child along; into the free space under the last row.
+	ASSERT_TRUE(n1->setProperty("y", "400"));
+	ASSERT_TRUE(n0->setProperty("y", "150"));
+	EXPECT_FALSE(n1->_isInView());
+	EXPECT_TRUE(n1->_isPassedOverByPointSearch());
+	EXPECT_FALSE(c0->_isInView());
+	EXPECT_FALSE(drawsWhenSelected(c0));
+	EXPECT_FALSE(within(root->getChildUnderPoint(c0Was), c0)) << "found at its old place";
+	EXPECT_TRUE(n0->_isInView());
+	EXPECT_TRUE(drawsWhenSelected(n0));
+	EXPECT_TRUE(within(root->getChildUnderPoint(n0->getDerivedPoint(vekta::Vector2(100.0f, 4.0f))), n0));
+	EXPECT_FALSE(within(root->getChildUnderPoint(n0Was), n0)) << "found at its old place";
+	// Back into the view from below: found there again.
+	ASSERT_TRUE(n1->setProperty("y", "40"));
+	EXPECT_TRUE(c0->_isInView());
+	EXPECT_TRUE(drawsWhenSelected(c0));
+	EXPECT_TRUE(within(root->getChildUnderPoint(c0->getDerivedPoint(vekta::Vector2(100.0f, 4.0f))), c0));
+}

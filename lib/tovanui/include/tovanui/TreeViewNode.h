@@ -33,8 +33,8 @@ namespace tovanui
 		void draw() override;
 
 		// Places the node at the row and its shown subtree below it; the rows it takes. Also
-		// records where the row and its shown subtree lie in the scroll area, so that the
-		// per-frame view tests only compare them with the view.
+		// records the rows of the shown subtree, so that the per-frame view tests need not
+		// count them again.
 		int layout(int row);
 		// Has child nodes and a shown expander that is toggled on.
 		bool isExpanded() const;
@@ -73,14 +73,13 @@ namespace tovanui
 		TreeViewLabel* label;
 		TreeView* treeView;
 		TreeViewNode* parentNode;
-		// At the last layout: the row's top in the scroll area's space, the rows of the shown
-		// subtree and the height from the row's top to the bottom of its last shown row.
-		float rowTop;
+		// The rows of the shown subtree at the last layout.
 		int shownRows;
-		float subtreeHeight;
 
 		void _clicked() override;
 		bool _isOutOfView() const override { return !this->_isInView(); }
+		// The row's top in the scroll area's space, from the node's and its parent nodes' places.
+		float _getRowTop() const;
 		// Whether the tree this node knows is still the one above it in the object tree.
 		bool _reachesTree() const;
 	};

@@ -16,13 +16,13 @@ namespace tovanui
 {
 	TreeViewNode::TreeViewNode(const qstr& name) :
 		ButtonWidget<Container>(name), expander(nullptr), image(nullptr), label(nullptr), treeView(nullptr),
-		parentNode(nullptr), rowTop(0.0f), shownRows(1), subtreeHeight(0.0f)
+		parentNode(nullptr), shownRows(1)
 	{
 	}
 
 	TreeViewNode::TreeViewNode(const TreeViewNode& other) :
 		ButtonWidget<Container>(other), expander(nullptr), image(nullptr), label(nullptr), treeView(nullptr),
-		parentNode(nullptr), rowTop(0.0f), shownRows(1), subtreeHeight(0.0f)
+		parentNode(nullptr), shownRows(1)
 	{
 	}
 
@@ -118,14 +118,30 @@ namespace tovanui
 		}
 	}
 
+	float TreeViewNode::_getRowTop() const
+	{
+		// Live, so that a node moved since the last layout is tested where it is drawn.
+		float top = this->rect.y;
+		for (const TreeViewNode* above = this->parentNode; above != nullptr; above = above->parentNode)
+		{
+			top += above->rect.y;
+		}
+		return top;
+	}
+
 	bool TreeViewNode::_isInView() const
 	{
-		return (this->treeView == nullptr || this->treeView->_isRowInView(this->rowTop, this->rect.height));
+		return (this->treeView == nullptr || this->treeView->_isRowInView(this->_getRowTop(), this->rect.height));
 	}
 
 	bool TreeViewNode::_isSubtreeInView() const
 	{
-		return (this->treeView == nullptr || this->treeView->_isRowInView(this->rowTop, this->subtreeHeight));
+		if (this->treeView == nullptr)
+		{
+			return true;
+		}
+		float pitch = this->treeView->getSpacingHeight() + this->treeView->getItemHeight();
+		return this->treeView->_isRowInView(this->_getRowTop(), this->rect.height + pitch * (float)(this->shownRows - 1));
 	}
 
 	bool TreeViewNode::_isPassedOverByPointSearch() const
@@ -174,8 +190,6 @@ namespace tovanui
 		float pitch = tree->getSpacingHeight() + tree->getItemHeight();
 		this->rect.x = tree->getSpacingWidth() + tree->getExpanderWidth();
 		this->rect.y = pitch * row;
-		// The parent node was placed just before its children.
-		this->rowTop = this->rect.y + (this->parentNode != nullptr ? this->parentNode->rowTop : 0.0f);
 		int rows = 1;
 		if (this->isExpanded())
 		{
@@ -208,7 +222,6 @@ namespace tovanui
 			this->label->setHitTest(DISABLED);
 		}
 		this->shownRows = rows;
-		this->subtreeHeight = this->rect.height + pitch * (float)(rows - 1);
 		return rows;
 	}
 
