@@ -6,14 +6,14 @@
 
 #include <vekta/Vector2.h>
 
-#include "tovanui/ButtonBase.h"
 #include "tovanui/Object.h"
+#include "tovanui/WithButton.h"
 
 namespace tovanui
 {
 	class Container;
 
-	class ScrollArea : public Object, public ButtonBase
+	class ScrollArea : public WithButton<Object>
 	{
 	public:
 		// Clipping on; the drag max speed from the library-wide default.
@@ -84,19 +84,6 @@ namespace tovanui
 		void setDragTimer(const vekta::Vector2& value) { this->dragTimer = value; }
 		vekta::Vector2 getLastScrollOffset() const { return this->lastScrollOffset; }
 		void setLastScrollOffset(const vekta::Vector2& value) { this->lastScrollOffset = value; }
-
-		// The mix-in's accessors, answered from the object part.
-		qstr getName() const override;
-		bool isCursorInside() override;
-		int getFocusIndex() const override;
-		Object* getParent() const override;
-		Dataset* getDataset() const override;
-		bool triggerEvent(const qstr& type, void* userData) override;
-		bool triggerEvent(const qstr& type, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string) override;
-		bool triggerEvent(const qstr& type, tovan::Key keyCode) override;
 
 		// The drag max speed new areas start with; 0: unbounded.
 		static float defaultDragMaxSpeed;

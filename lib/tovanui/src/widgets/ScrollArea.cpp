@@ -17,7 +17,7 @@ namespace tovanui
 	float ScrollArea::defaultDragMaxSpeed = 0.0f;
 
 	ScrollArea::ScrollArea(const qstr& name) :
-		Object(name), ButtonBase(), allowDrag(false), inertia(2000.0f), dragThreshold(16.0f),
+		WithButton(name), allowDrag(false), inertia(2000.0f), dragThreshold(16.0f),
 		dragMaxSpeed(defaultDragMaxSpeed), swapScrollWheels(false), dragging(false), mouseDownInProgress(false)
 	{
 		this->clip = true;
@@ -25,7 +25,7 @@ namespace tovanui
 	}
 
 	ScrollArea::ScrollArea(const ScrollArea& other) :
-		Object(other), ButtonBase(other), allowDrag(other.allowDrag), inertia(other.inertia),
+		WithButton(other), allowDrag(other.allowDrag), inertia(other.inertia),
 		dragThreshold(other.dragThreshold), dragMaxSpeed(other.dragMaxSpeed), swapScrollWheels(other.swapScrollWheels),
 		dragging(false), mouseDownInProgress(false)
 	{
@@ -437,62 +437,5 @@ namespace tovanui
 				*timers[axis] = 0.0f;
 			}
 		}
-	}
-
-	// The mix-in's accessors.
-
-	qstr ScrollArea::getName() const
-	{
-		return BaseObject::getName();
-	}
-
-	bool ScrollArea::isCursorInside()
-	{
-		return this->isPointInside(getCursorPosition());
-	}
-
-	int ScrollArea::getFocusIndex() const
-	{
-		return Object::getFocusIndex();
-	}
-
-	Object* ScrollArea::getParent() const
-	{
-		return BaseObject::getParent();
-	}
-
-	Dataset* ScrollArea::getDataset() const
-	{
-		return Object::getDataset();
-	}
-
-	bool ScrollArea::triggerEvent(const qstr& type, void* userData)
-	{
-		return Object::triggerEvent(type, userData);
-	}
-
-	bool ScrollArea::triggerEvent(const qstr& type, const qstr& string, void* userData)
-	{
-		return Object::triggerEvent(type, string, userData);
-	}
-
-	bool ScrollArea::triggerEvent(const qstr& type, int buttonCode, const qstr& string, void* userData)
-	{
-		return Object::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool ScrollArea::triggerEvent(const qstr& type, tovan::Key keyCode, const vekta::Vector2& position, const qstr& string, void* userData)
-	{
-		return Object::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool ScrollArea::triggerEvent(const qstr& type, tovan::Key keyCode, const qstr& string)
-	{
-		return Object::triggerEvent(type, keyCode, string);
-	}
-
-	bool ScrollArea::triggerEvent(const qstr& type, tovan::Key keyCode)
-	{
-		return Object::triggerEvent(type, keyCode);
 	}
 }
