@@ -20,6 +20,8 @@ namespace tovanui
 		template <class Quantity> class QuantityAnimator : public Animator
 		{
 		public:
+			static constexpr const char* className = Quantity::className;
+
 			QuantityAnimator(const qstr& name) : Animator(name) { }
 			QuantityAnimator(const QuantityAnimator& other) = default;
 

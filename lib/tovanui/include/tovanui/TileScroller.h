@@ -14,6 +14,8 @@ namespace tovanui
 		template <class Axis> class TileScroller : public Animator
 		{
 		public:
+			static constexpr const char* className = Axis::className;
+
 			TileScroller(const qstr& name);
 			TileScroller(const TileScroller& other) = default;
 

@@ -21,20 +21,20 @@ namespace tovanui
 	{
 		using namespace Animators;
 		qarray<std::pair<qstr, AnimatorFactory>> result;
-		result << std::make_pair(qstr("AlphaChanger"), &AlphaChanger::createInstance);
-		result << std::make_pair(qstr("BlueChanger"), &BlueChanger::createInstance);
+		result << std::make_pair(qstr(AlphaChanger::className), &AlphaChanger::createInstance);
+		result << std::make_pair(qstr(BlueChanger::className), &BlueChanger::createInstance);
 		result << std::make_pair(qstr("FrameAnimation"), &FrameAnimation::createInstance);
-		result << std::make_pair(qstr("GreenChanger"), &GreenChanger::createInstance);
-		result << std::make_pair(qstr("MoverX"), &MoverX::createInstance);
-		result << std::make_pair(qstr("MoverY"), &MoverY::createInstance);
-		result << std::make_pair(qstr("RedChanger"), &RedChanger::createInstance);
-		result << std::make_pair(qstr("ResizerX"), &ResizerX::createInstance);
-		result << std::make_pair(qstr("ResizerY"), &ResizerY::createInstance);
-		result << std::make_pair(qstr("Rotator"), &Rotator::createInstance);
-		result << std::make_pair(qstr("ScalerX"), &ScalerX::createInstance);
-		result << std::make_pair(qstr("ScalerY"), &ScalerY::createInstance);
-		result << std::make_pair(qstr("TileScrollerX"), &TileScrollerX::createInstance);
-		result << std::make_pair(qstr("TileScrollerY"), &TileScrollerY::createInstance);
+		result << std::make_pair(qstr(GreenChanger::className), &GreenChanger::createInstance);
+		result << std::make_pair(qstr(MoverX::className), &MoverX::createInstance);
+		result << std::make_pair(qstr(MoverY::className), &MoverY::createInstance);
+		result << std::make_pair(qstr(RedChanger::className), &RedChanger::createInstance);
+		result << std::make_pair(qstr(ResizerX::className), &ResizerX::createInstance);
+		result << std::make_pair(qstr(ResizerY::className), &ResizerY::createInstance);
+		result << std::make_pair(qstr(Rotator::className), &Rotator::createInstance);
+		result << std::make_pair(qstr(ScalerX::className), &ScalerX::createInstance);
+		result << std::make_pair(qstr(ScalerY::className), &ScalerY::createInstance);
+		result << std::make_pair(qstr(TileScrollerX::className), &TileScrollerX::createInstance);
+		result << std::make_pair(qstr(TileScrollerY::className), &TileScrollerY::createInstance);
 		return result;
 	}
 }

@@ -75,83 +75,83 @@ namespace tovanui
 
 	Animator* Object::moveX(float x, float speed)
 	{
-		this->_deleteDynamicAnimators("MoverX");
+		this->_deleteDynamicAnimators(MoverX::className);
 		return aim(this->_createDynamicAnimator(&MoverX::createInstance, speed), this->rect.x, x);
 	}
 
 	Animator* Object::moveY(float y, float speed)
 	{
-		this->_deleteDynamicAnimators("MoverY");
+		this->_deleteDynamicAnimators(MoverY::className);
 		return aim(this->_createDynamicAnimator(&MoverY::createInstance, speed), this->rect.y, y);
 	}
 
 	void Object::move(float x, float y, float speed)
 	{
-		this->_deleteDynamicAnimators("MoverX");
-		this->_deleteDynamicAnimators("MoverY");
+		this->_deleteDynamicAnimators(MoverX::className);
+		this->_deleteDynamicAnimators(MoverY::className);
 		aim(this->_createDynamicAnimator(&MoverX::createInstance, speed), this->rect.x, x);
 		aim(this->_createDynamicAnimator(&MoverY::createInstance, speed), this->rect.y, y);
 	}
 
 	Animator* Object::scaleX(float x, float speed)
 	{
-		this->_deleteDynamicAnimators("ScalerX");
+		this->_deleteDynamicAnimators(ScalerX::className);
 		return aim(this->_createDynamicAnimator(&ScalerX::createInstance, speed), this->scaleFactor.x, x);
 	}
 
 	Animator* Object::scaleY(float y, float speed)
 	{
-		this->_deleteDynamicAnimators("ScalerY");
+		this->_deleteDynamicAnimators(ScalerY::className);
 		return aim(this->_createDynamicAnimator(&ScalerY::createInstance, speed), this->scaleFactor.y, y);
 	}
 
 	void Object::scale(float x, float y, float speed)
 	{
-		this->_deleteDynamicAnimators("ScalerX");
-		this->_deleteDynamicAnimators("ScalerY");
+		this->_deleteDynamicAnimators(ScalerX::className);
+		this->_deleteDynamicAnimators(ScalerY::className);
 		aim(this->_createDynamicAnimator(&ScalerX::createInstance, speed), this->scaleFactor.x, x);
 		aim(this->_createDynamicAnimator(&ScalerY::createInstance, speed), this->scaleFactor.y, y);
 	}
 
 	Animator* Object::resizeX(float width, float speed)
 	{
-		this->_deleteDynamicAnimators("ResizerX");
+		this->_deleteDynamicAnimators(ResizerX::className);
 		return aim(this->_createDynamicAnimator(&ResizerX::createInstance, speed), this->rect.width, width);
 	}
 
 	Animator* Object::resizeY(float height, float speed)
 	{
-		this->_deleteDynamicAnimators("ResizerY");
+		this->_deleteDynamicAnimators(ResizerY::className);
 		return aim(this->_createDynamicAnimator(&ResizerY::createInstance, speed), this->rect.height, height);
 	}
 
 	Animator* Object::rotate(float angle, float speed)
 	{
-		this->_deleteDynamicAnimators("Rotator");
+		this->_deleteDynamicAnimators(Rotator::className);
 		return aim(this->_createDynamicAnimator(&Rotator::createInstance, speed), this->angle, angle);
 	}
 
 	Animator* Object::changeRed(unsigned char red, float speed)
 	{
-		this->_deleteDynamicAnimators("RedChanger");
+		this->_deleteDynamicAnimators(RedChanger::className);
 		return aim(this->_createDynamicAnimator(&RedChanger::createInstance, speed), (float)this->color.r, (float)red);
 	}
 
 	Animator* Object::changeGreen(unsigned char green, float speed)
 	{
-		this->_deleteDynamicAnimators("GreenChanger");
+		this->_deleteDynamicAnimators(GreenChanger::className);
 		return aim(this->_createDynamicAnimator(&GreenChanger::createInstance, speed), (float)this->color.g, (float)green);
 	}
 
 	Animator* Object::changeBlue(unsigned char blue, float speed)
 	{
-		this->_deleteDynamicAnimators("BlueChanger");
+		this->_deleteDynamicAnimators(BlueChanger::className);
 		return aim(this->_createDynamicAnimator(&BlueChanger::createInstance, speed), (float)this->color.b, (float)blue);
 	}
 
 	Animator* Object::fadeAlpha(unsigned char alpha, float speed)
 	{
-		this->_deleteDynamicAnimators("AlphaChanger");
+		this->_deleteDynamicAnimators(AlphaChanger::className);
 		return aim(this->_createDynamicAnimator(&AlphaChanger::createInstance, speed), (float)this->color.a, (float)alpha);
 	}
 
@@ -212,29 +212,29 @@ namespace tovanui
 
 	// Stop.
 
-	void Object::moveXStop() { this->_deleteDynamicAnimators("MoverX"); }
-	void Object::moveYStop() { this->_deleteDynamicAnimators("MoverY"); }
+	void Object::moveXStop() { this->_deleteDynamicAnimators(MoverX::className); }
+	void Object::moveYStop() { this->_deleteDynamicAnimators(MoverY::className); }
 	void Object::moveStop() { this->moveXStop(); this->moveYStop(); }
-	void Object::scaleXStop() { this->_deleteDynamicAnimators("ScalerX"); }
-	void Object::scaleYStop() { this->_deleteDynamicAnimators("ScalerY"); }
+	void Object::scaleXStop() { this->_deleteDynamicAnimators(ScalerX::className); }
+	void Object::scaleYStop() { this->_deleteDynamicAnimators(ScalerY::className); }
 	void Object::scaleStop() { this->scaleXStop(); this->scaleYStop(); }
-	void Object::resizeXStop() { this->_deleteDynamicAnimators("ResizerX"); }
-	void Object::resizeYStop() { this->_deleteDynamicAnimators("ResizerY"); }
+	void Object::resizeXStop() { this->_deleteDynamicAnimators(ResizerX::className); }
+	void Object::resizeYStop() { this->_deleteDynamicAnimators(ResizerY::className); }
 	void Object::resizeStop() { this->resizeXStop(); this->resizeYStop(); }
-	void Object::rotateStop() { this->_deleteDynamicAnimators("Rotator"); }
-	void Object::fadeAlphaStop() { this->_deleteDynamicAnimators("AlphaChanger"); }
+	void Object::rotateStop() { this->_deleteDynamicAnimators(Rotator::className); }
+	void Object::fadeAlphaStop() { this->_deleteDynamicAnimators(AlphaChanger::className); }
 
 	void Object::changeColorStop()
 	{
-		this->_deleteDynamicAnimators("RedChanger");
-		this->_deleteDynamicAnimators("GreenChanger");
-		this->_deleteDynamicAnimators("BlueChanger");
-		this->_deleteDynamicAnimators("AlphaChanger");
+		this->_deleteDynamicAnimators(RedChanger::className);
+		this->_deleteDynamicAnimators(GreenChanger::className);
+		this->_deleteDynamicAnimators(BlueChanger::className);
+		this->_deleteDynamicAnimators(AlphaChanger::className);
 	}
 
 	Animator* Object::oscillateY(float offset, float amplitude, float rate, float startPhase, float phaseSpan)
 	{
-		this->_deleteDynamicAnimators("MoverY");
+		this->_deleteDynamicAnimators(MoverY::className);
 		Animator* animator = this->_createDynamicAnimator(&MoverY::createInstance, rate * phaseSpan);
 		animator->setFunction(Animator::SINE);
 		animator->setOffset(offset);
