@@ -18,7 +18,6 @@
 namespace tovanparticle
 {
 	static const char* const typeNames[] = { "Point", "Box", "HollowBox", "Sphere", "HollowSphere", "Cylinder", "HollowCylinder" };
-	static const char* const colorModeNames[] = { "default", "multiply", "lerp", "alpha_map" };
 
 	// The index of the word in the list; -1 when it is not there.
 	template <int N> static int findWord(const char* const (&words)[N], const qstr& word)
@@ -121,20 +120,23 @@ namespace tovanparticle
 				this->_warnValue(value, name);
 			}
 		}
-		else if (name == "type" || name == "color_mode")
+		else if (name == "type")
 		{
-			int index = (name == "type" ? findWord(typeNames, value) : findWord(colorModeNames, value));
+			int index = findWord(typeNames, value);
 			if (index < 0)
 			{
 				this->_warnValue(value, name);
 			}
-			else if (name == "type")
+			else
 			{
 				this->type = (Type)index;
 			}
-			else
+		}
+		else if (name == "color_mode")
+		{
+			if (!tovan::colorModeFromName(value, this->colorMode))
 			{
-				this->colorMode = (tovan::ColorMode)index;
+				this->_warnValue(value, name);
 			}
 		}
 		else if (name == "dimensions")			this->dimensions = tovan::strToVector3(value);

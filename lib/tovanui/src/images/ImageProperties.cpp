@@ -5,6 +5,7 @@
 #include <quarn/qlog.h>
 #include <quarn/qrdir.h>
 #include <tovan/BlendMode.h>
+#include <tovan/ColorMode.h>
 #include <tovan/tovanUtil.h>
 
 #include "tovanui/Dataset.h"
@@ -98,12 +99,9 @@ namespace tovanui
 		}
 		if (name == "color_mode")
 		{
-			switch (this->colorMode)
-			{
-			case tovan::ColorMode::LERP: return "lerp";
-			case tovan::ColorMode::ALPHA_MAP: return "alpha_map";
-			default: return "multiply";
-			}
+			// "default" reads back as "multiply", as does a value outside the list.
+			const char* word = (this->colorMode != tovan::ColorMode::DEFAULT ? tovan::colorModeName(this->colorMode) : nullptr);
+			return (word != nullptr ? qstr(word) : qstr("multiply"));
 		}
 		if (name == "color_mode_factor") return floatText(this->colorModeFactor);
 		if (name == "texture") return (this->texture != nullptr ? qrdir::baseName(this->texture->getFilename()) : qstr(""));
@@ -200,11 +198,7 @@ namespace tovanui
 		}
 		if (name == "color_mode")
 		{
-			if (value == "default") this->colorMode = tovan::ColorMode::DEFAULT;
-			else if (value == "multiply") this->colorMode = tovan::ColorMode::MULTIPLY;
-			else if (value == "lerp") this->colorMode = tovan::ColorMode::LERP;
-			else if (value == "alpha_map") this->colorMode = tovan::ColorMode::ALPHA_MAP;
-			else this->_warnBadValue(name, value);
+			if (!tovan::colorModeFromName(value, this->colorMode)) this->_warnBadValue(name, value);
 			return true;
 		}
 		if (name == "color_mode_factor")
