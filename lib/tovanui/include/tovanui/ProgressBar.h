@@ -5,10 +5,11 @@
 
 #include "tovanui/ImageBox.h"
 #include "tovanui/ProgressBase.h"
+#include "tovanui/WithMixIn.h"
 
 namespace tovanui
 {
-	class ProgressBar : public ImageBox, public ProgressBase
+	class ProgressBar : public WithMixIn<ImageBox, ProgressBase>
 	{
 	public:
 		enum Direction
@@ -50,7 +51,6 @@ namespace tovanui
 
 		// The background, progress and mask images of the dataset fall back to none.
 		void _releaseImagesOf(Dataset* dataset) override;
-		Dataset* getDataset() const override;
 
 		bool isStretching() const { return this->stretching; }
 		void setStretching(bool value) { this->stretching = value; }

@@ -5,10 +5,11 @@
 
 #include "tovanui/ImageBox.h"
 #include "tovanui/ProgressBase.h"
+#include "tovanui/WithMixIn.h"
 
 namespace tovanui
 {
-	class ProgressCircle : public ImageBox, public ProgressBase
+	class ProgressCircle : public WithMixIn<ImageBox, ProgressBase>
 	{
 	public:
 		enum Direction
@@ -40,7 +41,6 @@ namespace tovanui
 
 		// The background, progress and mask images of the dataset fall back to none.
 		void _releaseImagesOf(Dataset* dataset) override;
-		Dataset* getDataset() const override;
 
 		Direction getDirection() const { return this->direction; }
 		void setDirection(Direction value) { this->direction = value; }

@@ -15,12 +15,12 @@ namespace tovanui
 	}
 
 	ProgressBar::ProgressBar(const qstr& name) :
-		ImageBox(name), ProgressBase(), stretching(false), direction(RIGHT), interactable(false), dragging(false)
+		WithMixIn(name), stretching(false), direction(RIGHT), interactable(false), dragging(false)
 	{
 	}
 
 	ProgressBar::ProgressBar(const ProgressBar& other) :
-		ImageBox(other), ProgressBase(other), stretching(other.stretching), direction(other.direction),
+		WithMixIn(other), stretching(other.stretching), direction(other.direction),
 		interactable(other.interactable), dragging(false)
 	{
 	}
@@ -230,10 +230,5 @@ namespace tovanui
 	{
 		ImageBox::_releaseImagesOf(dataset);
 		this->_releaseProgressImagesOf(dataset, this->getFullName());
-	}
-
-	Dataset* ProgressBar::getDataset() const
-	{
-		return ImageBox::getDataset();
 	}
 }

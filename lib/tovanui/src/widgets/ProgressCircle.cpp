@@ -33,7 +33,7 @@ namespace tovanui
 		const float cornerThresholds[4] = { 0.125f, 0.375f, 0.625f, 0.875f };
 	}
 
-	ProgressCircle::ProgressCircle(const qstr& name) : ImageBox(name), ProgressBase(), direction(CLOCKWISE)
+	ProgressCircle::ProgressCircle(const qstr& name) : WithMixIn(name), direction(CLOCKWISE)
 	{
 	}
 
@@ -162,10 +162,5 @@ namespace tovanui
 	{
 		ImageBox::_releaseImagesOf(dataset);
 		this->_releaseProgressImagesOf(dataset, this->getFullName());
-	}
-
-	Dataset* ProgressCircle::getDataset() const
-	{
-		return ImageBox::getDataset();
 	}
 }
