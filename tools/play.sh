@@ -11,5 +11,5 @@ cmake --build "$build" -j"$(nproc)"
 if [ -x "$build/player/kelm" ]; then
   cd "$root/games/demo" && exec "$build/player/kelm" "$@"
 fi
-echo "The player is not built yet: today Kelm builds its libraries, the engine and the engine test program (kelm_runner), with their tests."
+echo "The player is not built yet: today Kelm builds its libraries and the engine."
 echo "Run tools/test.sh to build and run them."
