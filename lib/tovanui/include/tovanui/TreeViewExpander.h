@@ -2,18 +2,16 @@
 // The toggle button of a tree node that opens and closes it, firing "NodeExpanded" or "NodeCollapsed".
 
 #include "tovanui/ToggleButton.h"
+#include "tovanui/TreeViewPart.h"
 
 namespace tovanui
 {
-	class TreeView;
-	class TreeViewNode;
-
-	class TreeViewExpander : public ToggleButton
+	class TreeViewExpander : public TreeViewPart<ToggleButton>
 	{
 	public:
 		TreeViewExpander(const qstr& name);
 		// No tree or node.
-		TreeViewExpander(const TreeViewExpander& other);
+		TreeViewExpander(const TreeViewExpander& other) = default;
 		~TreeViewExpander() override;
 
 		static Object* createInstance(const qstr& name);
@@ -22,14 +20,5 @@ namespace tovanui
 		qstr getClassName() const override;
 		// Joins the node it is attached under (one of each kind per node) and leaves it again.
 		void notifyEvent(const qstr& type, EventArgs* args) override;
-		// Nothing while the node's row is out of the tree's view.
-		void draw() override;
-
-		TreeView* getTreeView() const { return this->treeView; }
-		TreeViewNode* getNode() const { return this->node; }
-
-	protected:
-		TreeView* treeView;
-		TreeViewNode* node;
 	};
 }

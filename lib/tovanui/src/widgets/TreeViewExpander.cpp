@@ -31,13 +31,10 @@ namespace tovanui
 		}
 	}
 
-	TreeViewExpander::TreeViewExpander(const qstr& name) : ToggleButton(name), treeView(nullptr), node(nullptr)
+	TreeViewExpander::TreeViewExpander(const qstr& name) : TreeViewPart(name)
 	{
 	}
 
-	TreeViewExpander::TreeViewExpander(const TreeViewExpander& other) : ToggleButton(other), treeView(nullptr), node(nullptr)
-	{
-	}
 
 	TreeViewExpander::~TreeViewExpander()
 	{
@@ -63,13 +60,5 @@ namespace tovanui
 		ToggleButton::notifyEvent(type, args);
 		handleTreePartNotification<TreeViewExpander>(this, type, this->treeView, this->node, "TreeViewExpander",
 			&TreeViewNode::getExpander, &TreeViewNode::_setExpander, &place);
-	}
-
-	void TreeViewExpander::draw()
-	{
-		if (this->node == nullptr || this->node->_isInView())
-		{
-			ToggleButton::draw();
-		}
 	}
 }

@@ -16,13 +16,10 @@ namespace tovanui
 		}
 	}
 
-	TreeViewImage::TreeViewImage(const qstr& name) : ImageBox(name), treeView(nullptr), node(nullptr)
+	TreeViewImage::TreeViewImage(const qstr& name) : TreeViewPart(name)
 	{
 	}
 
-	TreeViewImage::TreeViewImage(const TreeViewImage& other) : ImageBox(other), treeView(nullptr), node(nullptr)
-	{
-	}
 
 	TreeViewImage::~TreeViewImage()
 	{
@@ -48,13 +45,5 @@ namespace tovanui
 		ImageBox::notifyEvent(type, args);
 		handleTreePartNotification<TreeViewImage>(this, type, this->treeView, this->node, "TreeViewImage",
 			&TreeViewNode::getImage, &TreeViewNode::_setImage, &place);
-	}
-
-	void TreeViewImage::draw()
-	{
-		if (this->node == nullptr || this->node->_isInView())
-		{
-			ImageBox::draw();
-		}
 	}
 }

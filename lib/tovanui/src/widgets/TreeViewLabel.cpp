@@ -17,13 +17,10 @@ namespace tovanui
 		}
 	}
 
-	TreeViewLabel::TreeViewLabel(const qstr& name) : Label(name), treeView(nullptr), node(nullptr)
+	TreeViewLabel::TreeViewLabel(const qstr& name) : TreeViewPart(name)
 	{
 	}
 
-	TreeViewLabel::TreeViewLabel(const TreeViewLabel& other) : Label(other), treeView(nullptr), node(nullptr)
-	{
-	}
 
 	TreeViewLabel::~TreeViewLabel()
 	{
@@ -49,13 +46,5 @@ namespace tovanui
 		Label::notifyEvent(type, args);
 		handleTreePartNotification<TreeViewLabel>(this, type, this->treeView, this->node, "TreeViewLabel",
 			&TreeViewNode::getLabel, &TreeViewNode::_setLabel, &place);
-	}
-
-	void TreeViewLabel::draw()
-	{
-		if (this->node == nullptr || this->node->_isInView())
-		{
-			Label::draw();
-		}
 	}
 }
