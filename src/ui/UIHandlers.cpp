@@ -150,6 +150,7 @@ void UI::onItemRemoved(const qstr& item)
 
 void UI::onSceneResetting()
 {
+	DebugTab_Scene::clearRecord();
 	this->callHandler("ui.OnSceneResetting", "ui.OnSceneResetting()");
 }
 
@@ -165,6 +166,8 @@ void UI::onSceneTransitionBegan(const qstr& target, const qstr& effect, float se
 
 qstr UI::onSceneChanging(const qstr& target)
 {
+	// In every mode: the names of the scene being left must not pile up.
+	DebugTab_Scene::clearRecord();
 	if (!LuaInterface::isFunction(LuaInterface::luaState, "ui.OnSceneChanging"))
 	{
 		return qstr();
