@@ -36,7 +36,10 @@ namespace tovan
 		if (result == kelmwin::InstanceLock::Result::AlreadyHeld)
 		{
 			delete lock;
-			showMessageBox("Warning", "Cannot launch '" + lockName + "', already running!", OK, WARNING);
+			// Logged as well: without a display or in a test the box itself may show nothing.
+			qstr text = "Cannot launch '" + lockName + "', already running!";
+			qlog::warn(logTag, text);
+			showMessageBox("Warning", text, OK, WARNING);
 			return false;
 		}
 		if (result == kelmwin::InstanceLock::Result::Failed)

@@ -1,0 +1,14 @@
+#pragma once
+// The game's side of the framework's main: the start and end hooks (kelmplayer::init and
+// kelmplayer::destroy, declared beside tovan::main) and what the player's entry needs.
+
+#include <quarn/qstr.h>
+#include <tovan/tovanMain.h>
+
+namespace kelmplayer
+{
+	// Tag of the game's log lines.
+	extern const qstr logTag;
+	// Name of the single-instance lock: one player runs at a time.
+	extern const qstr instanceName;
+}

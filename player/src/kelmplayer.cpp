@@ -1,0 +1,30 @@
+#include "kelmplayer/kelmplayer.h"
+
+#include <quarn/qlog.h>
+
+#include "Session.h"
+
+namespace kelmplayer
+{
+	const qstr logTag = "kelmplayer";
+	const qstr instanceName = "KELM";
+
+	void init(const qarray<qstr>& args)
+	{
+		// A failure ends the process through the configuration's own error box.
+		Session::loadConfig(true);
+		qstr words;
+		for (const qstr& arg : args)
+		{
+			words += (words.empty() ? "'" : " '") + arg + "'";
+		}
+		// Support reads the log: what the player was started with, as it arrived.
+		qlog::write(logTag, "Configuration loaded; command line: " + words);
+		Session::init();
+	}
+
+	void destroy()
+	{
+		Session::destroy();
+	}
+}

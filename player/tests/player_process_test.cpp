@@ -1,0 +1,228 @@
+// The player as its own process on the engine's test game: start and stop in order, the
+// command line as it arrives, and one instance at a time. Every test has its own lock folder,
+// so parallel runs never meet.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FileBytes.h"
+#include "TestFiles.h"
+#include "startup_game.h"
+
+namespace
+{
+	// The player's exit code when it ended in time, else -1 (it is killed then).
+	int waitFor(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60))
+	{
+		auto end = std::chrono::steady_clock::now() + limit;
+		int status = 0;
+		while (waitpid(pid, &status, WNOHANG) == 0)
+		{
+			if (std::chrono::steady_clock::now() > end)
+			{
+				kill(pid, SIGKILL);
+				waitpid(pid, &status, 0);
+				return -1;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+	}
+
+	// The lines of the text that hold each needle, in this order; "" when all are there.
+	std::string missingInOrder(const std::string& text, const std::vector<std::string>& needles)
+	{
+		size_t at = 0;
+		for (const std::string& needle : needles)
+		{
+			size_t found = text.find(needle, at);
+			if (found == std::string::npos)
+			{
+				return "'" + needle + "' not after what came before it";
+			}
+			at = found + needle.size();
+		}
+		return "";
+	}
+}
+
+class PlayerProcessTest : public ::testing::Test
+{
+protected:
+	std::string folder;
+	std::string game;
+	std::string locks;
+	std::vector<pid_t> started;
+
+	void SetUp() override
+	{
+		this->folder = kelmtest::testFolder("player");
+		this->game = this->folder + "/game";
+		this->locks = this->folder + "/run";
+		startupgame::prepare(std::string(KELM_TEST_DATA) + "/scenes/game", this->game);
+		std::filesystem::create_directories(this->locks);
+		chmod(this->locks.c_str(), 0700);
+		// Tells the test it runs once the first scene is up; ends once told to.
+		std::ofstream(this->game + "/data/lib/01_player.lua") <<
+			"activated = false\n"
+			"function ui.OnSceneActivated(name)\n"
+			"  note('activated ' .. name)\n"
+			"  activated = true\n"
+			"  local file = assert(io.open('running.txt', 'w'))\n"
+			"  file:write(name)\n"
+			"  file:close()\n"
+			"end\n"
+			"function ui.update(dt)\n"
+			"  local stop = io.open('stop.txt', 'r')\n"
+			"  if activated and stop then stop:close() kelm.endProgram() end\n"
+			"end\n";
+	}
+
+	// Starts the player in the game folder with these words after the program path; its
+	// output goes to "<name>.out" and "<name>.err" there. Without a display it also has no
+	// test answer for its message boxes.
+	pid_t start(const std::string& name, const std::vector<std::string>& words = {}, const std::string& program = KELM_PLAYER,
+		bool display = true)
+	{
+		fflush(nullptr);
+		pid_t pid = fork();
+		if (pid == 0)
+		{
+			if (chdir(this->game.c_str()) != 0)
+			{
+				_exit(120);
+			}
+			setenv("XDG_DATA_HOME", (this->folder + "/home").c_str(), 1);
+			setenv("XDG_RUNTIME_DIR", this->locks.c_str(), 1);
+			setenv("USER", "tester", 1);
+			if (display)
+			{
+				setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
+			}
+			else
+			{
+				unsetenv("KELM_MESSAGEBOX_ANSWER");
+				unsetenv("DISPLAY");
+				unsetenv("WAYLAND_DISPLAY");
+			}
+			if (!freopen((name + ".out").c_str(), "w", stdout) || !freopen((name + ".err").c_str(), "w", stderr))
+			{
+				_exit(121);
+			}
+			std::vector<char*> argv;
+			argv.push_back(const_cast<char*>(program.c_str()));
+			for (const std::string& word : words)
+			{
+				argv.push_back(const_cast<char*>(word.c_str()));
+			}
+			argv.push_back(nullptr);
+			execv(KELM_PLAYER, argv.data());
+			_exit(122);
+		}
+		this->started.push_back(pid);
+		return pid;
+	}
+
+	// True once the running player has its first scene up; false when it ended or never got there.
+	bool waitUntilRunning(pid_t pid)
+	{
+		for (int i = 0; i < 3000; ++i)
+		{
+			if (std::filesystem::exists(this->game + "/running.txt"))
+			{
+				return true;
+			}
+			int status = 0;
+			if (waitpid(pid, &status, WNOHANG) != 0)
+			{
+				return false;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return false;
+	}
+
+	// A player a failed test left running goes with it.
+	void TearDown() override
+	{
+		for (pid_t pid : this->started)
+		{
+			int status = 0;
+			if (waitpid(pid, &status, WNOHANG) == 0)
+			{
+				kill(pid, SIGKILL);
+				waitpid(pid, &status, 0);
+			}
+		}
+	}
+
+	void allowToEnd() { std::ofstream(this->game + "/stop.txt") << "stop"; }
+
+	std::string output(const std::string& name, const char* stream = ".out") const
+	{
+		return kelmtest::readFileBytes(this->game + "/" + name + stream);
+	}
+};
+
+TEST_F(PlayerProcessTest, StartsAndStopsInOrderWithTheWordsAsGiven)
+{
+	// Accented and outside the basic plane, in the program path and in the words.
+	std::string program = this->folder + "/spi\xC3\xA9l-kelm";
+	std::filesystem::create_symlink(KELM_PLAYER, program);
+	std::vector<std::string> words = { "caf\xC3\xA9", "\xF0\x9F\x8E\xB2 dice", "\xE6\x97\xA5\xE6\x9C\xAC" };
+	this->allowToEnd();
+
+	int code = waitFor(this->start("only", words, program));
+	std::string out = this->output("only");
+	ASSERT_EQ(code, 0) << out << this->output("only", ".err");
+
+	std::string commandLine = "command line: '" + program + "' 'caf\xC3\xA9' '\xF0\x9F\x8E\xB2 dice' '\xE6\x97\xA5\xE6\x9C\xAC'\n";
+	EXPECT_EQ(missingInOrder(out, { "Configuration loaded; " + commandLine, "Initializing KELM (v3.7.0",
+		"Starting project 'Kelm Test'", "activating scene hall", "KELM destroyed" }), "") << out;
+	// The log file keeps the same road, from the configuration on.
+	std::string log = kelmtest::readFileBytes(this->folder + "/home/Zentak Games/Kelm Test/tester/game.log");
+	EXPECT_EQ(missingInOrder(log, { commandLine, "Initializing KELM", "activating scene hall", "KELM destroyed" }), "") << log;
+	EXPECT_TRUE(std::filesystem::exists(this->locks + "/KELM.lock"));
+}
+
+TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)
+{
+	pid_t first = this->start("first");
+	ASSERT_TRUE(this->waitUntilRunning(first)) << this->output("first") << this->output("first", ".err");
+
+	// The second gets the warning (here the test answer) and leaves at once, without an engine.
+	EXPECT_EQ(waitFor(this->start("second")), 0);
+	std::string second = this->output("second");
+	EXPECT_NE(second.find("Cannot launch 'KELM', already running!"), std::string::npos) << second;
+	EXPECT_EQ(second.find("Initializing KELM"), std::string::npos) << second;
+	// Without a display the warning goes to the error output.
+	EXPECT_EQ(waitFor(this->start("headless", {}, KELM_PLAYER, false)), 0);
+	EXPECT_NE(this->output("headless", ".err").find("[Warning] Cannot launch 'KELM', already running!"), std::string::npos)
+		<< this->output("headless", ".err");
+
+	int status = 0;
+	EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first player keeps running";
+
+	// Killed, it leaves no lock behind: the next player starts and ends as usual.
+	kill(first, SIGKILL);
+	waitpid(first, &status, 0);
+	std::filesystem::remove(this->game + "/running.txt");
+	this->allowToEnd();
+	pid_t next = this->start("next");
+	int code = waitFor(next);
+	ASSERT_EQ(code, 0) << this->output("next") << this->output("next", ".err");
+	EXPECT_EQ(missingInOrder(this->output("next"), { "Initializing KELM", "activating scene hall", "KELM destroyed" }), "")
+		<< this->output("next");
+}
