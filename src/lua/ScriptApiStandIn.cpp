@@ -88,14 +88,12 @@ namespace lua_scene
 	}
 }
 namespace lua_sound { void registerFunctions() { } }
-namespace lua_zspline { void registerFunctions() { } }
 namespace lua_string { void registerFunctions() { } }
 namespace lua_sys { void registerFunctions() { } }
 namespace lua_text { void registerFunctions() { } }
 namespace lua_ui { void registerFunctions() { } }
 namespace lua_util { void registerFunctions() { } }
 namespace lua_vars { void registerFunctions() { } }
-namespace lua_zvec2 { void registerFunctions() { } }
 
 namespace lua_object
 {

@@ -1,0 +1,74 @@
+#include "lua/LuaArgumentCheck.h"
+
+#include <cstring>
+
+#include "lua/LuaInterface.h"
+
+namespace LuaInterface
+{
+	static qstr typeNameOf(lua_State* L, int index)
+	{
+		return (lua_type(L, index) == LUA_TNONE ? qstr("no value") : qstr(lua_typename(L, lua_type(L, index))));
+	}
+
+	void raiseArgumentError(lua_State* L, int index, const qstr& message)
+	{
+		lua_Debug info;
+		if (!lua_getstack(L, 0, &info))
+		{
+			raiseError(L, qsprintf("bad argument #%d (%s)", index, message.c_str()));
+		}
+		lua_getinfo(L, "n", &info);
+		const char* name = (info.name != nullptr ? info.name : "?");
+		if (info.namewhat != nullptr && strcmp(info.namewhat, "method") == 0)
+		{
+			--index;
+			if (index == 0)
+			{
+				raiseError(L, qsprintf("calling '%s' on bad self (%s)", name, message.c_str()));
+			}
+		}
+		raiseError(L, qsprintf("bad argument #%d to '%s' (%s)", index, name, message.c_str()));
+	}
+
+	void raiseTypeError(lua_State* L, int index, const char* expected)
+	{
+		raiseArgumentError(L, index, qsprintf("%s expected, got %s", expected, typeNameOf(L, index).c_str()));
+	}
+
+	lua_Number checkNumber(lua_State* L, int index)
+	{
+		if (!lua_isnumber(L, index))
+		{
+			raiseTypeError(L, index, "number");
+		}
+		return lua_tonumber(L, index);
+	}
+
+	void* testUserdata(lua_State* L, int index, const char* typeName, size_t size)
+	{
+		// A light userdata carries no block of ours, whatever metatable a script gave it.
+		if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != size || !lua_getmetatable(L, index))
+		{
+			return nullptr;
+		}
+		lua_getfield(L, LUA_REGISTRYINDEX, typeName);
+		bool same = lua_rawequal(L, -1, -2);
+		lua_pop(L, 2);
+		return (same ? lua_touserdata(L, index) : nullptr);
+	}
+
+	void* checkUserdata(lua_State* L, int index, const char* typeName, size_t size)
+	{
+		if (lua_type(L, index) != LUA_TUSERDATA)
+		{
+			raiseTypeError(L, index, "userdata");
+		}
+		void* block = testUserdata(L, index, typeName, size);
+		if (block == nullptr)
+		{
+			raiseTypeError(L, index, typeName);
+		}
+		return block;
+	}
+}
