@@ -41,21 +41,6 @@
 
 namespace
 {
-	template <class T> tovanui::Object* createEngineObject(const qstr& name)
-	{
-		return new T(name);
-	}
-
-	template <class T> void registerEngineFactory()
-	{
-		qstr className;
-		{
-			T prototype("");
-			className = prototype.getClassName();
-		}
-		tovanui::registerObjectFactory(className, &createEngineObject<T>);
-	}
-
 	qstr formatOsVersion(float version)
 	{
 		qstr text = qsprintf("%.1f", version);
@@ -71,7 +56,7 @@ namespace
 	void startLibraries()
 	{
 		srand((unsigned int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
-		tovanui::registerObjectFactory("KelmViewport", &createEngineObject<KelmViewportObject>);
+		EngineObjectFactories::registerViewport();
 		qstr userFolder = Session::getUserFolder();
 		qlog::writef("kelm", "Initializing KELM (v%s, %s)", Session::getVersion().c_str(), LuaInterface::getVersion().c_str());
 
@@ -141,13 +126,7 @@ namespace
 		tovanui::setDefaultTextureLoadMode(tovan::Texture::ON_DEMAND);
 		tovanvideo::init(std::max(2, info.cpuCores));
 
-		tovanui::unregisterObjectFactory("ImageBox");
-		tovanui::registerObjectFactory("ImageBox", &createEngineObject<KelmImageBox>);
-		tovanui::unregisterObjectFactory("tovanvideo.VideoObject");
-		// The engine objects the engine has so far; the others join with their classes.
-		registerEngineFactory<KelmVideoObject>();
-		registerEngineFactory<ItemReceiver>();
-		registerEngineFactory<ObjectDestructor>();
+		EngineObjectFactories::registerObjects();
 
 		if (!Session::cfg["texture_extensions"].empty())
 		{

@@ -1,6 +1,12 @@
 #pragma once
 // The seam to the engine objects and the dialog manager: the engine core includes this
-// header for every engine object class it uses. Until those classes are built, it takes
-// their small stand-ins.
+// header for every engine object class it uses. Classes not built yet come from their
+// small stand-ins.
+
+#include "objects/EngineObjectFactories.h"
+#include "objects/KelmObject.h"
+#include "objects/KelmViewportObject.h"
+#include "objects/PausableObject.h"
+#include "objects/ViewportDebugObject.h"
 
 #include "objects/EngineObjectsStandIn.h"

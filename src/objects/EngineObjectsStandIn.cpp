@@ -3,8 +3,6 @@
 #include <quarn/FileBase.h>
 #include <quarn/qrdir.h>
 
-KelmViewportObject* KelmViewportObject::instance = nullptr;
-
 ActionMap::ActionMap(const qstr& path) : name(quarn::FileBase::withoutExtension(qrdir::baseName(path))), path(path)
 {
 }

@@ -10,29 +10,6 @@
 #include <tovanui/Object.h>
 #include <tovanvideo/VideoObject.h>
 
-// The viewport the scene roots live in; its fractions of its own size are read by the zoom camera.
-class KelmViewportObject : public tovanui::Object
-{
-public:
-	explicit KelmViewportObject(const qstr& name) : tovanui::Object(name) { }
-	qstr getClassName() const override { return "KelmViewport"; }
-
-	// "viewport_x", "viewport_y", "viewport_w" and "viewport_h": the fields below as "%f".
-	qstr getProperty(const qstr& name) override
-	{
-		const float* field = (name == "viewport_x" ? &this->viewportX : name == "viewport_y" ? &this->viewportY :
-			name == "viewport_w" ? &this->viewportW : name == "viewport_h" ? &this->viewportH : nullptr);
-		return (field != nullptr ? qsprintf("%f", *field) : tovanui::Object::getProperty(name));
-	}
-
-	// The one viewport of the engine, created by the user interface's set-up.
-	static KelmViewportObject* instance;
-	float viewportX = 0.0f;
-	float viewportY = 0.0f;
-	float viewportW = 1.0f;
-	float viewportH = 1.0f;
-};
-
 class KelmImageBox : public tovanui::ImageBox
 {
 public:

@@ -60,7 +60,13 @@ void UI::setup()
 	}
 	this->onBeginLoading("ui");
 
-	KelmViewportObject* viewport = new KelmViewportObject("kelm");
+	tovanui::Object* created = tovanui::createObject("KelmViewport", "kelm");
+	KelmViewportObject* viewport = dynamic_cast<KelmViewportObject*>(created);
+	if (viewport == nullptr)
+	{
+		delete created;
+		throw quarn::exception("No viewport object: the factory 'KelmViewport' is missing", __FILE__, __LINE__);
+	}
 	KelmViewportObject::instance = viewport;
 	Session::viewport = viewport;
 	viewport->setSize(size.x, size.y);

@@ -1,0 +1,67 @@
+#include "objects/EngineObjectFactories.h"
+
+#include <memory>
+
+#include "objects/EngineObjects.h"
+
+namespace
+{
+	template <class T> tovanui::Object* create(const qstr& name)
+	{
+		return new T(name);
+	}
+
+	qstr registerEntry(const EngineObjectFactories::Entry& entry)
+	{
+		if (entry.replaces != nullptr)
+		{
+			tovanui::unregisterObjectFactory(entry.replaces);
+		}
+		qstr key = (entry.key != nullptr ? qstr(entry.key) : qstr());
+		if (entry.key == nullptr)
+		{
+			std::unique_ptr<tovanui::Object> prototype(entry.create(""));
+			key = prototype->getClassName();
+		}
+		tovanui::registerObjectFactory(key, entry.create);
+		return key;
+	}
+}
+
+namespace EngineObjectFactories
+{
+	const qarray<Entry>& entries()
+	{
+		// Each later engine class takes its place here, in this order: kelm.LineObject,
+		// kelm.LoopSound, kelm.DraggableContainer and kelm.HiddenObject after
+		// kelm.PausableObject; kelm.InventoryPane, kelm.ActionMap and kelm.DelayedCall after
+		// kelm.ItemReceiver; kelm.SceneSwitchDestructor last.
+		static const qarray<Entry> table =
+		{
+			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
+			// Every dataset's image box becomes the engine's.
+			{ "ImageBox", "ImageBox", &create<KelmImageBox> },
+			{ nullptr, "tovanvideo.VideoObject", &create<KelmVideoObject> },
+			{ nullptr, nullptr, &PausableObject::createInstance },
+			{ nullptr, nullptr, &create<ItemReceiver> },
+			{ nullptr, nullptr, &create<ObjectDestructor> },
+		};
+		return table;
+	}
+
+	void registerViewport()
+	{
+		registerEntry(entries()[0]);
+	}
+
+	qarray<qstr> registerObjects()
+	{
+		qarray<qstr> keys;
+		const qarray<Entry>& table = entries();
+		for (int i = 1; i < (int)table.size(); ++i)
+		{
+			keys << registerEntry(table[i]);
+		}
+		return keys;
+	}
+}
