@@ -45,29 +45,42 @@ namespace LuaInterface
 		return lua_tonumber(L, index);
 	}
 
-	void* testUserdata(lua_State* L, int index, const char* typeName, size_t size)
+	void rememberMetatable(lua_State* L, const UserdataType& type)
+	{
+		lua_pushlightuserdata(L, (void*)&type);
+		luaL_getmetatable(L, type.name);
+		lua_rawset(L, LUA_REGISTRYINDEX);
+	}
+
+	void pushMetatable(lua_State* L, const UserdataType& type)
+	{
+		lua_pushlightuserdata(L, (void*)&type);
+		lua_rawget(L, LUA_REGISTRYINDEX);
+	}
+
+	void* testUserdata(lua_State* L, int index, const UserdataType& type)
 	{
 		// A light userdata carries no block of ours, whatever metatable a script gave it.
-		if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != size || !lua_getmetatable(L, index))
+		if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != type.size || !lua_getmetatable(L, index))
 		{
 			return nullptr;
 		}
-		lua_getfield(L, LUA_REGISTRYINDEX, typeName);
+		pushMetatable(L, type);
 		bool same = lua_rawequal(L, -1, -2);
 		lua_pop(L, 2);
 		return (same ? lua_touserdata(L, index) : nullptr);
 	}
 
-	void* checkUserdata(lua_State* L, int index, const char* typeName, size_t size)
+	void* checkUserdata(lua_State* L, int index, const UserdataType& type)
 	{
 		if (lua_type(L, index) != LUA_TUSERDATA)
 		{
 			raiseTypeError(L, index, "userdata");
 		}
-		void* block = testUserdata(L, index, typeName, size);
+		void* block = testUserdata(L, index, type);
 		if (block == nullptr)
 		{
-			raiseTypeError(L, index, typeName);
+			raiseTypeError(L, index, type.name);
 		}
 		return block;
 	}

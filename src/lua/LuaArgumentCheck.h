@@ -18,11 +18,21 @@ namespace LuaInterface
 	[[noreturn]] void raiseTypeError(lua_State* L, int index, const char* expected);
 	// A number or a numeric string.
 	lua_Number checkNumber(lua_State* L, int index);
-	// The block of a full userdata whose metatable is the registry's table of that name and
-	// whose size is the given one. Anything else raises "userdata expected, got ..." (not a
-	// full userdata) or "<name> expected, got ..." (another type, or a foreign block carrying
-	// the metatable).
-	void* checkUserdata(lua_State* L, int index, const char* typeName, size_t size);
+	// A userdata type of the scripts: the name of its registry metatable and the size of its
+	// block.
+	struct UserdataType
+	{
+		const char* name;
+		size_t size;
+	};
+	// Files the registry metatable of the type's name also under the type's address, where
+	// the checks find it without hashing a name on every call.
+	void rememberMetatable(lua_State* L, const UserdataType& type);
+	void pushMetatable(lua_State* L, const UserdataType& type);
+	// The block of a full userdata of the type: its metatable and its size. Anything else
+	// raises "userdata expected, got ..." (not a full userdata) or "<name> expected, got ..."
+	// (another type, or a foreign block wearing the metatable).
+	void* checkUserdata(lua_State* L, int index, const UserdataType& type);
 	// The same test without an error: null when the value is no such block.
-	void* testUserdata(lua_State* L, int index, const char* typeName, size_t size);
+	void* testUserdata(lua_State* L, int index, const UserdataType& type);
 }

@@ -15,8 +15,6 @@
 
 namespace lua_zspline
 {
-	const char* const typeName = "zspline";
-
 	namespace
 	{
 		// The spline as scripts see it: the end tangent counts only together with a start
@@ -54,10 +52,15 @@ namespace lua_zspline
 		};
 
 		const uint64_t handleTag = 0x7a73706c696e6521ull;
+	}
 
+	const LuaInterface::UserdataType type = { "zspline", sizeof(Handle) };
+
+	namespace
+	{
 		Handle* testHandle(lua_State* L, int index)
 		{
-			Handle* handle = (Handle*)LuaInterface::testUserdata(L, index, typeName, sizeof(Handle));
+			Handle* handle = (Handle*)LuaInterface::testUserdata(L, index, type);
 			return (handle != nullptr && handle->tag == handleTag ? handle : nullptr);
 		}
 
@@ -70,7 +73,7 @@ namespace lua_zspline
 			Handle* handle = testHandle(L, index);
 			if (handle == nullptr)
 			{
-				LuaInterface::raiseTypeError(L, index, typeName);
+				LuaInterface::raiseTypeError(L, index, type.name);
 			}
 			if (handle->spline == nullptr)
 			{
@@ -112,11 +115,11 @@ namespace lua_zspline
 				}
 				else
 				{
-					vekta::Vector2* point = (vekta::Vector2*)LuaInterface::testUserdata(L, -1, lua_zvec2::typeName, sizeof(vekta::Vector2));
+					vekta::Vector2* point = (vekta::Vector2*)LuaInterface::testUserdata(L, -1, lua_zvec2::type);
 					if (point == nullptr)
 					{
 						// The vector check's words, put on the points argument.
-						const char* expected = (lua_type(L, -1) == LUA_TUSERDATA ? lua_zvec2::typeName : "userdata");
+						const char* expected = (lua_type(L, -1) == LUA_TUSERDATA ? lua_zvec2::type.name : "userdata");
 						LuaInterface::raiseArgumentError(L, table, qsprintf("%s expected, got %s", expected, luaL_typename(L, -1)));
 					}
 					points.push_back(*point);
@@ -137,7 +140,7 @@ namespace lua_zspline
 			Handle* handle = (Handle*)lua_newuserdata(L, sizeof(Handle));
 			handle->spline = nullptr;
 			handle->tag = handleTag;
-			lua_getfield(L, LUA_REGISTRYINDEX, typeName);
+			LuaInterface::pushMetatable(L, type);
 			lua_setmetatable(L, -2);
 
 			std::unique_ptr<ScriptSpline> spline(new ScriptSpline());
@@ -230,7 +233,8 @@ namespace lua_zspline
 			{ nullptr, nullptr }
 		};
 		LuaInterface::registrationPrefix = "zspline.";
-		LuaInterface::registerClass(LuaInterface::luaState, typeName, functions, metamethods, true, &create);
+		LuaInterface::registerClass(LuaInterface::luaState, type.name, functions, metamethods, true, &create);
+		LuaInterface::rememberMetatable(LuaInterface::luaState, type);
 		LuaInterface::registrationPrefix = "";
 	}
 }

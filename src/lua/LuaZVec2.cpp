@@ -10,7 +10,7 @@
 
 namespace lua_zvec2
 {
-	const char* const typeName = "zvec2";
+	const LuaInterface::UserdataType type = { "zvec2", sizeof(vekta::Vector2) };
 
 	static const double RAD_TO_DEG = 57.29577951308232;
 
@@ -18,13 +18,13 @@ namespace lua_zvec2
 	{
 		void* block = lua_newuserdata(L, sizeof(vekta::Vector2));
 		new (block) vekta::Vector2(value);
-		lua_getfield(L, LUA_REGISTRYINDEX, typeName);
+		LuaInterface::pushMetatable(L, type);
 		lua_setmetatable(L, -2);
 	}
 
 	vekta::Vector2* check(lua_State* L, int index)
 	{
-		return (vekta::Vector2*)LuaInterface::checkUserdata(L, index, typeName, sizeof(vekta::Vector2));
+		return (vekta::Vector2*)LuaInterface::checkUserdata(L, index, type);
 	}
 
 	static float checkFloat(lua_State* L, int index)
@@ -177,7 +177,7 @@ namespace lua_zvec2
 		}
 		// Methods come from the library table. No C++ object lives here: a script's own
 		// metatable on that table may raise an error.
-		lua_getglobal(L, typeName);
+		lua_getglobal(L, type.name);
 		if (!lua_istable(L, -1))
 		{
 			lua_pushnil(L);
@@ -199,12 +199,6 @@ namespace lua_zvec2
 		}
 		float value = (lua_isnumber(L, 3) ? (float)lua_tonumber(L, 3) : 0.0f);
 		(field == 'x' ? v->x : v->y) = value;
-		return 0;
-	}
-
-	// The block is plain data that Lua frees itself.
-	static int collect(lua_State*)
-	{
 		return 0;
 	}
 
@@ -274,7 +268,6 @@ namespace lua_zvec2
 		static const luaL_Reg metamethods[] = {
 			{ "__index", &index },
 			{ "__newindex", &newIndex },
-			{ "__gc", &collect },
 			{ "__add", &add },
 			{ "__sub", &subtract },
 			{ "__mul", &multiply },
@@ -284,7 +277,10 @@ namespace lua_zvec2
 			{ nullptr, nullptr }
 		};
 		LuaInterface::registrationPrefix = "zvec2.";
-		LuaInterface::registerClass(LuaInterface::luaState, typeName, functions, metamethods, false, &call);
+		// No __gc: the block is plain data, and a finaliser, even an empty one, would make the
+		// collector call it for every vector.
+		LuaInterface::registerClass(LuaInterface::luaState, type.name, functions, metamethods, false, &call);
+		LuaInterface::rememberMetatable(LuaInterface::luaState, type);
 		LuaInterface::registrationPrefix = "";
 	}
 }

@@ -6,10 +6,11 @@
 
 #include <vekta/Vector2.h>
 
+#include "lua/LuaArgumentCheck.h"
+
 namespace lua_zvec2
 {
-	// The name of the type's registry metatable.
-	extern const char* const typeName;
+	extern const LuaInterface::UserdataType type;
 
 	// Pushes a new vector value.
 	void push(lua_State* L, const vekta::Vector2& value);

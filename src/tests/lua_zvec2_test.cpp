@@ -138,8 +138,8 @@ TEST_F(ZVec2Test, MetamethodsRefuseValuesOfOtherTypes)
 	// A light userdata given the type's metatable is still no vector.
 	EXPECT_NE(this->errorOf("debug.setmetatable(light, mt) local x = light.x").find("userdata expected, got userdata"), std::string::npos);
 	EXPECT_NE(this->errorOf("zvec2.normalize(light)").find("userdata expected, got userdata"), std::string::npos);
-	EXPECT_EQ(this->errorOf("debug.setmetatable(light, nil) mt.__gc(s) mt.__gc(light) mt.__gc(zvec2()) mt.__gc()"), "");
-	EXPECT_EQ(this->numbers("return s:length()"), std::vector<double>{ 1 });
+	// Vectors are plain data: no finaliser runs for them.
+	EXPECT_EQ(this->numbers("debug.setmetatable(light, nil) return mt.__gc == nil, s:length()"), (std::vector<double>{ 1, 1 }));
 	EXPECT_EQ(secret[0], 1.0f);
 	EXPECT_EQ(secret[1], 2.0f);
 }
