@@ -261,12 +261,7 @@ void Chapter::unloadUnusedResources()
 	qlog::write("kelm", this->name + " dataset: unloading unused resources", 4);
 	for (const auto& entry : this->actionMaps)
 	{
-		if (entry.second->isLoaded())
-		{
-			qlog::write("kelm", "Unloading ActionMap " + entry.first, 4);
-			entry.second->unload();
-		}
-		entry.second->idleTimer = 0.0f;
+		entry.second->unload();
 	}
 }
 
@@ -312,7 +307,8 @@ void Chapter::update(float timeDelta)
 		if (map->idleTimer > 0.0f)
 		{
 			map->idleTimer -= timeDelta;
-			if (map->idleTimer < 0.0f)
+			// At exactly 0 the timer would never be counted again.
+			if (map->idleTimer <= 0.0f)
 			{
 				map->unload();
 			}

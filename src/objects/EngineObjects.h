@@ -9,4 +9,6 @@
 #include "objects/PausableObject.h"
 #include "objects/ViewportDebugObject.h"
 
+#include "ActionMap.h"
+#include "objects/ColorImage.h"
 #include "objects/EngineObjectsStandIn.h"

@@ -3,10 +3,6 @@
 #include <quarn/FileBase.h>
 #include <quarn/qrdir.h>
 
-ActionMap::ActionMap(const qstr& path) : name(quarn::FileBase::withoutExtension(qrdir::baseName(path))), path(path)
-{
-}
-
 namespace Inventory
 {
 	static qstr selectedItem;

@@ -41,33 +41,6 @@ public:
 	float delay = 0.0f;
 };
 
-// A colour-coded hotspot map, named after its file; the file is read on first use.
-class ActionMap
-{
-public:
-	explicit ActionMap(const qstr& path);
-	virtual ~ActionMap() = default;
-	void unload() { }
-	// Whether the mask is in memory.
-	bool isLoaded() const { return false; }
-	qstr name;
-	qstr path;
-	// Seconds until the chapter unloads the map's mask.
-	float idleTimer = 0.0f;
-};
-
-namespace kelm
-{
-	// A one-colour image for a name beginning "0x".
-	class ColorImage : public tovanui::Image
-	{
-	public:
-		explicit ColorImage(const qstr& name) : tovanui::Image(nullptr, name, vekta::Rectangle(0.0f, 0.0f, 1.0f, 1.0f)) { }
-		// Unregisters colour images unused for more than 5 seconds.
-		static void updateAll(float) { }
-	};
-}
-
 namespace Inventory
 {
 	qstr getSelectedItem();
