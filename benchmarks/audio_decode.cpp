@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -119,5 +121,5 @@ namespace
 		state.counters["ratio"] = ours / bare;
 		state.counters["pcm_kB"] = bytes / 1024.0;
 	}
-	BENCHMARK(BM_VorbisDecode)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+	BENCHMARK(BM_VorbisDecode)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(3.0));
 }

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -66,5 +68,5 @@ namespace
 		state.counters["cpu_ms_per_s"] = cpu * 1000 / outputSeconds;
 		state.counters["cpu_percent"] = cpu * 100 / outputSeconds;
 	}
-	BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+	BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(2.0));
 }

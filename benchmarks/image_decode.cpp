@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -234,7 +236,7 @@ namespace
 	}
 }
 
-BENCHMARK(BM_Decode)->Apply(decodeArguments)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Decode)->Apply(decodeArguments)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(0.5));
 BENCHMARK(BM_Convert)
 	->Args({ Image::RGBA, Image::BGRA })
 	->Args({ Image::RGBA, Image::RGBA })

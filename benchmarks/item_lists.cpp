@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <memory>
 
 #include <fenro/CharacterDefinition.h>
@@ -191,7 +193,7 @@ namespace
 	}
 }
 
-BENCHMARK(BM_PlainObjects)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ListBox)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PanelKitListBox)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TreeView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainObjects)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(1.0));
+BENCHMARK(BM_ListBox)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(1.0));
+BENCHMARK(BM_PanelKitListBox)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(1.0));
+BENCHMARK(BM_TreeView)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(1.0));

@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include "startup_game.h"
 
 namespace
@@ -129,4 +131,4 @@ static void BM_LaunchToFirstFrame(benchmark::State& state)
 	state.counters["ratio_textured"] = (texturedSeconds > 0.0 ? engineSeconds / texturedSeconds : 0.0);
 	std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchsupport::iterations(10));

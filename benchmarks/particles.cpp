@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -272,8 +274,8 @@ static void BM_BareLoop(benchmark::State& state)
 	delete texture;
 }
 
-BENCHMARK(BM_ParticleLibrary)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ParticleLibrary)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(3.0));
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(3.0));
 
 int main(int argc, char** argv)
 {

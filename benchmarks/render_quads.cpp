@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <cstdio>
@@ -221,9 +223,9 @@ static void BM_BareOpenGL(benchmark::State& state)
 	SDL_DestroyWindow(window);
 }
 
-BENCHMARK(BM_RenderSystem)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RenderSystemDrawsNotJoined)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareOpenGL)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderSystem)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(2.0));
+BENCHMARK(BM_RenderSystemDrawsNotJoined)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(2.0));
+BENCHMARK(BM_BareOpenGL)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(2.0));
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include "support/Smoke.h"
 #include <mirl/mirlMain.h>
 #include <png.h>
 #include <quarn/Resource.h>
@@ -160,8 +162,9 @@ namespace
 			Session::activeScene = nullptr;
 			Session::previousScene = nullptr;
 			Session::viewport = nullptr;
-			tovanui::destroy();
+			// The interface's chapter goes with the UI, while the GUI library still stands.
 			delete this->ui;
+			tovanui::destroy();
 			LuaInterface::destroy();
 			mirl::destroy();
 			this->renderSystem.destroy();
@@ -232,4 +235,4 @@ static void BM_SwitchBetweenChapters(benchmark::State& state)
 		state.SkipWithError(e.getMessage().c_str());
 	}
 }
-BENCHMARK(BM_SwitchBetweenChapters)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SwitchBetweenChapters)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(50));

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -245,7 +247,7 @@ static void BM_OpenFonts(benchmark::State& state)
 	}
 	record(state, "open", timer);
 }
-BENCHMARK(BM_OpenFonts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OpenFonts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
 static void BM_FontsAndFirstFrame(benchmark::State& state)
 {
@@ -262,7 +264,7 @@ static void BM_FontsAndFirstFrame(benchmark::State& state)
 	}
 	record(state, "first frame", timer);
 }
-BENCHMARK(BM_FontsAndFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FontsAndFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
 static void BM_FrameFromEmptyCaches(benchmark::State& state)
 {
@@ -280,7 +282,7 @@ static void BM_FrameFromEmptyCaches(benchmark::State& state)
 	record(state, "empty caches", timer);
 	fenro::renderer->destroyAllFonts();
 }
-BENCHMARK(BM_FrameFromEmptyCaches)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FrameFromEmptyCaches)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
 static void BM_FrameCached(benchmark::State& state)
 {
@@ -300,19 +302,19 @@ static void BM_FrameCached(benchmark::State& state)
 	state.counters["draw_calls/frame"] = drawCallsPerFrame;
 	fenro::renderer->destroyAllFonts();
 }
-BENCHMARK(BM_FrameCached)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FrameCached)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
 static void BM_BareFreeTypeOpen(benchmark::State& state)
 {
 	bareFreeType(state, false, "bare open");
 }
-BENCHMARK(BM_BareFreeTypeOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareFreeTypeOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
 static void BM_BareFreeTypeOpenAndRender(benchmark::State& state)
 {
 	bareFreeType(state, true, "bare render");
 }
-BENCHMARK(BM_BareFreeTypeOpenAndRender)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareFreeTypeOpenAndRender)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -105,7 +107,7 @@ int main(int argc, char** argv)
 	// Registered here: the core count is not known before main runs.
 	int cores = tovan::getSystemInfo().cpuCores;
 	benchmark::RegisterBenchmark("BM_DecodeInBackground", BM_DecodeInBackground)->Arg(1)->Arg(cores)
-		->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+		->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();

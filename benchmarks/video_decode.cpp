@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -131,7 +133,7 @@ namespace
 		state.counters["frames"] = (double)oursFrames / n;
 		state.counters["clip_kB"] = bytes.size() / 1024.0;
 	}
-	BENCHMARK(BM_Decode720p)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+	BENCHMARK(BM_Decode720p)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(3.0))->UseRealTime();
 
 	// Frames per second four looping clips get from the given number of workers.
 	double fourClipsOn(int workers, const std::vector<unsigned char>& bytes, int framesWanted)
@@ -196,5 +198,5 @@ namespace
 		state.counters["scaling_4"] = fps[2] / fps[0];
 		state.counters["cores"] = std::thread::hardware_concurrency();
 	}
-	BENCHMARK(BM_FourClipsWorkers)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+	BENCHMARK(BM_FourClipsWorkers)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(2))->UseRealTime();
 }

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Smoke.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +104,7 @@ namespace
 		tovanui::destroy();
 		quarn::Resource::setCwd(savedCwd);
 	}
-	BENCHMARK(BM_VideoObject720p)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+	BENCHMARK(BM_VideoObject720p)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(1))->UseRealTime();
 
 	// The framework's share of a frame: one 1280x720 write into a volatile texture in the
 	// native format, as the video object does for every new frame.

@@ -21,9 +21,13 @@ namespace
 	// A flat colour JPEG, so the decoded colour is exact enough to compare.
 	Bytes flatJpeg(int width, int height)
 	{
-		Bytes pixels;
-		for (int i = 0; i < width * height; ++i)
-			pixels.insert(pixels.end(), { 100, 150, 200 });
+		Bytes pixels((size_t)width * height * 3);
+		for (size_t i = 0; i < pixels.size(); i += 3)
+		{
+			pixels[i] = 100;
+			pixels[i + 1] = 150;
+			pixels[i + 2] = 200;
+		}
 		return imagefixtures::encodeJpeg(width, height, 3, pixels, 100);
 	}
 
