@@ -233,8 +233,15 @@ namespace lua_zspline
 			{ nullptr, nullptr }
 		};
 		LuaInterface::registrationPrefix = "zspline.";
-		LuaInterface::registerClass(LuaInterface::luaState, type.name, functions, metamethods, true, &create);
-		LuaInterface::rememberMetatable(LuaInterface::luaState, type);
+		lua_State* L = LuaInterface::luaState;
+		LuaInterface::registerClass(L, type.name, functions, metamethods, true, &create);
+		LuaInterface::rememberMetatable(L, type);
+		// zspline(...) calls the very function zspline.new is.
+		lua_getglobal(L, type.name);
+		lua_getmetatable(L, -1);
+		lua_getfield(L, -2, "new");
+		lua_setfield(L, -2, "__call");
+		lua_pop(L, 2);
 		LuaInterface::registrationPrefix = "";
 	}
 }

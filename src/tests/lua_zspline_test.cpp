@@ -233,7 +233,7 @@ TEST_F(ZSplineTest, ThePointsTableFirstMakesAnEmptySpline)
 		"local t = s:calcTangent(0.5) local n = s:calcNormal(0.5) "
 		"return s:length(), s:numPoints(), p.x, p.y, t.x, t.y, n.x, n.y"), (std::vector<double>{ 0, 0, 0, 0, 0, 0, 0, 0 }));
 	EXPECT_EQ(this->global("tostring(zspline())"), "zspline(len: 0.00)");
-	EXPECT_EQ(this->global("getmetatable(zspline()) == zspline"), "true");
+	EXPECT_EQ(this->global("getmetatable(zspline()) == zspline and getmetatable(zspline).__call == zspline.new"), "true");
 }
 
 TEST_F(ZSplineTest, NearTheEndOfAnOpenCurveTheLastTangentStands)
