@@ -244,6 +244,12 @@ namespace Session
 		}
 		for (const qstr& name : names)
 		{
+			// Script code comes only from the game's own files (see merge).
+			if (setsScriptCode(name))
+			{
+				qlog::error("kelm", "User setting '" + name + "' not written to '" + path + "': script code is read from the game's files only");
+				continue;
+			}
 			const qstr& value = cfg[name];
 			// A line break would split the line and make the whole file unreadable.
 			if (name.find_first_of("\r\n") != qstr::npos || value.find_first_of("\r\n") != qstr::npos)

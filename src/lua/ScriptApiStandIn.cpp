@@ -32,7 +32,6 @@ namespace lua_kelm
 	}
 }
 
-namespace lua_cfg { void registerFunctions() { } }
 namespace lua_debug { void registerFunctions() { } }
 namespace lua_dialog { void registerFunctions() { } }
 namespace lua_font { void registerFunctions() { } }
@@ -93,7 +92,6 @@ namespace lua_sys { void registerFunctions() { } }
 namespace lua_text { void registerFunctions() { } }
 namespace lua_ui { void registerFunctions() { } }
 namespace lua_util { void registerFunctions() { } }
-namespace lua_vars { void registerFunctions() { } }
 
 namespace lua_object
 {
