@@ -21,9 +21,32 @@ namespace particlefuzz
 		datasetfuzz::writeFile(folder, "fx/sub/dot.png", makePng(2, 3));
 	}
 
+	// Budgets small enough that the largest system a file can ask for runs in a moment: the
+	// budgets, not the fuzzer, keep hostile files in bounds.
+	struct SmallBudgets
+	{
+		int particles = tovanparticle::System::particleBudget;
+		int processParticles = tovanparticle::System::processParticleBudget;
+		long long preUpdateWork = tovanparticle::System::preUpdateWorkBudget;
+
+		SmallBudgets()
+		{
+			tovanparticle::System::particleBudget = 2000;
+			tovanparticle::System::processParticleBudget = 3000;
+			tovanparticle::System::preUpdateWorkBudget = 200000;
+		}
+		~SmallBudgets()
+		{
+			tovanparticle::System::particleBudget = this->particles;
+			tovanparticle::System::processParticleBudget = this->processParticles;
+			tovanparticle::System::preUpdateWorkBudget = this->preUpdateWork;
+		}
+	};
+
 	// The library must be running over a render system, with the resource folder at folder.
 	inline void run(const std::string& folder, const uint8_t* data, size_t size)
 	{
+		SmallBudgets budgets;
 		datasetfuzz::writeFile(folder, "fx/system.xml", std::string((const char*)data, size));
 		tovanparticle::clearCache();
 		std::unique_ptr<tovanparticle::System> system;
@@ -33,23 +56,6 @@ namespace particlefuzz
 			system.reset(new tovanparticle::System(*system));
 		}
 		catch (quarn::exception&)
-		{
-			return;
-		}
-		// Steps cost time in proportion to the particles: huge but valid systems are only loaded.
-		int limits = 0;
-		for (tovanparticle::Space* space : system->getSpaces())
-		{
-			if (space->getPreUpdate() > 20.0f)
-			{
-				return;
-			}
-			for (tovanparticle::Emitter* emitter : space->getEmitters())
-			{
-				limits += emitter->getLimit();
-			}
-		}
-		if (limits > 5000)
 		{
 			return;
 		}

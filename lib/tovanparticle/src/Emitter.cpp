@@ -54,9 +54,9 @@ namespace tovanparticle
 		colorMode(tovan::ColorMode::DEFAULT), colorModeFactor(1.0f), emissionRate(0.0f), duration(-1.0f), delay(0.0f),
 		loopDelay(0.0f), loops(-1), limit(10), reverseRendering(false), life(1.0f, 1.0f), direction(), size(vekta::Vector2(1.0f, 1.0f),
 		vekta::Vector2(1.0f, 1.0f)), scale(1.0f, 1.0f), angle(0.0f, 0.0f), emissionTimer(0.0f), time(0.0f), totalTime(0.0f),
-		running(true), loopCount(0), aliveCount(0), texture(nullptr), space(nullptr), vertices(nullptr), noTextureWarned(false)
+		running(true), loopCount(0), aliveCount(0), texture(nullptr), space(nullptr), vertices(nullptr), vertexCapacity(0),
+		noTextureWarned(false)
 	{
-		this->_setupVertices();
 	}
 
 	Emitter::Emitter(const Emitter& other) :
@@ -65,9 +65,9 @@ namespace tovanparticle
 		loopDelay(other.loopDelay), loops(other.loops), limit(other.limit), reverseRendering(other.reverseRendering),
 		life(other.life), direction(other.direction), size(other.size), scale(other.scale), angle(other.angle),
 		emissionTimer(other.emissionTimer), time(other.time), totalTime(other.totalTime), running(other.running),
-		loopCount(other.loopCount), aliveCount(0), texture(nullptr), space(nullptr), vertices(nullptr), noTextureWarned(false)
+		loopCount(other.loopCount), aliveCount(0), texture(nullptr), space(nullptr), vertices(nullptr), vertexCapacity(0),
+		noTextureWarned(false)
 	{
-		this->_setupVertices();
 	}
 
 	Emitter::~Emitter()
@@ -184,10 +184,29 @@ namespace tovanparticle
 
 	void Emitter::_setupVertices()
 	{
+		const int needed = std::min(this->limit, (int)this->particles.size());
+		int quads = this->vertexCapacity;
+		if (needed > quads)
+		{
+			quads = std::min(this->limit, std::max(needed, std::max(minVertexQuads, quads * 2)));
+		}
+		else if (quads > this->limit)
+		{
+			quads = this->limit;
+		}
+		else if (quads > minVertexQuads && needed <= quads / 4)
+		{
+			quads = std::max(minVertexQuads, needed * 2);
+		}
+		if (quads == this->vertexCapacity)
+		{
+			return;
+		}
 		delete[] this->vertices;
-		this->vertices = new tovan::ColoredTexturedVertex[(size_t)this->limit * 6];
+		this->vertices = (quads > 0 ? new tovan::ColoredTexturedVertex[(size_t)quads * 6] : nullptr);
+		this->vertexCapacity = quads;
 		static const float uv[6][2] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 0.0f, 1.0f }, { 1.0f, 0.0f }, { 0.0f, 1.0f }, { 1.0f, 1.0f } };
-		for (int i = 0; i < this->limit * 6; ++i)
+		for (int i = 0; i < quads * 6; ++i)
 		{
 			this->vertices[i].u = uv[i % 6][0];
 			this->vertices[i].v = uv[i % 6][1];
@@ -217,6 +236,7 @@ namespace tovanparticle
 	{
 		float dt = timeDelta;
 		this->_dropDeadParticles();
+		this->_setupVertices();
 		this->aliveCount = 0;
 		for (Particle* particle : this->particles)
 		{
@@ -287,6 +307,7 @@ namespace tovanparticle
 			{
 				count = (int)wanted;
 			}
+			count = this->space->_particleRoom(count);
 			this->aliveCount += count;
 			for (int j = 0; j < count; ++j)
 			{
@@ -365,6 +386,7 @@ namespace tovanparticle
 		particle->scale = (this->scale.isConstant() ? this->scale.min : (this->scale.max - this->scale.min) * randomUnit() + this->scale.min);
 		particle->angle = (this->angle.isConstant() ? this->angle.min : (this->angle.max - this->angle.min) * randomUnit() + this->angle.min);
 		this->particles.push_back(particle);
+		this->_setupVertices();
 		this->space->_addNewParticle(timeDelta);
 	}
 
@@ -394,8 +416,9 @@ namespace tovanparticle
 		const float textureWidth = (float)this->texture->getWidth();
 		const float textureHeight = (float)this->texture->getHeight();
 		int vertexCount = 0;
-		// The vertex array holds limit quads; a lowered limit draws the oldest (newest) ones.
-		const int maxVertices = this->limit * 6;
+		// The array holds the listed particles up to the limit; a lowered limit draws the
+		// oldest (newest) ones.
+		const int maxVertices = this->vertexCapacity * 6;
 		tovan::Color lastColor(0, 0, 0, 0);
 		uint32_t lastNative = renderSystem->getNativeColorUInt(lastColor);
 		auto drawParticle = [&](const Particle* particle)

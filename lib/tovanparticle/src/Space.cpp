@@ -9,6 +9,7 @@
 #include "tovanparticle/Affector.h"
 #include "tovanparticle/Emitter.h"
 #include "tovanparticle/Particle.h"
+#include "tovanparticle/System.h"
 #include "tovanparticle/tovanparticleMain.h"
 
 namespace tovanparticle
@@ -17,16 +18,19 @@ namespace tovanparticle
 	// were tuned with it.
 	static const float preUpdateStep = 0.05f;
 
+	int Space::processParticleCount = 0;
+
 	Space::Space(const qstr& name) :
 		SpaceObject(name, "Space"), currentParticle(nullptr), preUpdate(0.0f), fixedTimeStep(0.0f), up(0.0f, 1.0f, 0.0f),
-		system(nullptr), particleCount(0), preUpdated(false), timeAccumulator(0.0f), stepsCapWarned(false)
+		system(nullptr), particleCount(0), preUpdated(false), timeAccumulator(0.0f), stepsCapWarned(false), preUpdating(false),
+		preUpdateWork(0), processBudgetWarned(false)
 	{
 	}
 
 	Space::Space(const Space& other) :
 		SpaceObject(other), AffectorContainer(), currentParticle(nullptr), preUpdate(other.preUpdate),
 		fixedTimeStep(other.fixedTimeStep), up(other.up), system(nullptr), particleCount(0), preUpdated(other.preUpdated),
-		timeAccumulator(0.0f), stepsCapWarned(false)
+		timeAccumulator(0.0f), stepsCapWarned(false), preUpdating(false), preUpdateWork(0), processBudgetWarned(false)
 	{
 	}
 
@@ -36,10 +40,85 @@ namespace tovanparticle
 		{
 			delete emitter;
 		}
+		this->_countParticles(-(int)this->particles.size());
 		for (Particle* particle : this->particles)
 		{
 			delete particle;
 		}
+		this->_refundPreUpdate();
+	}
+
+	qstr Space::_owner() const
+	{
+		if (this->system == nullptr)
+		{
+			return "Space '" + this->name + "'";
+		}
+		return "Particle system '" + (this->system->getFilename() != "" ? this->system->getFilename() : this->system->getName()) + "'";
+	}
+
+	void Space::_countParticles(int delta)
+	{
+		processParticleCount += delta;
+		if (this->system != nullptr)
+		{
+			this->system->_addParticleCount(delta);
+		}
+	}
+
+	int Space::_particleRoom(int wanted)
+	{
+		int room = wanted;
+		if (this->system != nullptr)
+		{
+			int left = std::max(0, System::particleBudget - this->system->getParticleCount());
+			if (left < room)
+			{
+				room = left;
+				if (this->system->_firstWarning(System::SystemParticles))
+				{
+					qlog::warnf(logTag, "%s holds %d particles, its budget; emission waits until some die!", this->_owner().c_str(),
+						System::particleBudget);
+				}
+			}
+		}
+		int left = std::max(0, System::processParticleBudget - processParticleCount);
+		if (left < room)
+		{
+			room = left;
+			bool first = (this->system != nullptr ? this->system->_firstWarning(System::ProcessParticles) : !this->processBudgetWarned);
+			this->processBudgetWarned = true;
+			if (first)
+			{
+				qlog::warnf(logTag, "%s waits to emit: all particle systems together hold %d particles, their budget!",
+					this->_owner().c_str(), System::processParticleBudget);
+			}
+		}
+		return room;
+	}
+
+	void Space::_refundPreUpdate()
+	{
+		if (this->system != nullptr)
+		{
+			this->system->_addPreUpdateWork(-this->preUpdateWork);
+		}
+		this->preUpdateWork = 0;
+	}
+
+	bool Space::_preUpdateRoom()
+	{
+		long long spent = (this->system != nullptr ? this->system->getPreUpdateWork() : this->preUpdateWork);
+		if (spent < System::preUpdateWorkBudget)
+		{
+			return true;
+		}
+		if (this->system == nullptr || this->system->_firstWarning(System::PreUpdateWork))
+		{
+			qlog::warnf(logTag, "%s: the pre-update of space '%s' stops at the budget of %lld particle steps!", this->_owner().c_str(),
+				this->name.c_str(), System::preUpdateWorkBudget);
+		}
+		return false;
 	}
 
 	qarray<PropertyDescription> Space::getPropertyDescriptions() const
@@ -121,28 +200,27 @@ namespace tovanparticle
 			return;
 		}
 		float steps = this->preUpdate * 10.0f;
-		if (!(steps < (float)(maxPreUpdateSteps + 1)))
+		bool capped = !(steps < (float)(maxPreUpdateSteps + 1));
+		int count = (capped ? maxPreUpdateSteps : (int)steps);
+		if (capped)
 		{
 			qlog::warnf(logTag, "Space '%s': pre_update %f is cut to %d steps!", this->name.c_str(), this->preUpdate, maxPreUpdateSteps);
-			for (int i = 0; i < maxPreUpdateSteps; ++i)
-			{
-				this->update(preUpdateStep);
-			}
-			return;
 		}
-		int count = (int)steps;
-		for (int i = 0; i < count; ++i)
+		this->preUpdating = true;
+		bool room = true;
+		for (int i = 0; i < count && (room = this->_preUpdateRoom()); ++i)
 		{
 			this->update(preUpdateStep);
 		}
-		if (this->preUpdate != (float)count)
+		if (room && !capped && this->preUpdate != (float)count)
 		{
 			float rest = std::fmod(this->preUpdate, preUpdateStep);
-			if (rest > 0.0f)
+			if (rest > 0.0f && this->_preUpdateRoom())
 			{
 				this->update(rest);
 			}
 		}
+		this->preUpdating = false;
 	}
 
 	void Space::_affect(Particle* particle, float timeDelta)
@@ -190,22 +268,37 @@ namespace tovanparticle
 				emitter->_dropDeadParticles();
 			}
 		}
+		int deleted = 0;
 		while (this->particles.size() > 0 && !this->particles.front()->isAlive())
 		{
 			delete this->particles.front();
 			this->particles.pop_front();
+			++deleted;
+		}
+		this->_countParticles(-deleted);
+		if (this->preUpdating)
+		{
+			long long work = 1 + (long long)this->emitters.size() + (long long)this->particles.size() * (1 + (long long)this->affectors.size());
+			this->preUpdateWork += work;
+			if (this->system != nullptr)
+			{
+				this->system->_addPreUpdateWork(work);
+			}
 		}
 	}
 
 	void Space::_addNewParticle(float timeDelta)
 	{
 		this->particles.push_back(this->currentParticle);
+		this->_countParticles(1);
 		++this->particleCount;
 		this->_affect(this->currentParticle, timeDelta);
 	}
 
 	void Space::reset()
 	{
+		this->_countParticles(-(int)this->particles.size());
+		this->_refundPreUpdate();
 		for (Particle* particle : this->particles)
 		{
 			delete particle;

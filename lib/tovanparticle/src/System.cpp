@@ -9,7 +9,15 @@
 
 namespace tovanparticle
 {
-	System::System(const qstr& filename, const qstr& name) : ActiveObject(name, "System"), filename(filename), loaded(false)
+	// 100,000 is one emitter at its largest limit. 250,000 held particles cost about 100 MB
+	// with their vertices and some 25 ms a frame in an optimized build. 10 million particle
+	// steps of pre-update take about half a second there.
+	int System::particleBudget = 100000;
+	int System::processParticleBudget = 250000;
+	long long System::preUpdateWorkBudget = 10000000;
+
+	System::System(const qstr& filename, const qstr& name) :
+		ActiveObject(name, "System"), filename(filename), loaded(false), particleCount(0), preUpdateWork(0), budgetsWarned(0)
 	{
 	}
 
@@ -62,7 +70,15 @@ namespace tovanparticle
 		}
 		this->spaces << space;
 		space->_setSystem(this);
+		this->particleCount += (int)space->getParticles().size();
 		return true;
+	}
+
+	bool System::_firstWarning(Budget budget)
+	{
+		bool first = ((this->budgetsWarned & budget) == 0);
+		this->budgetsWarned |= budget;
+		return first;
 	}
 
 	Space* System::getSpace(const qstr& name) const

@@ -66,6 +66,24 @@ namespace tovanparticle
 			}
 		}
 		this->_resolveReferences();
+		this->_checkLimits();
+	}
+
+	void System::_checkLimits()
+	{
+		long long limits = 0;
+		for (Space* space : this->spaces)
+		{
+			for (Emitter* emitter : space->getEmitters())
+			{
+				limits += emitter->getLimit();
+			}
+		}
+		if (limits > particleBudget)
+		{
+			qlog::warnf(logTag, "Particle system '%s': its emitters' limits add up to %lld particles, over the budget of %d it holds at once!",
+				this->filename.c_str(), limits, particleBudget);
+		}
 	}
 
 	void System::_loadSpace(qxml::Node* node)
@@ -221,7 +239,8 @@ namespace tovanparticle
 	}
 
 	System::System(const System& other) :
-		ActiveObject(other), AffectorContainer(), filename(other.filename), loaded(other.loaded)
+		ActiveObject(other), AffectorContainer(), filename(other.filename), loaded(other.loaded), particleCount(0), preUpdateWork(0),
+		budgetsWarned(0)
 	{
 		try
 		{

@@ -36,11 +36,13 @@ namespace tovanparticle
 			HollowCylinder = 6
 		};
 
-		// The largest limit accepted: the vertex array holds limit x 6 vertices.
+		// The largest limit accepted.
 		static constexpr int maxLimit = 100000;
+		// The fewest quads a vertex array is made for.
+		static constexpr int minVertexQuads = 16;
 
 		Emitter(const qstr& name);
-		// Settings and running state; no particles, texture or space, vertices of its own.
+		// Settings and running state; no particles, texture, space or vertices.
 		Emitter(const Emitter& other);
 		// Frees the vertices and the particle list, not the particles (the space's).
 		~Emitter() override;
@@ -51,19 +53,22 @@ namespace tovanparticle
 		// enumerations and a limit outside 0..maxLimit are warned about and leave the setting.
 		bool setProperty(const qstr& name, const qstr& value);
 
-		// Drops dead particles from the front, then times and emits.
+		// Drops dead particles from the front, then times and emits as many as the budgets of
+		// its space leave room for.
 		void update(float timeDelta);
 		// Forgets the dead particles at the front of its list (the space deletes them).
 		void _dropDeadParticles();
 		// Makes one particle inside the shape from the ranges and hands it to the space.
 		void _createParticle(float timeDelta);
 		// The alive particles as quads offset by offset, at most limit of them; the second
-		// form tints them. Nothing without a texture (warned once).
+		// form tints them. Nothing without a texture (warned once). Never allocates.
 		void draw(vekta::Vector2 offset);
 		void draw(tovan::Color color, vekta::Vector2 offset);
 		// Back to the start: timers, loop counter and alive count zero, running, no particles.
 		void reset();
-		// (Re)makes the vertex array for the current limit.
+		// Fits the vertex array to the particles, so that it is made as they are born and not
+		// for the limit at load: grows (doubling) to hold the listed particles up to the limit,
+		// and shrinks to twice them when they fill no more than a quarter of it.
 		void _setupVertices();
 
 		Type getType() const { return this->type; }
@@ -80,7 +85,7 @@ namespace tovanparticle
 		float getLoopDelay() const { return this->loopDelay; }
 		int getLoops() const { return this->loops; }
 		int getLimit() const { return this->limit; }
-		// Clamped to 0..maxLimit; a change remakes the vertex array and keeps the particles.
+		// Clamped to 0..maxLimit; a lower limit shrinks the vertex array, the particles stay.
 		void setLimit(int value);
 		bool isReverseRendering() const { return this->reverseRendering; }
 		Range<float> getLife() const { return this->life; }
@@ -106,6 +111,8 @@ namespace tovanparticle
 		void _setSpace(Space* value) { this->space = value; }
 		const qdeque<Particle*>& getParticles() const { return this->particles; }
 		const tovan::ColoredTexturedVertex* getVertices() const { return this->vertices; }
+		// Quads the vertex array holds.
+		int getVertexCapacity() const { return this->vertexCapacity; }
 
 	protected:
 		Type type;
@@ -137,6 +144,7 @@ namespace tovanparticle
 		Space* space;
 		qdeque<Particle*> particles;
 		tovan::ColoredTexturedVertex* vertices;
+		int vertexCapacity;
 		bool noTextureWarned;
 
 		// Both draw forms; tint null draws the particles' own colours.

@@ -50,6 +50,11 @@ namespace tovanparticle
 		bool addEmitter(Emitter* emitter);
 		// Takes the emitter's currentParticle and runs the affectors on it once.
 		void _addNewParticle(float timeDelta);
+		// How many of the wanted new particles the system's and the process's particle budgets
+		// leave room for; warns once per system (or space without one) when they cut.
+		int _particleRoom(int wanted);
+		// Particles held by every space of the process.
+		static int getProcessParticleCount() { return processParticleCount; }
 
 		float getPreUpdate() const { return this->preUpdate; }
 		void setPreUpdate(float value) { this->preUpdate = value; }
@@ -62,6 +67,8 @@ namespace tovanparticle
 		const qdeque<Particle*>& getParticles() const { return this->particles; }
 		int getParticleCount() const { return this->particleCount; }
 		bool isPreUpdated() const { return this->preUpdated; }
+		// The work of its latest pre-update, in the system's units of particle steps.
+		long long getPreUpdateWork() const { return this->preUpdateWork; }
 		float getTimeAccumulator() const { return this->timeAccumulator; }
 
 		// The particle an emitter is creating.
@@ -81,9 +88,24 @@ namespace tovanparticle
 		// Where the affectors add up a particle's displacement.
 		vekta::Vector3 movement;
 		bool stepsCapWarned;
+		// True while the pre-update's steps run; their work is charged to the system.
+		bool preUpdating;
+		long long preUpdateWork;
+		// Warned about the process budget (spaces without a system only).
+		bool processBudgetWarned;
+		static int processParticleCount;
 
 		// Runs the affectors on the particle and moves it by their displacement and its velocity.
 		void _affect(Particle* particle, float timeDelta);
 		void _preUpdate();
+		// False, with a warning, once the pre-update work of the system (or of this space
+		// without one) has reached the budget.
+		bool _preUpdateRoom();
+		// Counts particles made or deleted into the system's and the process's counts.
+		void _countParticles(int delta);
+		// "Particle system 'file'" or, without a system, "Space 'name'".
+		qstr _owner() const;
+		// Gives the work of the last pre-update back to the system.
+		void _refundPreUpdate();
 	};
 }

@@ -21,6 +21,22 @@ namespace tovanparticle
 	class System : public ActiveObject, public AffectorContainer
 	{
 	public:
+		// What a file can make the game spend. Particles are counted while held (alive, or dead
+		// and waiting to leave their space's queue): by one system and by every space of the
+		// process together. Pre-update work is counted in particle steps (each particle a step
+		// touches, once plus once per affector, and one per emitter and step), over the pending
+		// pre-updates of one system. A system inside them runs as if they were not there; tests
+		// and the fuzzer lower them.
+		static int particleBudget;
+		static int processParticleBudget;
+		static long long preUpdateWorkBudget;
+		enum Budget
+		{
+			SystemParticles = 1,
+			ProcessParticles = 2,
+			PreUpdateWork = 4
+		};
+
 		System(const qstr& filename, const qstr& name);
 		// The clone: rebuilt from the other's settings and stored affector attributes, sharing
 		// its cached textures. Raises what reference resolution raises, leaving nothing behind.
@@ -50,6 +66,15 @@ namespace tovanparticle
 
 		qstr getFilename() const { return this->filename; }
 		bool isLoaded() const { return this->loaded; }
+		// Particles held by the system's spaces.
+		int getParticleCount() const { return this->particleCount; }
+		// The pre-update work its spaces did since their last reset.
+		long long getPreUpdateWork() const { return this->preUpdateWork; }
+		// Kept by the spaces.
+		void _addParticleCount(int delta) { this->particleCount += delta; }
+		void _addPreUpdateWork(long long delta) { this->preUpdateWork += delta; }
+		// Each budget is warned about once per system: true the first time it is asked.
+		bool _firstWarning(Budget budget);
 
 	protected:
 		qstr filename;
@@ -64,6 +89,10 @@ namespace tovanparticle
 		qmap<Affector*, qmap<qstr, qstr>> affectorAttributes;
 		qmap<Space*, qarray<qstr>> spaceAffectorReferences;
 		qmap<Emitter*, qstr> emitterTextureReferences;
+		int particleCount;
+		long long preUpdateWork;
+		// A bit per budget already warned about.
+		int budgetsWarned;
 
 		void _loadSpace(qxml::Node* node);
 		void _loadEmitter(qxml::Node* node, Space* space);
@@ -75,5 +104,7 @@ namespace tovanparticle
 		Affector* _createAffector(const qmap<qstr, qstr>& attributes);
 		// Deletes everything the system owns.
 		void _clear();
+		// Warns when the emitters' limits together pass the particle budget.
+		void _checkLimits();
 	};
 }
