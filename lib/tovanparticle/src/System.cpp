@@ -9,9 +9,9 @@
 
 namespace tovanparticle
 {
-	// 100,000 is one emitter at its largest limit. 250,000 held particles cost about 100 MB
-	// with their vertices and some 25 ms a frame in an optimized build. 10 million particle
-	// steps of pre-update take about half a second there.
+	// 100,000 is one emitter at its largest limit. 250,000 held particles take about 60 MB with
+	// their vertices and some 15 ms a frame in an optimized build. 10 million particle steps
+	// of pre-update take a few tenths of a second there, four times what a busy scene needs.
 	int System::particleBudget = 100000;
 	int System::processParticleBudget = 250000;
 	long long System::preUpdateWorkBudget = 10000000;
