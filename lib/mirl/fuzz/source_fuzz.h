@@ -1,5 +1,6 @@
 #pragma once
-// Runs a source over arbitrary file bytes: open, whole load, chunked load, rewind.
+// Runs a source over arbitrary file bytes: open (its header values checked), whole load,
+// chunked load, rewind.
 
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kelmaudio/Types.h"
 #include "mirl/Source.h"
 #include "quarn/Resource.h"
 #include "quarn/qlog.h"
@@ -38,6 +40,12 @@ namespace mirlfuzz
 			if (!source.open())
 			{
 				continue;
+			}
+			// An open source's header values are ones the device can play.
+			if (source.getSamplingRate() < (int)kelmaudio::FrequencyMin ||
+			    source.getSamplingRate() > (int)kelmaudio::FrequencyMax || !(source.getDuration() >= 0.0f))
+			{
+				__builtin_trap();
 			}
 			quarn::Stream whole;
 			if (source.getSize() <= (1 << 24))

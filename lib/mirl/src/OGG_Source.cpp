@@ -85,8 +85,10 @@ namespace mirl
 		}
 		if (info->channels > MAX_CHANNELS)
 		{
-			qlog::error(logTag, "OGG: more than two channels: " + this->fileName);
-			this->close();
+			return this->_refuse("OGG", "more than two channels");
+		}
+		if (!this->_acceptRate("OGG", info->rate))
+		{
 			return false;
 		}
 		this->channels = info->channels;
@@ -95,9 +97,7 @@ namespace mirl
 		const ogg_int64_t bytes = (frames > 0 ? frames * this->channels * 2 : 0);
 		if (bytes > INT_MAX)
 		{
-			qlog::error(logTag, "OGG: data too large: " + this->fileName);
-			this->close();
-			return false;
+			return this->_refuse("OGG", "data too large");
 		}
 		this->size = (int)bytes;
 		this->duration = (float)((double)(frames > 0 ? frames : 0) / this->samplingRate);

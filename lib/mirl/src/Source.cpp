@@ -1,5 +1,7 @@
 #include "mirl/Source.h"
 
+#include "kelmaudio/Types.h"
+
 #include "mirl/mirlMain.h"
 #include "quarn/File.h"
 #include "quarn/Resource.h"
@@ -108,6 +110,26 @@ namespace mirl
 	void Source::_logNotOpen() const
 	{
 		qlog::error(logTag, "File not open: " + this->fileName);
+	}
+
+	bool Source::_refuse(const char* format, const qstr& reason)
+	{
+		qlog::error(logTag, qstr(format) + ": " + reason + ": " + this->fileName);
+		this->size = 0;
+		this->close();
+		return false;
+	}
+
+	bool Source::_acceptRate(const char* format, int64_t rate)
+	{
+		// A rate the device refuses would only fail later, when the sound is played, and one
+		// beyond an int turns negative and makes every duration nonsense.
+		if (rate < (int64_t)kelmaudio::FrequencyMin || rate > (int64_t)kelmaudio::FrequencyMax)
+		{
+			return this->_refuse(format, qsprintf("sampling rate of %lld Hz outside %u..%u Hz", (long long)rate,
+				kelmaudio::FrequencyMin, kelmaudio::FrequencyMax));
+		}
+		return true;
 	}
 
 	void Source::_deleteStream()

@@ -68,9 +68,9 @@ namespace mirl
 					return this->_refuse("format chunk cut short");
 				}
 				this->channels = (int)readLE(format + 2, 2);
-				this->samplingRate = (int)std::min<uint32_t>(readLE(format + 4, 4), INT_MAX);
+				const uint32_t rate = readLE(format + 4, 4);
 				this->bitsPerSample = (int)readLE(format + 14, 2);
-				if (this->channels == 0 || this->samplingRate == 0 || this->bitsPerSample == 0)
+				if (this->channels == 0 || rate == 0 || this->bitsPerSample == 0)
 				{
 					return this->_refuse("no channels, rate or sample size");
 				}
@@ -78,6 +78,12 @@ namespace mirl
 				{
 					return this->_refuse("more than two channels");
 				}
+				if (!this->_acceptRate("WAV", rate))
+				{
+					this->dataRanges.clear();
+					return false;
+				}
+				this->samplingRate = (int)rate;
 			}
 			else if (memcmp(header, "data", 4) == 0)
 			{
@@ -112,11 +118,8 @@ namespace mirl
 
 	bool WAV_Source::_refuse(const char* reason)
 	{
-		qlog::error(logTag, qstr("WAV: ") + reason + ": " + this->fileName);
-		this->size = 0;
 		this->dataRanges.clear();
-		this->close();
-		return false;
+		return Source::_refuse("WAV", reason);
 	}
 
 	void WAV_Source::rewind()

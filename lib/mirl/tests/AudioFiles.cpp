@@ -93,7 +93,7 @@ namespace mirltest
 		return result;
 	}
 
-	std::string oggFile(const std::vector<float>& samples, int channels, int rate)
+	std::string oggFile(const std::vector<float>& samples, int channels, int rate, uint32_t statedRate)
 	{
 		vorbis_info info;
 		vorbis_info_init(&info);
@@ -110,6 +110,16 @@ namespace mirltest
 		ogg_page page;
 		ogg_packet header, commentPacket, codePacket;
 		vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codePacket);
+		// The identification header: type, "vorbis", version (4 bytes), channels, then the rate.
+		std::vector<unsigned char> identification(header.packet, header.packet + header.bytes);
+		if (statedRate != 0 && identification.size() >= 16)
+		{
+			for (int i = 0; i < 4; ++i)
+			{
+				identification[12 + i] = (unsigned char)(statedRate >> (8 * i));
+			}
+			header.packet = identification.data();
+		}
 		ogg_stream_packetin(&stream, &header);
 		ogg_stream_packetin(&stream, &commentPacket);
 		ogg_stream_packetin(&stream, &codePacket);

@@ -30,8 +30,9 @@ namespace mirltest
 	// A PCM WAV file of the bytes.
 	std::string wavFile(int channels, int rate, int bits, const std::vector<unsigned char>& data);
 
-	// Ogg Vorbis of the samples (frames x channels, -1..1) through libvorbisenc.
-	std::string oggFile(const std::vector<float>& samples, int channels, int rate);
+	// Ogg Vorbis of the samples (frames x channels, -1..1) through libvorbisenc. A stated
+	// rate other than 0 replaces the rate in the identification header (any 32-bit value).
+	std::string oggFile(const std::vector<float>& samples, int channels, int rate, uint32_t statedRate = 0);
 	std::vector<float> sineFloat(int frames, int channels, int rate, double frequency, double amplitude);
 
 	// Writes the file, creating its folders.

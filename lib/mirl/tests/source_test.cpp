@@ -137,7 +137,7 @@ TEST_F(SourceTest, HostileWavHeadersAreRefusedWithoutACrash)
 		{"zero bits", wavBytes({fmtChunk(1, 8000, 0), dataChunk({1, 2})}), "no channels"},
 		{"six channels", wavBytes({fmtChunk(6, 8000, 16), dataChunk({1, 2})}), "more than two channels"},
 		{"fmt cut short by the file", std::string("RIFF\x10\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24), "cut short"},
-		{"less than a byte per second", wavBytes({fmtChunk(1, 1, 4), dataChunk({1})}), "less than one byte"},
+		{"a rate below what the device plays", wavBytes({fmtChunk(1, 1, 4), dataChunk({1})}), "WAV: sampling rate of 1 Hz"},
 	};
 	for (const Case& c : cases)
 	{
@@ -306,6 +306,55 @@ TEST_F(SourceTest, RealOggFilesAndBrokenOnes)
 		EXPECT_EQ(window.size(), 262144);
 	}
 	EXPECT_TRUE(log.contains("ERROR: OGG: error reading data!"));
+}
+
+TEST_F(SourceTest, RatesTheDeviceCannotPlayAreRefusedAtOpen)
+{
+	// A header rate is 32 bits unsigned in both formats; the device plays 100..200000 Hz.
+	const std::vector<float> samples = sineFloat(2000, 1, 8000, 440, 0.5);
+	const struct
+	{
+		uint32_t rate;
+		bool opens;
+	} cases[] = {
+		{0xFFFFFFFFu, false}, // would read as -1 Hz
+		{0x80000000u, false}, // would read as INT_MIN
+		{200001, false},
+		{99, false},
+		{200000, true},
+		{100, true},
+	};
+	for (const auto& c : cases)
+	{
+		for (const char* format : {"OGG", "WAV"})
+		{
+			SCOPED_TRACE(std::string(format) + " at " + std::to_string(c.rate) + " Hz");
+			const bool ogg = std::strcmp(format, "OGG") == 0;
+			const std::string bytes = ogg ? oggFile(samples, 1, 8000, c.rate) :
+				wavBytes({{"fmt ", fmtChunk(1, 8000, 16).payload.replace(4, 4, std::string((const char*)&c.rate, 4))},
+					dataChunk(bytesOf(sine(2000, 1, 8000, 440, 0.5)))});
+			const std::string name = this->put(ogg ? "rate.ogg" : "rate.wav", bytes);
+			std::unique_ptr<mirl::Source> source;
+			if (ogg)
+				source.reset(new mirl::OGG_Source(name.c_str(), mirl::RAM, 0));
+			else
+				source.reset(new mirl::WAV_Source(name.c_str(), mirl::RAM, 0));
+			kelmtest::LogCapture log;
+			EXPECT_EQ(source->open(), c.opens);
+			if (c.opens)
+			{
+				EXPECT_EQ(source->getSamplingRate(), (int)c.rate);
+				EXPECT_FLOAT_EQ(source->getDuration(), 2000.0f / (float)c.rate);
+				continue;
+			}
+			EXPECT_FALSE(source->isOpen());
+			EXPECT_EQ(source->getSize(), 0);
+			EXPECT_EQ(log.count(qsprintf("ERROR: %s: sampling rate of %u Hz outside 100..200000 Hz: %s", format, c.rate,
+				name.c_str())), 1);
+			quarn::Stream out;
+			EXPECT_EQ(source->loadChunk(out, 100), 0);
+		}
+	}
 }
 
 TEST_F(SourceTest, FlacAndUnknownFormatsYieldNothing)

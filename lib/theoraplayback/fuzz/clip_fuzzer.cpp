@@ -2,6 +2,7 @@
 // The first byte picks the input: odd, a generated clip (shape from the next bytes) with
 // the rest of the input as byte damage, so the fuzzer starts from valid data without a
 // seed corpus; even, the input itself as the file. The last bytes steer the playback.
+// Seeds (fuzz/seeds) start with an even byte and hold a hostile file.
 
 #include <cstdint>
 #include <cstring>
@@ -107,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	VideoClip* clip = nullptr;
 	try
 	{
-		clip = manager->createVideoClip(new MemoryFileDataSource(copy, (unsigned)bytes.size(), "fuzz"), mode, 2);
+		// As many frames ahead as the video object asks for.
+		clip = manager->createVideoClip(new MemoryFileDataSource(copy, (unsigned)bytes.size(), "fuzz"), mode, 16);
 	}
 	catch (_GenericException&)
 	{
@@ -116,6 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (clip == nullptr)
 	{
 		return 0;
+	}
+	// Whatever the header states, the frames decoded ahead stay within the budget.
+	const size_t frameBytes = (size_t)getBytesPerPixel(mode) * (size_t)clip->getHeight() * (size_t)clip->getStride();
+	if (frameBytes * (size_t)clip->getFrameQueue()->getSize() > manager->getFrameMemoryBudget())
+	{
+		__builtin_trap();
 	}
 	clip->setAutoRestart((kind & 8) != 0);
 	const int seekTo = input.next();

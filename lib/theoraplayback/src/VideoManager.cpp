@@ -32,7 +32,7 @@ namespace theoraplayback
 		return manager;
 	}
 
-	VideoManager::VideoManager(int workerThreadCount)
+	VideoManager::VideoManager(int workerThreadCount) : frameMemoryBudget(VideoClip::defaultFrameMemoryBudget)
 	{
 		if (workerThreadCount < 1)
 		{
@@ -83,12 +83,18 @@ namespace theoraplayback
 			lock.release();
 			return nullptr;
 		}
+		clip->frameMemoryBudget = this->frameMemoryBudget;
 		// From here on the clip owns the source, also when loading fails.
 		clip->load(source.release());
 		clip->decodeNextFrame();
 		this->clips.push_back(clip.get());
 		lock.release();
 		return clip.release();
+	}
+
+	void VideoManager::setFrameMemoryBudget(size_t bytes)
+	{
+		this->frameMemoryBudget = bytes > 0 ? bytes : VideoClip::defaultFrameMemoryBudget;
 	}
 
 	VideoClip* VideoManager::createVideoClip(const std::string& filename, int outputMode, int numPrecachedOverride,

@@ -209,6 +209,90 @@ TEST_F(TheoraClip, BadDataFailsLoadWithAClearError)
 	}
 }
 
+TEST_F(TheoraClip, PicturesBeyondTheBudgetAreRefusedBeforeAllocating)
+{
+	// Small files whose header claims a huge picture.
+	const struct
+	{
+		int width, height;
+		bool power2Stride;
+		const char* message;
+	} cases[] = {
+		{16400, 16, false, "Video frame too large (16400x16): MEM:clip.ogv"},
+		{16384, 4112, false, "Video picture of 16384x4112 pixels exceeds the budget of 67108864 pixels: MEM:clip.ogv"},
+		// Within the pixels, but a power-of-two stride doubles the row: 16384 x 8176 x 4 bytes.
+		{8208, 8176, true,
+		 "Video frame of 535822336 bytes exceeds the frame memory budget of 268435456 bytes: MEM:clip.ogv"},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.message);
+		ClipOptions options;
+		options.frames = 2;
+		options.declaredWidth = c.width;
+		options.declaredHeight = c.height;
+		const std::vector<unsigned char> bytes = makeClip(options);
+		EXPECT_LT(bytes.size(), 8000u);
+		try
+		{
+			this->manager->createVideoClip(memorySource(bytes), TH_BGRX, 16, c.power2Stride);
+			ADD_FAILURE() << "loaded";
+		}
+		catch (_GenericException& e)
+		{
+			EXPECT_EQ(e.getErrorText(), c.message);
+		}
+		EXPECT_TRUE(this->manager->getClips().empty());
+	}
+}
+
+TEST_F(TheoraClip, FrameQueueStaysWithinTheMemoryBudget)
+{
+	EXPECT_EQ(this->manager->getFrameMemoryBudget(), 256u * 1024u * 1024u);
+	// A header of 8192 x 8192 (the largest picture) asked for 16 frames ahead, as the video
+	// object asks: one frame of 256 MB, not sixteen.
+	ClipOptions huge;
+	huge.frames = 2;
+	huge.declaredWidth = 8192;
+	huge.declaredHeight = 8192;
+	VideoClip* clip = this->manager->createVideoClip(memorySource(makeClip(huge)), TH_BGRX, 16);
+	EXPECT_EQ(clip->getFrameQueue()->getSize(), 1);
+	EXPECT_EQ(clip->getNumPrecachedFrames(), 1);
+	EXPECT_EQ(this->log.count("MEM:clip.ogv: caching 1 of 16 frames ahead, frames of 268435456 bytes within the frame "
+	                          "memory budget of 268435456 bytes"),
+	          1);
+	this->manager->destroyVideoClip(clip);
+
+	// Frames of 64 x 48 x 3 bytes under a budget of three and a bit: three ahead, and the
+	// clip still plays every frame in order.
+	const int frameBytes = 64 * 48 * 3;
+	this->manager->setFrameMemoryBudget(3 * frameBytes + 100);
+	this->log.clear();
+	clip = this->open(clipOf(20), TH_YUV, 8);
+	EXPECT_EQ(clip->getFrameQueue()->getSize(), 3);
+	EXPECT_EQ(this->log.count("caching 3 of 8 frames ahead"), 1);
+	clip->update(0.5f / 25.0f);
+	EXPECT_EQ(this->play(clip, 25, 1.0f / 25.0f), range(0, 20));
+	// Fewer frames than fit: as asked, no line.
+	clip = this->open(clipOf(2), TH_YUV, 2);
+	EXPECT_EQ(clip->getFrameQueue()->getSize(), 2);
+	EXPECT_EQ(this->log.count("frames ahead"), 1);
+
+	// Not even one frame fits: refused.
+	this->manager->setFrameMemoryBudget(frameBytes - 1);
+	try
+	{
+		this->open(clipOf(2), TH_YUV, 8);
+		ADD_FAILURE() << "loaded";
+	}
+	catch (_GenericException& e)
+	{
+		EXPECT_EQ(e.getErrorText(), "Video frame of 9216 bytes exceeds the frame memory budget of 9215 bytes: MEM:clip.ogv");
+	}
+	this->manager->setFrameMemoryBudget(0);
+	EXPECT_EQ(this->manager->getFrameMemoryBudget(), VideoClip::defaultFrameMemoryBudget);
+}
+
 TEST_F(TheoraClip, MissingFileIsLoggedAndThrown)
 {
 	try

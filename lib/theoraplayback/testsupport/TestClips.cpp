@@ -38,6 +38,24 @@ namespace theoraplayback_test
 			}
 		}
 
+		// Writes a coded frame and a picture of that size, at offset 0, into a Theora
+		// identification header (big-endian fields after the 7-byte id and the version).
+		void stateFrameSize(std::vector<unsigned char>& header, int width, int height)
+		{
+			const auto put = [&header](int at, unsigned value, int bytes) {
+				for (int i = 0; i < bytes; ++i)
+				{
+					header[(size_t)(at + i)] = (unsigned char)(value >> (8 * (bytes - 1 - i)));
+				}
+			};
+			put(10, (unsigned)width / 16, 2);
+			put(12, (unsigned)height / 16, 2);
+			put(14, (unsigned)width, 3);
+			put(17, (unsigned)height, 3);
+			put(20, 0, 1);
+			put(21, 0, 1);
+		}
+
 		// A mono 22050 Hz sine, encoded block by block.
 		class VorbisWriter
 		{
@@ -226,6 +244,12 @@ namespace theoraplayback_test
 		ogg_packet packet;
 		if (th_encode_flushheader(encoder, &comment, &packet) > 0)
 		{
+			std::vector<unsigned char> identification(packet.packet, packet.packet + packet.bytes);
+			if (options.declaredWidth > 0 && options.declaredHeight > 0 && identification.size() >= 22)
+			{
+				stateFrameSize(identification, options.declaredWidth, options.declaredHeight);
+				packet.packet = identification.data();
+			}
 			ogg_stream_packetin(&stream, &packet);
 			flushPages(out, stream);
 		}

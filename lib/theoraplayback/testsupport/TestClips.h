@@ -45,6 +45,11 @@ namespace theoraplayback_test
 		std::function<void(int frame, Picture& picture)> painter;
 		// The picture's right half is an alpha ramp over the luma range (default painter).
 		bool alphaHalf = false;
+		// When set (multiples of 16), the identification header states a coded frame and
+		// picture of this size while the frames are encoded at the size above: a small file
+		// that claims a huge picture.
+		int declaredWidth = 0;
+		int declaredHeight = 0;
 	};
 
 	// The luma of frame n (16..224 in steps of 8, repeating every 27 frames).

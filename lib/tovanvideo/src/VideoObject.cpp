@@ -335,7 +335,9 @@ namespace tovanvideo
 		if (waitForCache && this->initialPrecacheFactor > 0.0f)
 		{
 			const int size = this->clip->getFrameQueue()->getSize();
-			const float factor = std::max(size > 0 ? 2.0f / size : 1.0f, this->initialPrecacheFactor);
+			// Two frames, but never more than the queue holds: one cut to a single frame by the
+			// memory budget would only wait out the timeout.
+			const float factor = std::min(1.0f, std::max(size > 0 ? 2.0f / size : 1.0f, this->initialPrecacheFactor));
 			const float ready = size > 0 ? (float)this->clip->getNumReadyFrames() / size : 0.0f;
 			if (factor > ready)
 			{

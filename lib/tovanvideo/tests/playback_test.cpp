@@ -39,6 +39,30 @@ TEST_F(VideoTest, FramesFollowTheClockAndTheEndIsAnnouncedOnce)
 	EXPECT_FALSE(object->isPlaying());
 }
 
+TEST_F(VideoTest, A4kClipPlaysWithAsManyFramesAheadAsItsBudgetHolds)
+{
+	// 3840 x 2160 BGRX frames of 33 MB: 8 of the 16 frames asked for fit the budget.
+	this->putClip("uhd.ogv", 6, 25, 3840, 2160);
+	kelmtest::LogCapture log;
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,400,300' video='uhd' loop='0'/>");
+	tovanvideo::VideoObject* object = this->video();
+	this->frame(0.0f);
+	ASSERT_NE(object->getClip(), nullptr);
+	EXPECT_EQ(object->getClip()->getFrameQueue()->getSize(), 8);
+	EXPECT_EQ(log.count("caching 8 of 16 frames ahead, frames of 33177600 bytes within the frame memory budget of "
+		"268435456 bytes"), 1);
+	EXPECT_EQ(this->shownFrame(object), 0);
+	for (int i = 1; i <= 8; ++i)
+	{
+		this->waitForWorkers(object->getClip());
+		this->frame(i == 1 ? 0.02f : 0.04f);
+		const int due = std::min(5, (int)(object->getClip()->getTimer()->getTime() * 25.0f));
+		SCOPED_TRACE("frame " + std::to_string(i));
+		EXPECT_EQ(this->shownFrame(object), due);
+	}
+	EXPECT_EQ(object->getProperty("state"), "stopped");
+}
+
 TEST_F(VideoTest, LoopingAnnouncesEveryWrapButNotASeek)
 {
 	this->putClip("loop.ogv", 10);

@@ -1,7 +1,9 @@
 // The video object's properties, how it finds its file, and how the cache and the source
 // follow the machine's memory.
 
+#include <theoraplayback/FrameQueue.h>
 #include <theoraplayback/VideoClip.h>
+#include <theoraplayback/VideoManager.h>
 
 #include "VideoFixture.h"
 
@@ -147,6 +149,21 @@ TEST_F(VideoTest, MemorySizesTheCacheAndChoosesTheSource)
 		EXPECT_EQ(object->getClip()->getNumPrecachedFrames(), c.frames);
 		EXPECT_EQ(object->getClip()->getName().rfind(c.namePrefix, 0), 0u) << object->getClip()->getName();
 	}
+}
+
+TEST_F(VideoTest, AQueueCutToOneFrameDoesNotWaitForTwo)
+{
+	// A budget of one 64 x 48 BGRX frame leaves one frame ahead, ready once the clip opens.
+	this->putClip("clip.ogv", 5);
+	theoraplayback::getManager()->setFrameMemoryBudget(64 * 48 * 4);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip'/>");
+	tovanvideo::VideoObject* object = this->video();
+	kelmtest::LogCapture log;
+	object->createClip(true);
+	ASSERT_NE(object->getClip(), nullptr);
+	EXPECT_EQ(object->getClip()->getFrameQueue()->getSize(), 1);
+	EXPECT_FALSE(log.contains("Waiting for cache"));
+	EXPECT_FALSE(log.contains("Initial precache cached"));
 }
 
 TEST_F(VideoTest, ClipSizeAndTextures)

@@ -3,6 +3,8 @@
 // data at once, or the data chunk by chunk for streaming. The plain Source stands
 // for a format nobody decodes: it opens the file and yields nothing.
 
+#include <cstdint>
+
 #include "quarn/Stream.h"
 #include "quarn/StreamBase.h"
 #include "quarn/qstr.h"
@@ -63,6 +65,12 @@ namespace mirl
 
 		// The error line for reading from a closed source.
 		void _logNotOpen() const;
+		// Logs why the file is refused, after the format's name, and closes the source;
+		// always false.
+		bool _refuse(const char* format, const qstr& reason);
+		// Refuses a sampling rate the output device cannot play (checked before it is
+		// narrowed to an int); true when the rate is playable.
+		bool _acceptRate(const char* format, int64_t rate);
 		// Forgets the stream (deleting it).
 		void _deleteStream();
 	};

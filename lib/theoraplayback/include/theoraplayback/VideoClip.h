@@ -8,6 +8,7 @@
 // waitForCache). A worker decodes or seeks under the clip's mutex.
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,14 @@ namespace theoraplayback
 	class VideoClip
 	{
 	public:
+		// The largest side and picture (width x height) of a coded frame, as for images: a
+		// file that states more is refused before anything is allocated for it.
+		static constexpr int maxPictureSide = 16384;
+		static constexpr long long maxPicturePixels = 64LL * 1024 * 1024;
+		// Bytes the frames of one clip's queue may take: one frame of the largest picture at
+		// four bytes a pixel, so every picture accepted fits once, and a 3840x2160 clip keeps 8.
+		static constexpr size_t defaultFrameMemoryBudget = 256u * 1024u * 1024u;
+
 		// The name is the source's text form; the source itself is taken over by load.
 		// An output mode outside the table throws.
 		VideoClip(DataSource* dataSource, int outputMode, int numPrecachedFrames, bool usePower2Stride);
@@ -116,7 +125,10 @@ namespace theoraplayback
 		std::atomic<bool> waitingForCache{false};
 		std::atomic<int> numDroppedFrames{0};
 		int numDisplayedFrames = 0;
+		// Lowered at load when that many frames would not fit the frame memory budget.
 		int numPrecachedFrames;
+		// Set by the manager before load.
+		size_t frameMemoryBudget = defaultFrameMemoryBudget;
 		// Entries in the manager's work log (under its work mutex).
 		int workCount = 0;
 		// The frame a pending seek goes to, -1 when none.

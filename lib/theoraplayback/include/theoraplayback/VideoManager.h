@@ -2,6 +2,7 @@
 // The centre of the library: creates, owns and destroys clips, runs the decoding
 // workers and decides on every worker turn which clip it decodes next.
 
+#include <cstddef>
 #include <list>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ namespace theoraplayback
 		void logMessage(const std::string& text);
 
 		int getDefaultNumPrecachedFrames() const { return this->defaultNumPrecachedFrames; }
+		// The bytes one clip's frame queue may take, for clips created from now on; a clip asked
+		// for more frames caches fewer ahead, and one whose single frame is larger is refused.
+		// 0 restores the default.
+		size_t getFrameMemoryBudget() const { return this->frameMemoryBudget; }
+		void setFrameMemoryBudget(size_t bytes);
 		// Clips in creation order (main thread).
 		const std::vector<VideoClip*>& getClips() const { return this->clips; }
 		// The work log's length, for the scheduler's bound.
@@ -57,6 +63,7 @@ namespace theoraplayback
 		std::vector<VideoClip*> clips;
 		std::list<VideoClip*> workLog;
 		int defaultNumPrecachedFrames = 8;
+		size_t frameMemoryBudget;
 		Mutex workMutex;
 	};
 

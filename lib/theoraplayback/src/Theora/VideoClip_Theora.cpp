@@ -9,6 +9,7 @@
 #include "theoraplayback/Exception.h"
 #include "theoraplayback/FrameQueue.h"
 #include "theoraplayback/Log.h"
+#include "theoraplayback/OutputMode.h"
 #include "theoraplayback/PixelTransform.h"
 #include "theoraplayback/VideoFrame.h"
 
@@ -21,8 +22,6 @@ namespace theoraplayback
 		const int lengthScanLimit = 204800;
 		// A seek whose fine seek keeps failing (damaged or short data) is dropped after this.
 		const int seekRetries = 3;
-		// Frames beyond this are refused rather than allocated.
-		const unsigned int maxFrameSide = 8192;
 	}
 
 	VideoClip_Theora::VideoClip_Theora(DataSource* dataSource, int outputMode, int numPrecachedFrames, bool usePower2Stride)
@@ -186,17 +185,23 @@ namespace theoraplayback
 		{
 			THEORAPLAYBACK_THROW("Unsupported pixel format in video: " + this->name, sourceFile);
 		}
-		if (info.frame_width > maxFrameSide || info.frame_height > maxFrameSide)
+		const std::string size = std::to_string(info.frame_width) + "x" + std::to_string(info.frame_height);
+		if (info.frame_width > (unsigned)maxPictureSide || info.frame_height > (unsigned)maxPictureSide)
 		{
-			THEORAPLAYBACK_THROW("Video frame too large (" + std::to_string(info.frame_width) + "x" +
-			                         std::to_string(info.frame_height) + "): " + this->name,
+			THEORAPLAYBACK_THROW("Video frame too large (" + size + "): " + this->name, sourceFile);
+		}
+		// The header alone decides what the decoder and the frames take: a few kilobytes can
+		// state a picture of hundreds of megabytes.
+		if ((long long)info.frame_width * info.frame_height > maxPicturePixels)
+		{
+			THEORAPLAYBACK_THROW("Video picture of " + size + " pixels exceeds the budget of " +
+			                         std::to_string(maxPicturePixels) + " pixels: " + this->name,
 			                     sourceFile);
 		}
 		if (info.fps_numerator == 0 || info.fps_denominator == 0)
 		{
 			THEORAPLAYBACK_THROW("Invalid frame rate in video: " + this->name, sourceFile);
 		}
-		this->_createDecoder();
 
 		this->width = (int)info.frame_width;
 		this->height = (int)info.frame_height;
@@ -233,10 +238,12 @@ namespace theoraplayback
 		{
 			this->stride = w;
 		}
+		this->_fitFrameMemoryBudget();
+		this->_createDecoder();
 		this->fps = (float)((double)info.fps_numerator / (double)info.fps_denominator);
 
 		this->frameQueue = std::make_unique<FrameQueue>(this);
-		this->frameQueue->resize(std::max(1, this->numPrecachedFrames));
+		this->frameQueue->resize(this->numPrecachedFrames);
 
 		this->_scanLength();
 		if (this->numFrames < 0)
@@ -253,6 +260,27 @@ namespace theoraplayback
 		ogg_stream_reset(&this->theoraStreamState);
 		this->stream->seek(0);
 		this->frameDuration = 1.0f / this->fps;
+	}
+
+	void VideoClip_Theora::_fitFrameMemoryBudget()
+	{
+		const size_t frameBytes = (size_t)getBytesPerPixel(this->outputMode) * (size_t)this->height * (size_t)this->stride;
+		const size_t budget = this->frameMemoryBudget;
+		if (frameBytes > budget)
+		{
+			THEORAPLAYBACK_THROW("Video frame of " + std::to_string(frameBytes) + " bytes exceeds the frame memory budget of " +
+			                         std::to_string(budget) + " bytes: " + this->name,
+			                     sourceFile);
+		}
+		const int wanted = std::max(1, this->numPrecachedFrames);
+		const int fitting = (int)std::min<size_t>(frameBytes > 0 ? budget / frameBytes : (size_t)wanted, (size_t)wanted);
+		if (fitting < wanted)
+		{
+			log(this->name + ": caching " + std::to_string(fitting) + " of " + std::to_string(wanted) +
+			    " frames ahead, frames of " + std::to_string(frameBytes) + " bytes within the frame memory budget of " +
+			    std::to_string(budget) + " bytes");
+		}
+		this->numPrecachedFrames = fitting;
 	}
 
 	void VideoClip_Theora::_scanLength()

@@ -44,6 +44,9 @@ namespace theoraplayback
 		// Reads up to 4096 bytes into the sync state; the count read.
 		int _readChunk();
 		void _scanLength();
+		// Caches fewer frames ahead when that many would not fit the frame memory budget (one
+		// log line); throws when a single frame does not.
+		void _fitFrameMemoryBudget();
 		void _createDecoder();
 		long long _seekPage(long targetFrame, bool returnKeyFrame);
 		void _setGranulePosition(ogg_int64_t granule);
