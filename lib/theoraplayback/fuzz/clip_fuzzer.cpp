@@ -125,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		__builtin_trap();
 	}
+	// A picture of tens of megapixels takes about a second a frame to decode: playing one on
+	// would only slow the fuzzer down.
+	if ((long long)clip->getWidth() * clip->getHeight() > 4LL * 1024 * 1024)
+	{
+		manager->destroyVideoClip(clip);
+		return 0;
+	}
 	clip->setAutoRestart((kind & 8) != 0);
 	const int seekTo = input.next();
 	for (int step = 0; step < 40; ++step)
