@@ -45,13 +45,17 @@ namespace Session
 		{
 			activeScene->update(seconds);
 		}
-		if (!DialogManager::items.empty())
+		try
 		{
-			// The pending dialog delay belongs to the dialog manager; the stand-in has none.
-			DialogItem* item = DialogManager::popItem();
-			DialogManager::syncSequence();
-			item->perform();
-			delete item;
+			DialogManager::update(seconds);
+		}
+		catch (const quarn::exception& e)
+		{
+			// A dialog's misuse ends at the error screen; the rest of the frame still runs.
+			if (UI::instance != nullptr)
+			{
+				UI::instance->showScriptingError(e.getMessage());
+			}
 		}
 		if (activeTransition != nullptr && !activeTransition->update(seconds))
 		{

@@ -47,6 +47,49 @@ namespace LuaInterface
 		return luaL_ref(L, LUA_REGISTRYINDEX);
 	}
 
+	void releaseReferences(int functionRef, const qarray<int>& argumentRefs)
+	{
+		lua_State* L = luaState;
+		if (L == nullptr || functionRef == -1)
+		{
+			return;
+		}
+		luaL_unref(L, LUA_REGISTRYINDEX, functionRef);
+		for (int ref : argumentRefs)
+		{
+			luaL_unref(L, LUA_REGISTRYINDEX, ref);
+		}
+	}
+
+	bool callReferences(lua_State* L, int functionRef, const qarray<int>& argumentRefs, qstr& failure)
+	{
+		int top = lua_gettop(L);
+		int handler = pushTraceback(L);
+		bool called = false;
+		if (!lua_checkstack(L, (int)argumentRefs.size() + 1))
+		{
+			failure = "too many arguments";
+		}
+		else
+		{
+			lua_rawgeti(L, LUA_REGISTRYINDEX, functionRef);
+			for (int ref : argumentRefs)
+			{
+				lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+			}
+			if (lua_pcall(L, (int)argumentRefs.size(), 0, handler) != 0)
+			{
+				failure = getErrorText(L);
+			}
+			else
+			{
+				called = true;
+			}
+		}
+		lua_settop(L, top);
+		return called;
+	}
+
 	LuaCallbackEvent::LuaCallbackEvent(const qstr& code, Scene* scene) : code(code), scene(scene)
 	{
 	}
@@ -81,16 +124,7 @@ namespace LuaInterface
 
 	LuaFunctionCallbackEvent::~LuaFunctionCallbackEvent()
 	{
-		lua_State* L = luaState;
-		if (L == nullptr || this->functionRef == -1)
-		{
-			return;
-		}
-		luaL_unref(L, LUA_REGISTRYINDEX, this->functionRef);
-		for (int ref : this->argumentRefs)
-		{
-			luaL_unref(L, LUA_REGISTRYINDEX, ref);
-		}
+		releaseReferences(this->functionRef, this->argumentRefs);
 	}
 
 	LuaFunctionCallbackEvent* LuaFunctionCallbackEvent::clone()
@@ -109,38 +143,10 @@ namespace LuaInterface
 		{
 			runGlobally(this->codeBefore);
 		}
-		lua_State* L = luaState;
-		if (L != nullptr)
+		qstr failure;
+		if (luaState != nullptr && !callReferences(luaState, this->functionRef, this->argumentRefs, failure))
 		{
-			int top = lua_gettop(L);
-			int handler = pushTraceback(L);
-			bool failed = true;
-			qstr failure;
-			if (!lua_checkstack(L, (int)this->argumentRefs.size() + 1))
-			{
-				failure = "too many arguments";
-			}
-			else
-			{
-				lua_rawgeti(L, LUA_REGISTRYINDEX, this->functionRef);
-				for (int ref : this->argumentRefs)
-				{
-					lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-				}
-				if (lua_pcall(L, (int)this->argumentRefs.size(), 0, handler) != 0)
-				{
-					failure = getErrorText(L);
-				}
-				else
-				{
-					failed = false;
-				}
-			}
-			lua_settop(L, top);
-			if (failed)
-			{
-				showError(_LuaError(failure, "LuaFunctionCallbackEvent", __FILE__, __LINE__).getMessage());
-			}
+			showError(_LuaError(failure, "LuaFunctionCallbackEvent", __FILE__, __LINE__).getMessage());
 		}
 		if (!this->codeAfter.empty())
 		{

@@ -3,6 +3,8 @@
 // globally, or a Lua function with arguments, both kept in the interpreter's registry. A
 // failure never leaves them: it is shown on the scripting-error screen.
 
+#include <lua.hpp>
+
 #include <quarn/qarray.h>
 #include <quarn/qstr.h>
 #include <tovanui/Event.h>
@@ -52,4 +54,11 @@ namespace LuaInterface
 
 	// A new registry reference to the value the reference names (nil gives -1).
 	int copyReference(int ref);
+	// Releases the references held as a function and its arguments (-1: none); nothing once
+	// the interpreter is gone.
+	void releaseReferences(int functionRef, const qarray<int>& argumentRefs);
+	// Calls the referenced function with the referenced arguments under debug.traceback,
+	// expecting no results; false with the interpreter's message when it fails. The stack is
+	// left as it was.
+	bool callReferences(lua_State* L, int functionRef, const qarray<int>& argumentRefs, qstr& failure);
 }

@@ -11,4 +11,5 @@
 
 #include "ActionMap.h"
 #include "objects/ColorImage.h"
+#include "DialogManager.h"
 #include "objects/EngineObjectsStandIn.h"

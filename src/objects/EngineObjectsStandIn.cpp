@@ -26,30 +26,3 @@ namespace LoopSound
 	void destroyAll() { }
 	void starter() { }
 }
-
-namespace DialogManager
-{
-	qdeque<DialogItem*> items;
-
-	DialogItem* popItem()
-	{
-		if (items.empty())
-		{
-			throw quarn::_container_index_error(0, __FILE__, __LINE__);
-		}
-		DialogItem* item = items.front();
-		items.pop_front();
-		return item;
-	}
-
-	void syncSequence() { }
-
-	void clearItems()
-	{
-		for (DialogItem* item : items)
-		{
-			delete item;
-		}
-		items.clear();
-	}
-}

@@ -2,7 +2,6 @@
 // Stand-ins for the engine object classes that the engine core uses, with the names and
 // the little behaviour the core relies on; the real classes replace this file.
 
-#include <quarn/qdeque.h>
 #include <quarn/qstr.h>
 #include <tovanui/Dataset.h>
 #include <tovanui/Image.h>
@@ -56,22 +55,4 @@ namespace LoopSound
 	void destroyAll();
 	// The routine of the engine's loop-sound start thread.
 	void starter();
-}
-
-// One queued dialog line or reply; performed by the session, then deleted.
-class DialogItem
-{
-public:
-	virtual ~DialogItem() = default;
-	virtual void perform() { }
-};
-
-namespace DialogManager
-{
-	// The first queued item, removed; an empty queue raises the container index error.
-	DialogItem* popItem();
-	void syncSequence();
-	void clearItems();
-	// The queue the stand-in keeps.
-	extern qdeque<DialogItem*> items;
 }
