@@ -33,7 +33,6 @@ namespace lua_kelm
 }
 
 namespace lua_debug { void registerFunctions() { } }
-namespace lua_dialog { void registerFunctions() { } }
 namespace lua_font { void registerFunctions() { } }
 namespace lua_image { void registerFunctions() { } }
 namespace lua_inventory { void registerFunctions() { } }
