@@ -207,7 +207,9 @@ TEST_F(EmitterTest, SettingsRefusedWithWarnings)
 	EXPECT_THROW(this->one.emitter->setProperty("dimensions", "1,2"), quarn::exception);
 
 	// A negative or huge limit would size the vertex array wrongly: refused.
+	this->one.emitter->_createParticle(0.0f);
 	const tovan::ColoredTexturedVertex* vertices = this->one.emitter->getVertices();
+	ASSERT_NE(vertices, nullptr);
 	for (const char* bad : { "-5", "2147483647", "100001" })
 	{
 		EXPECT_TRUE(this->one.emitter->setProperty("limit", bad));
