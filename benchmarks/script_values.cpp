@@ -15,6 +15,7 @@
 
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
+#include "support/Smoke.h"
 #include "support/ThreadCpu.h"
 
 namespace
@@ -71,7 +72,7 @@ namespace
 static void BM_Zvec2AgainstTables(benchmark::State& state)
 {
 	Interpreter interpreter;
-	const int rounds = 1000000;
+	const int rounds = (benchsupport::smokeRun() ? 1000 : 1000000);
 	double tables = 0.0;
 	double functions = 0.0;
 	double methods = 0.0;
@@ -93,7 +94,7 @@ BENCHMARK(BM_Zvec2AgainstTables)->Unit(benchmark::kMillisecond);
 static void BM_ZsplineAgainstSpline(benchmark::State& state)
 {
 	Interpreter interpreter;
-	const int rounds = 200000;
+	const int rounds = (benchsupport::smokeRun() ? 1000 : 200000);
 	// A winding path through the given number of points, as a script would lay one out.
 	qarray<vekta::Vector2> points;
 	std::string list;
