@@ -1,5 +1,6 @@
 #pragma once
-// Reads the values a script returns as numbers, for the tests of the script value types.
+// An interpreter for the tests of the script value types, the values a script returns read as
+// numbers, and a light userdata "light" over two floats.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ protected:
 	{
 		LuaTest::SetUp();
 		this->start();
+		// A light userdata for the hostile calls: no binding may read or write through it.
+		lua_pushlightuserdata(this->L, this->secret);
+		lua_setglobal(this->L, "light");
 	}
 
 	// The code's results as numbers (booleans 1 or 0); a failure fails the test.
@@ -35,4 +39,6 @@ protected:
 		lua_settop(this->L, top);
 		return values;
 	}
+
+	float secret[2] = { 1.0f, 2.0f };
 };

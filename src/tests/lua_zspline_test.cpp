@@ -292,9 +292,6 @@ TEST_F(ZSplineTest, BadArgumentsRaiseErrors)
 // The debug library reaches the metamethods with any value; the collector's may run twice.
 TEST_F(ZSplineTest, MetamethodsRefuseValuesOfOtherTypesAndCollectOnce)
 {
-	static float secret[2] = { 1.0f, 2.0f };
-	lua_pushlightuserdata(this->L, secret);
-	lua_setglobal(this->L, "light");
 	ASSERT_EQ(this->errorOf("mt = debug.getmetatable(zspline()) s = zspline({ 0, 0, 100, 0 }) "
 		"mt.__gc(s) mt.__gc(s) mt.__gc(zvec2()) mt.__gc(io.stdout) mt.__gc(light) mt.__gc(5) mt.__gc()"), "");
 	EXPECT_NE(this->errorOf("s:length()").find("calling 'length' on bad self (zspline already released)"), std::string::npos);
@@ -309,5 +306,5 @@ TEST_F(ZSplineTest, MetamethodsRefuseValuesOfOtherTypesAndCollectOnce)
 	// Other blocks handed to the collector's function, and the released spline itself.
 	EXPECT_EQ(this->errorOf("debug.setmetatable(light, nil) local p = newproxy(true) getmetatable(p).__gc = mt.__gc "
 		"p = nil v = nil s = nil collectgarbage() collectgarbage() io.stdout:write('')"), "");
-	EXPECT_EQ(secret[0], 1.0f);
+	EXPECT_EQ(this->secret[0], 1.0f);
 }

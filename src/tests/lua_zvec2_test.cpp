@@ -110,9 +110,6 @@ TEST_F(ZVec2Test, BadArgumentsRaiseTheInterpreterArgumentErrors)
 // anything but a vector of its own.
 TEST_F(ZVec2Test, MetamethodsRefuseValuesOfOtherTypes)
 {
-	static float secret[2] = { 1.0f, 2.0f };
-	lua_pushlightuserdata(this->L, secret);
-	lua_setglobal(this->L, "light");
 	ASSERT_EQ(this->errorOf("mt = debug.getmetatable(zvec2()) s = zspline({ zvec2(0, 0), zvec2(1, 0) }) "
 		"proxy = newproxy() debug.setmetatable(proxy, mt)"), "");
 	const char* const foreign[] = { "light", "s", "proxy", "io.stdout", "5", "nil", "{}" };
@@ -140,6 +137,6 @@ TEST_F(ZVec2Test, MetamethodsRefuseValuesOfOtherTypes)
 	EXPECT_NE(this->errorOf("zvec2.normalize(light)").find("userdata expected, got userdata"), std::string::npos);
 	// Vectors are plain data: no finaliser runs for them.
 	EXPECT_EQ(this->numbers("debug.setmetatable(light, nil) return mt.__gc == nil, s:length()"), (std::vector<double>{ 1, 1 }));
-	EXPECT_EQ(secret[0], 1.0f);
-	EXPECT_EQ(secret[1], 2.0f);
+	EXPECT_EQ(this->secret[0], 1.0f);
+	EXPECT_EQ(this->secret[1], 2.0f);
 }
