@@ -16,6 +16,7 @@
 #include <quarn/qlog.h>
 
 #include "ActionMap.h"
+#include "action_map_support.h"
 
 namespace
 {
@@ -24,57 +25,25 @@ namespace
 	const int regionCount = 50;
 	const int pointCount = 1000000;
 
-	void putInt32(std::string& bytes, uint32_t value)
-	{
-		for (int i = 0; i < 4; ++i)
-		{
-			bytes += (char)((value >> (8 * i)) & 0xFF);
-		}
-	}
-
-	void putInt16(std::string& bytes, int value)
-	{
-		bytes += (char)(value & 0xFF);
-		bytes += (char)((value >> 8) & 0xFF);
-	}
-
 	// 50 elliptic regions of 100 to 600 pixels a side, scattered over the map.
 	std::string makeMap()
 	{
 		std::mt19937 random(7);
-		std::string records;
-		uint32_t total = 0;
+		std::vector<amptest::Region> regions;
 		for (int i = 0; i < regionCount; ++i)
 		{
 			int w = 100 + (int)(random() % 501);
 			int h = 100 + (int)(random() % 501);
 			int left = (int)(random() % (uint32_t)(mapWidth - w));
 			int top = (int)(random() % (uint32_t)(mapHeight - h));
-			std::string mask((size_t)(w * h + 7) / 8, '\0');
-			for (int b = 0; b < w * h; ++b)
-			{
-				double u = ((b % w) + 0.5) / w - 0.5;
-				double v = ((b / w) + 0.5) / h - 0.5;
-				if (u * u + v * v < 0.25)
-				{
-					mask[(size_t)b / 8] = (char)(mask[(size_t)b / 8] | (0x80 >> (b % 8)));
-				}
-			}
-			putInt32(records, 0x102030u + (uint32_t)i * 0x030507u);
-			for (int value : { left, top, left + w - 1, top + h - 1, left + w / 2, top + h / 2 })
-			{
-				putInt16(records, value);
-			}
-			putInt32(records, (uint32_t)mask.size());
-			records += mask;
-			total += (uint32_t)mask.size();
+			auto inside = [left, top, w, h](int x, int y) {
+				double u = (x - left + 0.5) / w - 0.5;
+				double v = (y - top + 0.5) / h - 0.5;
+				return u * u + v * v < 0.25;
+			};
+			regions.push_back({ 0x102030u + (uint32_t)i * 0x030507u, left, top, left + w - 1, top + h - 1, left + w / 2, top + h / 2, inside });
 		}
-		std::string bytes = "ZentakAMPv3";
-		putInt32(bytes, regionCount);
-		putInt32(bytes, mapWidth);
-		putInt32(bytes, mapHeight);
-		putInt32(bytes, total);
-		return bytes + records;
+		return amptest::encode(mapWidth, mapHeight, regions);
 	}
 
 	// The file and the resource folder, made once; the map's path below it.
