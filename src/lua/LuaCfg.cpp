@@ -115,8 +115,8 @@ namespace lua_cfg
 	{
 		lua_State* L = LuaInterface::luaState;
 		LuaInterface::registrationPrefix = "cfg.";
-		LuaInterface::registerFunction(L, &LuaInterface::LuaCppFunction::entry<save>, LuaInterface::registrationPrefix + "save");
-		LuaInterface::registerFunction(L, &LuaInterface::LuaCppFunction::entry<load>, LuaInterface::registrationPrefix + "load");
+		LuaInterface::LuaCppFunction::registerEntry<save>("save");
+		LuaInterface::LuaCppFunction::registerEntry<load>("load");
 		LuaInterface::registerFunction(L, &index, "cfg._index");
 		LuaInterface::registerFunction(L, &newIndex, "cfg._newindex");
 		LuaInterface::registerFunction(L, &serialize, "cfg._serialize");

@@ -25,6 +25,11 @@ namespace LuaInterface
 	{
 	}
 
+	void LuaCppFunction::registerWithPrefix(lua_CFunction function, const char* shortName)
+	{
+		registerFunction(luaState, function, registrationPrefix + shortName);
+	}
+
 	int LuaCppFunction::call(lua_State* L)
 	{
 		// A body may call back into scripts that call this function again: the outer call's

@@ -55,6 +55,12 @@ namespace LuaInterface
 			static T instance;
 			return instance.call(L);
 		}
+		// Registers the entry point of class T under the registration prefix and the short name.
+		template <class T> static void registerEntry(const char* shortName)
+		{
+			registerWithPrefix(&entry<T>, shortName);
+		}
+		static void registerWithPrefix(lua_CFunction function, const char* shortName);
 
 	protected:
 		// The state of the call in progress.

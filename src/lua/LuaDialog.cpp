@@ -213,23 +213,18 @@ namespace lua_dialog
 		void execute() override { DialogManager::chooseReply(truncateToInt(lua_tonumber(this->L, 1))); }
 	};
 
-	template <class T> static void add(const char* name)
-	{
-		LuaInterface::registerFunction(LuaInterface::luaState, &LuaCppFunction::entry<T>, LuaInterface::registrationPrefix + name);
-	}
-
 	void registerFunctions()
 	{
 		LuaInterface::registrationPrefix = "dialog.";
-		add<reply>("reply");
-		add<sequence>("sequence");
-		add<start>("start");
-		add<stop>("stop");
-		add<isActive>("isActive");
-		add<getNumReplies>("getNumReplies");
-		add<skipSequence>("skipSequence");
-		add<skip>("skip");
-		add<chooseReply>("chooseReply");
+		LuaCppFunction::registerEntry<reply>("reply");
+		LuaCppFunction::registerEntry<sequence>("sequence");
+		LuaCppFunction::registerEntry<start>("start");
+		LuaCppFunction::registerEntry<stop>("stop");
+		LuaCppFunction::registerEntry<isActive>("isActive");
+		LuaCppFunction::registerEntry<getNumReplies>("getNumReplies");
+		LuaCppFunction::registerEntry<skipSequence>("skipSequence");
+		LuaCppFunction::registerEntry<skip>("skip");
+		LuaCppFunction::registerEntry<chooseReply>("chooseReply");
 		LuaInterface::registrationPrefix = "";
 	}
 }

@@ -105,21 +105,16 @@ namespace lua_vars
 		setVariable(this->L, name, value, false);
 	}
 
-	template <class T> static void registerOne(const char* name)
-	{
-		LuaInterface::registerFunction(LuaInterface::luaState, &LuaInterface::LuaCppFunction::entry<T>, LuaInterface::registrationPrefix + name);
-	}
-
 	void registerFunctions()
 	{
 		LuaInterface::registrationPrefix = "vars.";
-		registerOne<table>("table");
-		registerOne<create>("create");
-		registerOne<set>("set");
-		registerOne<exists>("exists");
-		registerOne<revertToProfile>("revertToProfile");
-		registerOne<___index>("___index");
-		registerOne<___newindex>("___newindex");
+		LuaInterface::LuaCppFunction::registerEntry<table>("table");
+		LuaInterface::LuaCppFunction::registerEntry<create>("create");
+		LuaInterface::LuaCppFunction::registerEntry<set>("set");
+		LuaInterface::LuaCppFunction::registerEntry<exists>("exists");
+		LuaInterface::LuaCppFunction::registerEntry<revertToProfile>("revertToProfile");
+		LuaInterface::LuaCppFunction::registerEntry<___index>("___index");
+		LuaInterface::LuaCppFunction::registerEntry<___newindex>("___newindex");
 		LuaInterface::registrationPrefix = "";
 		LuaInterface::execute(LuaInterface::luaState, "setmetatable(vars, { __index = vars.___index, __newindex = vars.___newindex, __serialize = vars.table })");
 	}
