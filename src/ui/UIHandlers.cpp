@@ -252,13 +252,32 @@ void UI::displayDialogReplies(const qarray<qstr>& replies)
 
 float UI::displayDialog(const qstr& speaker, const qstr& text)
 {
-	if (!LuaInterface::isFunction(LuaInterface::luaState, "ui.displayDialog"))
+	// Called for every line: the texts go in as arguments, no code is compiled.
+	lua_State* L = LuaInterface::luaState;
+	int top = lua_gettop(L);
+	int count = 0;
+	qarray<qstr> results;
+	try
+	{
+		LuaInterface::pushString(L, speaker);
+		LuaInterface::pushString(L, text);
+		count = LuaInterface::callNamed(L, "", "ui.displayDialog", true, 2, LUA_MULTRET,
+			[&] { return LuaInterface::makeContextText("return ui.displayDialog(" + UI::quote(speaker) + "," + UI::quote(text) + ")", ""); });
+		for (int i = count; i > 0; --i)
+		{
+			results.push_back(LuaInterface::valueToString(L, -i));
+		}
+	}
+	catch (const quarn::exception& e)
+	{
+		this->showScriptingError(e.getMessage());
+	}
+	lua_settop(L, top);
+	if (count < 0)
 	{
 		this->showScriptingError("ui.displayDialog() not implemented!");
 		return 10000.0f;
 	}
-	qarray<qstr> results;
-	this->evaluate("return ui.displayDialog(" + UI::quote(speaker) + "," + UI::quote(text) + ")", results);
 	if (results.size() != 1)
 	{
 		this->showScriptingError(qsprintf("ui.displayDialog() must return only 1 float value, got %d", (int)results.size()));
