@@ -87,7 +87,6 @@ namespace lua_scene
 }
 namespace lua_sound { void registerFunctions() { } }
 namespace lua_string { void registerFunctions() { } }
-namespace lua_sys { void registerFunctions() { } }
 namespace lua_text { void registerFunctions() { } }
 namespace lua_ui { void registerFunctions() { } }
 namespace lua_util { void registerFunctions() { } }
