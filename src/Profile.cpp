@@ -16,7 +16,7 @@
 #include "objects/EngineObjects.h"
 #include "ui/UI.h"
 
-static uint32_t tickNow()
+uint32_t Profile::tickNow()
 {
 	return (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

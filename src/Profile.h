@@ -45,6 +45,8 @@ public:
 	bool dirty = false;
 	// Milliseconds of the steady clock at construction and at each syncVariables.
 	uint32_t lastSyncTick = 0;
+	// The steady clock's milliseconds, as lastSyncTick holds them.
+	static uint32_t tickNow();
 
 	// ---- The profiles on disk ----
 	// Makes a profile folder for the name and returns the folder name; the current profile

@@ -36,7 +36,6 @@ namespace lua_debug { void registerFunctions() { } }
 namespace lua_font { void registerFunctions() { } }
 namespace lua_image { void registerFunctions() { } }
 namespace lua_inventory { void registerFunctions() { } }
-namespace lua_profile { void registerFunctions() { } }
 namespace lua_scene
 {
 	// (name, time, effect): the switch a queued scene change performs.
