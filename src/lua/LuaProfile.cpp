@@ -276,18 +276,13 @@ namespace lua_profile
 		return LuaInterface::pushString(L, vardis::manager != nullptr ? vardis::manager->name : qstr());
 	}
 
-	template <class T> static void registerObject(const char* name)
-	{
-		LuaInterface::registerFunction(LuaInterface::luaState, &LuaInterface::LuaCppFunction::entry<T>, LuaInterface::registrationPrefix + name);
-	}
-
 	void registerFunctions()
 	{
 		LuaInterface::registrationPrefix = "profile.";
-		registerObject<getAchievementProgress>("getAchievementProgress");
-		registerObject<setAchievementProgress>("setAchievementProgress");
-		registerObject<updateAchievementProgress>("updateAchievementProgress");
-		registerObject<unlockAchievement>("unlockAchievement");
+		LuaInterface::LuaCppFunction::registerEntry<getAchievementProgress>("getAchievementProgress");
+		LuaInterface::LuaCppFunction::registerEntry<setAchievementProgress>("setAchievementProgress");
+		LuaInterface::LuaCppFunction::registerEntry<updateAchievementProgress>("updateAchievementProgress");
+		LuaInterface::LuaCppFunction::registerEntry<unlockAchievement>("unlockAchievement");
 		LuaInterface::registrationPrefix = "";
 		static const luaL_Reg functions[] = {
 			{ "profile.create", &create },
