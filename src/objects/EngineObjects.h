@@ -6,6 +6,7 @@
 #include "objects/EngineObjectFactories.h"
 #include "objects/KelmObject.h"
 #include "objects/KelmViewportObject.h"
+#include "objects/ObjectParentDestructor.h"
 #include "objects/PausableObject.h"
 #include "objects/ViewportDebugObject.h"
 

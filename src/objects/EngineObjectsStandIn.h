@@ -31,15 +31,6 @@ public:
 	qstr getClassName() const override { return "kelm.ItemReceiver"; }
 };
 
-// Destroys its parent once its delay has passed.
-class ObjectDestructor : public tovanui::Object
-{
-public:
-	explicit ObjectDestructor(const qstr& name) : tovanui::Object(name) { }
-	qstr getClassName() const override { return "kelm.ObjectDestructor"; }
-	float delay = 0.0f;
-};
-
 namespace Inventory
 {
 	qstr getSelectedItem();
