@@ -17,7 +17,11 @@ void Variable::set(const qstr& value, bool silent)
 	}
 	if (!silent)
 	{
-		qlog::write("kelm", "$" + this->name + ": '" + value + "' (was '" + this->value + "')", 4);
+		// Built in one buffer: scripts write variables often.
+		qstr line;
+		line.reserve(this->name.size() + value.size() + this->value.size() + 16);
+		line.append("$").append(this->name).append(": '").append(value).append("' (was '").append(this->value).append("')");
+		qlog::write("kelm", line, 4);
 	}
 	// Copies, so that a listener that changes the list or the value does not pull them away.
 	qarray<Listener> listeners = this->listeners;

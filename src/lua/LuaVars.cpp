@@ -1,6 +1,7 @@
 #include "lua/LuaVars.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "Profile.h"
 #include "Session.h"
@@ -23,6 +24,23 @@ namespace lua_vars
 		double number = 0.0;
 		std::from_chars(value.data(), value.data() + value.size(), number);
 		lua_pushnumber(L, (lua_Number)number);
+	}
+
+	// The value argument as Lua writes it ("%.14g"); whole numbers, the usual case of a
+	// counter or a flag, are written without the C library's float formatting.
+	static qstr valueArg(LuaInterface::LuaCppFunction& function, lua_State* L, int index)
+	{
+		if (lua_type(L, index) == LUA_TNUMBER)
+		{
+			lua_Number number = lua_tonumber(L, index);
+			if (number > -1e14 && number < 1e14 && number == std::floor(number) && !(number == 0 && std::signbit(number)))
+			{
+				char digits[24];
+				std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), (long long)number);
+				return qstr(digits, (size_t)(end.ptr - digits));
+			}
+		}
+		return function.getStringArg(index);
 	}
 
 	// Variable::set on a variable of the state; the name and value reach the error text as given.
@@ -64,7 +82,7 @@ namespace lua_vars
 	void set::execute()
 	{
 		qstr name = this->getStringArg(1);
-		qstr value = this->getStringArg(2);
+		qstr value = valueArg(*this, this->L, 2);
 		bool silent = (lua_gettop(this->L) == 3 && lua_toboolean(this->L, 3));
 		setVariable(this->L, name, value, silent);
 	}
@@ -101,7 +119,7 @@ namespace lua_vars
 	void ___newindex::execute()
 	{
 		qstr name = this->getStringArg(2);
-		qstr value = this->getStringArg(3);
+		qstr value = valueArg(*this, this->L, 3);
 		setVariable(this->L, name, value, false);
 	}
 

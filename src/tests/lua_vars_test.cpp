@@ -59,6 +59,35 @@ TEST_F(LuaVarsTest, NumericTextsReadAsNumbersAndOthersAsStrings)
 	EXPECT_EQ(this->global("vars[3]"), "three");
 }
 
+TEST_F(LuaVarsTest, NumbersAreStoredAsLuaWritesThem)
+{
+	struct Case
+	{
+		const char* number;
+		const char* text;
+	};
+	const Case cases[] = {
+		{ "5", "5" },
+		{ "-3", "-3" },
+		{ "0", "0" },
+		{ "-0.0", "-0" },
+		{ "0.1", "0.1" },
+		{ "2.5e3", "2500" },
+		{ "99999999999999", "99999999999999" },
+		{ "1e14", "1e+14" },
+		{ "-123456789012345", "-1.2345678901234e+14" },
+		{ "2^53", "9.007199254741e+15" },
+		{ "1/0", "inf" },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(this->errorOf(std::string("vars.x = ") + c.number), "") << c.number;
+		EXPECT_EQ(value("x"), c.text) << c.number;
+		EXPECT_EQ(this->errorOf(std::string("vars.set('x', 7) vars.set('x', ") + c.number + ")"), "") << c.number;
+		EXPECT_EQ(value("x"), c.text) << c.number;
+	}
+}
+
 TEST_F(LuaVarsTest, WritesStoreLuaTextAndGoThroughTheVariable)
 {
 	kelmtest::LogCapture log;
