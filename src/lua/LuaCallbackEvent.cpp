@@ -139,6 +139,8 @@ namespace LuaInterface
 
 	void LuaFunctionCallbackEvent::execute(tovanui::EventArgs*)
 	{
+		// The function may destroy the object owning this event: nothing of it is read after the call.
+		qstr codeAfter = this->codeAfter;
 		if (!this->codeBefore.empty())
 		{
 			runGlobally(this->codeBefore);
@@ -148,9 +150,9 @@ namespace LuaInterface
 		{
 			showError(_LuaError(failure, "LuaFunctionCallbackEvent", __FILE__, __LINE__).getMessage());
 		}
-		if (!this->codeAfter.empty())
+		if (!codeAfter.empty())
 		{
-			runGlobally(this->codeAfter);
+			runGlobally(codeAfter);
 		}
 	}
 }

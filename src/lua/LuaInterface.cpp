@@ -24,6 +24,7 @@ namespace LuaInterface
 
 	// The text of the error being raised: kept outside the frames that lua_error jumps over.
 	static std::string pendingError;
+	static bool pendingPositioned = true;
 
 	// Runs the function; on a throw stores the error text and returns -1. Every C++ object of
 	// the call is gone when this returns.
@@ -36,6 +37,8 @@ namespace LuaInterface
 		catch (const _RaisedError& e)
 		{
 			pendingError = e.text;
+			pendingPositioned = e.positioned;
+			return -1;
 		}
 		catch (const quarn::exception& e)
 		{
@@ -49,6 +52,7 @@ namespace LuaInterface
 		{
 			pendingError = "Unknown C++ exception";
 		}
+		pendingPositioned = true;
 		return -1;
 	}
 
@@ -61,6 +65,11 @@ namespace LuaInterface
 			return results;
 		}
 		// Nothing of C++ lives on this frame: the jump skips no destructor.
+		if (!pendingPositioned)
+		{
+			lua_pushlstring(L, pendingError.data(), pendingError.size());
+			return lua_error(L);
+		}
 		luaL_where(L, 1);
 		lua_pushlstring(L, pendingError.data(), pendingError.size());
 		lua_concat(L, 2);
@@ -390,6 +399,11 @@ namespace LuaInterface
 	void raiseError(lua_State*, const qstr& message)
 	{
 		throw _RaisedError(message, __FILE__, __LINE__);
+	}
+
+	void raisePlainError(lua_State*, const qstr& message)
+	{
+		throw _RaisedError(message, __FILE__, __LINE__, false);
 	}
 
 	void scriptingWarning(lua_State* L, const qstr& message)

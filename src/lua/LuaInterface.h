@@ -33,8 +33,11 @@ namespace LuaInterface
 	class _RaisedError : public quarn::exception
 	{
 	public:
-		_RaisedError(const qstr& text, const char* sourceFile, int line) : quarn::exception(text, sourceFile, line), text(text) { }
+		_RaisedError(const qstr& text, const char* sourceFile, int line, bool positioned = true) :
+			quarn::exception(text, sourceFile, line), text(text), positioned(positioned) { }
 		qstr text;
+		// False: the text stands alone, without the script position in front.
+		bool positioned;
 	};
 
 	// The interpreter; null before init and after destroy.
@@ -77,6 +80,8 @@ namespace LuaInterface
 	Chapter* getChapter(lua_State* L, const qstr& name);
 	// Throws _RaisedError with the text; never returns.
 	[[noreturn]] void raiseError(lua_State* L, const qstr& message);
+	// The same without the script position in front of the text.
+	[[noreturn]] void raisePlainError(lua_State* L, const qstr& message);
 	// In debug mode an interpreter error "WARNING: " + message; otherwise a log line under
 	// "scripting warning".
 	void scriptingWarning(lua_State* L, const qstr& message);

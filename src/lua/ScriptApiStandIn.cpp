@@ -1,10 +1,9 @@
 // Stand-in for the script API until its tables are built: every registrar registers nothing,
-// except the object table's shared metatable and object.getObject and kelm.endProgram (the
-// calls the engine's own generated code makes), and the two calls the scene table queues.
+// except kelm.endProgram (a call the engine's own generated code makes) and the two calls the
+// scene table queues.
 #include <quarn/qlog.h>
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
-#include <tovanui/BaseObject.h>
 
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
@@ -92,28 +91,7 @@ namespace lua_util { void registerFunctions() { } }
 
 namespace lua_object
 {
-	void registerFunctions()
-	{
-		LuaInterface::execute(LuaInterface::luaState, "__object__metatable = {} object = object or {} "
-			"function object.getObject(name) return setmetatable({ __name = name }, __object__metatable) end");
-	}
-
 	void registerVideoObjectFunctions() { }
 	void registerParticleFunctions() { }
 	void registerParticleSystemFunctions() { }
-
-	int pushObject(lua_State* L, tovanui::BaseObject* object)
-	{
-		if (object == nullptr)
-		{
-			lua_pushnil(L);
-			return 1;
-		}
-		lua_newtable(L);
-		LuaInterface::pushString(L, object->getFullName());
-		lua_setfield(L, -2, "__name");
-		lua_getglobal(L, "__object__metatable");
-		lua_setmetatable(L, -2);
-		return 1;
-	}
 }

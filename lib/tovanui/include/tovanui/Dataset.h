@@ -108,6 +108,9 @@ namespace tovanui
 		// As getObject and getAnimator, but null where they raise.
 		Object* tryGetObject(const qstr& name);
 		Animator* tryGetAnimator(const qstr& name);
+		// The member registered under exactly that name, dots included; null when absent.
+		Object* findOwnObject(const qstr& name) const { return this->objects.tryGet(name, nullptr); }
+		Animator* findOwnAnimator(const qstr& name) const { return this->animators.tryGet(name, nullptr); }
 		// Whether an image is registered under exactly that name.
 		bool hasImage(const qstr& name) const { return this->images.hasKey(name); }
 		// getObject converted to T; _InvalidObjectTypeCast when the object is of another class.
