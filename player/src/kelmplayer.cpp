@@ -2,7 +2,9 @@
 
 #include <quarn/qlog.h>
 
+#include "Scene.h"
 #include "Session.h"
+#include "match3/Match3Scene.h"
 
 namespace kelmplayer
 {
@@ -13,6 +15,7 @@ namespace kelmplayer
 	{
 		// A failure ends the process through the configuration's own error box.
 		Session::loadConfig(true);
+		Scene::factories["match3.scene"] = &Match3Scene::createInstance;
 		qstr words;
 		for (const qstr& arg : args)
 		{
