@@ -3,7 +3,8 @@
 // The manager plays 10,000 lines of no delay in sequences of ten, as a dialog's main() sets
 // them, each line cut short as the interface's skip does: the step is taken off the queue,
 // the queue mirrored into _dlg._sequence, and ui.displayDialog(speaker, text) asked for the
-// line's time. The bare side is a lua_pcall of that Lua function with two string arguments.
+// line's time. The bare side is a lua_pcall of that Lua function with two string arguments;
+// "hook_ns" is the interface's call of it alone, the part of a line outside the manager.
 // Times are the thread's processor time, per line.
 
 #include <string>
@@ -106,6 +107,7 @@ static void BM_DialogLines(benchmark::State& state)
 	Engine engine;
 	double ours = 0.0;
 	double bare = 0.0;
+	double hook = 0.0;
 	for (auto _ : state)
 	{
 		double start = benchsupport::threadCpuSeconds();
@@ -119,10 +121,17 @@ static void BM_DialogLines(benchmark::State& state)
 		start = benchsupport::threadCpuSeconds();
 		playBare(LuaInterface::luaState);
 		bare += benchsupport::threadCpuSeconds() - start;
+		start = benchsupport::threadCpuSeconds();
+		for (int i = 0; i < lineCount; ++i)
+		{
+			engine.ui->displayDialog("Ann", "Good evening.");
+		}
+		hook += benchsupport::threadCpuSeconds() - start;
 	}
 	double steps = (double)state.iterations() * lineCount;
 	state.counters["manager_ns"] = ours / steps * 1e9;
 	state.counters["bare_ns"] = bare / steps * 1e9;
+	state.counters["hook_ns"] = hook / steps * 1e9;
 	state.counters["ratio"] = (bare > 0.0 ? ours / bare : 0.0);
 }
 BENCHMARK(BM_DialogLines)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(20));

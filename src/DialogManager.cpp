@@ -100,6 +100,26 @@ namespace DialogManager
 
 	// ---- Steps ----
 
+	DialogItem::~DialogItem()
+	{
+		if (this->textRef != LUA_NOREF && LuaInterface::luaState != nullptr)
+		{
+			luaL_unref(LuaInterface::luaState, LUA_REGISTRYINDEX, this->textRef);
+		}
+	}
+
+	void DialogItem::pushKeptText(lua_State* L)
+	{
+		if (this->textRef == LUA_NOREF)
+		{
+			this->pushText(L);
+			lua_pushvalue(L, -1);
+			this->textRef = luaL_ref(L, LUA_REGISTRYINDEX);
+			return;
+		}
+		lua_rawgeti(L, LUA_REGISTRYINDEX, this->textRef);
+	}
+
 	void DialogItem_Talk::perform()
 	{
 		if (skipping)
@@ -225,9 +245,12 @@ namespace DialogManager
 		}
 		stepDelay = 0.0f;
 		++mainDepth;
+		int called = 0;
 		try
 		{
-			runInDialog("main()");
+			// Called, not compiled: main() runs at the end of every sequence.
+			called = LuaInterface::callNamed(LuaInterface::luaState, "_dlg", "main", false, 0, 0,
+				[] { return LuaInterface::makeContextText("main()", ""); });
 		}
 		catch (const quarn::exception& e)
 		{
@@ -236,6 +259,11 @@ namespace DialogManager
 			return;
 		}
 		--mainDepth;
+		if (called < 0)
+		{
+			fail(_LuaError("DialogManager: the dialog defines no function main()", LuaInterface::makeContextText("main()", ""), __FILE__, __LINE__).getMessage());
+			return;
+		}
 		if (replies.empty() && items.empty() && active)
 		{
 			stop();
@@ -413,7 +441,7 @@ namespace DialogManager
 			int index = 1;
 			for (const std::unique_ptr<DialogItem>& item : items)
 			{
-				item->pushText(L);
+				item->pushKeptText(L);
 				lua_rawseti(L, -2, index++);
 			}
 			lua_rawset(L, -3);

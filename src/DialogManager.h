@@ -27,10 +27,19 @@ namespace DialogManager
 	class DialogItem
 	{
 	public:
-		virtual ~DialogItem() = default;
+		DialogItem() = default;
+		// Releases the kept text form.
+		virtual ~DialogItem();
+		DialogItem(const DialogItem&) = delete;
+		DialogItem& operator=(const DialogItem&) = delete;
 		virtual void perform() = 0;
 		// Pushes the step's one-line text form (what _dlg._sequence shows).
 		virtual void pushText(lua_State* L) = 0;
+		// The same, made once and kept in the registry: the queue is mirrored after every step.
+		void pushKeptText(lua_State* L);
+
+	private:
+		int textRef = LUA_NOREF;
 	};
 
 	// A spoken line: shown through the interface, which answers how long it stays.
@@ -61,8 +70,6 @@ namespace DialogManager
 	public:
 		explicit DialogItem_Execute(int functionRef) : functionRef(functionRef) { }
 		~DialogItem_Execute() override;
-		DialogItem_Execute(const DialogItem_Execute&) = delete;
-		DialogItem_Execute& operator=(const DialogItem_Execute&) = delete;
 		void perform() override;
 		void pushText(lua_State* L) override;
 		int functionRef;

@@ -222,7 +222,7 @@ TEST_F(DialogTest, HostileDialogsEndCleanlyAndTheNextOneRuns)
 	const Case cases[] = {
 		{ "syntax", "function main( dialog.stop() end\n", "data/chapters/intro/dialogs/syntax.dlg", false },
 		{ "load", "error('broken at load')\n", "broken at load", false },
-		{ "nomain", "x = 1\n", "attempt to call global 'main'", false },
+		{ "nomain", "x = 1\n", "DialogManager: the dialog defines no function main()", false },
 		{ "mainerror", "function main() error('main broke') end\n", "main broke", false },
 		{ "nothing", "function main() end\n", "DialogManager: main function should either set replies, set a sequence or end the Dialog", true },
 		{ "element", "function main() dialog.sequence{ 'A:x', true } end\n", "Invalid sequence element type: 'boolean'", false },

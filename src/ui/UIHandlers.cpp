@@ -256,21 +256,27 @@ float UI::displayDialog(const qstr& speaker, const qstr& text)
 	lua_State* L = LuaInterface::luaState;
 	int top = lua_gettop(L);
 	int count = 0;
-	qarray<qstr> results;
+	float seconds = 0.0f;
 	try
 	{
 		LuaInterface::pushString(L, speaker);
 		LuaInterface::pushString(L, text);
 		count = LuaInterface::callNamed(L, "", "ui.displayDialog", true, 2, LUA_MULTRET,
 			[&] { return LuaInterface::makeContextText("return ui.displayDialog(" + UI::quote(speaker) + "," + UI::quote(text) + ")", ""); });
-		for (int i = count; i > 0; --i)
+		if (count == 1 && lua_type(L, -1) == LUA_TNUMBER)
 		{
-			results.push_back(LuaInterface::valueToString(L, -i));
+			seconds = (float)lua_tonumber(L, -1);
+		}
+		else if (count == 1 && sscanf(LuaInterface::valueToString(L, -1).c_str(), "%f", &seconds) != 1)
+		{
+			// Text that reads as no number: no time of its own.
+			seconds = 0.0f;
 		}
 	}
 	catch (const quarn::exception& e)
 	{
 		this->showScriptingError(e.getMessage());
+		count = 0;
 	}
 	lua_settop(L, top);
 	if (count < 0)
@@ -278,15 +284,10 @@ float UI::displayDialog(const qstr& speaker, const qstr& text)
 		this->showScriptingError("ui.displayDialog() not implemented!");
 		return 10000.0f;
 	}
-	if (results.size() != 1)
+	if (count != 1)
 	{
-		this->showScriptingError(qsprintf("ui.displayDialog() must return only 1 float value, got %d", (int)results.size()));
+		this->showScriptingError(qsprintf("ui.displayDialog() must return only 1 float value, got %d", count));
 		return 10000.0f;
-	}
-	float seconds = 0.0f;
-	if (sscanf(results[0].c_str(), "%f", &seconds) != 1)
-	{
-		seconds = 0.0f;
 	}
 	return seconds;
 }
