@@ -1,7 +1,6 @@
 #include "DialogManager.h"
 
 #include <quarn/exception.h>
-#include <quarn/qlog.h>
 
 #include "Session.h"
 #include "lua/LuaCallbackEvent.h"
@@ -42,24 +41,12 @@ namespace DialogManager
 		}
 	}
 
-	static void showError(const qstr& message)
-	{
-		if (UI::instance != nullptr)
-		{
-			UI::instance->showScriptingError(message);
-		}
-		else
-		{
-			qlog::write("scripting", "Scripting Error: " + message);
-		}
-	}
-
 	// A failure of the dialog's own scripts: the dialog ends (the interface is told), then
 	// the error is shown.
 	static void fail(const qstr& message)
 	{
 		stop();
-		showError(message);
+		LuaInterface::showScriptingError(message);
 	}
 
 	// Sets the global without metamethods, so a script's guard on _G cannot raise here.
@@ -163,7 +150,7 @@ namespace DialogManager
 		qstr failure;
 		if (LuaInterface::luaState != nullptr && !LuaInterface::callReferences(LuaInterface::luaState, this->functionRef, this->argumentRefs, failure))
 		{
-			showError(_LuaError(failure, "DialogItem_Execute", __FILE__, __LINE__).getMessage());
+			LuaInterface::showScriptingError(_LuaError(failure, "DialogItem_Execute", __FILE__, __LINE__).getMessage());
 		}
 	}
 

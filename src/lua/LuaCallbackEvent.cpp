@@ -24,7 +24,7 @@ namespace LuaInterface
 		}
 	}
 
-	static void showError(const qstr& message)
+	void showScriptingError(const qstr& message)
 	{
 		if (UI::instance != nullptr)
 		{
@@ -148,7 +148,7 @@ namespace LuaInterface
 		qstr failure;
 		if (luaState != nullptr && !callReferences(luaState, this->functionRef, this->argumentRefs, failure))
 		{
-			showError(_LuaError(failure, "LuaFunctionCallbackEvent", __FILE__, __LINE__).getMessage());
+			showScriptingError(_LuaError(failure, "LuaFunctionCallbackEvent", __FILE__, __LINE__).getMessage());
 		}
 		if (!codeAfter.empty())
 		{

@@ -52,6 +52,8 @@ namespace LuaInterface
 		qarray<int> argumentRefs;
 	};
 
+	// On the interface's scripting-error screen; in the log while there is no interface.
+	void showScriptingError(const qstr& message);
 	// A new registry reference to the value the reference names (nil gives -1).
 	int copyReference(int ref);
 	// Releases the references held as a function and its arguments (-1: none); nothing once
