@@ -25,15 +25,13 @@
 #include "VariableDictionary.h"
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
+#include "support/LuaLoop.h"
 #include "support/Smoke.h"
-#include "support/ThreadCpu.h"
 
 namespace
 {
-	struct Interpreter
+	struct Interpreter : benchsupport::LuaInterpreter
 	{
-		lua_State* L;
-
 		Interpreter()
 		{
 			if (qlog::tagFilter.size() == 0)
@@ -41,34 +39,16 @@ namespace
 				// The variables' change lines are built but not written.
 				qlog::tagFilter.push_back("script_tables");
 			}
-			this->L = luaL_newstate();
-			luaL_openlibs(this->L);
-			LuaInterface::luaState = this->L;
 			luaL_dostring(this->L, "vars = {} ui = {} g = 1");
 			lua_vars::registerFunctions();
 			lua_profile::registerFunctions();
 		}
 
-		~Interpreter()
-		{
-			lua_close(this->L);
-			LuaInterface::luaState = nullptr;
-		}
-
 		// Processor seconds of the loop body run n times.
-		double time(const char* body, int n)
+		double timeLoop(const char* body, int n)
 		{
-			std::string code = std::string("local n = ... local s = 0 for i = 1, n do ") + body + " end return s";
-			luaL_loadstring(this->L, code.c_str());
-			lua_pushinteger(this->L, n);
-			double start = benchsupport::threadCpuSeconds();
-			if (lua_pcall(this->L, 1, 1, 0) != 0)
-			{
-				fprintf(stderr, "%s\n", lua_tostring(this->L, -1));
-			}
-			double result = benchsupport::threadCpuSeconds() - start;
-			lua_pop(this->L, 1);
-			return result;
+			std::string code = std::string("local n = ... local s = 0 for i = 1, n do ") + body + " end";
+			return this->time(code.c_str(), n);
 		}
 	};
 
@@ -82,8 +62,8 @@ namespace
 		double ours = 0.0;
 		for (auto _ : state)
 		{
-			bare += interpreter.time(bareBody, n);
-			ours += interpreter.time(varsBody, n);
+			bare += interpreter.timeLoop(bareBody, n);
+			ours += interpreter.timeLoop(varsBody, n);
 		}
 		double operations = (double)state.iterations() * n;
 		state.counters["bare_ns"] = bare / operations * 1e9;

@@ -15,43 +15,19 @@
 
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
+#include "support/LuaLoop.h"
 #include "support/Smoke.h"
 #include "support/ThreadCpu.h"
 
 namespace
 {
 	// The two value types in an interpreter of their own.
-	struct Interpreter
+	struct Interpreter : benchsupport::LuaInterpreter
 	{
-		lua_State* L;
-
 		Interpreter()
 		{
-			this->L = luaL_newstate();
-			luaL_openlibs(this->L);
-			LuaInterface::luaState = this->L;
 			lua_zspline::registerFunctions();
 			lua_zvec2::registerFunctions();
-		}
-
-		~Interpreter()
-		{
-			lua_close(this->L);
-			LuaInterface::luaState = nullptr;
-		}
-
-		// Seconds of processor time the loop of the code takes for n rounds.
-		double time(const char* code, int n)
-		{
-			luaL_loadstring(this->L, code);
-			lua_pushinteger(this->L, n);
-			double start = benchsupport::threadCpuSeconds();
-			if (lua_pcall(this->L, 1, 0, 0) != 0)
-			{
-				fprintf(stderr, "%s\n", lua_tostring(this->L, -1));
-				lua_pop(this->L, 1);
-			}
-			return benchsupport::threadCpuSeconds() - start;
 		}
 	};
 

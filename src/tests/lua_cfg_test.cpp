@@ -1,9 +1,11 @@
 // The cfg table: integer reads, the global fallback, writes to defined and "sys:" keys,
 // rawset, the serialised view, and the user's settings saved and read back, hostile values
 // refused with the file still valid.
-#include <fstream>
+#include <memory>
 
+#include "FileBytes.h"
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "lua_support.h"
 
 class LuaCfgTest : public LuaTest
@@ -12,8 +14,8 @@ protected:
 	void SetUp() override
 	{
 		LuaTest::SetUp();
-		this->saveEnvironment("XDG_DATA_HOME", this->folder + "/home");
-		this->saveEnvironment("USER", "tester");
+		this->environment.push_back(std::make_unique<kelmtest::ScopedEnv>("XDG_DATA_HOME", this->folder + "/home"));
+		this->environment.push_back(std::make_unique<kelmtest::ScopedEnv>("USER", "tester"));
 		Session::userFolder = "";
 		// No log file in the test's user folder.
 		Session::logFileSet = true;
@@ -39,34 +41,12 @@ protected:
 		LuaTest::TearDown();
 		Session::userFolder = "";
 		Session::logFileSet = false;
-		for (auto it = this->environment.rbegin(); it != this->environment.rend(); ++it)
-		{
-			if (it->second.first)
-			{
-				setenv(it->first.c_str(), it->second.second.c_str(), 1);
-			}
-			else
-			{
-				unsetenv(it->first.c_str());
-			}
-		}
+		this->environment.clear();
 	}
 
-	std::string userFile() const
-	{
-		std::ifstream in(std::string(Session::getUserFolder()) + "kelm.cfg", std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	}
+	std::string userFile() const { return kelmtest::readFileBytes(std::string(Session::getUserFolder()) + "kelm.cfg"); }
 
-private:
-	void saveEnvironment(const std::string& name, const std::string& value)
-	{
-		const char* old = getenv(name.c_str());
-		this->environment.emplace_back(name, std::make_pair(old != nullptr, std::string(old != nullptr ? old : "")));
-		setenv(name.c_str(), value.c_str(), 1);
-	}
-
-	std::vector<std::pair<std::string, std::pair<bool, std::string>>> environment;
+	std::vector<std::unique_ptr<kelmtest::ScopedEnv>> environment;
 };
 
 TEST_F(LuaCfgTest, ReadsGiveIntegersTextsOrTheGlobalOfThatName)

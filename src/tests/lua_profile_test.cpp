@@ -1,28 +1,20 @@
 // The profile table in a temporary user data folder: creating, listing, switching, saving,
 // synchronising, resetting and loading profiles, refused folder names that must never reach
 // outside the user data folder, and achievements through the achievements library.
-#include <fstream>
-
-#include <vardis/Library.h>
-
 #include "LogCapture.h"
-#include "game_support.h"
+#include "profile_support.h"
 #include "lua/LuaStringLiteral.h"
 
-class LuaProfileTest : public GameTest
+class LuaProfileTest : public ProfileTest
 {
 protected:
 	void SetUp() override
 	{
-		GameTest::SetUp();
-		this->user = std::string(Session::getUserFolder());
-		qdir::create(this->user);
-		VariableDictionary::create("gold", "0", true);
+		ProfileTest::SetUp();
+		// A second variable, made as the game's own set-up would make it.
+		VariableDictionary::system().locked = false;
 		VariableDictionary::create("silver", "0", true);
-		VariableDictionary::freezeDefaults();
 		VariableDictionary::system().locked = true;
-		Session::initAchievements(this->user);
-		Session::profile->load();
 		gametest::journal().clear();
 	}
 
@@ -39,16 +31,8 @@ protected:
 		return "";
 	}
 
-	std::string read(const std::string& name) const
-	{
-		std::ifstream in(this->user + name, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	}
-
 	static std::string value(const char* name) { return VariableDictionary::system().get(name).value; }
 	static std::string synced(const char* name) { return Session::profile->syncedVariables.get(name).value; }
-
-	std::string user;
 };
 
 TEST_F(LuaProfileTest, CreateListChangeAndSave)

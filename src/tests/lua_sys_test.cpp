@@ -12,41 +12,10 @@
 #include <tovanui/tovanuiMain.h>
 
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "game_support.h"
 #include "lua/LuaStringLiteral.h"
 #include "lua_support.h"
-
-namespace
-{
-	// Sets an environment variable for the scope and puts the old value back.
-	class ScopedEnv
-	{
-	public:
-		ScopedEnv(const char* name, const std::string& value) : name(name)
-		{
-			const char* old = getenv(name);
-			this->had = (old != nullptr);
-			this->old = (old != nullptr ? old : "");
-			setenv(name, value.c_str(), 1);
-		}
-		~ScopedEnv()
-		{
-			if (this->had)
-			{
-				setenv(this->name, this->old.c_str(), 1);
-			}
-			else
-			{
-				unsetenv(this->name);
-			}
-		}
-
-	private:
-		const char* name;
-		bool had;
-		std::string old;
-	};
-}
 
 class LuaSysTest : public LuaTest
 {
@@ -143,9 +112,9 @@ TEST_F(LuaSysTest, OnlyTrimmedWebAndMailUrlsReachTheOpener)
 	this->writeScript("bin/xdg-open", "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } >> \"$KELM_TEST_RECORDS\"\n");
 	chmod(script.c_str(), 0755);
 	const char* path = getenv("PATH");
-	ScopedEnv pathEnv("PATH", this->folder + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin"));
+	kelmtest::ScopedEnv pathEnv("PATH", this->folder + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin"));
 	std::string records = this->folder + "/records";
-	ScopedEnv recordsEnv("KELM_TEST_RECORDS", records);
+	kelmtest::ScopedEnv recordsEnv("KELM_TEST_RECORDS", records);
 
 	for (const char* refused : { "", "   ", "-h", " -https://example.com", "file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm",
 		"https://example.com/\nfile:///x" })

@@ -7,6 +7,7 @@
 #include <theoraplayback/Timer.h>
 #include <theoraplayback/VideoClip.h>
 
+#include "ScopedEnv.h"
 #include "TestFiles.h"
 #include "VideoFixture.h"
 
@@ -15,41 +16,13 @@ using videotest::playbackDoneCount;
 
 namespace
 {
-	// Sets an environment variable for the scope, restoring the old value.
-	class ScopedEnv
-	{
-	public:
-		ScopedEnv(const char* name, const std::string& value) : name(name)
-		{
-			const char* old = std::getenv(name);
-			this->had = old != nullptr;
-			this->old = old != nullptr ? old : "";
-			setenv(name, value.c_str(), 1);
-		}
-		~ScopedEnv()
-		{
-			if (this->had)
-			{
-				setenv(this->name, this->old.c_str(), 1);
-			}
-			else
-			{
-				unsetenv(this->name);
-			}
-		}
-
-	private:
-		const char* name;
-		std::string old;
-		bool had;
-	};
 }
 
 TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 {
 	const std::string folder = kelmtest::testFolder("tovanvideo");
-	ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-	ScopedEnv file("SDL_DISKAUDIOFILE", folder + "/audio.raw");
+	kelmtest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+	kelmtest::ScopedEnv file("SDL_DISKAUDIOFILE", folder + "/audio.raw");
 	tovanvideo::setTickSource(nullptr);
 	mirl::init(0, nullptr, 0.01f, "");
 	ASSERT_NE(mirl::manager, nullptr);
