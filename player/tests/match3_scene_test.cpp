@@ -430,9 +430,8 @@ TEST_F(Match3SceneTest, AnElementDestroyedMidGameIsLeftOut)
 	ASSERT_TRUE(this->settle(scene));
 	this->press(scene, a.column, a.row);
 	this->press(scene, b.column, b.row);
-	// As the script table's object.destroy does: the dataset destroys it, mid-swap.
-	Match3Element* doomed = scene->getElement(b.column, b.row);
-	this->chapter("arena")->destroyObjects(doomed);
+	// A script destroys one of the two mid-swap.
+	LuaInterface::execute(LuaInterface::luaState, "object.destroy('arena.0x_" + std::to_string(b.column) + "_" + std::to_string(b.row) + "')");
 	EXPECT_EQ(scene->getElement(b.column, b.row), nullptr);
 	ASSERT_TRUE(this->settle(scene));
 	// The selected one too, and a press queued just before its end.
@@ -441,7 +440,7 @@ TEST_F(Match3SceneTest, AnElementDestroyedMidGameIsLeftOut)
 	if (selected != nullptr)
 	{
 		selected->triggerEvent("MouseDown", (tovan::Key)1);
-		this->chapter("arena")->destroyObjects(selected);
+		LuaInterface::execute(LuaInterface::luaState, "object.destroy('arena.0x_0_0')");
 	}
 	tovanui::processEvents();
 	this->frame(0.1f);
