@@ -1,7 +1,8 @@
 // The match-3 game: 10,000 seeded fills of an 8x8 board with five kinds, each followed by a
 // swap that forms a line and the full cascade it starts, through the board model (time per
 // fill and cascade); and the scene's main-thread processor time per frame while a cascade
-// runs, over the memory render system (the aim is under 1 ms).
+// runs: the GUI update, the session update and the draw over the memory render system
+// (the aim is under 1 ms).
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "../lib/tovan/testsupport/MemoryTexture.h"
 #include "../lib/tovan/testsupport/NullRenderSystem.h"
 #include "Chapter.h"
+#include "Profile.h"
 #include "Session.h"
 #include "VariableDictionary.h"
 #include "lua/LuaInterface.h"
@@ -178,6 +180,8 @@ namespace
 			tovanui::processEvents();
 			tovanui::update(seconds);
 			Session::update(seconds);
+			UI::instance->updateInGameLoading(seconds);
+			UI::instance->draw();
 		}
 	};
 }
@@ -222,9 +226,12 @@ static void BM_Match3SceneFrameInCascade(benchmark::State& state)
 	Engine engine;
 	quarn::qsrand(3);
 	Session::switchScene("arena.duel", "", 0.0f, "");
-	engine.frame(0.0f);
+	for (int i = 0; i < 100 && (Session::activeTransition != nullptr || UI::instance->loading); ++i)
+	{
+		engine.frame(0.1f);
+	}
 	Match3Scene* scene = dynamic_cast<Match3Scene*>(Session::activeScene);
-	if (scene == nullptr)
+	if (scene == nullptr || scene->getBoard() == nullptr)
 	{
 		state.SkipWithError("the scene did not start");
 		return;
