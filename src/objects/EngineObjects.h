@@ -4,6 +4,7 @@
 // small stand-ins.
 
 #include "objects/EngineObjectFactories.h"
+#include "objects/KelmImageBox.h"
 #include "objects/KelmObject.h"
 #include "objects/KelmViewportObject.h"
 #include "objects/ObjectParentDestructor.h"

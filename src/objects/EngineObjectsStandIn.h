@@ -9,12 +9,6 @@
 #include <tovanui/Object.h>
 #include <tovanvideo/VideoObject.h>
 
-class KelmImageBox : public tovanui::ImageBox
-{
-public:
-	explicit KelmImageBox(const qstr& name) : tovanui::ImageBox(name) { }
-};
-
 // The engine's video object; the scene switch collects these to create their clips.
 class KelmVideoObject : public tovanvideo::VideoObject
 {
