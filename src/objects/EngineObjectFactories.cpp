@@ -32,10 +32,9 @@ namespace EngineObjectFactories
 {
 	const qarray<Entry>& entries()
 	{
-		// Each later engine class takes its place here, in this order: kelm.LineObject,
-		// kelm.LoopSound, kelm.DraggableContainer and kelm.HiddenObject after
-		// kelm.PausableObject; kelm.InventoryPane, kelm.ActionMap and kelm.DelayedCall after
-		// kelm.ItemReceiver; kelm.SceneSwitchDestructor last.
+		// Each later engine class takes its place here, in this order: kelm.LoopSound,
+		// kelm.DraggableContainer and kelm.HiddenObject after kelm.LineObject;
+		// kelm.InventoryPane, kelm.ActionMap and kelm.DelayedCall after kelm.ItemReceiver.
 		static const qarray<Entry> table =
 		{
 			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
@@ -43,8 +42,10 @@ namespace EngineObjectFactories
 			{ "ImageBox", "ImageBox", &create<KelmImageBox> },
 			{ nullptr, "tovanvideo.VideoObject", &create<KelmVideoObject> },
 			{ nullptr, nullptr, &PausableObject::createInstance },
+			{ nullptr, nullptr, &LineObject::createInstance },
 			{ nullptr, nullptr, &create<ItemReceiver> },
 			{ nullptr, nullptr, &create<ObjectDestructor> },
+			{ nullptr, nullptr, &SceneSwitchDestructor::createInstance },
 		};
 		return table;
 	}

@@ -7,7 +7,9 @@
 #include "objects/KelmImageBox.h"
 #include "objects/KelmObject.h"
 #include "objects/KelmViewportObject.h"
+#include "objects/ObjectLineObject.h"
 #include "objects/ObjectParentDestructor.h"
+#include "objects/ObjectSceneSwitchDestructor.h"
 #include "objects/PausableObject.h"
 #include "objects/ViewportDebugObject.h"
 

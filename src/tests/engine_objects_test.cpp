@@ -38,8 +38,10 @@ TEST_F(EngineObjectFactoriesTest, RegistersTheClassesInOrder)
 		{ "ImageBox", "ImageBox", typeid(KelmImageBox) },
 		{ "kelm.VideoObject", "kelm.VideoObject", typeid(KelmVideoObject) },
 		{ "kelm.PausableObject", "kelm.PausableObject", typeid(PausableObject) },
+		{ "kelm.LineObject", "kelm.LineObject", typeid(LineObject) },
 		{ "kelm.ItemReceiver", "kelm.ItemReceiver", typeid(ItemReceiver) },
 		{ "kelm.ObjectDestructor", "kelm.ObjectDestructor", typeid(ObjectDestructor) },
+		{ "kelm.SceneSwitchDestructor", "kelm.SceneSwitchDestructor", typeid(SceneSwitchDestructor) },
 	};
 	EngineObjectFactories::registerViewport();
 	qarray<qstr> keys = EngineObjectFactories::registerObjects();

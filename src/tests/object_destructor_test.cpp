@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "game_support.h"
 #include "objects/ObjectParentDestructor.h"
+#include "objects/ObjectSceneSwitchDestructor.h"
 
 namespace
 {
@@ -163,4 +164,74 @@ TEST_F(DestructorTest, AnOwnerGoneBeforeItsEventRunsLeavesNothingQueued)
 	this->step(0.1f);
 	EXPECT_FALSE(this->exists("shelf"));
 	EXPECT_FALSE(this->exists("shelf_second"));
+}
+
+TEST_F(DestructorTest, SceneSwitchDestructorsGoWithTheSceneButNeverUnderARoot)
+{
+	// An overlay of the interface chapter and an object of the scene, each with one.
+	tovanui::Object* overlay = new KelmObject("overlay");
+	this->uiChapter->registerObjects(overlay);
+	this->ui->getRootObject()->addChild(overlay);
+	SceneSwitchDestructor* first = new SceneSwitchDestructor("overlay_destructor");
+	this->uiChapter->registerObjects(first);
+	overlay->addChild(first);
+	tovanui::Object* lamp = this->box("lamp");
+	SceneSwitchDestructor* second = new SceneSwitchDestructor("lamp_destructor");
+	Session::activeScene->getChapter()->registerObjects(second);
+	lamp->addChild(second);
+	this->step(0.1f);
+	this->step(0.1f);
+	EXPECT_NE(this->uiChapter->tryGetObject("overlay"), nullptr) << "only a scene switch";
+
+	Session::switchScene("intro.cellar", "", 0.0f, "");
+	// The scene's root went with the old scene, taking the queued event with its owner.
+	for (int i = 0; i < 3; ++i)
+	{
+		this->step(0.1f);
+	}
+	EXPECT_EQ(this->active(), "intro.cellar");
+	EXPECT_EQ(this->uiChapter->tryGetObject("overlay"), nullptr);
+	EXPECT_EQ(this->uiChapter->tryGetObject("overlay_destructor"), nullptr);
+
+	struct Case
+	{
+		const char* what;
+		tovanui::Object* parent;
+		const char* text;
+	};
+	const Case cases[] =
+	{
+		{ "scene root", Session::activeScene->getRootObject(), "SceneSwitchDestructor trying to destroy scene root object, operation not allowed!" },
+		{ "viewport", Session::viewport, "SceneSwitchDestructor trying to destroy KELM Viewport object, operation not allowed!" },
+		{ "ui root", this->ui->getRootObject(), "SceneSwitchDestructor trying to destroy UI root object, operation not allowed!" },
+	};
+	for (const Case& c : cases)
+	{
+		SceneSwitchDestructor* refused = new SceneSwitchDestructor("refused");
+		this->uiChapter->registerObjects(refused);
+		try
+		{
+			c.parent->addChild(refused);
+			ADD_FAILURE() << c.what;
+		}
+		catch (const quarn::exception& e)
+		{
+			EXPECT_NE(e.getMessage().find(c.text), std::string::npos) << e.getMessage();
+			EXPECT_NE(e.getMessage().find("ObjectSceneSwitchDestructor.cpp"), std::string::npos) << e.getMessage();
+		}
+		EXPECT_EQ(refused->getParent(), nullptr) << c.what << ": taken off again";
+		this->uiChapter->destroyObjects(refused);
+	}
+	EXPECT_EQ(this->active(), "intro.cellar");
+}
+
+TEST_F(DestructorTest, SceneSwitchDestructorKeepsItsChapterText)
+{
+	SceneSwitchDestructor destructor("d");
+	EXPECT_EQ(std::string(destructor.getClassName()), "kelm.SceneSwitchDestructor");
+	EXPECT_TRUE(destructor.setProperty("chapter", "forest"));
+	EXPECT_EQ(std::string(destructor.getProperty("chapter")), "forest");
+	std::unique_ptr<SceneSwitchDestructor> copy(destructor.clone());
+	EXPECT_EQ(std::string(copy->getProperty("chapter")), "") << "a copy starts without a chapter";
+	destructor.notifyEvent("SceneChanging", nullptr);
 }
