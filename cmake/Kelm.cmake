@@ -32,6 +32,11 @@ function(kelm_library name)
   target_compile_options(${name} PRIVATE ${KELM_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_property(GLOBAL APPEND PROPERTY KELM_LIBRARIES ${name})
+  set(public ${CMAKE_CURRENT_SOURCE_DIR}/include/${name})
+  if(KELM_BUILD_TESTS AND EXISTS ${public}/${name}.h)
+    add_test(NAME ${name}.UmbrellaHeaderIncludesEveryPublicHeader
+      COMMAND ${CMAKE_COMMAND} -DLIBRARY=${name} -DFOLDER=${public} -P ${KELM_ROOT}/cmake/CheckUmbrella.cmake)
+  endif()
 endfunction()
 
 # kelm_tests(<name> [DEPS <targets...>] [PROPERTIES <ctest properties...>])

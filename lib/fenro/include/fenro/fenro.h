@@ -5,6 +5,7 @@
 
 #include "fenro/Cache.h"
 #include "fenro/CacheEntry.h"
+#include "fenro/CacheKey.h"
 #include "fenro/CharacterDefinition.h"
 #include "fenro/Font.h"
 #include "fenro/FormatTag.h"

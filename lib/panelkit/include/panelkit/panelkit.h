@@ -1,7 +1,9 @@
 #pragma once
-// The list box plug-in: start and stop, and its log tag.
+// The list box plug-in: start and stop, its log tag, and its list box.
 
 #include <quarn/qstr.h>
+
+#include "panelkit/ListBox.h"
 
 namespace panelkit
 {
