@@ -1,5 +1,6 @@
 #include "Profile.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -21,7 +22,13 @@ uint32_t Profile::tickNow()
 	return (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-Profile::Profile(const qstr& folder) : folder(folder), lastSyncTick(tickNow())
+static uint64_t nextSerial()
+{
+	static std::atomic<uint64_t> last(0);
+	return ++last;
+}
+
+Profile::Profile(const qstr& folder) : folder(folder), lastSyncTick(tickNow()), serial(nextSerial())
 {
 }
 

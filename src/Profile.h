@@ -19,6 +19,9 @@ public:
 	explicit Profile(const qstr& folder);
 	// Saves when dirty.
 	virtual ~Profile();
+	// A profile is one player's folder: it is never copied.
+	Profile(const Profile&) = delete;
+	Profile& operator=(const Profile&) = delete;
 
 	// Writes the snapshot when it changed since the last save; false when nothing was written.
 	virtual bool saveToFile();
@@ -45,6 +48,9 @@ public:
 	bool dirty = false;
 	// Milliseconds of the steady clock at construction and at each syncVariables.
 	uint32_t lastSyncTick = 0;
+	// Unique to this profile object within the process, from 1 on. Unlike its address it is
+	// never given to a later profile, so it can key what was decided for this one.
+	const uint64_t serial;
 	// The steady clock's milliseconds, as lastSyncTick holds them.
 	static uint32_t tickNow();
 

@@ -1,6 +1,9 @@
 // The user-interface object's handlers: what reaches the scripts, what the engine does
 // itself, and how faulty script answers are taken.
 
+#include <new>
+#include <utility>
+
 #include <tovanui/Container.h>
 
 #include "Profile.h"
@@ -185,6 +188,24 @@ TEST_F(UIHandlersTest, DebugModeByProfileNameAndSetting)
 		Session::cfg["debug_mode"] = (c.enabled ? "0" : "1");
 		Session::cfg["debug_mode_codes"] = "";
 		EXPECT_EQ(this->ui->isDebugModeEnabled(), c.enabled) << c.what;
+	}
+}
+
+TEST_F(UIHandlersTest, DebugModeIsDecidedAnewForAProfileAtAReusedAddress)
+{
+	// The allocator may hand a deleted profile's address to the next one; here it always does.
+	alignas(DummyProfile) unsigned char storage[sizeof(DummyProfile)];
+	Session::cfg.erase("debug_mode_codes");
+	Session::cfg["debug_mode"] = "";
+	delete Session::profile;
+	for (const auto& c : { std::make_pair("dorvexplim", true), std::make_pair("Ann", false), std::make_pair("dorvex_plim", true) })
+	{
+		DummyProfile* profile = new (storage) DummyProfile();
+		profile->name = c.first;
+		Session::profile = profile;
+		EXPECT_EQ(this->ui->isDebugModeEnabled(), c.second) << c.first;
+		Session::profile = nullptr;
+		profile->~DummyProfile();
 	}
 }
 

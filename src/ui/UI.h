@@ -12,6 +12,8 @@
 // modes) go into the generated code as escaped string literals: an apostrophe is just a
 // character and no text can add code.
 
+#include <cstdint>
+
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
 #include <quarn/qstr.h>
@@ -213,7 +215,8 @@ protected:
 
 	int idiomFrame = -1;
 	int idiom = 1;
-	Profile* debugModeProfile = nullptr;
+	// The serial of the profile the decision was made for; 0 for none.
+	uint64_t debugModeProfileSerial = 0;
 	bool debugModeDecision = false;
 	bool audioSuspendedByFocus = false;
 	bool windowSizeWarned = false;

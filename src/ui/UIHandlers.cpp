@@ -24,7 +24,7 @@ namespace
 bool UI::isDebugModeEnabled()
 {
 	Profile* profile = Session::profile;
-	if (profile != nullptr && profile == this->debugModeProfile)
+	if (profile != nullptr && profile->serial == this->debugModeProfileSerial)
 	{
 		return this->debugModeDecision;
 	}
@@ -46,7 +46,7 @@ bool UI::isDebugModeEnabled()
 	{
 		decision = (Session::getCfg("debug_mode") == "1");
 	}
-	this->debugModeProfile = profile;
+	this->debugModeProfileSerial = (profile != nullptr ? profile->serial : 0);
 	this->debugModeDecision = decision;
 	return decision;
 }
