@@ -81,6 +81,8 @@ namespace
 		" <Object type='EditBox' name='narrow' x='10' y='120' w='100' h='30' center='0,0' font='metric'"
 		"  vert_formatting='top'/>"
 		" <Object type='EditBox' name='other' x='10' y='160' w='100' h='30' center='0,0' font='metric'/>"
+		" <Object type='EditBox' name='given' x='10' y='200' w='200' h='30' center='0,0' font='metric'"
+		"  vert_formatting='top' text='hello' caret_index='3'/>"
 		"</Object>";
 
 	const char* const texts = "hint\n{\nType here\n}\n";
@@ -387,6 +389,30 @@ TEST_F(EditBoxTest, MousePlacesTheCaret)
 	edit->onMouseDown(1);
 	EXPECT_EQ(edit->getCaretIndex(), 2);
 	edit->onMouseUp(1);
+}
+
+TEST_F(EditBoxTest, ACaretGivenBeforeTheFirstFrameHolds)
+{
+	EditBox* given = this->box("given");
+	EditBox* other = this->box("other");
+	other->setText("abcdef");
+	other->setCaretIndex(4);
+	// Frames with the cursor over each box, not pressed: no search moves a given caret.
+	for (int frame = 0; frame < 2; ++frame)
+	{
+		this->frameAt(given->getX() + 2.0f, given->getY() + 10.0f);
+		this->frameAt(other->getX() + 2.0f, other->getY() + 10.0f);
+	}
+	EXPECT_EQ(given->getCaretIndex(), 3);
+	EXPECT_EQ(given->getProperty("caret_index"), "3");
+	EXPECT_EQ(other->getCaretIndex(), 4);
+	// A press still places the caret under the cursor.
+	this->frameAt(given->getX() + 12.0f, given->getY() + 10.0f);
+	EXPECT_TRUE(given->onMouseDown(1));
+	EXPECT_EQ(given->getCaretIndex(), 1);
+	EXPECT_TRUE(given->onMouseUp(1));
+	this->frameAt(given->getX() + 12.0f, given->getY() + 10.0f);
+	EXPECT_EQ(given->getCaretIndex(), 1);
 }
 
 TEST_F(EditBoxTest, DragSelects)

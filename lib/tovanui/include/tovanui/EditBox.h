@@ -64,7 +64,7 @@ namespace tovanui
 		// Filters and cuts the text, then stores it as the label does ("TextChanged" when it
 		// differs); the caret is clamped and the selection cleared.
 		void setText(const qstr& value) override;
-		// Clamped to 0..the character count.
+		// Clamped to 0..the character count; a caret search still pending is dropped.
 		void setCaretIndex(int index);
 		// 0 unless selectable; else clamped so that both ends lie in the text.
 		void setSelectionCount(int count);

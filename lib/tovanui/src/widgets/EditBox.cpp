@@ -297,6 +297,9 @@ namespace tovanui
 
 	void EditBox::setCaretIndex(int index)
 	{
+		// A caret given outright wins over a search still pending from an earlier point (the
+		// one from construction would otherwise undo a caret a dataset gave).
+		this->caretFromPointPending = false;
 		int count = this->text.utf8Size();
 		index = (index < 0 ? 0 : (index > count ? count : index));
 		if (index != this->caretIndex)
