@@ -193,7 +193,8 @@ namespace panelkit
 		row->addChild(label);
 		this->scrollArea->addChild(row);
 		this->items.insertAt(index, Item{ nullptr, row, label });
-		this->_updateItems();
+		// The rows before it keep their places and stripes.
+		this->_updateItems(index);
 	}
 
 	tovanui::Image* ListBox::_findImage(const qstr& name)
@@ -210,7 +211,7 @@ namespace panelkit
 		return nullptr;
 	}
 
-	void ListBox::_updateItems()
+	void ListBox::_updateItems(int from)
 	{
 		tovanui::Image* even[3];
 		tovanui::Image* odd[3];
@@ -221,25 +222,23 @@ namespace panelkit
 			odd[i] = (i == 1 ? even[1] : this->_findImage(oddImages[i]));
 			selected[i] = this->_findImage(selectedImages[i]);
 		}
-		float y = 0.0f;
-		bool isEven = true;
-		for (int i = 0; i < (int)this->items.size(); ++i)
+		for (int i = from; i < (int)this->items.size(); ++i)
 		{
 			tovanui::ImageButton* row = this->items[i].row;
-			row->setY(y);
-			tovanui::Image** stripe = (i == this->selectedIndex ? selected : (isEven ? even : odd));
+			row->setY(i * this->itemHeight);
+			tovanui::Image** stripe = (i == this->selectedIndex ? selected : (i % 2 == 0 ? even : odd));
 			if (i == this->selectedIndex || row->getImage() != stripe[0])
 			{
 				row->setImage(stripe[0]);
 				row->setHoverImage(stripe[1]);
 				row->setPushedImage(stripe[2]);
 			}
-			y += this->itemHeight;
-			isEven = !isEven;
 		}
+		float y = this->items.size() * this->itemHeight;
 		if (this->scrollArea != nullptr)
 		{
-			this->scrollArea->setHeight(fmaxf(y, this->rect.height));
+			// The rows are top-anchored and placed here: resizing the area need not visit them.
+			this->scrollArea->setContentHeight(fmaxf(y, this->rect.height));
 			if (y <= this->rect.height)
 			{
 				this->scrollArea->setY(0.0f);

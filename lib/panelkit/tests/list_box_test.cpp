@@ -22,6 +22,7 @@
 #include <tovanui/exception.h>
 #include <tovanui/tovanuiMain.h>
 
+#include "LinearGrowth.h"
 #include "LogCapture.h"
 #include "MemoryTexture.h"
 #include "NullRenderSystem.h"
@@ -224,6 +225,34 @@ TEST_F(PanelKitTest, RowsStackStripeAndCull)
 	EXPECT_EQ(this->list->getScrollArea()->getY(), 0.0f);
 	this->fill(1);
 	EXPECT_EQ(this->list->getRow(0)->getY(), 0.0f);
+}
+
+TEST_F(PanelKitTest, RowsInsertedAnywhereStandAndStripeAsIfAllWereLaidOutAgain)
+{
+	this->fill(3);
+	this->list->insertItem("front", 0);
+	this->list->insertItem("middle", 2);
+	this->list->insertItem("end", 5);
+	EXPECT_EQ(this->list->getItems(), qarray<qstr>({ "front", "row 0", "middle", "row 1", "row 2", "end" }));
+	for (int i = 0; i < 6; ++i)
+	{
+		EXPECT_EQ(this->list->getRow(i)->getY(), 20.0f * i) << i;
+		EXPECT_EQ(this->imageOf(i), i % 2 == 0 ? "ui.0xFFFFFF1F" : "ui.0x00000000") << i;
+	}
+	EXPECT_EQ(this->list->getScrollArea()->getHeight(), 120.0f);
+}
+
+TEST_F(PanelKitTest, RowsAddedByCodeCostTheSameAtAnyLength)
+{
+	int count = 0;
+	kelmtest::expectLinearGrowth([&]() {
+		for (int i = 0; i < 1500; ++i, ++count)
+		{
+			this->list->insertItem("row", count);
+		}
+	});
+	EXPECT_EQ(this->list->getRow(count - 1)->getY(), 20.0f * (count - 1));
+	EXPECT_EQ(this->list->getScrollArea()->getHeight(), 20.0f * count);
 }
 
 TEST_F(PanelKitTest, ClicksSelectAndDoubleClick)

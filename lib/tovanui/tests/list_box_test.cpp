@@ -1,6 +1,7 @@
 // The list box: rows created in code or placed by a dataset, layout and striping, selection
 // kept across insertions, row input, and rows leaving the list.
 
+#include "LinearGrowth.h"
 #include "widget_test_support.h"
 
 #include "tovanui/ListBox.h"
@@ -106,6 +107,44 @@ TEST_F(ListBoxTest, CreateItemKeepsTheSelectedRow)
 	EXPECT_EQ(this->list->createItem(0, "first"), nullptr);
 	EXPECT_EQ(this->list->getItems().size(), 5u);
 	EXPECT_EQ(this->list->getSelectedIndex(), 3);
+}
+
+TEST_F(ListBoxTest, RowsAddedByCodeCostTheSameAtAnyLength)
+{
+	this->loadList();
+	const int rows = 3000;
+	kelmtest::expectLinearGrowth([&]() {
+		for (int i = 0; i < rows; ++i)
+		{
+			this->list->createItem(1 << 30, "")->setText("Row");
+		}
+	});
+	EXPECT_EQ(this->list->getItems()[2 * rows - 1]->getY(), 32.0f * (2 * rows - 1));
+	EXPECT_EQ(this->list->getScrollArea()->getHeight(), 32.0f * 2 * rows);
+}
+
+TEST_F(ListBoxTest, RowsInsertedAfterARemovalStandWhereAFullRefitPutsThem)
+{
+	this->loadList("<Object type='ListBoxItem' name='a'/><Object type='ListBoxItem' name='b'/>"
+		"<Object type='ListBoxItem' name='c'/><Object type='ListBoxItem' name='d'/>");
+	this->list->setSelectedIndex(3);
+	// In one frame: a row leaves (its refit is put off to the next update), then rows come
+	// in at the end, the front and the middle.
+	this->ui->destroyObjects(this->ui->getObject("b"));
+	this->list->createItem(99, "e");
+	this->list->createItem(0, "f");
+	this->list->createItem(2, "g");
+	EXPECT_EQ(this->names(), std::vector<std::string>({ "f", "a", "g", "c", "d", "e" }));
+	EXPECT_EQ(this->list->getSelectedIndex(), 4);
+	const Color even(0, 0, 0, 128), odd(63, 63, 63, 128), selected(0, 127, 255, 192);
+	const Color colors[] = { even, odd, even, odd, selected, odd };
+	for (int i = 0; i < 6; ++i)
+	{
+		ListBoxItem* item = this->list->getItems()[i];
+		EXPECT_EQ(item->getRect(), vekta::Rectangle(0, 32.0f * i, 200, 32)) << item->getName();
+		EXPECT_EQ(item->getBackgroundColor(), colors[i]) << item->getName();
+	}
+	EXPECT_EQ(this->list->getScrollArea()->getHeight(), 192.0f);
 }
 
 TEST_F(ListBoxTest, RefusalsAreLogged)

@@ -76,8 +76,9 @@ namespace panelkit
 		qarray<Item> items;
 		bool missingImagesLogged;
 
-		// Stripes and stacks the rows, the selected one highlighted, and fits the scroll area.
-		void _updateItems();
+		// Stripes and stacks the rows from the index on (the ones before are in place), the
+		// selected one highlighted, and fits the scroll area.
+		void _updateItems(int from = 0);
 		// Raises for an index outside the rows.
 		void _checkIndex(int index);
 		// The first row's set-up: the row height, the scroll area and the scroll bar.

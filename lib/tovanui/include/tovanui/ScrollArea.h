@@ -56,6 +56,10 @@ namespace tovanui
 		void setScrollOffset(const vekta::Vector2& value) { this->setScrollOffset(value.x, value.y); }
 		// The offset rounded to whole pixels.
 		void snapScrollOffset();
+		// A new height for the content of the container that fills the area and places every
+		// child itself: unlike setHeight, no child is anchored, so that a long list does not
+		// visit all its rows at each change.
+		void setContentHeight(float value);
 		// Gliding: not pushed and some glide speed left.
 		bool isScrolling() const;
 		bool isDragging() const { return this->dragging; }

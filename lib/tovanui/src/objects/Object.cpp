@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -134,8 +135,10 @@ namespace tovanui
 		Object* object = dynamic_cast<Object*>(child);
 		if (object != nullptr)
 		{
-			this->childObjects << object;
-			this->sortChildren();
+			// Where a stable sort would put it: the children are always in order, and a long list
+			// must not sort them all again for each new row.
+			this->childObjects.insert(std::upper_bound(this->childObjects.begin(), this->childObjects.end(), object,
+				&BaseObject::compareZOrder), object);
 		}
 		else
 		{

@@ -165,8 +165,8 @@ namespace tovanui
 			qlog::errorf(logTag, "Cannot create item at index '%d' in ListBox '%s', no internal ScrollArea is present!", index, this->name.c_str());
 			return nullptr;
 		}
-		ListBoxItem* selected = (this->selectedIndex >= 0 && this->selectedIndex < (int)this->items.size() ?
-			this->items[this->selectedIndex] : nullptr);
+		int oldSelected = this->selectedIndex;
+		ListBoxItem* selected = (oldSelected >= 0 && oldSelected < (int)this->items.size() ? this->items[oldSelected] : nullptr);
 		this->setSelectedIndex(-1);
 		int position = (index < 0 ? 0 : std::min(index, (int)this->items.size()));
 		ListBoxItem* item = new ListBoxItem(name != "" ? name : tovan::generateName("tovanui::ListBoxItem"));
@@ -182,13 +182,32 @@ namespace tovanui
 			this->setSelectedIndex(this->items.indexOf(selected));
 			return nullptr;
 		}
-		this->items.removeAll(item);
+		// Joining the list appended it.
+		if (this->items.size() > 0 && this->items.back() == item)
+		{
+			this->items.pop_back();
+		}
+		else
+		{
+			this->items.removeAll(item);
+		}
 		this->items.insert(this->items.begin() + position, item);
 		if (selected != nullptr)
 		{
-			this->setSelectedIndex(this->items.indexOf(selected));
+			this->setSelectedIndex(oldSelected < position ? oldSelected : oldSelected + 1);
 		}
-		this->_updateItems();
+		// Only the rows from the new one on moved; a refit still due after a removal does all.
+		if (this->refitPending)
+		{
+			this->refitPending = false;
+			this->_updateItems();
+			return item;
+		}
+		for (int i = position; i < (int)this->items.size(); ++i)
+		{
+			this->_updateItem(i);
+		}
+		this->_fitScrollArea(this->items.size() * this->itemHeight, true);
 		return item;
 	}
 }

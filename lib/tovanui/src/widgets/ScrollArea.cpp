@@ -148,6 +148,17 @@ namespace tovanui
 		this->rect.y = py;
 	}
 
+	void ScrollArea::setContentHeight(float value)
+	{
+		// As setHeight does for an object without height: the centre follows the new one.
+		if (this->rect.height <= 0.0f && fabs(value - this->rect.height) >= 0.0001f)
+		{
+			this->center.y = (value - this->rect.height) * 0.5f;
+		}
+		this->rect.height = value;
+		this->notifyEvent(Event::Resized, nullptr);
+	}
+
 	void ScrollArea::snapScrollOffset()
 	{
 		vekta::Vector2 offset = this->getScrollOffset();

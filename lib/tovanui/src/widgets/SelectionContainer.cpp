@@ -223,7 +223,8 @@ namespace tovanui
 			return;
 		}
 		float y = area->getY();
-		area->setHeight(height);
+		// The items are placed by the container (top-anchored): they stay where they are.
+		area->setContentHeight(height);
 		if (area->getParent() != nullptr)
 		{
 			y = fminf(fmaxf(y, fminf(area->getParent()->getHeight() - area->getHeight(), 0.0f)), 0.0f);
