@@ -20,6 +20,7 @@ TEST_F(DifferenceFileKillTest, KilledWhileSavingLeavesACompleteFile)
 	ASSERT_NE(texts[0].size(), texts[1].size());
 	const std::string filename = this->path("vars.diff");
 	versions[0].saveDiff(filename);
+	const int entries = kelmtest::folderEntryCount(this->folder);
 
 	kelmtest::killWhileWriting(200,
 		[&](int, int i) { versions[i % 2].saveDiff(filename); },
@@ -28,5 +29,6 @@ TEST_F(DifferenceFileKillTest, KilledWhileSavingLeavesACompleteFile)
 			ASSERT_TRUE(onDisk == texts[0] || onDisk == texts[1]) << "round " << round << ": " << onDisk.size() << " bytes";
 			VariableDictionary loaded;
 			ASSERT_TRUE(loaded.loadDiff(filename, true, true, true, false)) << "round " << round;
+			ASSERT_LE(kelmtest::folderEntryCount(this->folder), entries + 1) << "round " << round << ": temporaries pile up";
 		});
 }

@@ -259,6 +259,8 @@ TEST_F(ProfileTest, KilledWhileSavingTheProfileStillLoads)
 	Profile::change(Profile::create("Tester"));
 	this->setGold("1");
 	ASSERT_TRUE(Session::profile->saveToFile());
+	// The folder holds "vars.diff" and, from the second save on, its backup.
+	const std::string folder = this->user + "Tester";
 	kelmtest::killWhileWriting(200,
 		[&](int, int i) {
 			this->setGold(std::to_string(i + 2) + std::string(3000, 'x'));
@@ -270,5 +272,6 @@ TEST_F(ProfileTest, KilledWhileSavingTheProfileStillLoads)
 			std::string value = this->gold();
 			ASSERT_FALSE(value.empty()) << "round " << round;
 			ASSERT_NE(value, "0") << "round " << round << ": the state came back empty";
+			ASSERT_LE(kelmtest::folderEntryCount(folder), 3) << "round " << round << ": temporaries pile up";
 		});
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <signal.h>
@@ -14,6 +15,19 @@
 
 namespace kelmtest
 {
+	// The entries of a folder, hidden ones too. A writer killed mid-save may leave one
+	// temporary per file it writes, which the next write of that file removes: across many
+	// kills the count must stay within the files plus one temporary each.
+	inline int folderEntryCount(const std::string& folder)
+	{
+		int count = 0;
+		for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it)
+		{
+			++count;
+		}
+		return count;
+	}
+
 	// Runs `rounds` times: forks a child that calls writeOnce(round, i) for i = 0, 1, 2, ...
 	// until it is killed after a random delay of up to maxDelayMicroseconds; then calls
 	// check(round) in the parent. The seed makes the delays repeatable.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "KillWhileWriting.h"
 #include "TempFolder.h"
@@ -47,5 +50,52 @@ TEST_F(FileAtomic, AKilledWriterLeavesTheOldOrTheNewFile)
 			std::string text = this->contents("state.txt");
 			ASSERT_GE(text.size(), 200000u);
 			ASSERT_EQ(text.find_first_not_of(text[0]), std::string::npos) << "a torn file";
+			ASSERT_LE(kelmtest::folderEntryCount(this->root), 2) << "temporaries pile up";
 		});
+}
+
+TEST_F(FileAtomic, AWriteRemovesOnlyTheStaleTemporariesOfItsOwnFile)
+{
+	const struct { const char* name; bool removed; } cases[] = {
+		{ ".a.txt.Ab12yZ", true },
+		{ ".a.txt.000000", true },
+		{ ".a.txt.Ab12y", false },
+		{ ".a.txt.Ab12y!", false },
+		{ ".a.txt.Ab12yZ7", false },
+		{ "a.txt.Ab12yZ", false },
+		{ ".b.txt.Ab12yZ", false },
+		{ ".a.txt.bak.Ab12yZ", false },
+		{ ".a.Ab12yZ", false },
+	};
+	for (const auto& c : cases)
+	{
+		this->write(c.name, "old copy");
+	}
+	// Not files of a killed writer: a folder, a link (to a file outside the folder's rule),
+	// and a temporary whose writer still runs (it holds the lock).
+	qdir::create(this->path(".a.txt.Folder"));
+	this->write("target", "kept");
+	ASSERT_EQ(symlink(this->path("target").c_str(), this->path(".a.txt.Link01").c_str()), 0);
+	this->write(".a.txt.Live01", "being written");
+	int live = ::open(this->path(".a.txt.Live01").c_str(), O_RDONLY);
+	ASSERT_GE(live, 0);
+	ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+	ASSERT_TRUE(quarn::File::writeAtomically(this->path("a.txt"), qstr("new")));
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(access(this->path(c.name).c_str(), F_OK) != 0, c.removed) << c.name;
+	}
+	for (const char* kept : { ".a.txt.Folder", ".a.txt.Link01", "target", ".a.txt.Live01" })
+	{
+		EXPECT_EQ(access(this->path(kept).c_str(), F_OK), 0) << kept;
+	}
+	EXPECT_EQ(this->contents("target"), "kept");
+	EXPECT_EQ(this->contents("a.txt"), "new");
+	// Once its writer is gone, the next write takes it.
+	::close(live);
+	ASSERT_TRUE(quarn::File::writeAtomically(this->path("a.txt"), qstr("newer")));
+	EXPECT_NE(access(this->path(".a.txt.Live01").c_str(), F_OK), 0);
+	EXPECT_EQ(quarn::File::writeTemporaryTarget(".kelm.cfg.x1Y2z3"), "kelm.cfg");
+	EXPECT_EQ(quarn::File::writeTemporaryTarget(".kelm.cfg"), "");
 }

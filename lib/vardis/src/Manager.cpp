@@ -6,7 +6,6 @@
 #include <quarn/qlog.h>
 #include <quarn/qrdir.h>
 
-#include <cctype>
 #include <exception>
 
 #include "vardis/Achievement.h"
@@ -263,23 +262,6 @@ namespace vardis
 		return result;
 	}
 
-	// The safe writer's temporaries are hidden names: "." + file name + "." + six letters or digits.
-	static bool isLeftoverTemporary(const qstr& name)
-	{
-		if (!name.startsWith(".") || name.size() < 13 || name.subString((int)name.size() - 11, 5) != ".ach.")
-		{
-			return false;
-		}
-		for (size_t i = name.size() - 6; i < name.size(); ++i)
-		{
-			if (!isalnum((unsigned char)name.at(i)))
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
 	void Manager::_removeStaleFiles(const qstr& folder, const qarray<qstr>& keep)
 	{
 		for (const qstr& entry : qdir::entries(folder))
@@ -288,10 +270,15 @@ namespace vardis
 			{
 				continue;
 			}
-			if (entry.endsWith(".ach") || isLeftoverTemporary(entry))
+			if (entry.endsWith(".ach"))
 			{
 				// Never a folder; a link is removed itself, not what it points to.
 				quarn::File::remove(qrdir::joinPath(folder, entry));
+			}
+			else if (quarn::File::writeTemporaryTarget(entry).endsWith(".ach"))
+			{
+				// The safe writer's leftovers, also of files no longer written.
+				quarn::File::removeStaleWriteTemporary(qrdir::joinPath(folder, entry));
 			}
 		}
 	}

@@ -108,6 +108,7 @@ TEST_F(SafeSaving, AKilledSaveLeavesEachFileOldOrNew)
 	}
 	this->startWith(names, "one");
 	ASSERT_TRUE(vardis::createProfile("two"));
+	const int entries = kelmtest::folderEntryCount(this->folder());
 	kelmtest::killWhileWriting(
 		200,
 		[&](int round, int i) {
@@ -139,6 +140,7 @@ TEST_F(SafeSaving, AKilledSaveLeavesEachFileOldOrNew)
 					ASSERT_EQ(records[(int)i].progress, records[0].progress) << file << ": a torn file";
 				}
 			}
+			ASSERT_LE(kelmtest::folderEntryCount(this->folder()), entries + 2) << "temporaries pile up";
 		});
 	// What the next start sees: both profiles.
 	this->restart();

@@ -47,8 +47,17 @@ namespace quarn
 		// disk and renamed over it, then the folder is flushed. The folder must exist. New
 		// files get mode 0600 (per-user data). False, with an error line under "quarn" naming
 		// the cause, when any step fails; the old file is then untouched. Never throws.
+		// Temporaries of the same file left by writers that were killed are removed first
+		// (see removeStaleWriteTemporary); nothing else is.
 		static bool writeAtomically(const qstr& filename, const void* data, size_t size);
 		static bool writeAtomically(const qstr& filename, const qstr& text);
+		// The name of the file that a temporary of writeAtomically with this name would
+		// replace: "." + that name + "." + six letters or digits. "" for any other name.
+		static qstr writeTemporaryTarget(const qstr& name);
+		// Removes the temporary of writeAtomically at the path unless a writer still holds it
+		// (a live writer locks its temporary; a killed one's lock is gone). Only a regular file
+		// is removed, never a folder or what a link points to; true when it was removed.
+		static bool removeStaleWriteTemporary(const qstr& path);
 
 	protected:
 		int _write(const void* buffer, int size, int count) override;
