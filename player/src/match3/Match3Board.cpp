@@ -83,7 +83,19 @@ namespace kelmplayer
 
 	bool Match3Board::hasMatches() const
 	{
-		return !this->findMatches(true).empty();
+		// As findMatches, without building the groups: fills test this after every draw.
+		for (int c = 0; c < this->columns; ++c)
+		{
+			for (int r = 0; r < this->rows; ++r)
+			{
+				if ((c + 2 < this->columns && this->same(c, r, c + 1, r) && this->same(c, r, c + 2, r)) ||
+					(r + 2 < this->rows && this->same(c, r, c, r + 1) && this->same(c, r, c, r + 2)))
+				{
+					return true;
+				}
+			}
+		}
+		return false;
 	}
 
 	int Match3Board::countMoves(bool alongRows) const
@@ -133,7 +145,7 @@ namespace kelmplayer
 
 	bool Match3Board::hasMove() const
 	{
-		return (this->countRowMoves() > 0 || this->countRowMoves() + this->countColumnMoves() > 0);
+		return (this->countRowMoves() > 0 || this->countColumnMoves() > 0);
 	}
 
 	bool Match3Board::canHoldMove() const
