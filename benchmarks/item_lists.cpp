@@ -4,12 +4,17 @@
 // figure is the widgets' own CPU time per frame (counter "ms_per_frame"; goal under 2 ms).
 // Each is timed against a frame of the same number of plain objects in one clipped area,
 // in the same run (counter "ratio": widgets / plain).
+// Building long lists: 100,000 rows added by code to a list box, and to the plug-in list box,
+// each timed against making the same rows and filling a plain array with them (counter
+// "ratio": list / array; goal at most 3).
 
 #include <benchmark/benchmark.h>
 
 #include "support/Smoke.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <fenro/CharacterDefinition.h>
 #include <fenro/Font.h>
@@ -20,7 +25,10 @@
 #include <quarn/qlog.h>
 #include <tovan/RenderSystem.h>
 #include <tovan/tovanMain.h>
+#include <tovan/tovanUtil.h>
 #include <tovanui/Dataset.h>
+#include <tovanui/ImageButton.h>
+#include <tovanui/Label.h>
 #include <tovanui/ListBox.h>
 #include <tovanui/ListBoxItem.h>
 #include <tovanui/ScrollArea.h>
@@ -193,7 +201,131 @@ namespace
 	}
 }
 
+namespace
+{
+	const int BuiltRows = 100000;
+
+	// CPU seconds of the last run of each, for the ratios.
+	double plainRowsSeconds = 0.0;
+	double plainPanelRowsSeconds = 0.0;
+
+	// Runs build over a fresh stage each iteration; only build is timed (counter
+	// "ms_per_100k_rows"), not the clean-up it returns nor the stage's end.
+	double timeBuilds(benchmark::State& state, const std::function<std::function<void()>(Stage&)>& build)
+	{
+		double cpu = 0.0;
+		long long runs = 0;
+		for (auto _ : state)
+		{
+			state.PauseTiming();
+			{
+				Stage stage;
+				state.ResumeTiming();
+				double start = benchsupport::threadCpuSeconds();
+				std::function<void()> cleanUp = build(stage);
+				cpu += benchsupport::threadCpuSeconds() - start;
+				state.PauseTiming();
+				if (cleanUp)
+				{
+					cleanUp();
+				}
+			}
+			state.ResumeTiming();
+			++runs;
+		}
+		double seconds = cpu / (double)runs;
+		state.counters["ms_per_100k_rows"] = seconds * 1000.0;
+		return seconds;
+	}
+
+	void reportBuildRatio(benchmark::State& state, double seconds, double plainSeconds)
+	{
+		if (plainSeconds > 0.0)
+		{
+			state.counters["ratio"] = seconds / plainSeconds;
+		}
+	}
+
+	// The list box's rows made as createItem makes them and put into an array.
+	void BM_PlainRowArray(benchmark::State& state)
+	{
+		plainRowsSeconds = timeBuilds(state, [](Stage&) {
+			std::vector<tovanui::ListBoxItem*> rows;
+			for (int i = 0; i < BuiltRows; ++i)
+			{
+				tovanui::ListBoxItem* item = new tovanui::ListBoxItem(tovan::generateName("tovanui::ListBoxItem"));
+				item->setText("Row number " + qstr(i));
+				item->setFont("bench");
+				rows.push_back(item);
+			}
+			return std::function<void()>([rows]() {
+				for (tovanui::ListBoxItem* item : rows)
+				{
+					delete item;
+				}
+			});
+		});
+	}
+
+	void BM_ListBoxCreateItem(benchmark::State& state)
+	{
+		double seconds = timeBuilds(state, [](Stage& stage) {
+			tovanui::ListBox* list = stage.add(new tovanui::ListBox("list"), 300.0f, 400.0f);
+			list->setItemHeight(24.0f);
+			for (int i = 0; i < BuiltRows; ++i)
+			{
+				tovanui::ListBoxItem* item = list->createItem(i, "");
+				item->setText("Row number " + qstr(i));
+				item->setFont("bench");
+			}
+			return std::function<void()>();
+		});
+		reportBuildRatio(state, seconds, plainRowsSeconds);
+	}
+
+	// The plug-in's rows (a button with a label) made and put into an array.
+	void BM_PlainPanelRowArray(benchmark::State& state)
+	{
+		plainPanelRowsSeconds = timeBuilds(state, [](Stage&) {
+			std::vector<tovanui::Object*> rows;
+			for (int i = 0; i < BuiltRows; ++i)
+			{
+				tovanui::ImageButton* row = new tovanui::ImageButton("list_" + tovan::generateName("item"));
+				tovanui::Label* label = new tovanui::Label(row->getName() + "_label");
+				label->setText("Row number " + qstr(i));
+				label->setFont("bench");
+				rows.push_back(row);
+				rows.push_back(label);
+			}
+			return std::function<void()>([rows]() {
+				for (tovanui::Object* row : rows)
+				{
+					delete row;
+				}
+			});
+		});
+	}
+
+	void BM_PanelKitInsertItem(benchmark::State& state)
+	{
+		double seconds = timeBuilds(state, [](Stage& stage) {
+			panelkit::ListBox* list = stage.add(new panelkit::ListBox("list"), 300.0f, 400.0f);
+			list->setFontName("bench");
+			for (int i = 0; i < BuiltRows; ++i)
+			{
+				list->insertItem("Row number " + qstr(i), i);
+			}
+			return std::function<void()>();
+		});
+		reportBuildRatio(state, seconds, plainPanelRowsSeconds);
+	}
+}
+
 BENCHMARK(BM_PlainObjects)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(1.0));
 BENCHMARK(BM_ListBox)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(1.0));
 BENCHMARK(BM_PanelKitListBox)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(1.0));
 BENCHMARK(BM_TreeView)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(1.0));
+BENCHMARK(BM_PlainRowArray)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
+BENCHMARK(BM_ListBoxCreateItem)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
+BENCHMARK(BM_PlainPanelRowArray)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
+BENCHMARK(BM_PanelKitInsertItem)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
