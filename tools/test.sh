@@ -1,21 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with the sanitizers and runs every test.
+# Installs what is missing, builds and runs every test twice: with the sanitizers (Debug) and
+# optimized without them, since a sanitizer can hide a fault (its allocator never reuses an
+# address at once). The optimized build also builds every benchmark and runs each once,
+# briefly. Last, every fuzzer runs for a few seconds. Extra arguments go to both ctest runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/test"
+jobs="$(nproc)"
 
 bash "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON
-cmake --build "$build" -j"$(nproc)"
 
 # No test needs a sound card or a person at the screen.
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The software GL driver draws on the test's own thread and keeps no shader cache on disk, so
 # no driver thread is still running when the leak check stops the process at exit.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
-"$root/tools/fuzz.sh" 3  # a few seconds per image fuzzer
+
+run_tests() # build folder, ctest arguments...
+{
+  local build="$1"
+  shift
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
+}
+
+sanitized="$root/build/test"
+cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON
+cmake --build "$sanitized" -j"$jobs"
+(
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  export LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run_tests "$sanitized" "$@"
+)
+
+optimized="$root/build/release"
+cmake -S "$root" -B "$optimized" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELM_SANITIZE=OFF \
+  -DKELM_BUILD_TESTS=ON -DKELM_BUILD_BENCHMARKS=ON
+cmake --build "$optimized" -j"$jobs"
+run_tests "$optimized" "$@"
+
+"$root/tools/fuzz.sh" 3  # a few seconds per fuzzer
