@@ -133,6 +133,21 @@ protected:
 
 	tovanui::Object* object(const std::string& name) { return this->chapter("arena")->getObject(name); }
 
+	// The first seed's board that offers a swap forming a positive line, settled; null when
+	// none of the first 40 does.
+	Match3Scene* startWithPositiveSwap(Match3Board::Cell& a, Match3Board::Cell& b)
+	{
+		for (unsigned int seed = 1; seed < 40; ++seed)
+		{
+			Match3Scene* scene = this->start({}, seed);
+			if (scene != nullptr && findSwap(*scene->getBoard(), true, a, b))
+			{
+				return (this->settle(scene) ? scene : nullptr);
+			}
+		}
+		return nullptr;
+	}
+
 	// A swap of neighbours that forms a positive line, or with positive false one that forms
 	// no line; false when there is none.
 	static bool findSwap(const Match3Board& board, bool positive, Match3Board::Cell& a, Match3Board::Cell& b)
@@ -207,16 +222,10 @@ TEST_F(Match3SceneTest, ActivationLaysOutTheBoardAndCountsTheAttempt)
 
 TEST_F(Match3SceneTest, ASwapThatFormsALineHurtsTheOpponentOnceTheAnimationsEnd)
 {
-	Match3Scene* scene = nullptr;
 	Match3Board::Cell a{ 0, 0 };
 	Match3Board::Cell b{ 0, 0 };
-	for (unsigned int seed = 1; scene == nullptr || !findSwap(*scene->getBoard(), true, a, b); ++seed)
-	{
-		ASSERT_LT(seed, 40u);
-		scene = this->start({}, seed);
-		ASSERT_NE(scene, nullptr);
-	}
-	ASSERT_TRUE(this->settle(scene));
+	Match3Scene* scene = this->startWithPositiveSwap(a, b);
+	ASSERT_NE(scene, nullptr);
 	this->press(scene, a.column, a.row);
 	EXPECT_EQ(scene->getSelectedColumn(), a.column);
 	EXPECT_EQ(scene->getSelectedRow(), a.row);
@@ -418,16 +427,10 @@ TEST_F(Match3SceneTest, BarsAndMarkersShowBothSides)
 
 TEST_F(Match3SceneTest, AnElementDestroyedMidGameIsLeftOut)
 {
-	Match3Scene* scene = nullptr;
 	Match3Board::Cell a{ 0, 0 };
 	Match3Board::Cell b{ 0, 0 };
-	for (unsigned int seed = 1; scene == nullptr || !findSwap(*scene->getBoard(), true, a, b); ++seed)
-	{
-		ASSERT_LT(seed, 40u);
-		scene = this->start({}, seed);
-		ASSERT_NE(scene, nullptr);
-	}
-	ASSERT_TRUE(this->settle(scene));
+	Match3Scene* scene = this->startWithPositiveSwap(a, b);
+	ASSERT_NE(scene, nullptr);
 	this->press(scene, a.column, a.row);
 	this->press(scene, b.column, b.row);
 	// A script destroys one of the two mid-swap.
