@@ -32,9 +32,9 @@ namespace EngineObjectFactories
 {
 	const qarray<Entry>& entries()
 	{
-		// Each later engine class takes its place here, in this order: kelm.LoopSound,
-		// kelm.DraggableContainer and kelm.HiddenObject after kelm.LineObject;
-		// kelm.InventoryPane, kelm.ActionMap and kelm.DelayedCall after kelm.ItemReceiver.
+		// Each later engine class takes its place here, in this order: kelm.LoopSound and
+		// kelm.DraggableContainer after kelm.LineObject; kelm.InventoryPane and kelm.ActionMap
+		// after kelm.ItemReceiver.
 		static const qarray<Entry> table =
 		{
 			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
@@ -43,7 +43,9 @@ namespace EngineObjectFactories
 			{ nullptr, "tovanvideo.VideoObject", &create<KelmVideoObject> },
 			{ nullptr, nullptr, &PausableObject::createInstance },
 			{ nullptr, nullptr, &LineObject::createInstance },
+			{ nullptr, nullptr, &HiddenObject::createInstance },
 			{ nullptr, nullptr, &create<ItemReceiver> },
+			{ nullptr, nullptr, &DelayedCall::createInstance },
 			{ nullptr, nullptr, &create<ObjectDestructor> },
 			{ nullptr, nullptr, &SceneSwitchDestructor::createInstance },
 		};

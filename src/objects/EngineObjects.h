@@ -3,7 +3,9 @@
 // header for every engine object class it uses. Classes not built yet come from their
 // small stand-ins.
 
+#include "objects/DelayedCall.h"
 #include "objects/EngineObjectFactories.h"
+#include "objects/HiddenObject.h"
 #include "objects/KelmImageBox.h"
 #include "objects/KelmObject.h"
 #include "objects/KelmViewportObject.h"

@@ -39,7 +39,9 @@ TEST_F(EngineObjectFactoriesTest, RegistersTheClassesInOrder)
 		{ "kelm.VideoObject", "kelm.VideoObject", typeid(KelmVideoObject) },
 		{ "kelm.PausableObject", "kelm.PausableObject", typeid(PausableObject) },
 		{ "kelm.LineObject", "kelm.LineObject", typeid(LineObject) },
+		{ "kelm.HiddenObject", "kelm.HiddenObject", typeid(HiddenObject) },
 		{ "kelm.ItemReceiver", "kelm.ItemReceiver", typeid(ItemReceiver) },
+		{ "kelm.DelayedCall", "kelm.DelayedCall", typeid(DelayedCall) },
 		{ "kelm.ObjectDestructor", "kelm.ObjectDestructor", typeid(ObjectDestructor) },
 		{ "kelm.SceneSwitchDestructor", "kelm.SceneSwitchDestructor", typeid(SceneSwitchDestructor) },
 	};
