@@ -1,10 +1,6 @@
 #include "objects/DelayedCall.h"
 
-DelayedCall::DelayedCall(const qstr& name) : KelmObject(name)
-{
-}
-
-DelayedCall::DelayedCall(const DelayedCall& other) : KelmObject(other), delay(other.delay)
+DelayedCall::DelayedCall(const qstr& name) : CountdownObject(name, 1.0f)
 {
 }
 
@@ -27,46 +23,12 @@ qstr DelayedCall::getClassName() const
 	return "kelm.DelayedCall";
 }
 
-qarray<tovanui::PropertyDescription> DelayedCall::getPropertyDescriptions() const
-{
-	static qarray<tovanui::PropertyDescription> descriptions;
-	if (descriptions.size() == 0)
-	{
-		descriptions = KelmObject::getPropertyDescriptions();
-		descriptions << tovanui::PropertyDescription("delay", tovanui::PropertyDescription::FLOAT);
-	}
-	return descriptions;
-}
-
-qstr DelayedCall::getProperty(const qstr& name)
-{
-	if (name == "delay")
-	{
-		return qsprintf("%f", this->delay);
-	}
-	return KelmObject::getProperty(name);
-}
-
-bool DelayedCall::setProperty(const qstr& name, const qstr& value)
-{
-	if (name == "delay")
-	{
-		this->delay = value.toFloat();
-		return true;
-	}
-	return KelmObject::setProperty(name, value);
-}
-
 void DelayedCall::update(float timeDelta)
 {
-	KelmObject::update(timeDelta);
-	if (this->delay >= 0.0f)
+	CountdownObject::update(timeDelta);
+	if (this->_countDown(timeDelta))
 	{
-		this->delay -= timeDelta;
-		if (this->delay < 0.0f)
-		{
-			this->triggerEvent("callback", (void*)nullptr);
-			this->pending.queue(this);
-		}
+		this->triggerEvent("callback", (void*)nullptr);
+		this->pending.queue(this);
 	}
 }

@@ -8,7 +8,7 @@
 #include <tovanui/PropertyDescription.h>
 
 #include "objects/KelmObject.h"
-#include "objects/ObjectParentDestructor.h"
+#include "objects/ObjectDestructorEvent.h"
 
 class SceneSwitchDestructor : public KelmObject
 {

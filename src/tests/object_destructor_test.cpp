@@ -123,7 +123,7 @@ TEST_F(DestructorTest, TheEngineRootsAreRefusedWithAWarning)
 		this->step(0.1f);
 		this->step(0.1f);
 		EXPECT_EQ(dataset->tryGetObject(name), c.object) << c.what;
-		EXPECT_EQ(log.count(std::string("WARNING: [ObjectParentDestructor.cpp:")), 1) << c.what;
+		EXPECT_EQ(log.count(std::string("WARNING: [ObjectDestructorEvent.cpp:")), 1) << c.what;
 		EXPECT_TRUE(log.contains(c.text)) << c.what;
 		EXPECT_FALSE(this->ui->isErrorScreenShown()) << "outside debug mode only the log";
 		ASSERT_TRUE(dataset->tryGetObject(name + "_destructor") != nullptr);
