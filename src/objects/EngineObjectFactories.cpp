@@ -33,8 +33,8 @@ namespace EngineObjectFactories
 	const qarray<Entry>& entries()
 	{
 		// Each later engine class takes its place here, in this order: kelm.LoopSound and
-		// kelm.DraggableContainer after kelm.LineObject; kelm.InventoryPane and kelm.ActionMap
-		// after kelm.ItemReceiver.
+		// kelm.DraggableContainer after kelm.LineObject; kelm.InventoryPane after
+		// kelm.ItemReceiver.
 		static const qarray<Entry> table =
 		{
 			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
@@ -45,6 +45,7 @@ namespace EngineObjectFactories
 			{ nullptr, nullptr, &LineObject::createInstance },
 			{ nullptr, nullptr, &HiddenObject::createInstance },
 			{ nullptr, nullptr, &create<ItemReceiver> },
+			{ nullptr, nullptr, &ActionMapObject::createInstance },
 			{ nullptr, nullptr, &DelayedCall::createInstance },
 			{ nullptr, nullptr, &create<ObjectDestructor> },
 			{ nullptr, nullptr, &SceneSwitchDestructor::createInstance },

@@ -9,6 +9,7 @@
 #include "objects/KelmImageBox.h"
 #include "objects/KelmObject.h"
 #include "objects/KelmViewportObject.h"
+#include "objects/ObjectActionMap.h"
 #include "objects/ObjectLineObject.h"
 #include "objects/ObjectParentDestructor.h"
 #include "objects/ObjectSceneSwitchDestructor.h"

@@ -41,6 +41,7 @@ TEST_F(EngineObjectFactoriesTest, RegistersTheClassesInOrder)
 		{ "kelm.LineObject", "kelm.LineObject", typeid(LineObject) },
 		{ "kelm.HiddenObject", "kelm.HiddenObject", typeid(HiddenObject) },
 		{ "kelm.ItemReceiver", "kelm.ItemReceiver", typeid(ItemReceiver) },
+		{ "kelm.ActionMap", "kelm.ActionMap", typeid(ActionMapObject) },
 		{ "kelm.DelayedCall", "kelm.DelayedCall", typeid(DelayedCall) },
 		{ "kelm.ObjectDestructor", "kelm.ObjectDestructor", typeid(ObjectDestructor) },
 		{ "kelm.SceneSwitchDestructor", "kelm.SceneSwitchDestructor", typeid(SceneSwitchDestructor) },
