@@ -6,11 +6,14 @@
 
 #include <tovanui/CallbackEvent.h>
 #include <tovanui/Container.h>
+#include <tovanui/ImageBox.h>
 #include <tovanui/Label.h>
 
 #include "LogCapture.h"
 #include "action_map_support.h"
+#include "debug/DebugServices.h"
 #include "game_support.h"
+#include "ui_support.h"
 
 namespace
 {
@@ -339,6 +342,24 @@ TEST_F(ActionMapObjectTest, AnObjectDestroyedBeforeItsActionRunsNeverRunsIt)
 	this->ui->hideScriptingError(nullptr);
 }
 
+TEST_F(ActionMapObjectTest, AClonesActionsAreItsOwn)
+{
+	this->hotspots->setProperty("color", "00FF00");
+	this->hotspots->setProperty("shape", "ellipse");
+	this->hotspots->setProperty("environment", "custom");
+	std::unique_ptr<ActionMapObject> copy(this->hotspots->clone());
+	EXPECT_EQ(std::string(copy->getProperty("file")), "hall");
+	EXPECT_EQ(std::string(copy->getProperty("color")), "00FF00");
+	EXPECT_EQ(std::string(copy->getProperty("shape")), "ellipse");
+	EXPECT_EQ(std::string(copy->getProperty("environment")), "");
+	// The original goes; the copy's action must not reach it.
+	Session::activeScene->getChapter()->destroyObjects(this->hotspots);
+	this->hotspots = copy.release();
+	Session::activeScene->attachObject(this->hotspots);
+	this->click(red);
+	EXPECT_EQ(this->takeJournal(), Lines({ "click", "lua:red" }));
+}
+
 TEST_F(ActionMapObjectTest, PropertiesWithAMap)
 {
 	vekta::Vector2 point = this->at(green);
@@ -521,4 +542,142 @@ TEST_F(ActionMapObjectTest, ABrokenMapFileAnswersNoRegionAndSaysSoOnce)
 	EXPECT_FALSE(this->click(green));
 	EXPECT_EQ(this->takeJournal(), Lines());
 	EXPECT_EQ(log.count("ActionMapObject 'intro.hotspots': "), 1);
+}
+
+namespace
+{
+	// The overlay as debug mode shows it, over a window: a chapter with one map beside the
+	// interface's dataset.
+	class ActionMapObjectPicture : public uitest::PictureUITest
+	{
+	protected:
+		void SetUp() override
+		{
+			uitest::PictureUITest::SetUp();
+			// A 64 x 40 map: a disc, a triangle and a bar crossing both.
+			std::vector<amptest::Region> regions(3);
+			regions[0] = { 0xE04040, 4, 4, 27, 27, 15, 15, [](int x, int y) { return (x - 15) * (x - 15) + (y - 15) * (y - 15) <= 121; } };
+			regions[1] = { 0x40C040, 30, 6, 59, 35, 45, 25, [](int x, int y) { return x + y >= 65; } };
+			regions[2] = { 0x4060E0, 0, 30, 63, 36, 32, 33, nullptr };
+			std::string bytes = amptest::encode(64, 40, regions);
+			qdir::create(this->folder + "/data/chapters/pics/action_maps");
+			qdir::create(this->folder + "/data/chapters/pics/scenes");
+			ASSERT_TRUE(quarn::File::writeAtomically(this->folder + "/data/chapters/pics/action_maps/room.amp", bytes.data(), bytes.size()));
+			ASSERT_TRUE(quarn::File::writeAtomically(this->folder + "/data/chapters/pics/pics.datadef", "<Dataset/>", 10));
+			this->chapter = new Chapter("data/chapters/pics/pics.datadef");
+			// Loading would put up the interface's loading screen.
+			UI* ui = UI::instance;
+			UI::instance = nullptr;
+			this->chapter->load();
+			UI::instance = ui;
+			this->viewport = new KelmViewportObject("kelm");
+			this->viewport->setSize(RootWidth, RootHeight);
+			KelmViewportObject::instance = this->viewport;
+			DebugUI::actionMapOverlay = true;
+			// Grey behind, so that black rims show.
+			tovanui::ImageBox* backdrop = new tovanui::ImageBox("backdrop");
+			backdrop->setRect(0.0f, 0.0f, RootWidth, RootHeight);
+			backdrop->setCenter(vekta::Vector2(0.0f, 0.0f));
+			this->root->registerChild(backdrop);
+			backdrop->setImageByName("0x808080");
+		}
+
+		void TearDown() override
+		{
+			DebugUI::actionMapOverlay = false;
+			KelmViewportObject::instance = nullptr;
+			delete this->viewport;
+			uitest::PictureUITest::TearDown();
+		}
+
+		// A child of parent (the root when null) in the chapter; the pivot in the middle.
+		ActionMapObject* add(const char* name, float x, float y, float width, float height, tovanui::Object* parent = nullptr)
+		{
+			ActionMapObject* object = new ActionMapObject(name);
+			object->setRect(x, y, width, height);
+			object->setCenter(vekta::Vector2(width / 2.0f, height / 2.0f));
+			this->chapter->registerObjects(object);
+			(parent != nullptr ? parent : this->root)->addChild(object);
+			return object;
+		}
+
+		tovanui::Object* holder(const char* name)
+		{
+			tovanui::Container* container = new tovanui::Container(name);
+			container->setRect(0.0f, 0.0f, RootWidth, RootHeight);
+			container->setCenter(vekta::Vector2(0.0f, 0.0f));
+			this->chapter->registerObjects(container);
+			this->root->addChild(container);
+			return container;
+		}
+
+		Chapter* chapter = nullptr;
+		KelmViewportObject* viewport = nullptr;
+	};
+}
+
+TEST_F(ActionMapObjectPicture, TheOverlayShowsRegionsShapesAndCentres)
+{
+	// Maps at five times their size: every region with its centre, then only the triangle
+	// in select mode (white inside, a black rim, no centres).
+	this->add("all", 20.0f, 20.0f, 320.0f, 200.0f)->setProperty("file", "room");
+	ActionMapObject* triangle = this->add("triangle", 380.0f, 20.0f, 320.0f, 200.0f, this->holder("triangle_holder"));
+	triangle->setProperty("file", "room");
+	triangle->setProperty("color", "40C040");
+	triangle->setProperty("select_mode", "1");
+	// Without a map: an orange rectangle and a magenta ellipse with their pivots, and a
+	// select-mode ellipse in white with a black outline.
+	ActionMapObject* box = this->add("box", 20.0f, 260.0f, 200.0f, 120.0f);
+	box->setProperty("shape", "rect");
+	box->setProperty("color", "FF8000");
+	ActionMapObject* ellipse = this->add("ellipse", 260.0f, 260.0f, 200.0f, 120.0f);
+	ellipse->setProperty("shape", "ellipse");
+	ellipse->setProperty("color", "FF00FF");
+	ActionMapObject* chosen = this->add("chosen", 500.0f, 260.0f, 200.0f, 120.0f, this->holder("chosen_holder"));
+	chosen->setProperty("shape", "ellipse");
+	chosen->setProperty("select_mode", "1");
+
+	std::unique_ptr<tovan::Image> shot = this->drawFrame("action_map_overlay.png");
+	ASSERT_NE(shot, nullptr);
+	auto pixel = [&shot](int x, int y) {
+		const unsigned char* p = shot->data + ((size_t)y * shot->width + x) * 4;
+		return tovan::Color(p[0], p[1], p[2], 255);
+	};
+	// Half-transparent colours over the grey backdrop.
+	auto near = [](tovan::Color c, int r, int g, int b) {
+		return std::abs(c.r - r) <= 3 && std::abs(c.g - g) <= 3 && std::abs(c.b - b) <= 3;
+	};
+	// Map pixel (x, y) of each map in the middle of its 5 x 5 block.
+	auto left = [&](int x, int y) { return pixel(20 + 5 * x + 2, 20 + 5 * y + 2); };
+	auto right = [&](int x, int y) { return pixel(380 + 5 * x + 2, 20 + 5 * y + 2); };
+	const struct { const char* what; tovan::Color seen; int r, g, b; } cases[] =
+	{
+		{ "the disc", left(10, 10), 176, 96, 96 },
+		{ "the triangle", left(50, 20), 96, 160, 96 },
+		{ "the bar over the disc", left(10, 33), 96, 112, 176 },
+		{ "the bar's last column and row", left(63, 36), 96, 112, 176 },
+		{ "outside every region", left(40, 10), 128, 128, 128 },
+		{ "the disc's centre marker", pixel(20 + 5 * 15, 20 + 5 * 15), 88, 48, 48 },
+		{ "inside the chosen triangle", right(50, 20), 191, 191, 191 },
+		{ "the chosen triangle's rim", right(59, 20), 64, 64, 64 },
+		{ "no centre marker in select mode", right(45, 25), 191, 191, 191 },
+		{ "other regions left out", right(10, 10), 128, 128, 128 },
+		{ "the rectangle", pixel(40, 280), 192, 128, 64 },
+		{ "the rectangle's pivot marker", pixel(120, 320), 96, 64, 32 },
+		{ "near the ellipse's middle", pixel(340, 300), 192, 64, 192 },
+		{ "the ellipse's corner", pixel(265, 265), 128, 128, 128 },
+		{ "the chosen ellipse", pixel(600, 300), 192, 192, 192 },
+		{ "the chosen ellipse's corner", pixel(505, 265), 128, 128, 128 },
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_TRUE(near(c.seen, c.r, c.g, c.b)) << c.what << ": " << c.seen.hex();
+	}
+
+	// Off, nothing is drawn.
+	DebugUI::actionMapOverlay = false;
+	std::unique_ptr<tovan::Image> plain = this->drawFrame("action_map_overlay_off.png");
+	ASSERT_NE(plain, nullptr);
+	const unsigned char* p = plain->data + ((size_t)(20 + 5 * 10 + 2) * plain->width + 20 + 5 * 10 + 2) * 4;
+	EXPECT_EQ(qsprintf("%02X%02X%02X", p[0], p[1], p[2]), "808080");
 }
