@@ -1,9 +1,6 @@
 // Stand-in for the script API until its tables are built: every registrar registers nothing,
-// except kelm.endProgram (a call the engine's own generated code makes) and the two calls the
-// scene table queues.
+// except the two calls the scene table queues.
 #include <quarn/qlog.h>
-#include <tovan/Window.h>
-#include <tovan/tovanMain.h>
 
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
@@ -11,25 +8,6 @@
 #include "Scene.h"
 #include "Session.h"
 #include "ui/UI.h"
-
-namespace lua_kelm
-{
-	// Ends the main loop; an ordinary quit keeps the player's progress.
-	static int endProgram(lua_State*)
-	{
-		UI::saveProfile();
-		if (tovan::window != nullptr)
-		{
-			tovan::window->terminateMainLoop();
-		}
-		return 0;
-	}
-
-	void registerFunctions()
-	{
-		LuaInterface::registerFunction(LuaInterface::luaState, &endProgram, "kelm.endProgram");
-	}
-}
 
 namespace lua_debug { void registerFunctions() { } }
 namespace lua_font { void registerFunctions() { } }

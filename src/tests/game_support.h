@@ -56,12 +56,20 @@ namespace gametest
 		int getHeight() override { return 600; }
 		void* getNativeHandle() override { return nullptr; }
 		void presentFrame() override { }
+		void setRunning(bool value) { this->running = value; }
 	};
 
 	class RenderSystem : public NullRenderSystem
 	{
 	public:
 		RenderSystem() : NullRenderSystem("Memory") { }
+		void presentFrame() override
+		{
+			++this->presented;
+			NullRenderSystem::presentFrame();
+		}
+		// Frames presented so far.
+		int presented = 0;
 		tovan::Texture* _deviceCreateTexture(bool fromResource) override { return new kelmtest::MemoryTexture(fromResource); }
 		void _setupCaps() override
 		{
