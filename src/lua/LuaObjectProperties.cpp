@@ -1,5 +1,9 @@
 // Reading and writing the properties of objects from scripts: what obj.key and obj.key = v do.
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
 
 #include <quarn/qlog.h>
 #include <tovanui/Animator.h>
@@ -106,16 +110,33 @@ namespace lua_object
 		}
 	}
 
+	// A class's descriptions never change: they are built once per class, not at every read
+	// of a field. The first of equal names counts, as in a search of the list.
+	static const tovanui::PropertyDescription* findDescription(tovanui::BaseObject* object, const qstr& key)
+	{
+		typedef std::unordered_map<std::string, tovanui::PropertyDescription> Table;
+		static std::unordered_map<std::type_index, Table> tables;
+		auto found = tables.find(std::type_index(typeid(*object)));
+		if (found == tables.end())
+		{
+			Table table;
+			for (const tovanui::PropertyDescription& description : object->getPropertyDescriptions())
+			{
+				table.emplace(description.getName(), description);
+			}
+			found = tables.emplace(std::type_index(typeid(*object)), std::move(table)).first;
+		}
+		auto description = found->second.find(key);
+		return (description != found->second.end() ? &description->second : nullptr);
+	}
+
 	int pushProperty(lua_State* L, tovanui::BaseObject* object, const qstr& name)
 	{
 		size_t colon = name.find(':');
-		qstr key = (colon == qstr::npos ? name : qstr(name.substr(0, colon) + ":%"));
-		for (const tovanui::PropertyDescription& description : object->getPropertyDescriptions())
+		const tovanui::PropertyDescription* description = findDescription(object, colon == qstr::npos ? name : qstr(name.substr(0, colon) + ":%"));
+		if (description != nullptr)
 		{
-			if (description.getName() == key)
-			{
-				return LuaInterface::pushPropertyValue(L, object->getProperty(name), description);
-			}
+			return LuaInterface::pushPropertyValue(L, object->getProperty(name), *description);
 		}
 		if (name == "parent")
 		{
@@ -138,6 +159,14 @@ namespace lua_object
 		}
 		lua_pushnil(L);
 		return 1;
+	}
+
+	// Lua's own text of a number ("%.14g"), made without the cost of printf.
+	static qstr numberText(lua_Number value)
+	{
+		char buffer[32];
+		std::to_chars_result end = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 14);
+		return qstr(buffer, (size_t)(end.ptr - buffer));
 	}
 
 	int getProperty(lua_State* L)
@@ -163,7 +192,7 @@ namespace lua_object
 			{
 				LuaInterface::raiseError(L, "setObjectProperty failed setting property '" + name + "' for object '" + object->getFullName() + "', NaN/INF value passed.");
 			}
-			text = LuaInterface::toString(L, 3);
+			text = (lua_type(L, 3) == LUA_TNUMBER ? numberText(lua_tonumber(L, 3)) : LuaInterface::toString(L, 3));
 		}
 		bool known = false;
 		try

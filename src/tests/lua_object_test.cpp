@@ -315,6 +315,12 @@ TEST_F(LuaObjectTest, PropertiesAreTypedAndChecked)
 	EXPECT_FALSE(this->sceneObject("box")->isVisible());
 	this->run("object.setProperty(box, 'x', '7.5')");
 	EXPECT_EQ(this->sceneObject("box")->getX(), 7.5f);
+	// Numbers reach the object as Lua writes them.
+	for (const char* number : { "0.1", "1e+20", "-3", "123456789012345", "1.2345678901235e-05", "2^53", "1/3" })
+	{
+		this->run(std::string("box.tag = ") + number);
+		EXPECT_EQ(this->sceneObject("box")->getTag() + "|", this->global(std::string("tostring(") + number + ") .. '|'"));
+	}
 	struct Case
 	{
 		const char* code;
