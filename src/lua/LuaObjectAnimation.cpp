@@ -38,30 +38,32 @@ namespace lua_object
 		return call;
 	}
 
-	int moveX(lua_State* L)
+	typedef void (tovanui::Object::*StopCall)();
+	typedef tovanui::Animator* (tovanui::Object::*PlainCall)(float target, float speed);
+	typedef tovanui::Animator* (tovanui::Object::*QueuedCall)(float target, float speed, float delay);
+
+	// The calls that drive one value: stop and replace, or queue.
+	static int animateOne(lua_State* L, const char* name, StopCall stop, PlainCall plain, QueuedCall queued)
 	{
-		AnimationCall c = readAnimationCall(L, "object.moveX", 1);
+		AnimationCall c = readAnimationCall(L, name, 1);
 		if (c.queued)
 		{
-			c.object->moveXQueue(c.values[0], c.values[1], c.values[2]);
+			(c.object->*queued)(c.values[0], c.values[1], c.values[2]);
 			return 0;
 		}
-		c.object->moveXStop();
-		c.object->moveX(c.values[0], c.values[1]);
+		(c.object->*stop)();
+		(c.object->*plain)(c.values[0], c.values[1]);
 		return 0;
+	}
+
+	int moveX(lua_State* L)
+	{
+		return animateOne(L, "object.moveX", &tovanui::Object::moveXStop, &tovanui::Object::moveX, &tovanui::Object::moveXQueue);
 	}
 
 	int moveY(lua_State* L)
 	{
-		AnimationCall c = readAnimationCall(L, "object.moveY", 1);
-		if (c.queued)
-		{
-			c.object->moveYQueue(c.values[0], c.values[1], c.values[2]);
-			return 0;
-		}
-		c.object->moveYStop();
-		c.object->moveY(c.values[0], c.values[1]);
-		return 0;
+		return animateOne(L, "object.moveY", &tovanui::Object::moveYStop, &tovanui::Object::moveY, &tovanui::Object::moveYQueue);
 	}
 
 	int move(lua_State* L)
@@ -79,28 +81,12 @@ namespace lua_object
 
 	int resizeX(lua_State* L)
 	{
-		AnimationCall c = readAnimationCall(L, "object.resizeX", 1);
-		if (c.queued)
-		{
-			c.object->resizeXQueue(c.values[0], c.values[1], c.values[2]);
-			return 0;
-		}
-		c.object->resizeXStop();
-		c.object->resizeX(c.values[0], c.values[1]);
-		return 0;
+		return animateOne(L, "object.resizeX", &tovanui::Object::resizeXStop, &tovanui::Object::resizeX, &tovanui::Object::resizeXQueue);
 	}
 
 	int resizeY(lua_State* L)
 	{
-		AnimationCall c = readAnimationCall(L, "object.resizeY", 1);
-		if (c.queued)
-		{
-			c.object->resizeYQueue(c.values[0], c.values[1], c.values[2]);
-			return 0;
-		}
-		c.object->resizeYStop();
-		c.object->resizeY(c.values[0], c.values[1]);
-		return 0;
+		return animateOne(L, "object.resizeY", &tovanui::Object::resizeYStop, &tovanui::Object::resizeY, &tovanui::Object::resizeYQueue);
 	}
 
 	int resize(lua_State* L)
@@ -120,28 +106,12 @@ namespace lua_object
 
 	int scaleX(lua_State* L)
 	{
-		AnimationCall c = readAnimationCall(L, "object.scaleX", 1);
-		if (c.queued)
-		{
-			c.object->scaleXQueue(c.values[0], c.values[1], c.values[2]);
-			return 0;
-		}
-		c.object->scaleXStop();
-		c.object->scaleX(c.values[0], c.values[1]);
-		return 0;
+		return animateOne(L, "object.scaleX", &tovanui::Object::scaleXStop, &tovanui::Object::scaleX, &tovanui::Object::scaleXQueue);
 	}
 
 	int scaleY(lua_State* L)
 	{
-		AnimationCall c = readAnimationCall(L, "object.scaleY", 1);
-		if (c.queued)
-		{
-			c.object->scaleYQueue(c.values[0], c.values[1], c.values[2]);
-			return 0;
-		}
-		c.object->scaleYStop();
-		c.object->scaleY(c.values[0], c.values[1]);
-		return 0;
+		return animateOne(L, "object.scaleY", &tovanui::Object::scaleYStop, &tovanui::Object::scaleY, &tovanui::Object::scaleYQueue);
 	}
 
 	int scale(lua_State* L)
@@ -162,15 +132,7 @@ namespace lua_object
 
 	int rotate(lua_State* L)
 	{
-		AnimationCall c = readAnimationCall(L, "object.rotate", 1);
-		if (c.queued)
-		{
-			c.object->rotateQueue(c.values[0], c.values[1], c.values[2]);
-			return 0;
-		}
-		c.object->rotateStop();
-		c.object->rotate(c.values[0], c.values[1]);
-		return 0;
+		return animateOne(L, "object.rotate", &tovanui::Object::rotateStop, &tovanui::Object::rotate, &tovanui::Object::rotateQueue);
 	}
 
 	// The number truncated towards zero, its low eight bits: 300 gives 44, -1 gives 255.

@@ -10,6 +10,7 @@
 #include <tovanui/MoverX.h>
 
 #include "game_support.h"
+#include "lua_support.h"
 #include "lua/LuaCallbackEvent.h"
 #include "lua/LuaObject.h"
 
@@ -23,18 +24,7 @@ protected:
 	}
 
 	// The interpreter's error text of the code, "" when it runs through.
-	std::string errorOf(const std::string& code) const
-	{
-		int top = lua_gettop(this->L);
-		luaL_loadstring(this->L, code.c_str());
-		std::string result;
-		if (lua_pcall(this->L, 0, 0, 0) != 0)
-		{
-			result = LuaInterface::getErrorText(this->L);
-		}
-		lua_settop(this->L, top);
-		return result;
-	}
+	std::string errorOf(const std::string& code) const { return kelmtest::rawLuaErrorOf(this->L, code); }
 
 	// The same text behind the position of the script line.
 	std::string positioned(const std::string& code, const std::string& text) const

@@ -14,6 +14,23 @@
 #include "TestFiles.h"
 #include "lua/LuaInterface.h"
 
+namespace kelmtest
+{
+	// The raw interpreter text of the error the code raises, "" when it runs through.
+	inline std::string rawLuaErrorOf(lua_State* L, const std::string& code)
+	{
+		int top = lua_gettop(L);
+		luaL_loadstring(L, code.c_str());
+		std::string result;
+		if (lua_pcall(L, 0, 0, 0) != 0)
+		{
+			result = LuaInterface::getErrorText(L);
+		}
+		lua_settop(L, top);
+		return result;
+	}
+}
+
 class LuaTest : public ::testing::Test
 {
 protected:
@@ -61,18 +78,7 @@ protected:
 	}
 
 	// The raw interpreter text of the error the code raises (before _LuaError reshapes it).
-	std::string rawErrorOf(const std::string& code) const
-	{
-		int top = lua_gettop(this->L);
-		luaL_loadstring(this->L, code.c_str());
-		std::string result;
-		if (lua_pcall(this->L, 0, 0, 0) != 0)
-		{
-			result = LuaInterface::getErrorText(this->L);
-		}
-		lua_settop(this->L, top);
-		return result;
-	}
+	std::string rawErrorOf(const std::string& code) const { return kelmtest::rawLuaErrorOf(this->L, code); }
 
 	struct ErrorCase
 	{
