@@ -19,7 +19,7 @@
 #include "lua/LuaInterface.h"
 #include "lua/LuaObject.h"
 #include "objects/KelmViewportObject.h"
-#include "objects/ObjectParentDestructor.h"
+#include "objects/ObjectDestructorEvent.h"
 #include "ui/UI.h"
 
 namespace lua_object
