@@ -9,7 +9,6 @@
 #include "Session.h"
 #include "ui/UI.h"
 
-namespace lua_debug { void registerFunctions() { } }
 namespace lua_font { void registerFunctions() { } }
 namespace lua_image { void registerFunctions() { } }
 namespace lua_inventory { void registerFunctions() { } }
@@ -62,10 +61,8 @@ namespace lua_scene
 	}
 }
 namespace lua_sound { void registerFunctions() { } }
-namespace lua_string { void registerFunctions() { } }
 namespace lua_text { void registerFunctions() { } }
 namespace lua_ui { void registerFunctions() { } }
-namespace lua_util { void registerFunctions() { } }
 
 namespace lua_object
 {
