@@ -32,9 +32,8 @@ namespace EngineObjectFactories
 {
 	const qarray<Entry>& entries()
 	{
-		// Each later engine class takes its place here, in this order: kelm.LoopSound and
-		// kelm.DraggableContainer after kelm.LineObject; kelm.InventoryPane after
-		// kelm.ItemReceiver.
+		// Each later engine class takes its place here, in this order: kelm.LoopSound after
+		// kelm.LineObject; kelm.InventoryPane after kelm.ItemReceiver.
 		static const qarray<Entry> table =
 		{
 			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
@@ -43,8 +42,9 @@ namespace EngineObjectFactories
 			{ nullptr, "tovanvideo.VideoObject", &create<KelmVideoObject> },
 			{ nullptr, nullptr, &PausableObject::createInstance },
 			{ nullptr, nullptr, &LineObject::createInstance },
+			{ nullptr, nullptr, &DraggableContainer::createInstance },
 			{ nullptr, nullptr, &HiddenObject::createInstance },
-			{ nullptr, nullptr, &create<ItemReceiver> },
+			{ nullptr, nullptr, &ItemReceiver::createInstance },
 			{ nullptr, nullptr, &ActionMapObject::createInstance },
 			{ nullptr, nullptr, &DelayedCall::createInstance },
 			{ nullptr, nullptr, &create<ObjectDestructor> },

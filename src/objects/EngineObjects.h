@@ -4,8 +4,10 @@
 // small stand-ins.
 
 #include "objects/DelayedCall.h"
+#include "objects/DraggableContainer.h"
 #include "objects/EngineObjectFactories.h"
 #include "objects/HiddenObject.h"
+#include "objects/ItemReceiver.h"
 #include "objects/KelmImageBox.h"
 #include "objects/KelmObject.h"
 #include "objects/KelmViewportObject.h"

@@ -17,14 +17,6 @@ public:
 	qstr getClassName() const override { return "kelm.VideoObject"; }
 };
 
-// Accepts dragged inventory items.
-class ItemReceiver : public tovanui::Object
-{
-public:
-	explicit ItemReceiver(const qstr& name) : tovanui::Object(name) { }
-	qstr getClassName() const override { return "kelm.ItemReceiver"; }
-};
-
 namespace Inventory
 {
 	qstr getSelectedItem();
