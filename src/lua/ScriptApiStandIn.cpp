@@ -11,7 +11,6 @@
 
 namespace lua_font { void registerFunctions() { } }
 namespace lua_image { void registerFunctions() { } }
-namespace lua_inventory { void registerFunctions() { } }
 namespace lua_scene
 {
 	// (name, time, effect): the switch a queued scene change performs.
@@ -62,7 +61,6 @@ namespace lua_scene
 }
 namespace lua_sound { void registerFunctions() { } }
 namespace lua_text { void registerFunctions() { } }
-namespace lua_ui { void registerFunctions() { } }
 
 namespace lua_object
 {

@@ -21,4 +21,5 @@
 #include "ActionMap.h"
 #include "objects/ColorImage.h"
 #include "DialogManager.h"
+#include "Inventory.h"
 #include "objects/EngineObjectsStandIn.h"

@@ -3,21 +3,6 @@
 #include <quarn/FileBase.h>
 #include <quarn/qrdir.h>
 
-namespace Inventory
-{
-	static qstr selectedItem;
-
-	qstr getSelectedItem()
-	{
-		return selectedItem;
-	}
-
-	void selectItem(const qstr& name)
-	{
-		selectedItem = name;
-	}
-}
-
 namespace LoopSound
 {
 	void updateAll(float) { }

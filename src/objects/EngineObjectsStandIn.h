@@ -17,11 +17,6 @@ public:
 	qstr getClassName() const override { return "kelm.VideoObject"; }
 };
 
-namespace Inventory
-{
-	qstr getSelectedItem();
-	void selectItem(const qstr& name);
-}
 
 namespace LoopSound
 {

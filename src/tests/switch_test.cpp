@@ -247,7 +247,7 @@ TEST_F(GameTest, PauseStopsTheSceneAndLockDropsTheHeldItem)
 	this->frame();
 	EXPECT_NE(this->global("frames"), before);
 
-	Inventory::selectItem("key");
+	UI::instance->selectItem("key");
 	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
 	Session::lockScene();
 	EXPECT_TRUE(Session::isSceneLocked());
