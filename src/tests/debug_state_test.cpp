@@ -1,7 +1,9 @@
 // What the debug UI offers objects and scripts before its window exists: the switches, the
 // time warp factor and the record of the names the running scene's own code uses.
+#include <tovanui/Image.h>
 #include <tovanui/tovanuiMain.h>
 
+#include "VariableDictionary.h"
 #include "debug/DebugServices.h"
 #include "game_support.h"
 
@@ -138,4 +140,13 @@ TEST_F(DebugStateTest, EverySceneResetAndChangeStartsAnEmptyRecord)
 			DebugTab_Scene::clearRecord();
 		}
 	}
+}
+
+TEST_F(DebugStateTest, TheInventoryTableRecordsTheItemNamesTheSceneUses)
+{
+	this->ui->dataset->registerImage(new tovanui::Image(nullptr, "items/key", vekta::Rectangle(0, 0, 1, 1)));
+	VariableDictionary::system()["items"];
+	this->inScene("inventory.hasItem('key') inventory.addItem('key') inventory.getItemCount('key') inventory.removeItem('key') "
+		"inventory.hasItem('lamp') inventory.isItemValid('rope') pcall(inventory.getItemCount, 'ghost')");
+	EXPECT_EQ(this->items(), qarray<qstr>({ "key", "lamp", "ghost" })) << "once each; the validity test records nothing";
 }

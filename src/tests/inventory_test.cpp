@@ -65,21 +65,6 @@ protected:
 		this->run("journal = {}");
 		return text;
 	}
-
-	// The text of the error the code raises, position prefix cut; "" when it runs through.
-	std::string scriptError(const std::string& code)
-	{
-		int top = lua_gettop(this->L);
-		std::string result;
-		if (luaL_loadstring(this->L, code.c_str()) != 0 || lua_pcall(this->L, 0, 0, 0) != 0)
-		{
-			result = lua_tostring(this->L, -1);
-			size_t cut = result.find("]:1: ");
-			result = (cut == std::string::npos ? result : result.substr(cut + 5));
-		}
-		lua_settop(this->L, top);
-		return result;
-	}
 };
 
 TEST_F(InventoryTest, AddsAndRemovesOverTheItemsText)
@@ -195,7 +180,7 @@ TEST_F(InventoryTest, RefusesNamesThatWouldSplitTheListOrBreakAHookName)
 	EXPECT_EQ(this->items(), "");
 	EXPECT_EQ(this->journal(), "");
 	EXPECT_EQ(Inventory::getSelectedItem(), "");
-	EXPECT_EQ(this->scriptError("inventory.addItem('a,b')").find("Item name 'a,b' refused") != std::string::npos, true);
+	EXPECT_NE(this->scriptError("inventory.addItem('a,b')").find("Item name 'a,b' refused"), std::string::npos);
 	EXPECT_NE(this->scriptError("ui.selectItem(\"Ann's\")").find("Item name 'Ann's' refused"), std::string::npos);
 }
 

@@ -62,21 +62,6 @@ protected:
 		lua_pop(this->L, 1);
 		return count;
 	}
-
-	// The text of the error the code raises, position prefix cut; "" when it runs through.
-	std::string scriptError(const std::string& code)
-	{
-		int top = lua_gettop(this->L);
-		std::string result;
-		if (luaL_loadstring(this->L, code.c_str()) != 0 || lua_pcall(this->L, 0, 0, 0) != 0)
-		{
-			result = lua_tostring(this->L, -1);
-			size_t cut = result.find("]:1: ");
-			result = (cut == std::string::npos ? result : result.substr(cut + 5));
-		}
-		lua_settop(this->L, top);
-		return result;
-	}
 };
 
 TEST_F(LuaUITest, IdiomWords)

@@ -163,6 +163,21 @@ namespace uitest
 			return results.empty() ? "" : std::string(results[0]);
 		}
 
+		// The text of the error the code raises, position prefix cut; "" when it runs through.
+		std::string scriptError(const std::string& code)
+		{
+			int top = lua_gettop(this->L);
+			std::string result;
+			if (luaL_loadstring(this->L, code.c_str()) != 0 || lua_pcall(this->L, 0, 0, 0) != 0)
+			{
+				result = lua_tostring(this->L, -1);
+				size_t cut = result.find("]:1: ");
+				result = (cut == std::string::npos ? result : result.substr(cut + 5));
+			}
+			lua_settop(this->L, top);
+			return result;
+		}
+
 		// A registry reference to the value of the expression.
 		int reference(const std::string& expression)
 		{
