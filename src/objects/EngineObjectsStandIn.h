@@ -17,7 +17,6 @@ public:
 	qstr getClassName() const override { return "kelm.VideoObject"; }
 };
 
-
 namespace LoopSound
 {
 	void updateAll(float seconds);
