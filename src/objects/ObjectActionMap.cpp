@@ -19,6 +19,7 @@
 
 #include "ActionMap.h"
 #include "Chapter.h"
+#include "Inventory.h"
 #include "Scene.h"
 #include "Session.h"
 #include "debug/DebugServices.h"
