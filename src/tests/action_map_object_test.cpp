@@ -58,7 +58,7 @@ protected:
 	{
 		GameTest::SetUp();
 		ActionMapObject::pressedColor = 0;
-		Inventory::selectItem("");
+		UI::instance->selectItem("");
 		this->writeFile("data/chapters/intro/action_maps/hall.amp", amptest::encode(amptest::sceneWidth, amptest::sceneHeight, amptest::sceneRegions()));
 		this->switchTo("intro.hall");
 		ASSERT_EQ(this->active(), "intro.hall");
@@ -76,7 +76,7 @@ protected:
 
 	void TearDown() override
 	{
-		Inventory::selectItem("");
+		UI::instance->selectItem("");
 		ActionMapObject::pressedColor = 0;
 		GameTest::TearDown();
 	}
@@ -206,12 +206,12 @@ TEST_F(ActionMapObjectTest, APressCountsOnlyOnTheRegionWhereItBegan)
 
 	// With an item selected the release on another region uses the item there.
 	this->inScene("_00FF00 = { function() note('green') return true end, allow_items = 1 }");
-	Inventory::selectItem("key");
+	UI::instance->selectItem("key");
 	this->press(red);
 	this->release(green);
 	this->step(1.0f);
 	EXPECT_EQ(this->takeJournal(), Lines({ "click", "lua:green", "lua:select:key" }));
-	Inventory::selectItem("");
+	UI::instance->selectItem("");
 
 	// A press outside every region, released on red, is a click on red.
 	EXPECT_FALSE(this->press(hole));
@@ -261,7 +261,7 @@ TEST_F(ActionMapObjectTest, ItemUseRunsTheHandlerOnlyWhereTheTableAllowsItems)
 		{ "allow_items 0", "_FF0000 = { function() note('red') end, allow_items = 0 }", { "click", "lua:select:", "lua:fail:" + item } },
 		{ "no handler table", "_FF0000 = nil", { "click", "lua:select:", "lua:fail:" + item } },
 	};
-	Inventory::selectItem(item);
+	UI::instance->selectItem(item);
 	for (const auto& c : cases)
 	{
 		this->inScene(c.handler);
@@ -271,7 +271,7 @@ TEST_F(ActionMapObjectTest, ItemUseRunsTheHandlerOnlyWhereTheTableAllowsItems)
 	}
 	// A name that reads as false is no item.
 	this->inScene("_FF0000 = { function() note('red') end }");
-	Inventory::selectItem("0");
+	UI::instance->selectItem("0");
 	this->click(red, 1.0f);
 	EXPECT_EQ(this->takeJournal(), Lines({ "click", "lua:red" }));
 }
