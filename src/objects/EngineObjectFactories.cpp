@@ -39,7 +39,7 @@ namespace EngineObjectFactories
 			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
 			// Every dataset's image box becomes the engine's.
 			{ "ImageBox", "ImageBox", &create<KelmImageBox> },
-			{ nullptr, "tovanvideo.VideoObject", &create<KelmVideoObject> },
+			{ nullptr, "tovanvideo.VideoObject", &KelmVideoObject::createInstance },
 			{ nullptr, nullptr, &PausableObject::createInstance },
 			{ nullptr, nullptr, &LineObject::createInstance },
 			{ nullptr, nullptr, &DraggableContainer::createInstance },

@@ -10,6 +10,7 @@
 #include "objects/ItemReceiver.h"
 #include "objects/KelmImageBox.h"
 #include "objects/KelmObject.h"
+#include "objects/KelmVideoObject.h"
 #include "objects/KelmViewportObject.h"
 #include "objects/ObjectActionMap.h"
 #include "objects/ObjectLineObject.h"

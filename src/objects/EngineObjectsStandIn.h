@@ -7,15 +7,6 @@
 #include <tovanui/Image.h>
 #include <tovanui/ImageBox.h>
 #include <tovanui/Object.h>
-#include <tovanvideo/VideoObject.h>
-
-// The engine's video object; the scene switch collects these to create their clips.
-class KelmVideoObject : public tovanvideo::VideoObject
-{
-public:
-	explicit KelmVideoObject(const qstr& name) : tovanvideo::VideoObject(name) { }
-	qstr getClassName() const override { return "kelm.VideoObject"; }
-};
 
 namespace LoopSound
 {
