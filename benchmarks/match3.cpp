@@ -10,29 +10,18 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <mirl/mirlMain.h>
-#include <quarn/Resource.h>
-#include <quarn/qlog.h>
 #include <quarn/qrandom.h>
-#include <tovan/RenderSystem.h>
-#include <tovan/tovanMain.h>
-#include <tovanui/Container.h>
 #include <tovanui/tovanuiMain.h>
 
 #include "../lib/tovan/testsupport/MemoryTexture.h"
 #include "../lib/tovan/testsupport/NullRenderSystem.h"
-#include "Chapter.h"
-#include "Profile.h"
 #include "Session.h"
-#include "VariableDictionary.h"
-#include "lua/LuaInterface.h"
 #include "match3/Match3Board.h"
 #include "match3/Match3Element.h"
 #include "match3/Match3Scene.h"
-#include "objects/EngineObjects.h"
+#include "support/HeadlessGame.h"
 #include "support/Smoke.h"
 #include "support/ThreadCpu.h"
-#include "transitions/Immediate.h"
 #include "ui/UI.h"
 
 using kelmplayer::Match3Board;
@@ -82,97 +71,42 @@ namespace
 		}
 	};
 
-	// The engine without a window over a small game of one match-3 scene, as the scene
-	// tests run it. Its kinds are neutral and negative and the player has no clock, so the
-	// board plays on for ever.
+	// A game folder of one match-3 scene, as the scene tests use. Its kinds are neutral and
+	// negative and the player has no clock, so the board plays on for ever.
+	std::string makeGame()
+	{
+		char name[] = "/tmp/kelm_match3_XXXXXX";
+		std::string folder = mkdtemp(name);
+		std::filesystem::create_directories(folder + "/data/ui");
+		std::filesystem::create_directories(folder + "/data/chapters/arena/scenes");
+		std::ofstream(folder + "/data/ui/ui.dts") << "<Dataset><Object type='Container' name='root' rect='0,0,800,600'/></Dataset>";
+		std::ofstream(folder + "/data/chapters/arena/arena.datadef") << "<Dataset><Object type='Container' name='minigame_gui' rect='0,0,800,600'>"
+			"<Object type='ImageBox' name='enemy_bar_progress' rect='700,100,20,200'/>"
+			"<Object type='ImageBox' name='player_bar_progress' rect='740,100,20,200'/></Object></Dataset>";
+		std::ofstream(folder + "/data/chapters/arena/scenes/duel.match3.scene") <<
+			"_match3_image_base = '0x'\n_match3_x = 100\n_match3_y = 40\n_match3_columns = 8\n_match3_rows = 8\n"
+			"_match3_width = 52\n_match3_height = 50\n_match3_image_width = 44\n_match3_image_height = 44\n"
+			"_match3_positive = ''\n_match3_neutral = 'E03030FF,30C040FF,3060E0FF,E0E0E0FF'\n_match3_negative = 'E0C020FF'\n"
+			"_match3_time = 0\n_match3_positive_effect = 1\n_match3_negative_effect = 1\n"
+			"_match3_health_points = 0\n_match3_horizontal_bars = 0\n"
+			"function OnUpdate(dt) end\nfunction OnSolved() end\n";
+		return folder;
+	}
+
+	// The engine without a window over that game, as the scene tests run it.
 	struct Engine
 	{
-		std::string folder;
-		qstr oldCwd;
-		RenderSystem renderSystem;
-		UI* ui = nullptr;
-		Chapter* uiChapter = nullptr;
+		benchsupport::HeadlessGame<RenderSystem> game{ makeGame(), "match3_benchmark" };
 
 		Engine()
 		{
-			if (qlog::tagFilter.size() == 0)
-			{
-				qlog::tagFilter.push_back("match3_benchmark");
-			}
-			char name[] = "/tmp/kelm_match3_XXXXXX";
-			this->folder = mkdtemp(name);
-			std::filesystem::create_directories(this->folder + "/data/ui");
-			std::filesystem::create_directories(this->folder + "/data/chapters/arena/scenes");
-			std::ofstream(this->folder + "/data/ui/ui.dts") << "<Dataset><Object type='Container' name='root' rect='0,0,800,600'/></Dataset>";
-			std::ofstream(this->folder + "/data/chapters/arena/arena.datadef") << "<Dataset><Object type='Container' name='minigame_gui' rect='0,0,800,600'>"
-				"<Object type='ImageBox' name='enemy_bar_progress' rect='700,100,20,200'/>"
-				"<Object type='ImageBox' name='player_bar_progress' rect='740,100,20,200'/></Object></Dataset>";
-			std::ofstream(this->folder + "/data/chapters/arena/scenes/duel.match3.scene") <<
-				"_match3_image_base = '0x'\n_match3_x = 100\n_match3_y = 40\n_match3_columns = 8\n_match3_rows = 8\n"
-				"_match3_width = 52\n_match3_height = 50\n_match3_image_width = 44\n_match3_image_height = 44\n"
-				"_match3_positive = ''\n_match3_neutral = 'E03030FF,30C040FF,3060E0FF,E0E0E0FF'\n_match3_negative = 'E0C020FF'\n"
-				"_match3_time = 0\n_match3_positive_effect = 1\n_match3_negative_effect = 1\n"
-				"_match3_health_points = 0\n_match3_horizontal_bars = 0\n"
-				"function OnUpdate(dt) end\nfunction OnSolved() end\n";
-			this->oldCwd = quarn::Resource::getCwd();
-			quarn::Resource::setCwd(this->folder);
-			VariableDictionary::system() = VariableDictionary();
-			for (const char* variable : { "active_scene", "prev_scene", "profile_name", "profile_dir" })
-			{
-				VariableDictionary::create(variable, "", true);
-			}
 			VariableDictionary::create("inn_templar_count", "0", true);
-			tovan::renderSystem = &this->renderSystem;
-			this->renderSystem.create(tovan::RenderSystem::Options());
-			if (tovan::textureExtensions.size() == 0)
-			{
-				tovan::textureExtensions.push_back(".png");
-			}
-			tovanui::init();
-			mirl::init(mirl::NOAUDIO, nullptr, 0.01f, "");
-			LuaInterface::init();
 			Scene::factories["match3.scene"] = &Match3Scene::createInstance;
-			this->ui = new UI();
-			this->uiChapter = new Chapter("data/ui/ui.dts");
-			this->uiChapter->load();
-			this->uiChapter->resident = true;
-			this->ui->dataset = this->uiChapter;
-			this->ui->root = this->uiChapter->getObject<tovanui::Container>("root");
-			KelmViewportObject* viewport = new KelmViewportObject("kelm");
-			viewport->setSize(800.0f, 600.0f);
-			this->uiChapter->registerObjects(viewport);
-			this->ui->root->addChild(viewport);
-			Session::viewport = viewport;
-			KelmViewportObject::instance = viewport;
-			this->ui->loading = false;
-			Session::transitions[""] = new Transitions::Immediate();
-			Session::profile = new DummyProfile();
 		}
 
 		~Engine()
 		{
-			delete Session::profile;
-			Session::profile = nullptr;
-			for (const auto& entry : Session::transitions)
-			{
-				delete entry.second;
-			}
-			Session::transitions.clear();
-			Session::activeTransition = nullptr;
-			Session::activeScene = nullptr;
-			Session::previousScene = nullptr;
-			Session::viewport = nullptr;
-			KelmViewportObject::instance = nullptr;
-			delete this->ui;
-			tovanui::destroy();
-			LuaInterface::destroy();
-			mirl::destroy();
-			this->renderSystem.destroy();
-			tovan::renderSystem = nullptr;
-			VariableDictionary::system() = VariableDictionary();
 			Scene::factories.erase("match3.scene");
-			quarn::Resource::setCwd(this->oldCwd);
-			std::filesystem::remove_all(this->folder);
 		}
 
 		void frame(float seconds)

@@ -14,32 +14,17 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
-
-#include "support/Smoke.h"
-#include <mirl/mirlMain.h>
 #include <png.h>
-#include <quarn/Resource.h>
-#include <quarn/qlog.h>
-#include <tovan/RenderSystem.h>
-#include <tovan/Texture.h>
+#include <quarn/exception.h>
 #include <tovan/Window.h>
-#include <tovan/tovanMain.h>
-#include <tovanui/Container.h>
 #include <tovanui/Dataset.h>
-#include <tovanui/tovanuiMain.h>
 
 #include "../lib/tovanui/fuzz/fuzz_support.h"
-#include "Chapter.h"
-#include "Profile.h"
 #include "Scene.h"
 #include "Session.h"
-#include "TransitionManager.h"
-#include "VariableDictionary.h"
-#include "lua/LuaInterface.h"
-#include "objects/EngineObjects.h"
+#include "support/HeadlessGame.h"
+#include "support/Smoke.h"
 #include "support/ThreadCpu.h"
-#include "transitions/Immediate.h"
-#include "ui/UI.h"
 
 namespace
 {
@@ -109,77 +94,14 @@ namespace
 	struct Engine
 	{
 		Window window;
-		MemoryRenderSystem renderSystem;
-		UI* ui = nullptr;
-		std::string game;
-		qstr oldCwd;
-
-		Engine()
-		{
-			if (qlog::tagFilter.size() == 0)
-			{
-				qlog::tagFilter.push_back("scene_switch");
-			}
-			this->game = makeGame();
-			this->oldCwd = quarn::Resource::getCwd();
-			quarn::Resource::setCwd(this->game);
-			for (const char* name : { "active_scene", "prev_scene", "profile_name", "profile_dir" })
-			{
-				VariableDictionary::create(name, "", true);
-			}
-			tovan::window = &this->window;
-			tovan::renderSystem = &this->renderSystem;
-			this->renderSystem.create(tovan::RenderSystem::Options());
-			if (tovan::textureExtensions.size() == 0)
-			{
-				tovan::textureExtensions.push_back(".png");
-			}
-			tovanui::init();
-			mirl::init(mirl::NOAUDIO, nullptr, 0.01f, "");
-			LuaInterface::init();
-			this->ui = new UI();
-			Chapter* uiChapter = new Chapter("data/ui/ui.dts");
-			uiChapter->load();
-			uiChapter->resident = true;
-			this->ui->dataset = uiChapter;
-			this->ui->root = uiChapter->getObject<tovanui::Container>("root");
-			KelmViewportObject* viewport = new KelmViewportObject("kelm");
-			viewport->setSize(800.0f, 600.0f);
-			uiChapter->registerObjects(viewport);
-			this->ui->root->addChild(viewport);
-			Session::viewport = viewport;
-			this->ui->loading = false;
-			Session::transitions[""] = new Transitions::Immediate();
-			Session::profile = new DummyProfile();
-		}
-
-		~Engine()
-		{
-			delete Session::profile;
-			Session::profile = nullptr;
-			delete Session::transitions[""];
-			Session::transitions.clear();
-			Session::activeScene = nullptr;
-			Session::previousScene = nullptr;
-			Session::viewport = nullptr;
-			// The interface's chapter goes with the UI, while the GUI library still stands.
-			delete this->ui;
-			tovanui::destroy();
-			LuaInterface::destroy();
-			mirl::destroy();
-			this->renderSystem.destroy();
-			tovan::renderSystem = nullptr;
-			tovan::window = nullptr;
-			quarn::Resource::setCwd(this->oldCwd);
-			std::filesystem::remove_all(this->game);
-		}
+		benchsupport::HeadlessGame<MemoryRenderSystem> game{ makeGame(), "scene_switch", &this->window };
 
 		// The switch and the frame that completes it.
 		void switchTo(const char* target)
 		{
 			Session::switchScene(target, "", 0.0f, "");
 			Session::update(0.016f);
-			this->ui->updateInGameLoading(0.016f);
+			this->game.ui->updateInGameLoading(0.016f);
 		}
 	};
 }
