@@ -14,10 +14,6 @@
 using videotest::VideoTest;
 using videotest::playbackDoneCount;
 
-namespace
-{
-}
-
 TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 {
 	const std::string folder = kelmtest::testFolder("tovanvideo");

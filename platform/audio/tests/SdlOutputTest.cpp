@@ -2,6 +2,7 @@
 
 #include "kelmaudio/Device.h"
 #include "kelmaudio/SoundBuffer.h"
+#include "ScopedEnv.h"
 
 #include <chrono>
 #include <cmath>
@@ -14,34 +15,7 @@
 
 using namespace kelmaudio;
 
-namespace {
-
-// Sets an environment variable for the scope, restoring the old value after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name(name) {
-        const char* old = std::getenv(name);
-        had = (old != nullptr);
-        if (had) {
-            previous = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had) {
-            setenv(name, previous.c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::string previous;
-    bool had = false;
-};
-
-} // namespace
+using kelmtest::ScopedEnv;
 
 TEST(SdlOutput, NoDriverIsACleanFailure) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
