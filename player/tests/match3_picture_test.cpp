@@ -25,6 +25,7 @@
 #include "match3/Match3Scene.h"
 #include "objects/EngineObjects.h"
 #include "startup_game.h"
+#include "startup_session.h"
 #include "ui/UI.h"
 
 using kelmplayer::Match3Board;
@@ -58,11 +59,7 @@ TEST(Match3PictureTest, ABoardInTheMiddleOfACascade)
 		"_match3_health_points = 0\n_match3_horizontal_bars = 0\n"
 		"function OnSolved() end\n";
 	std::ofstream(folder + "/cfg/kelm.cfg") << "title: Kelm Test\nwidth: 640\nheight: 480\ntarget: pc\nscene: arena.duel\n";
-	qstr oldCwd = quarn::Resource::getCwd();
-	quarn::Resource::setCwd(folder);
-	setenv("XDG_DATA_HOME", (folder + "/home").c_str(), 1);
-	Session::cfg.clear();
-	Session::userFolder = "";
+	qstr oldCwd = startupgame::enter(folder);
 	Session::loadConfig(false);
 	Session::cfg["audio_mute"] = "1";
 	VariableDictionary::system() = VariableDictionary();
@@ -128,12 +125,5 @@ TEST(Match3PictureTest, ABoardInTheMiddleOfACascade)
 
 	Session::destroy();
 	Scene::factories.erase("match3.scene");
-	Session::transitions.clear();
-	Session::activeScene = nullptr;
-	Session::previousScene = nullptr;
-	KelmViewportObject::instance = nullptr;
-	VariableDictionary::system() = VariableDictionary();
-	Session::cfg.clear();
-	Session::userFolder = "";
-	quarn::Resource::setCwd(oldCwd);
+	startupgame::leave(oldCwd);
 }

@@ -23,6 +23,7 @@
 #include "lua/LuaInterface.h"
 #include "objects/EngineObjects.h"
 #include "startup_game.h"
+#include "startup_session.h"
 #include "ui/UI.h"
 
 class SessionStartupTest : public ::testing::Test
@@ -36,11 +37,7 @@ protected:
 		this->folder = kelmtest::testFolder("startup");
 		// The first scene shows red on the left, blue on the right.
 		startupgame::prepare(std::string(KELM_TEST_DATA) + "/scenes/game", this->folder);
-		this->oldCwd = quarn::Resource::getCwd();
-		quarn::Resource::setCwd(this->folder);
-		setenv("XDG_DATA_HOME", (this->folder + "/home").c_str(), 1);
-		Session::cfg.clear();
-		Session::userFolder = "";
+		this->oldCwd = startupgame::enter(this->folder);
 		Session::cfg["title"] = "Kelm Test";
 		Session::cfg["width"] = "640";
 		Session::cfg["height"] = "480";
@@ -52,19 +49,7 @@ protected:
 		Session::eventDelegate.deferredInputMode = "";
 	}
 
-	void TearDown() override
-	{
-		delete Session::profile;
-		Session::profile = nullptr;
-		Session::transitions.clear();
-		Session::activeScene = nullptr;
-		Session::previousScene = nullptr;
-		KelmViewportObject::instance = nullptr;
-		VariableDictionary::system() = VariableDictionary();
-		Session::cfg.clear();
-		Session::userFolder = "";
-		quarn::Resource::setCwd(this->oldCwd);
-	}
+	void TearDown() override { startupgame::leave(this->oldCwd); }
 
 	// What the scripts noted, in order; without the focus changes unless asked.
 	std::string journal(bool withFocus = true)
