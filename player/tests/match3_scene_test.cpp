@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <quarn/qrandom.h>
@@ -131,6 +132,13 @@ protected:
 		this->frame(1.0f / 30.0f);
 	}
 
+	// Back to the hall: the match-3 scene goes with its chapter.
+	void leave()
+	{
+		Session::switchScene("intro.hall", "", 0.0f, "");
+		this->frame();
+	}
+
 	tovanui::Object* object(const std::string& name) { return this->chapter("arena")->getObject(name); }
 
 	// The first seed's board that offers a swap forming a positive line, settled; null when
@@ -146,6 +154,20 @@ protected:
 			}
 		}
 		return nullptr;
+	}
+
+	// Every cell's kind, column by column.
+	static std::vector<int> kindsOf(const Match3Board& board)
+	{
+		std::vector<int> kinds;
+		for (int c = 0; c < board.getColumns(); ++c)
+		{
+			for (int r = 0; r < board.getRows(); ++r)
+			{
+				kinds.push_back(board.getKind(c, r));
+			}
+		}
+		return kinds;
 	}
 
 	// A swap of neighbours that forms a positive line, or with positive false one that forms
@@ -266,14 +288,7 @@ TEST_F(Match3SceneTest, ASwapWithoutALineKeepsTheSelectionAndFarPressesAreIgnore
 	Match3Board::Cell b{ 0, 0 };
 	ASSERT_TRUE(findSwap(*scene->getBoard(), false, a, b));
 	ASSERT_FALSE(scene->getBoard()->hasMatches());
-	std::vector<int> kinds;
-	for (int c = 0; c < 6; ++c)
-	{
-		for (int r = 0; r < 5; ++r)
-		{
-			kinds.push_back(scene->getBoard()->getKind(c, r));
-		}
-	}
+	std::vector<int> kinds = kindsOf(*scene->getBoard());
 	// findSwap without "positive" finds one that forms no line.
 	this->press(scene, a.column, a.row);
 	this->press(scene, b.column, b.row);
@@ -287,15 +302,7 @@ TEST_F(Match3SceneTest, ASwapWithoutALineKeepsTheSelectionAndFarPressesAreIgnore
 	// The selection again: deselected.
 	this->press(scene, a.column, a.row);
 	EXPECT_EQ(scene->getSelectedColumn(), -1);
-	std::vector<int> after;
-	for (int c = 0; c < 6; ++c)
-	{
-		for (int r = 0; r < 5; ++r)
-		{
-			after.push_back(scene->getBoard()->getKind(c, r));
-		}
-	}
-	EXPECT_EQ(after, kinds);
+	EXPECT_EQ(kindsOf(*scene->getBoard()), kinds);
 	EXPECT_EQ(scene->getEnemyHealth(), 1000);
 }
 
@@ -387,16 +394,14 @@ TEST_F(Match3SceneTest, BarsAndMarkersShowBothSides)
 	EXPECT_FLOAT_EQ(this->object("player_bar_progress")->getScale().y, scene->getPlayerRemaining() / 120.0f);
 	EXPECT_EQ(this->object("player_bar_progress")->getScale().x, 1.0f);
 
-	Session::switchScene("intro.hall", "", 0.0f, "");
-	this->frame();
+	this->leave();
 	scene = this->start({ { "_match3_horizontal_bars", "'TRUE'" } });
 	ASSERT_NE(scene, nullptr);
 	scene->setEnemyHealth(500);
 	this->frame(0.1f);
 	EXPECT_FLOAT_EQ(this->object("enemy_bar_progress")->getScale().x, 0.5f);
 
-	Session::switchScene("intro.hall", "", 0.0f, "");
-	this->frame();
+	this->leave();
 	// 1000 / 250 enemy markers, 30 / 10 player markers.
 	scene = this->start({ { "_match3_health_points", "1" }, { "_match3_positive_effect", "250" }, { "_match3_time", "30" } });
 	ASSERT_NE(scene, nullptr);
@@ -450,8 +455,7 @@ TEST_F(Match3SceneTest, AnElementDestroyedMidGameIsLeftOut)
 	EXPECT_EQ(scene->getSelectedColumn(), -1);
 	ASSERT_TRUE(this->settle(scene));
 	// Leaving the scene destroys the rest, and the scene with its chapter.
-	Session::switchScene("intro.hall", "", 0.0f, "");
-	this->frame();
+	this->leave();
 }
 
 TEST_F(Match3SceneTest, BadValuesAreRefusedOrClampedWithoutAHang)
@@ -494,8 +498,7 @@ TEST_F(Match3SceneTest, BadValuesAreRefusedOrClampedWithoutAHang)
 		this->press(scene, 1, 0);
 		this->press(scene, 0, 0);
 		EXPECT_EQ(log.count("plays no sound 'arena.nosuch'"), (std::string(c.name) == "missing sounds" ? 1 : 0)) << c.name;
-		Session::switchScene("intro.hall", "", 0.0f, "");
-		this->frame();
+		this->leave();
 	}
 }
 
