@@ -174,14 +174,19 @@ namespace kelmplayer
 		this->buildBoard();
 		this->busy = true;
 		this->fillBoard();
+		this->fadeInGui();
+		this->busy = false;
+		this->showState();
+	}
+
+	void Match3Scene::fadeInGui()
+	{
 		tovanui::Object* gui = this->findObject("minigame_gui");
 		if (gui != nullptr)
 		{
 			gui->setAlpha(0);
 			gui->fadeAlpha(255, 1.0f);
 		}
-		this->busy = false;
-		this->showState();
 	}
 
 	void Match3Scene::onDeactivate()
@@ -461,12 +466,7 @@ namespace kelmplayer
 				else if (this->restarting)
 				{
 					this->fillBoard();
-					tovanui::Object* gui = this->findObject("minigame_gui");
-					if (gui != nullptr)
-					{
-						gui->setAlpha(0);
-						gui->fadeAlpha(255, 1.0f);
-					}
+					this->fadeInGui();
 					this->restarting = false;
 				}
 				else if (this->lost)

@@ -120,6 +120,8 @@ namespace kelmplayer
 		void checkVariables();
 		void buildBoard();
 		void fillBoard();
+		// The minigame interface over a fresh board: from clear to full in a second.
+		void fadeInGui();
 		void showKinds();
 		void resolveMatches();
 		void collapseBoard();
