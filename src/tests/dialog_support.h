@@ -42,20 +42,6 @@ protected:
 		this->writeFile("data/chapters/intro/dialogs/" + name + ".dlg", code);
 	}
 
-	// The error the code raises, "" when it runs through.
-	std::string run(const std::string& code) const
-	{
-		try
-		{
-			LuaInterface::execute(LuaInterface::luaState, code);
-		}
-		catch (const quarn::exception& e)
-		{
-			return e.getMessage();
-		}
-		return "";
-	}
-
 	// The notes the scripts made since the last call, without the "lua:" prefix.
 	std::vector<std::string> notes()
 	{

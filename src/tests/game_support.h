@@ -15,6 +15,7 @@
 #include <mirl/mirlMain.h>
 #include <quarn/File.h>
 #include <quarn/Resource.h>
+#include <quarn/exception.h>
 #include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <tovan/RenderSystem.h>
@@ -278,6 +279,20 @@ protected:
 		{
 			this->frame();
 		}
+	}
+
+	// The error the code raises, "" when it runs through.
+	std::string run(const std::string& code) const
+	{
+		try
+		{
+			LuaInterface::execute(LuaInterface::luaState, code);
+		}
+		catch (const quarn::exception& e)
+		{
+			return e.getMessage();
+		}
+		return "";
 	}
 
 	std::string global(const std::string& expression) const

@@ -11,19 +11,6 @@ typedef std::vector<std::string> Lines;
 class KelmTableTest : public GameTest
 {
 protected:
-	std::string run(const std::string& code)
-	{
-		try
-		{
-			LuaInterface::execute(LuaInterface::luaState, code);
-		}
-		catch (const quarn::exception& e)
-		{
-			return e.getMessage();
-		}
-		return "";
-	}
-
 	Lines journalFrom(size_t start) const
 	{
 		const Lines& all = gametest::journal();

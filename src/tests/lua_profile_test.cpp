@@ -18,19 +18,6 @@ protected:
 		gametest::journal().clear();
 	}
 
-	std::string run(const std::string& code) const
-	{
-		try
-		{
-			LuaInterface::execute(LuaInterface::luaState, code);
-		}
-		catch (const _LuaError& e)
-		{
-			return e.getMessage();
-		}
-		return "";
-	}
-
 	static std::string value(const char* name) { return VariableDictionary::system().get(name).value; }
 	static std::string synced(const char* name) { return Session::profile->syncedVariables.get(name).value; }
 };

@@ -164,19 +164,6 @@ protected:
 		GameTest::TearDown();
 	}
 
-	std::string run(const std::string& code)
-	{
-		try
-		{
-			LuaInterface::execute(LuaInterface::luaState, code);
-		}
-		catch (const _LuaError& e)
-		{
-			return e.getMessage();
-		}
-		return "";
-	}
-
 	static std::string journalText()
 	{
 		std::string text;
