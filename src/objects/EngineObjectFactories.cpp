@@ -6,19 +6,18 @@
 
 namespace
 {
-	template <class T> tovanui::Object* create(const qstr& name)
-	{
-		return new T(name);
-	}
-
 	qstr registerEntry(const EngineObjectFactories::Entry& entry)
 	{
 		if (entry.replaces != nullptr)
 		{
 			tovanui::unregisterObjectFactory(entry.replaces);
 		}
-		qstr key = (entry.key != nullptr ? qstr(entry.key) : qstr());
-		if (entry.key == nullptr)
+		qstr key;
+		if (entry.key != nullptr)
+		{
+			key = entry.key;
+		}
+		else
 		{
 			std::unique_ptr<tovanui::Object> prototype(entry.create(""));
 			key = prototype->getClassName();
@@ -38,7 +37,7 @@ namespace EngineObjectFactories
 		{
 			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
 			// Every dataset's image box becomes the engine's.
-			{ "ImageBox", "ImageBox", &create<KelmImageBox> },
+			{ "ImageBox", "ImageBox", &KelmImageBox::createInstance },
 			{ nullptr, "tovanvideo.VideoObject", &KelmVideoObject::createInstance },
 			{ nullptr, nullptr, &PausableObject::createInstance },
 			{ nullptr, nullptr, &LineObject::createInstance },
@@ -47,7 +46,7 @@ namespace EngineObjectFactories
 			{ nullptr, nullptr, &ItemReceiver::createInstance },
 			{ nullptr, nullptr, &ActionMapObject::createInstance },
 			{ nullptr, nullptr, &DelayedCall::createInstance },
-			{ nullptr, nullptr, &create<ObjectDestructor> },
+			{ nullptr, nullptr, &ObjectDestructor::createInstance },
 			{ nullptr, nullptr, &SceneSwitchDestructor::createInstance },
 		};
 		return table;
