@@ -7,6 +7,7 @@
 #include <tovanui/MemberCallbackEvent.h>
 #include <tovanui/tovanuiMain.h>
 
+#include "Inventory.h"
 #include "Session.h"
 #include "VariableDictionary.h"
 #include "debug/DebugServices.h"
@@ -180,14 +181,14 @@ bool HiddenObject::onMouseUp(tovan::Key keyCode)
 	}
 	if (keyCode == 1)
 	{
-		qstr selected = (UI::instance != nullptr ? UI::instance->getSelectedItem() : qstr());
+		qstr selected = Inventory::getSelectedItem();
 		if (selected.empty())
 		{
 			this->onFound();
 		}
 		else
 		{
-			UI::instance->selectItem("");
+			Inventory::selectItem("");
 			this->triggerEvent(itemUseFail, tovan::Key(0), selected);
 		}
 	}
