@@ -25,7 +25,6 @@
 #include "debug/DebugServices.h"
 #include "lua/LuaInterface.h"
 #include "lua/LuaStringLiteral.h"
-#include "objects/EngineObjectsStandIn.h"
 #include "objects/KelmViewportObject.h"
 #include "ui/UI.h"
 
@@ -63,22 +62,19 @@ namespace
 		return ((uint32_t)color.r << 16) | ((uint32_t)color.g << 8) | (uint32_t)color.b;
 	}
 
-	// "x,y" after the colon of a parametrised property name.
-	vekta::Vector2 pointParameter(const qstr& name)
-	{
-		qstr head;
-		qstr rest;
-		name.split(":", head, rest);
-		qarray<qstr> parts = rest.split(',');
-		return vekta::Vector2(parts[0].toFloat(), parts.size() > 1 ? parts[1].toFloat() : 0.0f);
-	}
-
 	qstr parameterOf(const qstr& name)
 	{
 		qstr head;
 		qstr rest;
 		name.split(":", head, rest);
 		return rest;
+	}
+
+	// "x,y" after the colon of a parametrised property name.
+	vekta::Vector2 pointParameter(const qstr& name)
+	{
+		qarray<qstr> parts = parameterOf(name).split(',');
+		return vekta::Vector2(parts[0].toFloat(), parts.size() > 1 ? parts[1].toFloat() : 0.0f);
 	}
 }
 
@@ -181,6 +177,16 @@ void ActionMapObject::setMap(const qstr& name)
 	this->_dropDebugTexture();
 }
 
+void ActionMapObject::_reportMapError(const quarn::exception& e)
+{
+	// Said once, not on every hit test or frame.
+	if (e.getMessage() != this->mapError)
+	{
+		this->mapError = e.getMessage();
+		qlog::error(logTag, "ActionMapObject '" + this->getFullName() + "': " + this->mapError);
+	}
+}
+
 // ---- Colours ----
 
 uint32_t ActionMapObject::getRegionColorAt(float x, float y)
@@ -214,12 +220,8 @@ uint32_t ActionMapObject::getRegionColorAt(float x, float y)
 		}
 		catch (const quarn::exception& e)
 		{
-			// A broken or missing file: said once, then the object holds no region.
-			if (e.getMessage() != this->mapError)
-			{
-				this->mapError = e.getMessage();
-				qlog::error(logTag, "ActionMapObject '" + this->getFullName() + "': " + this->mapError);
-			}
+			// A broken or missing file: the object holds no region.
+			this->_reportMapError(e);
 			return 0;
 		}
 	}
@@ -828,11 +830,7 @@ void ActionMapObject::draw()
 		}
 		catch (const quarn::exception& e)
 		{
-			if (e.getMessage() != this->mapError)
-			{
-				this->mapError = e.getMessage();
-				qlog::error(logTag, "ActionMapObject '" + this->getFullName() + "': " + this->mapError);
-			}
+			this->_reportMapError(e);
 			return;
 		}
 	}

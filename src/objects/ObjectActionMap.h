@@ -15,6 +15,11 @@
 
 #include "objects/KelmObject.h"
 
+namespace quarn
+{
+	class exception;
+}
+
 namespace tovan
 {
 	class Texture;
@@ -108,6 +113,8 @@ protected:
 	qstr mapError;
 
 	void _registerActionEvent();
+	// Logs a failure to read the map unless it is the one logged last.
+	void _reportMapError(const quarn::exception& e);
 	void _onAction(tovanui::EventArgs* args);
 	void _queueAction(const qstr& text);
 	void _dropDebugTexture();
