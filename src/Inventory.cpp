@@ -104,7 +104,7 @@ namespace Inventory
 		{
 			return false;
 		}
-		return splitItems(itemsVariable().getValue()).contains(name);
+		return getItems().contains(name);
 	}
 
 	qarray<qstr> getItems()
@@ -160,16 +160,7 @@ namespace Inventory
 				continue;
 			}
 			parts.erase(parts.begin() + i);
-			qstr text;
-			for (const qstr& part : parts)
-			{
-				text += part + ",";
-			}
-			if (!text.empty())
-			{
-				text.pop_back();
-			}
-			setItemsText(text);
+			setItemsText(parts.joined(","));
 			qlog::write("kelm", "Inventory: removed item " + name, 4);
 			if (UI::instance != nullptr)
 			{
