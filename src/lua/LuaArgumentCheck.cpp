@@ -6,11 +6,6 @@
 
 namespace LuaInterface
 {
-	static qstr typeNameOf(lua_State* L, int index)
-	{
-		return (lua_type(L, index) == LUA_TNONE ? qstr("no value") : qstr(lua_typename(L, lua_type(L, index))));
-	}
-
 	void raiseArgumentError(lua_State* L, int index, const qstr& message)
 	{
 		lua_Debug info;
@@ -33,7 +28,7 @@ namespace LuaInterface
 
 	void raiseTypeError(lua_State* L, int index, const char* expected)
 	{
-		raiseArgumentError(L, index, qsprintf("%s expected, got %s", expected, typeNameOf(L, index).c_str()));
+		raiseArgumentError(L, index, qsprintf("%s expected, got %s", expected, typeNameAt(L, index).c_str()));
 	}
 
 	lua_Number checkNumber(lua_State* L, int index)

@@ -70,7 +70,7 @@ namespace LuaInterface
 
 	qstr LuaCppFunction::getArgTypeName(int index)
 	{
-		return (lua_type(this->L, index) == LUA_TNONE ? qstr("no value") : qstr(lua_typename(this->L, lua_type(this->L, index))));
+		return typeNameAt(this->L, index);
 	}
 
 	qstr LuaCppFunction::getStringArg(int index)

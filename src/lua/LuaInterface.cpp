@@ -87,12 +87,14 @@ namespace LuaInterface
 		return (index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1);
 	}
 
-	static qstr typeNameAt(lua_State* L, int index)
+	// ---- Stack ----
+	qstr typeNameAt(lua_State* L, int index)
 	{
-		return (lua_type(L, index) == LUA_TNONE ? qstr("no value") : qstr(lua_typename(L, lua_type(L, index))));
+		// An index past the top is no value, however far past it lies.
+		int type = (index > lua_gettop(L) ? LUA_TNONE : lua_type(L, index));
+		return (type == LUA_TNONE ? qstr("no value") : qstr(lua_typename(L, type)));
 	}
 
-	// ---- Stack ----
 
 	int pushNumber(lua_State* L, float value)
 	{

@@ -55,6 +55,8 @@ namespace LuaInterface
 	// Every element in order; returns the count.
 	int pushStringArray(lua_State* L, const qarray<qstr>& texts);
 	bool toBoolean(lua_State* L, int index);
+	// The type name of the value at the index, "no value" past the top.
+	qstr typeNameAt(lua_State* L, int index);
 	// A string, a number (converted in place by the interpreter) or a boolean as text; any
 	// other value raises "C++ interface: Unable to convert ...".
 	qstr toString(lua_State* L, int index);

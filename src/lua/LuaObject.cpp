@@ -13,12 +13,6 @@
 
 namespace lua_object
 {
-	static qstr typeNameAt(lua_State* L, int index)
-	{
-		int type = (index >= 1 && index <= lua_gettop(L) ? lua_type(L, index) : LUA_TNONE);
-		return (type == LUA_TNONE ? qstr("no value") : qstr(lua_typename(L, type)));
-	}
-
 	static tovanui::BaseObject* findMember(const tovanui::Dataset* dataset, const qstr& name)
 	{
 		tovanui::BaseObject* object = dataset->findOwnObject(name);
@@ -94,7 +88,7 @@ namespace lua_object
 			LuaInterface::raisePlainError(L, qsprintf("C++ interface: Unable to convert table to Object instance at stack index %d. The provided object table is invalid.", index));
 		}
 		LuaInterface::raisePlainError(L, qsprintf("C++ interface: Unable to convert %s to Object instance at stack index %d. Objects should be referenced as strings or object tables",
-			typeNameAt(L, index).c_str(), index));
+			LuaInterface::typeNameAt(L, index).c_str(), index));
 	}
 
 	tovanui::Object* asGuiObject(lua_State* L, tovanui::BaseObject* object)
@@ -222,7 +216,7 @@ namespace lua_object
 		}
 		else
 		{
-			LuaInterface::raiseError(L, "Wrong argument given to object.exists(), string or object table expected, got " + typeNameAt(L, 1));
+			LuaInterface::raiseError(L, "Wrong argument given to object.exists(), string or object table expected, got " + LuaInterface::typeNameAt(L, 1));
 		}
 		tovanui::Dataset* dataset = nullptr;
 		qstr datasetName;

@@ -18,12 +18,6 @@
 
 namespace lua_object
 {
-	static qstr typeNameAt(lua_State* L, int index)
-	{
-		int type = (index >= 1 && index <= lua_gettop(L) ? lua_type(L, index) : LUA_TNONE);
-		return (type == LUA_TNONE ? qstr("no value") : qstr(lua_typename(L, type)));
-	}
-
 	int assignEvent(lua_State* L)
 	{
 		int count = lua_gettop(L);
@@ -63,7 +57,7 @@ namespace lua_object
 		}
 		else
 		{
-			LuaInterface::raiseError(L, "object.assignEvent() expects either code as a string or a function with arguments, got " + typeNameAt(L, action));
+			LuaInterface::raiseError(L, "object.assignEvent() expects either code as a string or a function with arguments, got " + LuaInterface::typeNameAt(L, action));
 		}
 		object->registerEvent(eventName, event.release());
 		return 0;

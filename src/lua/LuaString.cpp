@@ -10,11 +10,6 @@
 
 namespace lua_string
 {
-	static qstr typeNameAt(lua_State* L, int index)
-	{
-		return (lua_isnone(L, index) ? qstr("no value") : qstr(lua_typename(L, lua_type(L, index))));
-	}
-
 	// Both arguments as texts; nil passes the signature check, so it is refused here.
 	static void checkTwoStrings(lua_State* L, const char* name, qstr& first, qstr& second)
 	{
@@ -22,7 +17,7 @@ namespace lua_string
 		if (!lua_isstring(L, 1) || !lua_isstring(L, 2))
 		{
 			LuaInterface::raiseError(L, qsprintf("string function expects 2 string arguments, got %s and %s",
-				typeNameAt(L, 1).c_str(), typeNameAt(L, 2).c_str()));
+				LuaInterface::typeNameAt(L, 1).c_str(), LuaInterface::typeNameAt(L, 2).c_str()));
 		}
 		first = LuaInterface::toString(L, 1);
 		second = LuaInterface::toString(L, 2);
