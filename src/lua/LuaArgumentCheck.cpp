@@ -1,5 +1,7 @@
 #include "lua/LuaArgumentCheck.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "lua/LuaInterface.h"
@@ -38,6 +40,23 @@ namespace LuaInterface
 			raiseTypeError(L, index, "number");
 		}
 		return lua_tonumber(L, index);
+	}
+
+	int toClampedInt(lua_Number value)
+	{
+		if (std::isnan(value))
+		{
+			return 0;
+		}
+		if (value >= (lua_Number)INT_MAX)
+		{
+			return INT_MAX;
+		}
+		if (value <= (lua_Number)INT_MIN)
+		{
+			return INT_MIN;
+		}
+		return (int)value;
 	}
 
 	void rememberMetatable(lua_State* L, const UserdataType& type)

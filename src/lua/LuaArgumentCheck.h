@@ -18,6 +18,8 @@ namespace LuaInterface
 	[[noreturn]] void raiseTypeError(lua_State* L, int index, const char* expected);
 	// A number or a numeric string.
 	lua_Number checkNumber(lua_State* L, int index);
+	// The number truncated toward zero and held inside the int range; NaN gives 0.
+	int toClampedInt(lua_Number value);
 	// A userdata type of the scripts: the name of its registry metatable and the size of its
 	// block.
 	struct UserdataType

@@ -1,12 +1,10 @@
 // The dialog table: scripts start and stop dialogs, and the dialog scripts offer replies and
 // hand over sequences of steps; the interface's scripts skip lines and choose replies.
-#include <cmath>
-#include <climits>
-
 #include <quarn/File.h>
 #include <quarn/Resource.h>
 
 #include "DialogManager.h"
+#include "lua/LuaArgumentCheck.h"
 #include "lua/LuaCppFunction.h"
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
@@ -14,24 +12,6 @@
 namespace lua_dialog
 {
 	using LuaInterface::LuaCppFunction;
-
-	// A script number truncated toward zero, held inside the int range (NaN gives 0).
-	static int truncateToInt(lua_Number value)
-	{
-		if (std::isnan(value))
-		{
-			return 0;
-		}
-		if (value >= (lua_Number)INT_MAX)
-		{
-			return INT_MAX;
-		}
-		if (value <= (lua_Number)INT_MIN)
-		{
-			return INT_MIN;
-		}
-		return (int)value;
-	}
 
 	// The text with each zero byte shown as a backslash and 0, since a message would end there.
 	static qstr showZeros(const qstr& text)
@@ -193,7 +173,7 @@ namespace lua_dialog
 				{
 					LuaInterface::raiseError(this->L, "bad argument #1 to 'skipSequence' (number expected, got " + this->getArgTypeName(1) + ")");
 				}
-				count = truncateToInt(lua_tonumber(this->L, 1));
+				count = LuaInterface::toClampedInt(lua_tonumber(this->L, 1));
 			}
 			DialogManager::skipSequence(count);
 		}
@@ -210,7 +190,7 @@ namespace lua_dialog
 	{
 	public:
 		chooseReply() : LuaCppFunction("chooseReply", "n") { }
-		void execute() override { DialogManager::chooseReply(truncateToInt(lua_tonumber(this->L, 1))); }
+		void execute() override { DialogManager::chooseReply(LuaInterface::toClampedInt(lua_tonumber(this->L, 1))); }
 	};
 
 	void registerFunctions()

@@ -5,6 +5,7 @@
 
 #include <quarn/qstr.h>
 
+#include "lua/LuaArgumentCheck.h"
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
 
@@ -104,12 +105,7 @@ namespace lua_string
 	// A number argument (nil reads as 0) truncated, clamped to the range of an int.
 	static int countArg(lua_State* L, int index)
 	{
-		double n = lua_tonumber(L, index);
-		if (!(n > -2147483648.0))
-		{
-			return (n == n ? -2147483647 - 1 : 0);
-		}
-		return (n < 2147483647.0 ? (int)n : 2147483647);
+		return LuaInterface::toClampedInt(lua_tonumber(L, index));
 	}
 
 	static int utf8SubString(lua_State* L)
