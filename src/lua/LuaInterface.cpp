@@ -1,6 +1,7 @@
 #include "lua/LuaInterface.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -152,6 +153,20 @@ namespace LuaInterface
 			break;
 		}
 		raiseError(L, qsprintf("C++ interface: Unable to convert %s to string at stack index %d", typeNameAt(L, index).c_str(), index));
+	}
+
+	qstr numberToText(lua_Number value)
+	{
+		char buffer[32];
+		// Whole numbers, the usual counter or flag, skip the float formatting; "%.14g" writes
+		// those below 1e14 in full, and -0 keeps its sign through the general path.
+		if (value > -1e14 && value < 1e14 && value == std::floor(value) && !(value == 0 && std::signbit(value)))
+		{
+			std::to_chars_result end = std::to_chars(buffer, buffer + sizeof(buffer), (long long)value);
+			return qstr(buffer, (size_t)(end.ptr - buffer));
+		}
+		std::to_chars_result end = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 14);
+		return qstr(buffer, (size_t)(end.ptr - buffer));
 	}
 
 	// Integral numbers as integers only when exact, so large ones keep every digit.

@@ -60,6 +60,8 @@ namespace LuaInterface
 	// A string, a number (converted in place by the interpreter) or a boolean as text; any
 	// other value raises "C++ interface: Unable to convert ...".
 	qstr toString(lua_State* L, int index);
+	// A number as the interpreter writes it ("%.14g"), without the cost of printf.
+	qstr numberToText(lua_Number value);
 	// The text of any value: numbers integral when exact, tables as "{ a, b, k: v }" with at
 	// most ten entries, functions "function", userdata through their __tostring.
 	qstr valueToString(lua_State* L, int index);

@@ -1,5 +1,4 @@
 // Reading and writing the properties of objects from scripts: what obj.key and obj.key = v do.
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <typeindex>
@@ -161,14 +160,6 @@ namespace lua_object
 		return 1;
 	}
 
-	// Lua's own text of a number ("%.14g"), made without the cost of printf.
-	static qstr numberText(lua_Number value)
-	{
-		char buffer[32];
-		std::to_chars_result end = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 14);
-		return qstr(buffer, (size_t)(end.ptr - buffer));
-	}
-
 	int getProperty(lua_State* L)
 	{
 		LuaInterface::checkArgCount(L, 2, "object.getProperty", "os");
@@ -192,7 +183,7 @@ namespace lua_object
 			{
 				LuaInterface::raiseError(L, "setObjectProperty failed setting property '" + name + "' for object '" + object->getFullName() + "', NaN/INF value passed.");
 			}
-			text = (lua_type(L, 3) == LUA_TNUMBER ? numberText(lua_tonumber(L, 3)) : LuaInterface::toString(L, 3));
+			text = (lua_type(L, 3) == LUA_TNUMBER ? LuaInterface::numberToText(lua_tonumber(L, 3)) : LuaInterface::toString(L, 3));
 		}
 		bool known = false;
 		try

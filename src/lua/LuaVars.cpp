@@ -1,7 +1,6 @@
 #include "lua/LuaVars.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "Profile.h"
 #include "Session.h"
@@ -26,19 +25,12 @@ namespace lua_vars
 		lua_pushnumber(L, (lua_Number)number);
 	}
 
-	// The value argument as Lua writes it ("%.14g"); whole numbers, the usual case of a
-	// counter or a flag, are written without the C library's float formatting.
+	// The value argument as Lua writes it ("%.14g").
 	static qstr valueArg(LuaInterface::LuaCppFunction& function, lua_State* L, int index)
 	{
 		if (lua_type(L, index) == LUA_TNUMBER)
 		{
-			lua_Number number = lua_tonumber(L, index);
-			if (number > -1e14 && number < 1e14 && number == std::floor(number) && !(number == 0 && std::signbit(number)))
-			{
-				char digits[24];
-				std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), (long long)number);
-				return qstr(digits, (size_t)(end.ptr - digits));
-			}
+			return LuaInterface::numberToText(lua_tonumber(L, index));
 		}
 		return function.getStringArg(index);
 	}
