@@ -117,10 +117,12 @@ namespace lua_cfg
 		LuaInterface::registrationPrefix = "cfg.";
 		LuaInterface::LuaCppFunction::registerEntry<save>("save");
 		LuaInterface::LuaCppFunction::registerEntry<load>("load");
-		LuaInterface::registerFunction(L, &index, "cfg._index");
-		LuaInterface::registerFunction(L, &newIndex, "cfg._newindex");
-		LuaInterface::registerFunction(L, &serialize, "cfg._serialize");
-		LuaInterface::registerFunction(L, &rawset, "cfg.rawset");
+		LuaInterface::registerAll(L, "cfg.", {
+			{ "_index", &index },
+			{ "_newindex", &newIndex },
+			{ "_serialize", &serialize },
+			{ "rawset", &rawset },
+		});
 		LuaInterface::execute(L, "setmetatable(cfg, {__index = cfg._index, __newindex = cfg._newindex, __serialize = cfg._serialize}); "
 			"cfg._index = nil; cfg._newindex = nil; cfg._serialize = nil");
 		LuaInterface::registrationPrefix = "";

@@ -888,6 +888,14 @@ namespace LuaInterface
 		execute(L, code);
 	}
 
+	void registerAll(lua_State* L, const char* prefix, std::initializer_list<luaL_Reg> functions)
+	{
+		for (const luaL_Reg& function : functions)
+		{
+			registerFunction(L, function.func, qstr(prefix) + function.name);
+		}
+	}
+
 	static void setFunctions(lua_State* L, int table, const luaL_Reg* functions)
 	{
 		for (; functions != nullptr && functions->name != nullptr; ++functions)

@@ -12,6 +12,7 @@
 // Bodies must therefore not call lua_error, luaL_error or the luaL_check family.
 
 #include <functional>
+#include <initializer_list>
 
 #include <lua.hpp>
 
@@ -141,6 +142,8 @@ namespace LuaInterface
 	// Makes the native function reachable under the dotted name, creating the tables on the
 	// way; a name without a dot becomes a global.
 	void registerFunction(lua_State* L, lua_CFunction function, const qstr& name);
+	// Each function under the prefix and its name ("sys." and "listdir": sys.listdir).
+	void registerAll(lua_State* L, const char* prefix, std::initializer_list<luaL_Reg> functions);
 	// A userdata type: methods in the global table of the name, metamethods in the registry
 	// metatable of the name, __index to the table when indexSelf, a constructor as the
 	// table's __call. Lists end with a null entry; metamethods and constructor may be null.

@@ -3,7 +3,6 @@
 
 #include "Inventory.h"
 #include "debug/DebugTab_Scene.h"
-#include "lua/LuaCppFunction.h"
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
 #include "ui/UI.h"
@@ -75,13 +74,13 @@ namespace lua_inventory
 
 	void registerFunctions()
 	{
-		LuaInterface::registrationPrefix = "inventory.";
-		LuaInterface::LuaCppFunction::registerWithPrefix(&isItemValid, "isItemValid");
-		LuaInterface::LuaCppFunction::registerWithPrefix(&hasItem, "hasItem");
-		LuaInterface::LuaCppFunction::registerWithPrefix(&addItem, "addItem");
-		LuaInterface::LuaCppFunction::registerWithPrefix(&removeItem, "removeItem");
-		LuaInterface::LuaCppFunction::registerWithPrefix(&getItemCount, "getItemCount");
-		LuaInterface::LuaCppFunction::registerWithPrefix(&clear, "clear");
-		LuaInterface::registrationPrefix = "";
+		LuaInterface::registerAll(LuaInterface::luaState, "inventory.", {
+			{ "isItemValid", &isItemValid },
+			{ "hasItem", &hasItem },
+			{ "addItem", &addItem },
+			{ "removeItem", &removeItem },
+			{ "getItemCount", &getItemCount },
+			{ "clear", &clear },
+		});
 	}
 }

@@ -250,9 +250,9 @@ namespace lua_object
 	{
 		lua_State* L = LuaInterface::luaState;
 		LuaInterface::registrationPrefix = "object.";
-		LuaInterface::registerFunction(L, &LuaInterface::LuaCppFunction::entry<clone>, LuaInterface::registrationPrefix + "clone");
+		LuaInterface::LuaCppFunction::registerEntry<clone>("clone");
 		LuaInterface::registrationPrefix = "";
-		static const luaL_Reg functions[] = {
+		LuaInterface::registerAll(L, "object.", {
 			{ "create", &create },
 			{ "assignEvent", &assignEvent },
 			{ "destroy", &destroy },
@@ -287,11 +287,7 @@ namespace lua_object
 			{ "getChildUnderPoint", &getChildUnderPoint },
 			{ "___index", &index },
 			{ "___serialize", &serialize },
-		};
-		for (const luaL_Reg& function : functions)
-		{
-			LuaInterface::registerFunction(L, function.func, qstr("object.") + function.name);
-		}
+		});
 		LuaInterface::execute(L, "__object__metatable = { __index = object.___index, __newindex = object.setProperty, __serialize = object.___serialize }");
 	}
 }

@@ -284,28 +284,24 @@ namespace lua_profile
 		LuaInterface::LuaCppFunction::registerEntry<updateAchievementProgress>("updateAchievementProgress");
 		LuaInterface::LuaCppFunction::registerEntry<unlockAchievement>("unlockAchievement");
 		LuaInterface::registrationPrefix = "";
-		static const luaL_Reg functions[] = {
-			{ "profile.create", &create },
-			{ "profile.change", &change },
-			{ "profile.load", &load },
-			{ "profile.remove", &remove },
-			{ "profile.list", &list },
-			{ "profile.save", &save },
-			{ "profile.sync", &sync },
-			{ "profile.loadDiff", &loadDiff },
-			{ "profile.reset", &reset },
-			{ "profile.getName", &getName },
-			{ "profile.getNumUnlockedAchievements", &getNumUnlockedAchievements },
-			{ "profile.clearAchievements", &clearAchievements },
-			{ "profile.isAchievementUnlocked", &isAchievementUnlocked },
-			{ "profile.authenticateToAchievementService", &authenticateToAchievementService },
-			{ "profile.isLoggedInToAchievementService", &isLoggedInToAchievementService },
-			{ "profile.showNativeAchievementsUI", &showNativeAchievementsUI },
-			{ "profile.getAchievementServiceName", &getAchievementServiceName },
-		};
-		for (const luaL_Reg& function : functions)
-		{
-			LuaInterface::registerFunction(LuaInterface::luaState, function.func, function.name);
-		}
+		LuaInterface::registerAll(LuaInterface::luaState, "profile.", {
+			{ "create", &create },
+			{ "change", &change },
+			{ "load", &load },
+			{ "remove", &remove },
+			{ "list", &list },
+			{ "save", &save },
+			{ "sync", &sync },
+			{ "loadDiff", &loadDiff },
+			{ "reset", &reset },
+			{ "getName", &getName },
+			{ "getNumUnlockedAchievements", &getNumUnlockedAchievements },
+			{ "clearAchievements", &clearAchievements },
+			{ "isAchievementUnlocked", &isAchievementUnlocked },
+			{ "authenticateToAchievementService", &authenticateToAchievementService },
+			{ "isLoggedInToAchievementService", &isLoggedInToAchievementService },
+			{ "showNativeAchievementsUI", &showNativeAchievementsUI },
+			{ "getAchievementServiceName", &getAchievementServiceName },
+		});
 	}
 }

@@ -127,15 +127,17 @@ namespace lua_string
 	void registerFunctions()
 	{
 		lua_State* L = LuaInterface::luaState;
-		LuaInterface::registerFunction(L, &startsWith, "string.starts_with");
-		LuaInterface::registerFunction(L, &endsWith, "string.ends_with");
-		LuaInterface::registerFunction(L, &contains, "string.contains");
-		LuaInterface::registerFunction(L, &replace, "string.replace");
-		LuaInterface::registerFunction(L, &trimBoth, "string.trim");
-		LuaInterface::registerFunction(L, &trimLeft, "string.ltrim");
-		LuaInterface::registerFunction(L, &trimRight, "string.rtrim");
-		LuaInterface::registerFunction(L, &split, "string.split_string");
-		LuaInterface::registerFunction(L, &utf8Size, "string.utf8_size");
-		LuaInterface::registerFunction(L, &utf8SubString, "string.utf8_substr");
+		LuaInterface::registerAll(L, "string.", {
+			{ "starts_with", &startsWith },
+			{ "ends_with", &endsWith },
+			{ "contains", &contains },
+			{ "replace", &replace },
+			{ "trim", &trimBoth },
+			{ "ltrim", &trimLeft },
+			{ "rtrim", &trimRight },
+			{ "split_string", &split },
+			{ "utf8_size", &utf8Size },
+			{ "utf8_substr", &utf8SubString },
+		});
 	}
 }

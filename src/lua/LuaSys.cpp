@@ -452,28 +452,24 @@ namespace lua_sys
 {
 	void registerFunctions()
 	{
-		static const luaL_Reg functions[] = {
-			{ "sys.listdir", &listdir },
-			{ "sys.resourceExists", &resourceExists },
-			{ "sys.setTextureExtensions", &setTextureExtensions },
-			{ "sys.getTextureExtensions", &getTextureExtensions },
-			{ "sys.setTextureIdleUnloadTime", &setTextureIdleUnloadTime },
-			{ "sys.isFullscreen", &isFullscreen },
-			{ "sys.setFullscreen", &setFullscreen },
-			{ "sys.messageBox", &messageBox },
-			{ "sys.cleanMemory", &cleanMemory },
-			{ "sys.isWindowFocused", &isWindowFocused },
-			{ "sys.openUrl", &openUrl },
-			{ "sys.readFile", &readFile },
-			{ "sys.initLuaSocket", &initLuaSocket },
-			{ "sys._info_index", &infoIndex },
-			{ "sys._info_newindex", &infoNewIndex },
-		};
 		lua_State* L = LuaInterface::luaState;
-		for (const luaL_Reg& function : functions)
-		{
-			LuaInterface::registerFunction(L, function.func, function.name);
-		}
+		LuaInterface::registerAll(L, "sys.", {
+			{ "listdir", &listdir },
+			{ "resourceExists", &resourceExists },
+			{ "setTextureExtensions", &setTextureExtensions },
+			{ "getTextureExtensions", &getTextureExtensions },
+			{ "setTextureIdleUnloadTime", &setTextureIdleUnloadTime },
+			{ "isFullscreen", &isFullscreen },
+			{ "setFullscreen", &setFullscreen },
+			{ "messageBox", &messageBox },
+			{ "cleanMemory", &cleanMemory },
+			{ "isWindowFocused", &isWindowFocused },
+			{ "openUrl", &openUrl },
+			{ "readFile", &readFile },
+			{ "initLuaSocket", &initLuaSocket },
+			{ "_info_index", &infoIndex },
+			{ "_info_newindex", &infoNewIndex },
+		});
 		LuaInterface::execute(L, "sys.info = {}; setmetatable(sys.info, {__index = sys._info_index, __newindex = sys._info_newindex}); "
 			"sys._info_index = nil; sys._info_newindex = nil");
 	}
