@@ -36,7 +36,7 @@ namespace lua_profile
 		}
 	}
 
-	// The achievement error as its own text, without the source position.
+	// The one error of every achievement call that names no achievement.
 	static void raiseUnknown(lua_State* L, const qstr& name)
 	{
 		LuaInterface::raiseError(L, "Unknown achievement '" + name + "'");

@@ -66,12 +66,8 @@ namespace lua_zspline
 
 		ScriptSpline* check(lua_State* L, int index)
 		{
-			if (lua_type(L, index) != LUA_TUSERDATA)
-			{
-				LuaInterface::raiseTypeError(L, index, "userdata");
-			}
-			Handle* handle = testHandle(L, index);
-			if (handle == nullptr)
+			Handle* handle = (Handle*)LuaInterface::checkUserdata(L, index, type);
+			if (handle->tag != handleTag)
 			{
 				LuaInterface::raiseTypeError(L, index, type.name);
 			}
