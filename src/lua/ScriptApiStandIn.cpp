@@ -60,7 +60,6 @@ namespace lua_scene
 	}
 }
 namespace lua_sound { void registerFunctions() { } }
-namespace lua_text { void registerFunctions() { } }
 
 namespace lua_object
 {
