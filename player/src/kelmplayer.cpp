@@ -10,6 +10,7 @@ namespace kelmplayer
 {
 	const qstr logTag = "kelmplayer";
 	const qstr instanceName = "KELM";
+	void (*sessionStarted)() = nullptr;
 
 	void init(const qarray<qstr>& args)
 	{
@@ -24,6 +25,10 @@ namespace kelmplayer
 		// Support reads the log: what the player was started with, as it arrived.
 		qlog::write(logTag, "Configuration loaded; command line: " + words);
 		Session::init();
+		if (sessionStarted != nullptr)
+		{
+			sessionStarted();
+		}
 	}
 
 	void destroy()

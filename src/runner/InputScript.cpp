@@ -16,15 +16,18 @@ namespace kelmrunner
 			size_t most;
 			// Every argument a number (else key names, typed text, profile names).
 			bool numbers;
+			// The first two arguments are a place, which one word may give instead.
+			bool placed;
 		};
 
 		const std::map<std::string, Arity>& actions()
 		{
 			static const std::map<std::string, Arity> table = {
-				{ "move", { 2, 2, true } }, { "press", { 2, 3, true } }, { "release", { 2, 3, true } }, { "click", { 2, 2, true } },
-				{ "wheel", { 2, 2, true } }, { "key", { 1, 1, false } }, { "keydown", { 1, 1, false } }, { "keyup", { 1, 1, false } },
-				{ "text", { 1, 1, false } }, { "touch-down", { 2, 3, true } }, { "touch-move", { 2, 3, true } },
-				{ "touch-up", { 2, 3, true } }, { "focus", { 1, 1, true } }, { "profile", { 1, 1, false } }, { "close", { 0, 0, true } },
+				{ "move", { 2, 2, true, true } }, { "press", { 2, 3, true, true } }, { "release", { 2, 3, true, true } },
+				{ "click", { 2, 2, true, true } }, { "wheel", { 2, 2, true, false } }, { "key", { 1, 1, false, false } },
+				{ "keydown", { 1, 1, false, false } }, { "keyup", { 1, 1, false, false } }, { "text", { 1, 1, false, false } },
+				{ "touch-down", { 2, 3, true, true } }, { "touch-move", { 2, 3, true, true } }, { "touch-up", { 2, 3, true, true } },
+				{ "focus", { 1, 1, true, false } }, { "profile", { 1, 1, false, false } }, { "close", { 0, 0, true, false } },
 			};
 			return table;
 		}
@@ -42,6 +45,38 @@ namespace kelmrunner
 			char* end = nullptr;
 			double value = std::strtod(word.c_str(), &end);
 			return (!word.empty() && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1000000.0);
+		}
+
+		// Reads a one-word place into the step; false when the word is not one.
+		bool readPlace(const std::string& word, InputStep& step, std::string& error)
+		{
+			static const std::string game = "game:";
+			if (word.compare(0, game.size(), game) == 0)
+			{
+				std::string point = word.substr(game.size());
+				size_t comma = point.find(',');
+				std::string x = point.substr(0, comma);
+				std::string y = (comma != std::string::npos ? point.substr(comma + 1) : std::string());
+				if (!isNumber(x) || !isNumber(y))
+				{
+					error = "'" + word + "' is no point: game:X,Y";
+					return false;
+				}
+				step.place = InputStep::Place::Game;
+				step.x = (float)std::strtod(x.c_str(), nullptr);
+				step.y = (float)std::strtod(y.c_str(), nullptr);
+				return true;
+			}
+			// Full names only: a short name would depend on which chapter is active.
+			size_t dot = word.find('.', 1);
+			if (dot == std::string::npos || dot + 1 >= word.size())
+			{
+				error = "'" + word + "' names no object: @<dataset>.<name>";
+				return false;
+			}
+			step.place = InputStep::Place::Object;
+			step.object = word.substr(1);
+			return true;
 		}
 	}
 
@@ -80,14 +115,26 @@ namespace kelmrunner
 			step.action = parts[1];
 			step.words.assign(parts.begin() + 2, parts.end());
 			const Arity& arity = actions().at(step.action);
-			if (step.words.size() < arity.least || step.words.size() > arity.most)
+			// A one-word place stands for the two numbers.
+			size_t placeWords = 0;
+			if (arity.placed && !step.words.empty() && (step.words[0][0] == '@' || step.words[0].compare(0, 5, "game:") == 0))
+			{
+				if (!readPlace(step.words[0], step, error))
+				{
+					error = where + error;
+					return false;
+				}
+				placeWords = 1;
+			}
+			size_t count = step.words.size() + (placeWords == 1 ? 1 : 0);
+			if (count < arity.least || count > arity.most)
 			{
 				error = where + "'" + step.action + "' takes " + std::to_string(arity.least) +
 					(arity.most != arity.least ? " to " + std::to_string(arity.most) : std::string()) + " arguments";
 				return false;
 			}
-			if (arity.numbers &&
-				!std::all_of(step.words.begin(), step.words.end(), [](const std::string& word) { return isNumber(word); }))
+			if (arity.numbers && !std::all_of(step.words.begin() + (long)placeWords, step.words.end(),
+				[](const std::string& word) { return isNumber(word); }))
 			{
 				error = where + "'" + step.action + "' takes numbers";
 				return false;

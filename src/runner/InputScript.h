@@ -9,6 +9,12 @@
 // "touch-up X Y [INDEX]", "focus 0|1", "profile NAME" (a new profile of that name becomes
 // current, as a profile screen would make it), "close" (the window's close button).
 // Buttons are 1 (left) and 2 (right); key names are the window system's ("A", "Return").
+//
+// A pointer or touch step's "X Y" are window pixels. One word may stand in their place:
+// "game:X,Y", a point in the game's coordinates, or "@<dataset>.<name>", the centre of that
+// object as it is drawn; both are turned into pixels when the step is played, and an object
+// that is missing or hidden then ends the run as a failure, so that a moved hotspot is
+// never clicked past in silence.
 
 #include <string>
 #include <vector>
@@ -17,9 +23,26 @@ namespace kelmrunner
 {
 	struct InputStep
 	{
+		// Where a pointer or touch step goes.
+		enum class Place
+		{
+			Window,
+			Game,
+			Object,
+		};
+
 		int frame = 0;
 		std::string action;
+		// The words after the action: for a step placed by one word, that word first.
 		std::vector<std::string> words;
+		Place place = Place::Window;
+		// For Place::Game, the point; for Place::Object, the object's full name.
+		float x = 0.0f;
+		float y = 0.0f;
+		std::string object;
+
+		// The words after the place (a button, a touch index).
+		size_t restFrom() const { return (this->place == Place::Window ? 2 : 1); }
 	};
 
 	// The steps in file order (stable by frame); false with the line and the reason in error

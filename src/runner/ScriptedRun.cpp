@@ -1,5 +1,6 @@
 #include "ScriptedRun.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +9,9 @@
 #include <tovan/InputTypes.h>
 #include <tovan/Win32_Window.h>
 #include <tovan/tovanMain.h>
+#include <tovanui/Dataset.h>
+#include <tovanui/Object.h>
+#include <tovanui/tovanuiMain.h>
 
 #include "KelmTovanEventDelegate.h"
 #include "Profile.h"
@@ -43,6 +47,10 @@ namespace kelmrunner
 		{
 			this->play(this->steps[this->next]);
 			++this->next;
+			if (this->stepFailed)
+			{
+				return false;
+			}
 		}
 		++this->frame;
 		return Session::eventDelegate.onUpdate(this->step);
@@ -68,21 +76,32 @@ namespace kelmrunner
 		const kelmwin::Window& target = *window->getPlatformWindow();
 		const std::vector<std::string>& w = step.words;
 		auto number = [&w](size_t i, float fallback) { return (i < w.size() ? (float)std::atof(w[i].c_str()) : fallback); };
+		// Pointer and touch steps: where they go, and the word after the place.
+		float x = 0.0f;
+		float y = 0.0f;
+		size_t rest = step.restFrom();
+		bool placed = (step.action == "move" || step.action == "press" || step.action == "release" || step.action == "click" ||
+			step.action.compare(0, 6, "touch-") == 0);
+		if (placed && !this->locate(step, x, y))
+		{
+			this->stepFailed = true;
+			return;
+		}
 		bool delivered = true;
 		if (step.action == "move")
 		{
-			delivered = kelmwin::injectMouseMotion(target, (int)number(0, 0), (int)number(1, 0));
+			delivered = kelmwin::injectMouseMotion(target, (int)x, (int)y);
 		}
 		else if (step.action == "press" || step.action == "release" || step.action == "click")
 		{
-			int button = (int)number(2, 1);
+			int button = (int)number(rest, 1);
 			if (step.action != "release")
 			{
-				delivered = kelmwin::injectMouseButton(target, button, true, (int)number(0, 0), (int)number(1, 0));
+				delivered = kelmwin::injectMouseButton(target, button, true, (int)x, (int)y);
 			}
 			if (step.action != "press")
 			{
-				delivered = kelmwin::injectMouseButton(target, button, false, (int)number(0, 0), (int)number(1, 0)) && delivered;
+				delivered = kelmwin::injectMouseButton(target, button, false, (int)x, (int)y) && delivered;
 			}
 		}
 		else if (step.action == "wheel")
@@ -109,7 +128,7 @@ namespace kelmrunner
 			// Desktop window systems report no touches: the framework's own touch entry.
 			tovan::MouseEventType type = (step.action == "touch-down" ? tovan::MouseEventType::DOWN :
 				(step.action == "touch-up" ? tovan::MouseEventType::UP : tovan::MouseEventType::MOVE));
-			tovan::window->queueTouchEvent(type, number(0, 0), number(1, 0), (int)number(2, 0));
+			tovan::window->queueTouchEvent(type, x, y, (int)number(rest, 0));
 		}
 		else if (step.action == "focus")
 		{
@@ -138,5 +157,45 @@ namespace kelmrunner
 		{
 			qlog::error(logTag, "The window system refused '" + step.action + "'");
 		}
+	}
+
+	bool ScriptedRun::locate(const InputStep& step, float& x, float& y)
+	{
+		if (step.place == InputStep::Place::Window)
+		{
+			x = (float)std::atof(step.words[0].c_str());
+			y = (float)std::atof(step.words[1].c_str());
+			return true;
+		}
+		vekta::Vector2 point(step.x, step.y);
+		if (step.place == InputStep::Place::Object)
+		{
+			qstr name(step.object);
+			qstr datasetName;
+			qstr objectName;
+			name.split(".", datasetName, objectName);
+			tovanui::Dataset* dataset = tovanui::datasets.tryGet(datasetName, nullptr);
+			tovanui::Object* object = (dataset != nullptr ? dataset->findOwnObject(objectName) : nullptr);
+			if (object == nullptr || !object->isDerivedVisible())
+			{
+				qlog::error(logTag, qsprintf("%d", this->frame) + ": '" + step.action + "' goes to '" + name + "', which " +
+					(object == nullptr ? "does not exist" : "is hidden") + "; the run ends");
+				return false;
+			}
+			vekta::Rectangle box = object->getBoundingRect();
+			point.set(box.x + box.width * 0.5f, box.y + box.height * 0.5f);
+		}
+		// The inverse of the window-to-game mapping the GUI applies to the pointer.
+		vekta::Rectangle view = tovanui::getViewport();
+		int width = tovan::window->getWidth();
+		int height = tovan::window->getHeight();
+		if (view.width <= 0.0f || view.height <= 0.0f || width <= 0 || height <= 0)
+		{
+			qlog::error(logTag, qsprintf("%d", this->frame) + ": '" + step.action + "' has no window to place a game point in");
+			return false;
+		}
+		x = std::floor((point.x + view.x) * (float)width / view.width);
+		y = std::floor((point.y + view.y) * (float)height / view.height);
+		return true;
 	}
 }

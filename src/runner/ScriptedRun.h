@@ -27,6 +27,8 @@ namespace kelmrunner
 
 		// True when the frame limit ended the run before the inputs closed the window.
 		bool hitFrameLimit() const { return this->limitHit; }
+		// True when a step could not be played where it was meant to go; the run ended there.
+		bool failedStep() const { return this->stepFailed; }
 
 	protected:
 		std::vector<InputStep> steps;
@@ -36,7 +38,10 @@ namespace kelmrunner
 		int frameLimit;
 		bool endAfterFirstFrame;
 		bool limitHit = false;
+		bool stepFailed = false;
 
 		void play(const InputStep& step);
+		// The step's place in window pixels; false, logged, when it has none now.
+		bool locate(const InputStep& step, float& x, float& y);
 	};
 }

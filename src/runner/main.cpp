@@ -6,7 +6,8 @@
 // --first-frame ends the run once the first frame was presented. The moments of the launch
 // are written on standard output (see ScriptedRun::report). Exit codes: 0 after an
 // ordinary run, 1 when start-up failed (after its error box), 2 for bad options or inputs
-// and when the frame limit (default 10000) ended the run.
+// and when the frame limit (default 10000) ended the run, 3 when a step could not be played
+// where it was meant to go (its object missing or hidden).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@
 #include <tovan/tovanMain.h>
 
 #include "ScriptedRun.h"
-#include "Session.h"
+#include "kelmplayer/kelmplayer.h"
 
 namespace
 {
@@ -31,22 +32,14 @@ namespace
 	}
 }
 
-namespace kelmplayer
+// The game's own hooks start and stop the session, as in the player; the run takes the
+// frame step once the session is up.
+static void takeFrameStep()
 {
-	void init(const qarray<qstr>&)
+	kelmrunner::ScriptedRun::report("session started");
+	if (tovan::window != nullptr)
 	{
-		Session::loadConfig(true);
-		Session::init();
-		kelmrunner::ScriptedRun::report("session started");
-		if (tovan::window != nullptr)
-		{
-			tovan::window->updateDelegate = run.get();
-		}
-	}
-
-	void destroy()
-	{
-		Session::destroy();
+		tovan::window->updateDelegate = run.get();
 	}
 }
 
@@ -103,10 +96,12 @@ int main(int argc, char** argv)
 		}
 	}
 	run.reset(new kelmrunner::ScriptedRun(steps, step, frameLimit, firstFrame));
+	kelmplayer::sessionStarted = &takeFrameStep;
 	char program[] = "kelm_runner";
 	char* words[] = { program, nullptr };
 	int result = tovan::main(1, words);
 	bool limitHit = run->hitFrameLimit();
+	bool stepFailed = run->failedStep();
 	run.reset();
-	return (limitHit ? 2 : result);
+	return (stepFailed ? 3 : (limitHit ? 2 : result));
 }

@@ -139,6 +139,44 @@ TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
 	EXPECT_NE(kelmtest::readFileBytes(this->game + "/stdout.txt").find("first frame presented "), std::string::npos);
 }
 
+TEST_F(SessionRunnerTest, PlacesPointerStepsAtGamePointsAndObjectsAndFailsOnAMissingObject)
+{
+	std::ofstream(this->game + "/data/lib/02_target.lua") <<
+		"local previous = ui.OnSceneActivated\n"
+		"function ui.OnSceneActivated(name)\n"
+		"  previous(name)\n"
+		"  if name == 'intro.hall' and not targetMade then\n"
+		"    targetMade = true\n"
+		"    object.create('ImageBox', 'target', nil, { x = 300, y = 200, w = 40, h = 20 })\n"
+		"    object.create('ImageBox', 'hiddenTarget', nil, { x = 10, y = 10, w = 4, h = 4, visible = false })\n"
+		"  end\n"
+		"end\n";
+	int code = this->run("10 click game:100,120\n12 click @intro.target\n14 close\n");
+	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << this->log();
+	std::string journal = kelmtest::readFileBytes(this->game + "/journal.txt");
+	EXPECT_NE(journal.find("press 100 120\npress 320 210\nclose"), std::string::npos) << journal;
+
+	// An object that is not there, or not shown, ends the run loudly instead of clicking nothing.
+	struct Case
+	{
+		const char* target;
+		const char* logged;
+	};
+	const Case failing[] = {
+		{ "@intro.moved", "'click' goes to 'intro.moved', which does not exist; the run ends" },
+		{ "@intro.hiddenTarget", "'click' goes to 'intro.hiddenTarget', which is hidden; the run ends" },
+		{ "@nowhere.target", "'click' goes to 'nowhere.target', which does not exist; the run ends" },
+	};
+	for (const Case& c : failing)
+	{
+		SCOPED_TRACE(c.target);
+		EXPECT_EQ(this->run(std::string("10 click ") + c.target + "\n14 close\n"), 3);
+		std::string log = this->log();
+		EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+		EXPECT_NE(log.find("KELM destroyed"), std::string::npos) << "the session still ends in order";
+	}
+}
+
 TEST_F(SessionRunnerTest, AFailingScriptShowsTheErrorScreenAndTheGameStillEnds)
 {
 	int code = this->run("10 key E\n20 close\n");
@@ -192,6 +230,19 @@ TEST(InputScriptTest, ReadsStepsAndRefusesWhatIsNoStep)
 	EXPECT_EQ(steps[0].words, (std::vector<std::string>{ "10", "20" }));
 	EXPECT_EQ(steps[1].action, "key") << "steps of one frame keep their order";
 	EXPECT_EQ(steps[2].frame, 20);
+	EXPECT_EQ(steps[0].place, kelmrunner::InputStep::Place::Window);
+
+	// One word may place a pointer or touch step; the words after it keep their meaning.
+	steps.clear();
+	ASSERT_TRUE(kelmrunner::parseInputScript("1 press @intro.lamp.big 2\n2 touch-down game:3.5,-4 1\n", steps, error)) << error;
+	ASSERT_EQ(steps.size(), 2u);
+	EXPECT_EQ(steps[0].place, kelmrunner::InputStep::Place::Object);
+	EXPECT_EQ(steps[0].object, "intro.lamp.big");
+	EXPECT_EQ(steps[0].words.at(steps[0].restFrom()), "2");
+	EXPECT_EQ(steps[1].place, kelmrunner::InputStep::Place::Game);
+	EXPECT_EQ(steps[1].x, 3.5f);
+	EXPECT_EQ(steps[1].y, -4.0f);
+	EXPECT_EQ(steps[1].words.at(steps[1].restFrom()), "1");
 
 	struct Case
 	{
@@ -208,6 +259,13 @@ TEST(InputScriptTest, ReadsStepsAndRefusesWhatIsNoStep)
 		{ "1 move ten 20", "line 1: 'move' takes numbers" },
 		{ "1 move nan 20", "line 1: 'move' takes numbers" },
 		{ "1 click 1e99 0", "line 1: 'click' takes numbers" },
+		{ "1 click @target", "line 1: '@target' names no object: @<dataset>.<name>" },
+		{ "1 click @intro.", "line 1: '@intro.' names no object: @<dataset>.<name>" },
+		{ "1 click game:1", "line 1: 'game:1' is no point: game:X,Y" },
+		{ "1 click game:1,x", "line 1: 'game:1,x' is no point: game:X,Y" },
+		{ "1 click @intro.lamp 2", "line 1: 'click' takes 2 arguments" },
+		{ "1 press @intro.lamp two", "line 1: 'press' takes numbers" },
+		{ "1 wheel @intro.lamp", "line 1: 'wheel' takes 2 arguments" },
 	};
 	for (const Case& c : refused)
 	{

@@ -11,4 +11,7 @@ namespace kelmplayer
 	extern const qstr logTag;
 	// Name of the single-instance lock: one player runs at a time.
 	extern const qstr instanceName;
+	// Called by the start hook once the session runs, before the first frame; null in the
+	// player. The engine's test program takes over the frame step here.
+	extern void (*sessionStarted)();
 }
