@@ -2,11 +2,14 @@
 
 #include "Scene.h"
 #include "Session.h"
+#include "ui/CodeObjects.h"
 #include "ui/UI.h"
+
+#include <tovanui/Container.h>
 
 DebugTab_Scene* DebugTab_Scene::instance = nullptr;
 
-DebugTab_Scene::DebugTab_Scene()
+DebugTab_Scene::DebugTab_Scene() : DebugTab("Scene")
 {
 	DebugTab_Scene::instance = this;
 }
@@ -50,4 +53,22 @@ void DebugTab_Scene::clearRecord()
 		DebugTab_Scene::instance->sceneItems.clear();
 		DebugTab_Scene::instance->sceneVariables.clear();
 	}
+}
+
+tovanui::TextImageButton* DebugTab_Scene::createButton(float x, float y, float height, tovanui::Object* parent)
+{
+	this->button = DebugTab::createButton(x, y, height, "Scene", parent);
+	return this->button;
+}
+
+tovanui::Object* DebugTab_Scene::createContent(tovanui::Object* windowRoot)
+{
+	tovanui::Container* root = UIObjects::create<tovanui::Container>(windowRoot->getDataset(), "debugui_scene_root", 0.0f, 50.0f,
+		windowRoot->getWidth(), windowRoot->getHeight() - 50.0f);
+	windowRoot->addChild(root);
+	return root;
+}
+
+void DebugTab_Scene::update(float)
+{
 }

@@ -5,15 +5,16 @@
 
 #include <quarn/qstr.h>
 
+#include "debug/DebugTab.h"
 #include "debug/SceneNameRecord.h"
 
-class DebugTab_Scene
+class DebugTab_Scene : public DebugTab
 {
 public:
 	// Becomes the one Scene tab.
 	DebugTab_Scene();
 	// Clears the Scene-tab pointer when it is this tab.
-	~DebugTab_Scene();
+	~DebugTab_Scene() override;
 	DebugTab_Scene(const DebugTab_Scene&) = delete;
 	DebugTab_Scene& operator=(const DebugTab_Scene&) = delete;
 
@@ -28,7 +29,9 @@ public:
 	// so that the record describes the current scene.
 	static void clearRecord();
 
-	bool isActive() const { return false; }
+	tovanui::TextImageButton* createButton(float x, float y, float height, tovanui::Object* parent) override;
+	tovanui::Object* createContent(tovanui::Object* windowRoot) override;
+	void update(float seconds) override;
 	void refresh() { }
 
 	SceneNameRecord sceneItems;
