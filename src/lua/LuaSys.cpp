@@ -28,17 +28,6 @@ extern "C" int luaopen_socket_core(lua_State* L);
 
 namespace lua_sys
 {
-	qstr trimUrl(const qstr& url)
-	{
-		size_t first = url.find_first_not_of(" \t\r\n");
-		if (first == qstr::npos)
-		{
-			return qstr();
-		}
-		size_t last = url.find_last_not_of(" \t\r\n");
-		return url.substr(first, last - first + 1);
-	}
-
 	// Lua's string check (numbers pass), raised the safe way.
 	static qstr checkString(lua_State* L, int index)
 	{
@@ -287,7 +276,7 @@ namespace lua_sys
 	// Only what the desktop opener takes as a web or mail address goes out (see sorn::openUrl).
 	static int openUrl(lua_State* L)
 	{
-		sorn::openUrl(trimUrl(checkString(L, 1)));
+		sorn::openUrl(sorn::trimUrl(checkString(L, 1)));
 		return 0;
 	}
 

@@ -39,6 +39,17 @@ namespace sorn
 		return true;
 	}
 
+	qstr trimUrl(const qstr& url)
+	{
+		size_t first = url.find_first_not_of(" \t\r\n");
+		if (first == qstr::npos)
+		{
+			return qstr();
+		}
+		size_t last = url.find_last_not_of(" \t\r\n");
+		return url.substr(first, last - first + 1);
+	}
+
 	bool openUrl(const qstr& url)
 	{
 		if (!isOpenableUrl(url))

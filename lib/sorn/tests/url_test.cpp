@@ -127,3 +127,18 @@ TEST_F(StandInOpener, MissingOpenerIsReported)
 	ASSERT_EQ(2u, log.get().size());
 	EXPECT_EQ(0u, log.get()[1].find("[sorn] ERROR: Cannot start xdg-open: "));
 }
+
+TEST(UrlTrim, DropsOnlyTheBlanksAndLineEndsAround)
+{
+	struct Case { const char* url; const char* trimmed; };
+	const Case cases[] = {
+		{ " https://example.com/a b \t\r\n", "https://example.com/a b" },
+		{ "https://example.com/", "https://example.com/" },
+		{ " \t\r\n", "" },
+		{ "", "" },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(sorn::trimUrl(c.url), c.trimmed) << c.url;
+	}
+}

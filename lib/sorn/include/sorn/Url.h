@@ -9,4 +9,7 @@ namespace sorn
 	// characters) are opened; anything else is refused. False, with a log line, when the
 	// URL is refused or the opener cannot be started.
 	bool openUrl(const qstr& url);
+	// The URL without the blanks and line ends around it, as links read from data files
+	// and scripts often carry them.
+	qstr trimUrl(const qstr& url);
 }
