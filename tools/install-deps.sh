@@ -11,7 +11,7 @@ packages=(
   liblua5.1-0-dev lua-socket-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libtheora-dev libyuv-dev libtinyxml-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei fonts-inconsolata
-  libsdl2-dev libgl-dev lua5.1 lua-socket
+  libsdl2-dev libgl-dev libx11-dev lua5.1 lua-socket
   # real sounds for the audio tests and a reference decoder
   alsa-utils sound-theme-freedesktop libsdl2-tests vorbis-tools
 )

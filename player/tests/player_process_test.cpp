@@ -197,6 +197,19 @@ TEST_F(PlayerProcessTest, StartsAndStopsInOrderWithTheWordsAsGiven)
 	EXPECT_TRUE(std::filesystem::exists(this->locks + "/KELM.lock"));
 }
 
+TEST_F(PlayerProcessTest, TheWindowsCloseButtonEndsThePlayerInOrder)
+{
+	pid_t player = this->start("closed");
+	ASSERT_TRUE(this->waitUntilRunning(player)) << this->output("closed") << this->output("closed", ".err");
+	// As a person presses it: the window system's close request from outside the process.
+	std::string close = std::string(KELM_CLOSE_WINDOW) + " " + std::to_string(player) + " 20000";
+	ASSERT_EQ(std::system(close.c_str()), 0);
+	int code = waitFor(player);
+	std::string out = this->output("closed");
+	ASSERT_EQ(code, 0) << out << this->output("closed", ".err");
+	EXPECT_EQ(missingInOrder(out, { "Initializing KELM", "activating scene hall", "KELM destroyed" }), "") << out;
+}
+
 TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)
 {
 	pid_t first = this->start("first");
