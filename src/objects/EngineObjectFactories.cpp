@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "objects/EngineObjects.h"
+#include "objects/InventoryPane.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ namespace EngineObjectFactories
 	const qarray<Entry>& entries()
 	{
 		// Each later engine class takes its place here, in this order: kelm.LoopSound after
-		// kelm.LineObject; kelm.InventoryPane after kelm.ItemReceiver.
+		// kelm.LineObject.
 		static const qarray<Entry> table =
 		{
 			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
@@ -44,6 +45,7 @@ namespace EngineObjectFactories
 			{ nullptr, nullptr, &DraggableContainer::createInstance },
 			{ nullptr, nullptr, &HiddenObject::createInstance },
 			{ nullptr, nullptr, &ItemReceiver::createInstance },
+			{ "kelm.InventoryPane", nullptr, &InventoryPane::createInstance },
 			{ nullptr, nullptr, &ActionMapObject::createInstance },
 			{ nullptr, nullptr, &DelayedCall::createInstance },
 			{ nullptr, nullptr, &ObjectDestructor::createInstance },

@@ -12,6 +12,7 @@
 
 #include "Session.h"
 #include "objects/EngineObjects.h"
+#include "objects/InventoryPane.h"
 
 class EngineObjectFactoriesTest : public ::testing::Test
 {
@@ -42,6 +43,7 @@ TEST_F(EngineObjectFactoriesTest, RegistersTheClassesInOrder)
 		{ "kelm.DraggableContainer", "kelm.DraggableContainer", typeid(DraggableContainer) },
 		{ "kelm.HiddenObject", "kelm.HiddenObject", typeid(HiddenObject) },
 		{ "kelm.ItemReceiver", "kelm.ItemReceiver", typeid(ItemReceiver) },
+		{ "kelm.InventoryPane", "kelm.InventoryPane", typeid(InventoryPane) },
 		{ "kelm.ActionMap", "kelm.ActionMap", typeid(ActionMapObject) },
 		{ "kelm.DelayedCall", "kelm.DelayedCall", typeid(DelayedCall) },
 		{ "kelm.ObjectDestructor", "kelm.ObjectDestructor", typeid(ObjectDestructor) },

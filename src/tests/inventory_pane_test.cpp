@@ -1,0 +1,595 @@
+// The inventory pane: its page geometry, the objects it builds, its properties, bullets and
+// arrows, and what the player does with it over scripted pointer sequences and fixed steps.
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <quarn/exception.h>
+#include <tovanui/ImageButton.h>
+#include <tovanui/Label.h>
+#include <tovanui/ScrollArea.h>
+#include <tovanui/ScrollBarH.h>
+#include <tovanui/tovanuiMain.h>
+
+#include "Inventory.h"
+#include "LogCapture.h"
+#include "Session.h"
+#include "VariableDictionary.h"
+#include "objects/InventoryPane.h"
+#include "objects/KelmImageBox.h"
+#include "objects/KelmViewportObject.h"
+#include "ui/SceneZoomController.h"
+#include "ui_support.h"
+
+using vekta::Vector2;
+
+namespace
+{
+	// Notes every press that reaches it, and can be told to fail.
+	class PressProbe : public tovanui::Object
+	{
+	public:
+		explicit PressProbe(const qstr& name) : tovanui::Object(name) { }
+		bool onMouseDown(tovan::Key) override
+		{
+			this->presses.push_back(tovanui::getCursorPosition());
+			if (this->fail)
+			{
+				throw std::runtime_error("probe failed");
+			}
+			return true;
+		}
+		std::vector<Vector2> presses;
+		bool fail = false;
+	};
+
+	const char* const itemNames[] = { "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k" };
+}
+
+// The pane's world: the "items" variable, an item image per name, the icons, the bullet
+// images, the game viewport over the upper part of the screen and a press probe in it.
+template <class Base> class PaneFixture : public Base
+{
+protected:
+	KelmViewportObject* viewport = nullptr;
+	PressProbe* probe = nullptr;
+	InventoryPane* pane = nullptr;
+
+	void SetUp() override
+	{
+		Base::SetUp();
+		Session::sceneLocked = false;
+		VariableDictionary::system() = VariableDictionary();
+		VariableDictionary::create("items", "", true);
+		const tovan::Color colours[] = { tovan::Color("C03030"), tovan::Color("30A040"), tovan::Color("3050D0"), tovan::Color("D0A020"),
+			tovan::Color("A040C0"), tovan::Color("20B0B0"), tovan::Color("E07020"), tovan::Color("808080"), tovan::Color("604020") };
+		int n = 0;
+		for (const char* name : itemNames)
+		{
+			this->image(qstr("items/") + name, colours[n++ % 9]);
+		}
+		this->image("InventoryPane/use_item_icon", tovan::Color("FFFFFF"));
+		this->image("InventoryPane/combine_item_icon", tovan::Color("00FFFF"));
+		this->image("bullet_on", tovan::Color("FFFFFF"));
+		this->image("bullet_off", tovan::Color("505050"));
+		this->image("arrow", tovan::Color("A0A0A0"));
+		this->viewport = new KelmViewportObject("kelm");
+		this->viewport->setRect(0.0f, 0.0f, 800.0f, 450.0f);
+		this->root->registerChild(this->viewport);
+		Session::viewport = this->viewport;
+		this->probe = new PressProbe("probe");
+		this->probe->setRect(0.0f, 0.0f, 800.0f, 450.0f);
+		this->viewport->registerChild(this->probe);
+		this->run("journal = {} "
+			"function inv_use_item_a() table.insert(journal, 'use:a') end "
+			"function inv_use_item_b() table.insert(journal, 'use:b') end "
+			"function inv_combine_b_and_a() table.insert(journal, 'combine:b+a') end "
+			"function ui.OnUseItemFail(n) table.insert(journal, 'fail:' .. n) end");
+	}
+
+	void TearDown() override
+	{
+		Session::viewport = nullptr;
+		Session::sceneLocked = false;
+		Session::cfg["target"] = "pc";
+		Base::TearDown();
+		VariableDictionary::system() = VariableDictionary();
+	}
+
+	void image(const qstr& name, tovan::Color colour) { this->dataset->registerImage(new uitest::FillImage(name, colour)); }
+
+	// A pane of that size at (100, 480), attached and so laid out.
+	InventoryPane* makePane(float width, float height, const char* name = "inv")
+	{
+		InventoryPane* made = new InventoryPane(name);
+		made->setRect(100.0f, 480.0f, width, height);
+		this->root->registerChild(made);
+		return made;
+	}
+
+	// A bullet pane "bp" with arrows and as many bullets, 20 apart; bullet0 drawn as the
+	// current page with the other pages' look as its pushed image.
+	void makeBulletPane(int bullets)
+	{
+		tovanui::Container* bp = new tovanui::Container("bp");
+		bp->setRect(0.0f, 585.0f, 300.0f, 12.0f);
+		for (int i = 0; i < bullets; ++i)
+		{
+			tovanui::ImageButton* bullet = new tovanui::ImageButton(qsprintf("bp/bullet%d", i));
+			bullet->setRect(20.0f * i, 0.0f, 12.0f, 12.0f);
+			bp->addChild(bullet);
+		}
+		for (const char* side : { "left", "right" })
+		{
+			tovanui::ImageButton* arrow = new tovanui::ImageButton(qstr("bp/") + side);
+			arrow->setRect(side[0] == 'l' ? -30.0f : 330.0f, 0.0f, 12.0f, 12.0f);
+			bp->addChild(arrow);
+		}
+		this->root->registerChild(bp);
+		for (int i = 0; i < bullets; ++i)
+		{
+			this->dataset->template getObject<tovanui::ImageButton>(qsprintf("bp/bullet%d", i))->setImageByName("bullet_on");
+		}
+		this->dataset->template getObject<tovanui::ImageButton>("bp/bullet0")->setPushedImageByName("bullet_off");
+		for (const char* side : { "bp/left", "bp/right" })
+		{
+			this->dataset->template getObject<tovanui::ImageButton>(side)->setImageByName("arrow");
+		}
+	}
+
+	void setItems(const qstr& text) { VariableDictionary::system().get("items").set(text, true); }
+	std::string selected() { return this->ui->getSelectedItem(); }
+
+	// The journal since the last call, entries joined by " ".
+	std::string journal()
+	{
+		std::string text = this->global("table.concat(journal, ' ')");
+		this->run("journal = {}");
+		return text;
+	}
+
+	// The GUI point over the middle of the held item's slot on the page shown (page 0 unless
+	// the strip has moved).
+	Vector2 slot(int index)
+	{
+		float s = this->pane->getSlotSize();
+		Vector2 origin = this->pane->getScrollArea()->getDerivedPosition();
+		return Vector2(origin.x + s * index + s * 0.5f, origin.y + s * 0.5f);
+	}
+
+	void moveTo(const Vector2& point)
+	{
+		tovanui::setCursorPosition(point);
+		this->dataset->clearChildUnderCursor();
+	}
+
+	void press(const Vector2& point)
+	{
+		this->moveTo(point);
+		this->ui->onPointerPressed(point, 1);
+	}
+
+	void release(const Vector2& point)
+	{
+		this->moveTo(point);
+		this->ui->onPointerReleased(point, 1);
+	}
+
+	// One frame: the queued events, then the tree.
+	void frame(float seconds = 0.02f)
+	{
+		this->dataset->processEvents();
+		this->root->update(seconds);
+		this->dataset->clearChildUnderCursor();
+	}
+
+	void frames(int count, float seconds = 0.02f)
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			this->frame(seconds);
+		}
+	}
+
+	// A short click: press, a frame, release, a frame.
+	void click(const Vector2& point)
+	{
+		this->press(point);
+		this->frame();
+		this->release(point);
+		this->frame();
+		this->frame();
+	}
+
+	// The middle of the object on the screen.
+	Vector2 moveToCentre(tovanui::Object* object)
+	{
+		vekta::Rectangle r = object->getBoundingRect();
+		return Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+	}
+
+	float scrollOffset() { return -this->pane->getScrollArea()->getX(); }
+
+	void setIdiom(const char* target)
+	{
+		Session::cfg["target"] = target;
+		++this->ui->frameCount;
+	}
+};
+
+class InventoryPaneTest : public PaneFixture<uitest::UITest>
+{
+};
+
+TEST_F(InventoryPaneTest, PagesAreWholeSlotsCountingOneThatFitsMoreThan80Percent)
+{
+	const struct { float width; float height; float slot; float page; float x; } cases[] =
+	{
+		{ 430.0f, 100.0f, 100.0f, 400.0f, 15.0f },
+		{ 485.0f, 100.0f, 100.0f, 500.0f, -7.5f },
+		{ 300.0f, 100.0f, 100.0f, 300.0f, 0.0f },
+		{ 380.0f, 100.0f, 100.0f, 300.0f, 40.0f },
+		// Narrower than a slot but more than 80 % of one: one slot.
+		{ 90.0f, 100.0f, 100.0f, 100.0f, -5.0f },
+	};
+	for (const auto& c : cases)
+	{
+		this->pane = this->makePane(c.width, c.height);
+		EXPECT_FLOAT_EQ(this->pane->getSlotSize(), c.slot) << c.width;
+		EXPECT_FLOAT_EQ(this->pane->getItemContainer()->getWidth(), c.page) << c.width;
+		EXPECT_FLOAT_EQ(this->pane->getItemContainer()->getX(), c.x) << c.width;
+		EXPECT_FLOAT_EQ(this->pane->getScrollBar()->getGridSize(), c.page) << c.width;
+		this->dataset->destroyObjects(this->pane);
+	}
+}
+
+TEST_F(InventoryPaneTest, AStripGetsAPageMoreOncePastHalfASlot)
+{
+	this->pane = this->makePane(300.0f, 100.0f);
+	const struct { const char* items; int pages; float width; } cases[] =
+	{
+		{ "", 0, 0.0f },
+		{ "a", 1, 300.0f },
+		{ "a,b,c", 1, 300.0f },
+		{ "a,b,c,d", 2, 600.0f },
+		// Repeats share a slot.
+		{ "a,b,a,c,b", 1, 300.0f },
+		{ "a,b,c,d,e,f,g", 3, 900.0f },
+	};
+	for (const auto& c : cases)
+	{
+		this->setItems(c.items);
+		EXPECT_EQ(this->pane->getNumPages(), c.pages) << c.items;
+		EXPECT_EQ(this->pane->getProperty("numPages"), qstr(c.pages)) << c.items;
+		EXPECT_FLOAT_EQ(this->pane->getScrollArea()->getWidth(), c.width) << c.items;
+	}
+}
+
+TEST_F(InventoryPaneTest, APaneWithoutRoomForASlotIsNotLaidOut)
+{
+	this->setItems("a,b,c,d");
+	// No width, no height, or under 80 % of a slot: nothing divides by the empty page.
+	const struct { float width; float height; } cases[] = { { 0.0f, 100.0f }, { 300.0f, 0.0f }, { 70.0f, 100.0f }, { 80.0f, 100.0f } };
+	for (const auto& c : cases)
+	{
+		std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+		this->pane = this->makePane(c.width, c.height);
+		EXPECT_FLOAT_EQ(this->pane->getItemContainer()->getWidth(), 0.0f) << what;
+		EXPECT_EQ(this->pane->getNumPages(), 0) << what;
+		EXPECT_EQ(this->pane->getCurrentPage(), 0) << what;
+		EXPECT_EQ(this->pane->getItemPage("a"), -1) << what;
+		EXPECT_EQ(this->pane->getProperty("countLabelRect"), c.height > 0.0f ? "0.000000,0.600000,1.000000,0.400000" : "0.000000,0.000000,0.000000,0.000000") << what;
+		EXPECT_FLOAT_EQ(this->pane->getScrollStep(1), c.height > 0.0f ? 100.0f : 0.0f) << what;
+		this->pane->setProperty("currentPage", "1");
+		this->setItems("a,b,c,d,e");
+		this->frame();
+		EXPECT_EQ(this->pane->getNumPages(), 0) << what;
+		this->dataset->destroyObjects(this->pane);
+		this->setItems("a,b,c,d");
+	}
+	// A pane that grows to a usable size is laid out from then on.
+	this->pane = this->makePane(300.0f, 100.0f);
+	this->pane->setWidth(50.0f);
+	EXPECT_EQ(this->pane->getNumPages(), 0);
+	this->pane->setWidth(300.0f);
+	EXPECT_EQ(this->pane->getNumPages(), 2);
+}
+
+TEST_F(InventoryPaneTest, BuildsNamedChildrenAndRebuildsItemsOnEachChange)
+{
+	this->run("function item_b_count() return 3 end");
+	this->pane = this->makePane(300.0f, 100.0f);
+	const struct { const char* name; const char* className; int zOrder; tovanui::Object::HitTest hitTest; } children[] =
+	{
+		{ "inv/container", "Container", 0, tovanui::Object::ENABLED },
+		{ "inv/scrollarea", "ScrollArea", 0, tovanui::Object::ENABLED },
+		{ "inv/selector", "ImageBox", -1, tovanui::Object::DISABLED_RECURSIVE },
+		{ "inv/selected_selector", "ImageBox", -2, tovanui::Object::DISABLED_RECURSIVE },
+		{ "inv/scrollbar", "ScrollBarH", 0, tovanui::Object::ENABLED },
+		{ "inv/click_overlay", "ImageBox", 200, tovanui::Object::ENABLED },
+	};
+	for (const auto& c : children)
+	{
+		tovanui::Object* child = this->dataset->tryGetObject(c.name);
+		ASSERT_NE(child, nullptr) << c.name;
+		EXPECT_EQ(child->getClassName(), c.className) << c.name;
+		EXPECT_EQ(child->getZOrder(), c.zOrder) << c.name;
+		EXPECT_EQ(child->getHitTest(), c.hitTest) << c.name;
+	}
+	EXPECT_FALSE(this->pane->getScrollBar()->isVisible());
+	EXPECT_EQ(this->pane->getScrollBar()->getRect(), vekta::Rectangle(0.0f, 95.0f, 300.0f, 5.0f));
+	EXPECT_EQ(this->pane->getSelector()->getProperty("image"), "ui.0xFFFF00");
+	EXPECT_EQ(this->pane->getSelectedSelector()->getProperty("image"), "ui.0xFF7F00");
+	EXPECT_TRUE(this->pane->getScrollArea()->isAllowDrag());
+
+	this->setItems("a,b,a");
+	qstr a = this->pane->getProperty("itemObject:a");
+	qstr b = this->pane->getProperty("itemObject:b");
+	ASSERT_NE(a, "");
+	ASSERT_NE(b, "");
+	tovanui::ImageButton* buttonA = this->dataset->getObject<tovanui::ImageButton>(a);
+	tovanui::ImageButton* buttonB = this->dataset->getObject<tovanui::ImageButton>(b);
+	EXPECT_EQ(buttonA->getRect(), vekta::Rectangle(0.0f, 0.0f, 100.0f, 100.0f));
+	EXPECT_EQ(buttonB->getRect(), vekta::Rectangle(100.0f, 0.0f, 100.0f, 100.0f));
+	// Held twice; held once of a total of three.
+	tovanui::Label* countA = this->dataset->getObject<tovanui::Label>(buttonA->getName() + "_cnt");
+	EXPECT_EQ(countA->getText(), "2");
+	EXPECT_EQ(countA->getRect(), vekta::Rectangle(0.0f, 0.6f * 100.0f, 100.0f, 0.4f * 100.0f));
+	EXPECT_EQ(countA->getHitTest(), tovanui::Object::DISABLED_RECURSIVE);
+	EXPECT_EQ(this->dataset->getObject<tovanui::Label>(buttonB->getName() + "_cnt")->getText(), "1/3");
+	KelmImageBox* use = this->dataset->getObject<KelmImageBox>(buttonA->getName() + "_info");
+	EXPECT_EQ(use->getRect(), vekta::Rectangle(50.0f, 0.0f, 50.0f, 50.0f));
+	EXPECT_FALSE(use->isVisible());
+	EXPECT_EQ(InventoryPane::getItemName(buttonA), "a");
+	EXPECT_EQ(InventoryPane::getItemName(use), "");
+
+	// Held once with no count hook: no label. Every change builds new buttons.
+	this->setItems("a,b,c");
+	EXPECT_EQ(this->dataset->tryGetObject(a), nullptr);
+	qstr c = this->pane->getProperty("itemObject:c");
+	EXPECT_EQ(this->dataset->tryGetObject(c + "_cnt"), nullptr);
+	EXPECT_NE(this->pane->getProperty("itemObject:a"), a);
+
+	// The use buttons follow the switch; the count rectangle applies to labels made later.
+	this->pane->setProperty("allowItemUseButton", "0");
+	use = this->dataset->getObject<KelmImageBox>(this->pane->getProperty("itemObject:a") + "_info");
+	EXPECT_EQ(use->getHitTest(), tovanui::Object::DISABLED_RECURSIVE);
+	this->pane->setProperty("countLabelRect", "0,0,0.5,0.25");
+	this->pane->setProperty("font", "Arial");
+	this->setItems("a,a");
+	tovanui::Label* label = this->dataset->getObject<tovanui::Label>(this->pane->getProperty("itemObject:a") + "_cnt");
+	EXPECT_EQ(label->getRect(), vekta::Rectangle(0.0f, 0.0f, 50.0f, 25.0f));
+	EXPECT_EQ(label->getFont(), "Arial");
+}
+
+TEST_F(InventoryPaneTest, PropertiesReadAndWriteAsText)
+{
+	this->pane = this->makePane(300.0f, 100.0f);
+	this->setItems("a,b,c,d");
+	this->makeBulletPane(10);
+	tovanui::Label* label = new tovanui::Label("rollover");
+	this->root->registerChild(label);
+	const struct { const char* name; const char* write; const char* read; } cases[] =
+	{
+		{ "scrollarea", nullptr, "ui.inv/scrollarea" },
+		{ "itemContainer", nullptr, "ui.inv/container" },
+		{ "selector", nullptr, "ui.inv/selector" },
+		{ "selected_selector", nullptr, "ui.inv/selected_selector" },
+		{ "bullet_pane", "bp", "ui.bp" },
+		{ "rollover_label", "rollover", "ui.rollover" },
+		{ "bulletPaneOffset", "12.5", "12.500000" },
+		{ "allowItemCombination", "false", "0" },
+		{ "allowItemCombination", "yes", "1" },
+		{ "inventoryEnabled", "0", "0" },
+		{ "inventoryEnabled", "1", "1" },
+		{ "allowItemUseButton", "0", "0" },
+		{ "font", "Serif", "Serif" },
+		{ "countLabelRect", "0.1,0.2,0.5,0.25", "0.100000,0.200000,0.500000,0.250000" },
+		{ "dragAndDropActive", nullptr, "0" },
+		{ "dragAndDropPanningEnabled", nullptr, "0" },
+		{ "dragAndDropPanningTreshold", "2", "1.000000" },
+		{ "dragAndDropPanningTresholdLeft", "0.5", "0.500000" },
+		// The mean of the four sides.
+		{ "dragAndDropPanningTreshold", nullptr, "0.875000" },
+		{ "dragAndDropPanningTresholdRight", "0.25", "0.250000" },
+		{ "dragAndDropPanningTresholdTop", "0.2", "0.200000" },
+		{ "dragAndDropPanningTresholdBottom", "-1", "-1.000000" },
+		{ "dragAndDropPanningTreshold", "-3", "0.000000" },
+		{ "numPages", nullptr, "2" },
+		{ "currentPage", nullptr, "0" },
+		{ "itemPage:d", nullptr, "1" },
+		{ "itemPage:a", nullptr, "0" },
+		{ "itemPage:k", nullptr, "-1" },
+		{ "itemObject:k", nullptr, "" },
+	};
+	for (const auto& c : cases)
+	{
+		if (c.write != nullptr)
+		{
+			EXPECT_TRUE(this->pane->setProperty(c.name, c.write)) << c.name;
+		}
+		EXPECT_EQ(this->pane->getProperty(c.name), c.read) << c.name << " = " << (c.write != nullptr ? c.write : "");
+	}
+	// Read-only names go to the object's own properties; the delay is written only.
+	this->pane->setProperty("numPages", "7");
+	EXPECT_EQ(this->pane->getProperty("numPages"), "2");
+	EXPECT_TRUE(this->pane->setProperty("dragAndDropDelay", "0.5"));
+	EXPECT_EQ(this->pane->getProperty("dragAndDropDelay"), "");
+	EXPECT_EQ(this->pane->getProperty("x"), "100.000000");
+
+	int listed = 0;
+	for (const tovanui::PropertyDescription& d : this->pane->getPropertyDescriptions())
+	{
+		for (const char* name : { "scrollarea", "currentPage", "itemObject:%", "itemPage:%", "dragAndDropPanningTresholdBottom" })
+		{
+			listed += (d.getName() == name ? 1 : 0);
+		}
+		EXPECT_NE(d.getName(), "dragAndDropDelay");
+	}
+	EXPECT_EQ(listed, 5);
+
+	// A label name that is no label, or no object, links none.
+	this->pane->setProperty("rollover_label", "bp");
+	EXPECT_EQ(this->pane->getProperty("rollover_label"), "");
+	this->pane->setProperty("rollover_label", "nothing");
+	EXPECT_EQ(this->pane->getProperty("rollover_label"), "");
+}
+
+TEST_F(InventoryPaneTest, RefusesMalformedLinksAndRectangles)
+{
+	this->pane = this->makePane(300.0f, 100.0f);
+	this->pane->setProperty("countLabelRect", "0,0.5,1,0.5");
+	for (const char* text : { "0,0.5,1", "0,0.5,1,0.5,2", "a,b,c,d", "0,0.5,,1", "" })
+	{
+		try
+		{
+			this->pane->setProperty("countLabelRect", text);
+			ADD_FAILURE() << text;
+		}
+		catch (const quarn::exception& e)
+		{
+			EXPECT_TRUE(e.getMessage().endsWith(qstr("] InventoryPane: invalid countLabelRect property format, expecting '%f,%f,%f,%f', got: ") + text))
+				<< e.getMessage();
+		}
+		EXPECT_EQ(this->pane->getProperty("countLabelRect"), "0.000000,0.500000,1.000000,0.500000") << text;
+	}
+	// A bullet pane without its arrows, bullet 0, or (on pc) one of bullets 1 to 9.
+	tovanui::Container* lacking = new tovanui::Container("lacking");
+	this->root->registerChild(lacking);
+	EXPECT_THROW(this->pane->setProperty("bullet_pane", "nothing"), tovanui::_ResourceNotExistsException);
+	EXPECT_THROW(this->pane->setProperty("bullet_pane", "lacking"), tovanui::_ResourceNotExistsException);
+	this->makeBulletPane(9);
+	EXPECT_THROW(this->pane->setProperty("bullet_pane", "bp"), tovanui::_ResourceNotExistsException);
+	EXPECT_EQ(this->pane->getProperty("bullet_pane"), "");
+	this->setIdiom("mobile");
+	EXPECT_NO_THROW(this->pane->setProperty("bullet_pane", "bp"));
+	EXPECT_EQ(this->pane->getProperty("bullet_pane"), "ui.bp");
+}
+
+TEST_F(InventoryPaneTest, BulletsAndArrowsFollowThePages)
+{
+	this->pane = this->makePane(300.0f, 100.0f);
+	this->makeBulletPane(12);
+	this->pane->setProperty("bullet_pane", "bp");
+	auto bullet = [this](int i) { return this->dataset->getObject<tovanui::ImageButton>(qsprintf("bp/bullet%d", i)); };
+	tovanui::Object* left = this->dataset->getObject("bp/left");
+	tovanui::Object* right = this->dataset->getObject("bp/right");
+
+	// One page shows no bullets.
+	this->setItems("a,b");
+	this->frame();
+	EXPECT_FALSE(bullet(0)->isVisible());
+	EXPECT_EQ(left->getAlpha(), 0);
+	EXPECT_EQ(right->getAlpha(), 0);
+
+	this->setItems("a,b,c,d,e,f,g");
+	this->frame();
+	const bool visible[] = { true, true, true, false };
+	for (int i = 0; i < 4; ++i)
+	{
+		EXPECT_EQ(bullet(i)->isVisible(), visible[i]) << i;
+	}
+	EXPECT_EQ(bullet(0)->getImageName(), "ui.bullet_on");
+	EXPECT_EQ(bullet(1)->getImageName(), "ui.bullet_off");
+	EXPECT_EQ(bullet(1)->getPushedImageName(), "ui.bullet_on");
+	// Three bullets, 52 wide, centred under the page window.
+	tovanui::Object* bp = this->dataset->getObject("bp");
+	EXPECT_FLOAT_EQ(bp->getWidth(), 52.0f);
+	EXPECT_FLOAT_EQ(bp->getX(), 124.0f);
+	EXPECT_EQ(left->getAlpha(), 90) << "shown, but nothing to its left";
+	EXPECT_EQ(right->getAlpha(), 255);
+
+	// The right arrow steps to the next slot boundary, which the scroll bar's grid of a
+	// page makes the next page; the last page dims the right arrow.
+	this->click(this->moveToCentre(right));
+	this->frames(60);
+	EXPECT_FLOAT_EQ(this->scrollOffset(), 300.0f);
+	EXPECT_EQ(left->getAlpha(), 255);
+	// A bullet scrolls to its page; an arrow at 90 ignores the click.
+	this->click(this->moveToCentre(bullet(2)));
+	this->frames(60);
+	EXPECT_EQ(this->pane->getCurrentPage(), 2);
+	EXPECT_EQ(bullet(2)->getImageName(), "ui.bullet_on");
+	EXPECT_EQ(right->getAlpha(), 90);
+	this->click(this->moveToCentre(right));
+	this->frames(60);
+	EXPECT_EQ(this->pane->getCurrentPage(), 2);
+
+	// Pages past ten have their bullets: the eleventh bullet is page 10, not page 0.
+	std::string many;
+	for (int i = 0; i < 31; ++i)
+	{
+		many += (i > 0 ? "," : "") + std::string("x") + std::to_string(i);
+	}
+	for (int i = 0; i < 31; ++i)
+	{
+		this->image(qsprintf("items/x%d", i), tovan::Color("404040"));
+	}
+	this->setItems(many);
+	this->frame();
+	ASSERT_EQ(this->pane->getNumPages(), 11);
+	EXPECT_TRUE(bullet(10)->isVisible());
+	EXPECT_FALSE(bullet(11)->isVisible());
+	this->click(this->moveToCentre(bullet(10)));
+	this->frames(100);
+	EXPECT_EQ(this->pane->getCurrentPage(), 10);
+	this->click(this->moveToCentre(bullet(0)));
+	this->frames(100);
+	EXPECT_EQ(this->pane->getCurrentPage(), 0);
+
+	const struct { const char* name; int page; } names[] =
+	{
+		{ "bp/bullet0", 0 }, { "bp/bullet7", 7 }, { "bp/bullet10", 10 }, { "bp/bullet123", 123 }, { "bp/bullet", -1 }, { "bp/bullet1x", -1 },
+		{ "bp/left", -1 }, { "bp/bullet-1", -1 },
+	};
+	for (const auto& n : names)
+	{
+		EXPECT_EQ(InventoryPane::getBulletPage(n.name), n.page) << n.name;
+	}
+}
+
+TEST_F(InventoryPaneTest, ScrollsToAPageOrToAnAddedItem)
+{
+	this->pane = this->makePane(300.0f, 100.0f);
+	this->setItems("a,b,c,d,e,f,g,h,i,j,k");
+	ASSERT_EQ(this->pane->getNumPages(), 4);
+	// Exactly the page asked for, in both directions.
+	const struct { const char* write; int page; } pages[] = { { "2", 2 }, { "1", 1 }, { "3", 3 }, { "0", 0 }, { "-1", 0 }, { "4", 0 } };
+	for (const auto& p : pages)
+	{
+		this->pane->setProperty("currentPage", p.write);
+		this->frames(100);
+		EXPECT_EQ(this->pane->getProperty("currentPage"), qstr(p.page)) << p.write;
+		EXPECT_FLOAT_EQ(this->scrollOffset(), 300.0f * p.page) << p.write;
+	}
+	// A new item on a later page brings that page; a removal stays where it is.
+	this->setItems("a,b,c");
+	this->setItems("a,b,c,d");
+	this->frames(100);
+	EXPECT_EQ(this->pane->getCurrentPage(), 1);
+	this->setItems("a,b,c,d,e");
+	this->frames(100);
+	EXPECT_EQ(this->pane->getCurrentPage(), 1);
+	this->pane->setProperty("currentPage", "0");
+	this->frames(100);
+	this->setItems("a,b,c,e");
+	this->frames(100);
+	EXPECT_EQ(this->pane->getCurrentPage(), 0);
+	// Another of an item held already scrolls to it too.
+	this->setItems("a,b,c,e,e");
+	this->frames(100);
+	EXPECT_EQ(this->pane->getCurrentPage(), 1);
+	// Of two added at once the first decides; three at once (a loaded game) move nothing.
+	this->setItems("a,b");
+	this->setItems("a,b,c,d");
+	this->frames(100);
+	EXPECT_EQ(this->pane->getCurrentPage(), 0);
+	this->pane->setProperty("currentPage", "0");
+	this->frames(100);
+	this->setItems("a,b,c,e,e,f,g,h");
+	this->frames(100);
+	EXPECT_EQ(this->pane->getCurrentPage(), 0);
+}
