@@ -19,6 +19,7 @@
 #include "Session.h"
 #include "VariableDictionary.h"
 #include "objects/InventoryPane.h"
+#include "objects/ItemReceiver.h"
 #include "objects/KelmImageBox.h"
 #include "objects/KelmViewportObject.h"
 #include "ui/SceneZoomController.h"
@@ -592,4 +593,341 @@ TEST_F(InventoryPaneTest, ScrollsToAPageOrToAnAddedItem)
 	this->setItems("a,b,c,e,e,f,g,h");
 	this->frames(100);
 	EXPECT_EQ(this->pane->getCurrentPage(), 0);
+}
+
+// ---- What the player does ----
+
+class InventoryPanePlayTest : public InventoryPaneTest
+{
+protected:
+	tovanui::Label* label = nullptr;
+
+	void SetUp() override
+	{
+		InventoryPaneTest::SetUp();
+		this->pane = this->makePane(300.0f, 100.0f);
+		this->label = new tovanui::Label("rollover");
+		this->label->setRect(100.0f, 440.0f, 300.0f, 30.0f);
+		this->root->registerChild(this->label);
+		this->pane->setProperty("rollover_label", "rollover");
+		this->setItems("a,b,c,d,e,f,g");
+	}
+
+	// Holds the press over the point for the drag delay and a little more: the drag runs.
+	void startDrag(const Vector2& point)
+	{
+		this->press(point);
+		this->frames(20);
+	}
+
+	void loadTexts(const std::string& useWith)
+	{
+		std::string dir = this->folder + "/texts/en";
+		qdir::create(dir);
+		std::ofstream(dir + "/pane.txt") << "obj_a\n{\nApple\n}\nobj_b\n{\nBread\n}\nUSE_A_WITH_B\n{\n" << useWith << "\n}\n";
+		this->dataset->loadTexts("texts/en");
+	}
+};
+
+TEST_F(InventoryPanePlayTest, ClicksSelectUseAndCombine)
+{
+	this->click(this->slot(0));
+	EXPECT_EQ(this->selected(), "a");
+	EXPECT_EQ(this->pane->getDragCountdown(), -1.0f) << "a short click is no drag";
+	EXPECT_TRUE(this->probe->presses.empty());
+	// The selected item again: put down and used.
+	this->click(this->slot(0));
+	EXPECT_EQ(this->selected(), "");
+	EXPECT_EQ(this->journal(), "use:a");
+
+	// Another item with one selected: the two are combined (the hook of either order), the
+	// rollover label cleared, the selection dropped.
+	this->click(this->slot(0));
+	this->label->setText("Apple");
+	this->label->setAlpha(255);
+	this->press(this->slot(1));
+	this->frame();
+	this->release(this->slot(1));
+	this->dataset->processEvents();
+	EXPECT_EQ(this->label->getText(), "");
+	EXPECT_EQ(this->label->getAlpha(), 0);
+	this->frame();
+	EXPECT_EQ(this->journal(), "combine:b+a");
+	EXPECT_EQ(this->selected(), "");
+
+	// Without combining, a click on another item selects that one, and one on the selected
+	// item only puts it down.
+	this->pane->setProperty("allowItemCombination", "0");
+	this->click(this->slot(0));
+	this->click(this->slot(1));
+	EXPECT_EQ(this->selected(), "b");
+	this->click(this->slot(1));
+	EXPECT_EQ(this->selected(), "");
+	EXPECT_EQ(this->journal(), "");
+
+	// Nothing while disabled, while the scene is locked, or while a transition runs.
+	this->pane->setProperty("allowItemCombination", "1");
+	this->pane->setProperty("inventoryEnabled", "0");
+	this->click(this->slot(0));
+	EXPECT_EQ(this->selected(), "");
+	this->pane->setProperty("inventoryEnabled", "1");
+	Session::sceneLocked = true;
+	this->click(this->slot(0));
+	EXPECT_EQ(this->selected(), "");
+	Session::sceneLocked = false;
+	this->ui->loading = true;
+	this->click(this->slot(0));
+	this->ui->loading = false;
+	EXPECT_EQ(this->selected(), "");
+}
+
+TEST_F(InventoryPanePlayTest, AUseButtonUsesItsItemOrActsAsAPressOnIt)
+{
+	tovanui::ImageButton* a = this->pane->getItemObject("a");
+	KelmImageBox* use = this->dataset->getObject<KelmImageBox>(a->getName() + "_info");
+	// Hovered with a use hook: the use icon, grown under the pointer.
+	Vector2 onUse = a->getDerivedPoint(Vector2(75.0f, 25.0f));
+	this->moveTo(onUse);
+	this->frame();
+	EXPECT_TRUE(use->isVisible());
+	EXPECT_EQ(use->getProperty("image"), "ui.InventoryPane/use_item_icon");
+	EXPECT_FLOAT_EQ(use->getScale().x, 1.1f);
+	EXPECT_FALSE(this->pane->getSelector()->isVisible());
+	// Item c has no use hook: no icon.
+	this->moveTo(this->slot(2));
+	this->frame();
+	EXPECT_FALSE(this->dataset->getObject(this->pane->getItemObject("c")->getName() + "_info")->isVisible());
+
+	this->click(onUse);
+	EXPECT_EQ(this->journal(), "use:a");
+	EXPECT_EQ(this->selected(), "") << "used without being selected";
+
+	// With b held, a's button offers to combine and acts as a press on a.
+	this->ui->selectItem("b");
+	this->moveTo(onUse);
+	this->frame();
+	EXPECT_TRUE(use->isVisible());
+	EXPECT_EQ(use->getProperty("image"), "ui.InventoryPane/combine_item_icon");
+	this->click(onUse);
+	EXPECT_EQ(this->journal(), "combine:b+a");
+	EXPECT_EQ(this->selected(), "");
+}
+
+TEST_F(InventoryPanePlayTest, HoldingAPressDragsTheItem)
+{
+	Vector2 b = this->slot(1);
+	this->press(b);
+	this->frames(15);
+	EXPECT_EQ(this->pane->getProperty("dragAndDropActive"), "0");
+	EXPECT_EQ(this->selected(), "");
+	this->frames(5);
+	// The countdown ran out: the item is picked and the viewport pressed at its corner,
+	// with the cursor back where the player holds it.
+	EXPECT_EQ(this->pane->getProperty("dragAndDropActive"), "1");
+	this->frame();
+	EXPECT_EQ(this->selected(), "b");
+	ASSERT_EQ(this->probe->presses.size(), 1u);
+	EXPECT_EQ(this->probe->presses[0], Vector2(1.0f, 1.0f));
+	EXPECT_EQ(tovanui::getCursorPosition(), b);
+	EXPECT_FALSE(this->pane->getScrollArea()->isPushed());
+
+	// Dropped on an item receiver, it stays held.
+	ItemReceiver* receiver = new ItemReceiver("receiver");
+	receiver->setRect(600.0f, 470.0f, 150.0f, 100.0f);
+	this->root->registerChild(receiver);
+	this->moveTo(Vector2(650.0f, 500.0f));
+	this->frames(2);
+	this->release(Vector2(650.0f, 500.0f));
+	this->frame();
+	EXPECT_EQ(this->selected(), "b");
+	EXPECT_EQ(this->pane->getDragCountdown(), -1.0f);
+
+	// Dropped on another item: the two are combined.
+	this->ui->selectItem("");
+	this->startDrag(b);
+	this->moveTo(this->slot(0));
+	this->frames(2);
+	this->release(this->slot(0));
+	this->frames(2);
+	EXPECT_EQ(this->journal(), "combine:b+a");
+	EXPECT_EQ(this->selected(), "");
+
+	// Dropped on bare interface, the item is put down; in the scene nothing takes it here,
+	// so the failed use is reported.
+	const struct { Vector2 at; const char* journal; } drops[] = { { Vector2(50.0f, 560.0f), "" }, { Vector2(400.0f, 200.0f), "fail:b" } };
+	for (const auto& d : drops)
+	{
+		this->startDrag(b);
+		EXPECT_EQ(this->selected(), "b");
+		this->moveTo(d.at);
+		this->frames(2);
+		this->release(d.at);
+		this->frames(2);
+		EXPECT_EQ(this->selected(), "") << d.at.x;
+		EXPECT_EQ(this->journal(), d.journal) << d.at.x;
+	}
+
+	// A press on another item than the one held arms no drag: its click combines.
+	this->ui->selectItem("a");
+	this->press(b);
+	this->frames(30);
+	EXPECT_EQ(this->pane->getDragCountdown(), -1.0f);
+	this->release(b);
+	this->frames(2);
+	EXPECT_EQ(this->journal(), "combine:b+a");
+}
+
+TEST_F(InventoryPanePlayTest, ScrollingTheStripCancelsTheDrag)
+{
+	Vector2 b = this->slot(1);
+	this->press(b);
+	this->frame();
+	EXPECT_GT(this->pane->getDragCountdown(), 0.0f);
+	for (int i = 1; i <= 4; ++i)
+	{
+		this->moveTo(b - Vector2(20.0f * i, 0.0f));
+		this->frame();
+	}
+	EXPECT_TRUE(this->pane->getScrollArea()->isDragging());
+	EXPECT_EQ(this->pane->getDragCountdown(), -1.0f);
+	this->frames(20);
+	this->release(b - Vector2(80.0f, 0.0f));
+	this->frames(50);
+	EXPECT_EQ(this->selected(), "");
+	EXPECT_EQ(this->journal(), "");
+	EXPECT_TRUE(this->probe->presses.empty());
+}
+
+TEST_F(InventoryPanePlayTest, ADraggedItemAtAnEdgeFlipsThePageEveryHalfSecond)
+{
+	const struct { bool combining; float after1; float after2; } cases[] = { { true, 300.0f, 600.0f }, { false, 0.0f, 0.0f } };
+	for (const auto& c : cases)
+	{
+		this->pane->setProperty("allowItemCombination", c.combining ? "1" : "0");
+		this->startDrag(this->slot(1));
+		ASSERT_EQ(this->pane->getProperty("dragAndDropActive"), "1");
+		// Within half a slot of the right edge, level with the pane.
+		this->moveTo(Vector2(390.0f, 530.0f));
+		this->frames(24);
+		EXPECT_FLOAT_EQ(this->scrollOffset(), 0.0f) << c.combining;
+		this->frames(1);
+		EXPECT_EQ(this->pane->getScrollArea()->isScrolling(), c.combining);
+		this->frames(30);
+		EXPECT_FLOAT_EQ(this->scrollOffset(), c.after1) << c.combining;
+		// Held there, on to the last page.
+		this->frames(60);
+		EXPECT_FLOAT_EQ(this->scrollOffset(), c.after2) << c.combining;
+		// Away from the edge the timer starts again.
+		this->moveTo(Vector2(250.0f, 530.0f));
+		this->frame();
+		EXPECT_EQ(this->pane->getPageFlipTimer(), 0.0f);
+		this->release(Vector2(250.0f, 530.0f));
+		this->frames(60);
+		this->ui->selectItem("");
+		this->pane->setProperty("currentPage", "0");
+		this->frames(60);
+		this->journal();
+	}
+}
+
+TEST_F(InventoryPanePlayTest, TheRolloverLabelNamesTheItemUnderThePointer)
+{
+	this->loadTexts("Use %s with %s");
+	this->label->setAlpha(0);
+	this->moveTo(this->slot(0));
+	this->frame();
+	EXPECT_EQ(this->label->getText(), "Apple");
+	EXPECT_EQ(this->label->getAlpha(), 40) << "0.02 s at 2048 a second, from 0";
+	this->frames(10);
+	EXPECT_EQ(this->label->getAlpha(), 255);
+	// With b held: what a use would do; away from the items: the held item.
+	this->ui->selectItem("b");
+	this->frame();
+	EXPECT_EQ(this->label->getText(), "Use Apple with Bread");
+	this->moveTo(Vector2(600.0f, 560.0f));
+	this->frame();
+	EXPECT_EQ(this->label->getText(), "Bread");
+	this->ui->selectItem("");
+	this->frames(2);
+	EXPECT_EQ(this->label->getText(), "Bread") << "the text stays while it fades";
+	EXPECT_EQ(this->label->getAlpha(), 233) << "10.24 a frame";
+	// Cleared while the scene is locked.
+	Session::sceneLocked = true;
+	this->frame();
+	EXPECT_EQ(this->label->getText(), "");
+	Session::sceneLocked = false;
+
+	// On touch the name waits until the item has been held under the finger for half a second.
+	this->label->setAlpha(0);
+	this->setIdiom("mobile");
+	this->moveTo(this->slot(0));
+	this->frames(5);
+	EXPECT_EQ(this->label->getText(), "") << "nothing held, no press";
+	this->press(this->slot(0));
+	this->frames(20);
+	EXPECT_EQ(this->label->getAlpha(), 0);
+	this->frames(10);
+	EXPECT_GT(this->label->getAlpha(), 0);
+	EXPECT_EQ(this->label->getText(), "Apple") << "the item held names only itself";
+	this->release(this->slot(0));
+	this->frames(2);
+}
+
+TEST_F(InventoryPanePlayTest, AUseWithTextGetsItsNamesAsPlainText)
+{
+	const struct { const char* format; const char* result; } good[] =
+	{
+		{ "Use %s with %s", "Use A%d with B" },
+		{ "%s + %s = 100%%", "A%d + B = 100%" },
+		{ "only %s", "only A%d" },
+		{ "none", "none" },
+	};
+	for (const auto& g : good)
+	{
+		qstr result;
+		qstr error;
+		EXPECT_TRUE(InventoryPane::formatUseWithText(g.format, "A%d", "B", result, error)) << g.format;
+		EXPECT_EQ(result, g.result) << g.format;
+	}
+	const struct { const char* format; const char* error; } bad[] =
+	{
+		{ "%s %s %s", "more than two \"%s\"" },
+		{ "%s with %d", "the conversion \"%d\"" },
+		{ "%n%s", "the conversion \"%n\"" },
+		{ "%1$s %2$s", "the conversion \"%1\"" },
+		{ "%-20s", "the conversion \"%-\"" },
+		{ "100%", "a \"%\" at the end" },
+	};
+	for (const auto& b : bad)
+	{
+		qstr result = "untouched";
+		qstr error;
+		EXPECT_FALSE(InventoryPane::formatUseWithText(b.format, "A", "B", result, error)) << b.format;
+		EXPECT_EQ(error, b.error) << b.format;
+		EXPECT_EQ(result, "untouched") << b.format;
+	}
+
+	// A translation with another conversion is refused once in the log and the label shows
+	// the item's name.
+	this->loadTexts("Use %s with %s and %n");
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	this->ui->selectItem("b");
+	this->moveTo(this->slot(0));
+	this->frames(3);
+	EXPECT_EQ(this->label->getText(), "Apple");
+	EXPECT_EQ(log.lines(), std::vector<std::string>({ "ERROR: InventoryPane: the text USE_A_WITH_B 'Use %s with %s and %n' is refused: the conversion \"%n\"" }));
+}
+
+TEST_F(InventoryPanePlayTest, TheSyntheticPressesRestoreTheCursorAndTheOverlayOnAFailure)
+{
+	Vector2 b = this->slot(1);
+	this->probe->fail = true;
+	this->press(b);
+	EXPECT_THROW(this->frames(20), std::runtime_error);
+	ASSERT_EQ(this->probe->presses.size(), 1u) << "the viewport's press failed";
+	EXPECT_EQ(tovanui::getCursorPosition(), b);
+	EXPECT_EQ(this->pane->getClickOverlay()->getHitTest(), tovanui::Object::ENABLED);
+	this->probe->fail = false;
+	this->release(b);
+	this->frames(2);
 }
