@@ -9,7 +9,6 @@
 #include "Session.h"
 #include "ui/UI.h"
 
-namespace lua_image { void registerFunctions() { } }
 namespace lua_scene
 {
 	// (name, time, effect): the switch a queued scene change performs.

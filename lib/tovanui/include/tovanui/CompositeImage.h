@@ -30,6 +30,7 @@ namespace tovanui
 		qarray<ImageRef> getReferences() const { return this->references; }
 		// Appends a part.
 		void addReference(Image* image, const vekta::Rectangle& rect);
+		void clearReferences() { this->references.clear(); }
 		bool isRestoreClipRects() const { return this->restoreClipRects; }
 		// Points every part showing an image of the dataset at the replacement (a dataset
 		// that unloads must leave no part pointing into it).
