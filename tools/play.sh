@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the player and plays the bundled demo game.
+# Installs what is missing, builds the player, makes the demo game's pictures, sounds and
+# video into the build (build/release/games/demo) and plays it from there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
 
 bash "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELM_BUILD_TESTS=OFF
-cmake --build "$build" -j"$(nproc)"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_DEMO=ON
+cmake --build "$build" -j"$(nproc)" --target kelm_player demo_game
 
-if [ -x "$build/player/kelm" ] && [ -d "$root/games/demo" ]; then
-  cd "$root/games/demo" && exec "$build/player/kelm" "$@"
-fi
-echo "The player is built ($build/player/kelm), but the demo game is not there yet."
-echo "It plays a game from the game's folder: cd <game folder> && $build/player/kelm"
-echo "Run tools/test.sh to build and run the tests."
+cd "$build/games/demo" && exec "$build/player/kelm" "$@"

@@ -85,6 +85,8 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 	EXPECT_EQ(tovan::window->getWidth(), 640);
 	EXPECT_TRUE(log.contains("Initializing KELM (v3.7.0, Lua 5.1.5)"));
 	EXPECT_TRUE(log.contains("Starting project 'Kelm Test'"));
+	// Variables are fixed once the interface is up, so ui.init may load a profile.
+	EXPECT_TRUE(VariableDictionary::system().locked);
 
 	this->frames(10);
 	ASSERT_NE(Session::activeScene, nullptr);

@@ -92,6 +92,8 @@ void UI::init()
 		chapter->setRoot(this->root);
 	}
 	VariableDictionary::freezeDefaults();
+	// From here on only values change: profiles can be loaded, no variable is added.
+	VariableDictionary::system().locked = true;
 	this->callHandler("ui.init", "ui.init()");
 	this->debugUI->init();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
@@ -56,11 +57,11 @@ namespace theoraplayback_test
 			put(21, 0, 1);
 		}
 
-		// A mono 22050 Hz sine, encoded block by block.
+		// A mono 22050 Hz soundtrack (a sine unless given), encoded block by block.
 		class VorbisWriter
 		{
 		public:
-			explicit VorbisWriter(int serial)
+			explicit VorbisWriter(int serial, std::function<float(int)> source = nullptr) : source(std::move(source))
 			{
 				vorbis_info_init(&this->info);
 				vorbis_encode_init_vbr(&this->info, 1, 22050, 0.1f);
@@ -101,7 +102,8 @@ namespace theoraplayback_test
 					float** buffer = vorbis_analysis_buffer(&this->dsp, count);
 					for (int i = 0; i < count; ++i)
 					{
-						buffer[0][i] = 0.25f * (float)std::sin(2.0 * M_PI * 440.0 * (double)(this->written + i) / 22050.0);
+						buffer[0][i] = (this->source ? this->source(this->written + i) :
+							0.25f * (float)std::sin(2.0 * M_PI * 440.0 * (double)(this->written + i) / 22050.0));
 					}
 					vorbis_analysis_wrote(&this->dsp, count);
 					this->written += count;
@@ -117,6 +119,7 @@ namespace theoraplayback_test
 			}
 
 		private:
+			std::function<float(int)> source;
 			vorbis_info info;
 			vorbis_comment comment;
 			vorbis_dsp_state dsp;
@@ -237,7 +240,7 @@ namespace theoraplayback_test
 		std::unique_ptr<VorbisWriter> vorbis;
 		if (options.withVorbis)
 		{
-			vorbis = std::make_unique<VorbisWriter>(0x5e1);
+			vorbis = std::make_unique<VorbisWriter>(0x5e1, options.soundtrack);
 		}
 
 		// Every stream's first header on its own page first, then the other headers.

@@ -41,6 +41,8 @@ namespace theoraplayback_test
 		bool pagePerFrame = true;
 		// A Vorbis soundtrack interleaved with the video.
 		bool withVorbis = false;
+		// Sample n (mono, 22050 Hz, -1..1) of the soundtrack; a 440 Hz sine when not set.
+		std::function<float(int sample)> soundtrack;
 		// Paints frame n; the default paints the flat levels (and, with alphaHalf, an alpha ramp).
 		std::function<void(int frame, Picture& picture)> painter;
 		// The picture's right half is an alpha ramp over the luma range (default painter).

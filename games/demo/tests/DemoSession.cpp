@@ -1,0 +1,198 @@
+#include "DemoSession.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <quarn/Resource.h>
+#include <tovan/Image.h>
+#include <tovan/RenderSystem.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
+#include <gtest/gtest.h>
+
+#include "ActionMap.h"
+#include "KelmTovanEventDelegate.h"
+#include "Scene.h"
+#include "Session.h"
+#include "TestFiles.h"
+#include "VariableDictionary.h"
+#include "lua/LuaInterface.h"
+#include "startup_session.h"
+#include "ui/UI.h"
+
+namespace fs = std::filesystem;
+
+namespace demotest
+{
+	std::string builtGame()
+	{
+		return KELM_DEMO_GAME;
+	}
+
+	std::vector<Region> regionsOf(const std::string& ampFile)
+	{
+		std::vector<Region> out;
+		ActionMap map(ampFile);
+		map.load();
+		for (const ActionMap::Region& region : map.getRegions())
+		{
+			out.push_back(Region{ region.color >> 8, region.centerX, region.centerY });
+		}
+		return out;
+	}
+
+	DemoSession::DemoSession(const std::string& folder) : game(folder + "/game"), folder(folder)
+	{
+		if (!fs::exists(this->game))
+		{
+			fs::create_directories(this->game);
+			fs::copy(builtGame(), this->game, fs::copy_options::recursive);
+		}
+	}
+
+	DemoSession::~DemoSession()
+	{
+		if (this->running)
+		{
+			this->stop();
+		}
+	}
+
+	void DemoSession::start()
+	{
+		this->oldCwd = startupgame::enter(this->game);
+		// The user folder beside the game, kept from one start to the next.
+		setenv("XDG_DATA_HOME", (this->folder + "/home").c_str(), 1);
+		VariableDictionary::system() = VariableDictionary();
+		Session::loadConfig(false);
+		Session::eventDelegate.inputModeTimer = 1.0f;
+		Session::eventDelegate.deferredInputMode = "";
+		Session::init();
+		this->running = true;
+	}
+
+	void DemoSession::stop()
+	{
+		Session::eventDelegate.onQuit(true);
+		Session::destroy();
+		startupgame::leave(this->oldCwd);
+		this->running = false;
+	}
+
+	void DemoSession::frames(int count)
+	{
+		for (int i = 0; i < count && tovan::window != nullptr; ++i)
+		{
+			tovan::window->checkEvents();
+			Session::eventDelegate.onUpdate(0.05f);
+			tovan::renderSystem->presentFrame();
+		}
+	}
+
+	std::string DemoSession::activeScene() const
+	{
+		return Session::activeScene != nullptr ? std::string(Session::activeScene->getFullName()) : std::string();
+	}
+
+	bool DemoSession::waitForScene(const std::string& fullName, int limit)
+	{
+		for (int i = 0; i < limit; ++i)
+		{
+			this->frames(1);
+			if (this->activeScene() == fullName && UI::instance != nullptr && !UI::instance->loading &&
+				!Session::isTransitionOrLoadingActive())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void DemoSession::click(float x, float y)
+	{
+		tovan::window->queueMouseEvent(tovan::MouseEventType::MOVE, x, y, tovan::MouseButton::NONE);
+		this->frames(1);
+		tovan::window->queueMouseEvent(tovan::MouseEventType::DOWN, x, y, tovan::MouseButton::LEFT);
+		this->frames(1);
+		tovan::window->queueMouseEvent(tovan::MouseEventType::UP, x, y, tovan::MouseButton::LEFT);
+		this->frames(3);
+	}
+
+	void DemoSession::clickRegion(uint32_t rgb)
+	{
+		std::string scene = this->activeScene();
+		size_t dot = scene.find('.');
+		std::string amp = "data/chapters/" + scene.substr(0, dot) + "/action_maps/" + scene.substr(dot + 1) + ".amp";
+		for (const Region& region : regionsOf(amp))
+		{
+			if (region.rgb == rgb)
+			{
+				this->click((float)region.x, (float)region.y);
+				return;
+			}
+		}
+		ADD_FAILURE() << "no region " << std::hex << rgb << " in " << scene;
+	}
+
+	std::string DemoSession::eval(const std::string& expression) const
+	{
+		qarray<qstr> results;
+		try
+		{
+			LuaInterface::evaluate(LuaInterface::luaState, "return tostring(" + expression + ")", "", results);
+		}
+		catch (const quarn::exception& e)
+		{
+			return "error: " + std::string(e.getMessage());
+		}
+		return results.empty() ? std::string() : std::string(results[0]);
+	}
+
+	void DemoSession::run(const std::string& code) const
+	{
+		LuaInterface::execute(LuaInterface::luaState, code);
+	}
+
+	bool DemoSession::screenshot(const std::string& path) const
+	{
+		UI::instance->draw();
+		std::unique_ptr<tovan::Image> shot(tovan::renderSystem->takeScreenshot(tovan::Image::RGBA));
+		if (shot == nullptr)
+		{
+			return false;
+		}
+		tovan::Image* image = shot.get();
+		return kelmtest::writePng(path, image->width, image->height, [image](int x, int y) {
+			const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
+			return tovan::Color(p[0], p[1], p[2], 255);
+		});
+	}
+
+	std::vector<double> DemoSession::meanColor(int x, int y, int w, int h) const
+	{
+		UI::instance->draw();
+		std::unique_ptr<tovan::Image> shot(tovan::renderSystem->takeScreenshot(tovan::Image::RGBA));
+		std::vector<double> sum(3, 0.0);
+		if (shot == nullptr)
+		{
+			return sum;
+		}
+		for (int j = y; j < y + h; ++j)
+		{
+			for (int i = x; i < x + w; ++i)
+			{
+				const unsigned char* p = shot->data + ((size_t)j * shot->width + i) * 4;
+				for (int k = 0; k < 3; ++k)
+				{
+					sum[k] += p[k];
+				}
+			}
+		}
+		for (double& s : sum)
+		{
+			s /= (double)w * h;
+		}
+		return sum;
+	}
+}

@@ -1,0 +1,145 @@
+// The demo game's files: the built game holds exactly the files its ASSETS.md lists, making
+// the assets again gives the same bytes within the time and size budgets, and every
+// action-map colour of a scene has its handler table in the scene's script and every handler
+// table its region.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <quarn/Resource.h>
+
+#include "DemoSession.h"
+#include "TestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+	std::string readText(const fs::path& path)
+	{
+		std::ifstream in(path, std::ios::binary);
+		std::stringstream text;
+		text << in.rdbuf();
+		return text.str();
+	}
+
+	// Relative paths of every file below the folder.
+	std::set<std::string> filesBelow(const fs::path& folder)
+	{
+		std::set<std::string> out;
+		for (const auto& entry : fs::recursive_directory_iterator(folder))
+		{
+			if (entry.is_regular_file())
+			{
+				out.insert(fs::relative(entry.path(), folder).generic_string());
+			}
+		}
+		return out;
+	}
+
+	std::string listed(const std::set<std::string>& names)
+	{
+		std::string out;
+		for (const std::string& name : names)
+		{
+			out += "  " + name + "\n";
+		}
+		return out;
+	}
+}
+
+TEST(DemoAssetsTest, TheBuiltGameHoldsExactlyTheListedFiles)
+{
+	std::set<std::string> inList;
+	std::regex row("^\\| `([^`]+)` \\|");
+	std::istringstream lines(readText(fs::path(KELM_DEMO_SOURCE) / "ASSETS.md"));
+	for (std::string line; std::getline(lines, line);)
+	{
+		std::smatch match;
+		if (std::regex_search(line, match, row))
+		{
+			inList.insert(match[1]);
+		}
+	}
+	std::set<std::string> built = filesBelow(demotest::builtGame());
+	std::set<std::string> unlisted, missing;
+	for (const std::string& name : built)
+	{
+		if (inList.count(name) == 0)
+		{
+			unlisted.insert(name);
+		}
+	}
+	for (const std::string& name : inList)
+	{
+		if (built.count(name) == 0)
+		{
+			missing.insert(name);
+		}
+	}
+	EXPECT_TRUE(unlisted.empty()) << "built but not in ASSETS.md:\n" << listed(unlisted);
+	EXPECT_TRUE(missing.empty()) << "in ASSETS.md but not built:\n" << listed(missing);
+}
+
+TEST(DemoAssetsTest, MakingAgainGivesTheSameBytesInTimeAndSize)
+{
+	std::string folder = kelmtest::testFolder("demo");
+	std::string command = std::string("'") + KELM_DEMO_ASSETS + "' '" + KELM_DEMO_SOURCE + "' '" + folder + "/game' '" +
+		folder + "/work' '" + KELM_DEMO_FONT + "' '" + KELM_DEMO_FONT_LICENCE + "'";
+	auto began = std::chrono::steady_clock::now();
+	ASSERT_EQ(std::system(command.c_str()), 0) << command;
+	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+	EXPECT_LT(seconds, 60.0);
+
+	std::set<std::string> again = filesBelow(folder + "/game");
+	EXPECT_EQ(again, filesBelow(demotest::builtGame()));
+	uintmax_t total = 0;
+	for (const std::string& name : again)
+	{
+		total += fs::file_size(fs::path(folder) / "game" / name);
+		EXPECT_TRUE(readText(fs::path(folder) / "game" / name) == readText(fs::path(demotest::builtGame()) / name)) << name;
+	}
+	EXPECT_LT(total, 20u * 1024 * 1024);
+}
+
+TEST(DemoAssetsTest, EveryRegionHasAHandlerTableAndEveryTableARegion)
+{
+	qstr oldCwd = quarn::Resource::getCwd();
+	quarn::Resource::setCwd(demotest::builtGame());
+	std::regex handler("(^|\\n)(_[0-9A-F]{6}) = \\{");
+	int scenes = 0;
+	for (const char* chapter : { "shore", "tower" })
+	{
+		fs::path chapterFolder = fs::path(demotest::builtGame()) / "data/chapters" / chapter;
+		for (const auto& entry : fs::directory_iterator(chapterFolder / "scenes"))
+		{
+			std::string scene = entry.path().stem().string();
+			std::string script = readText(entry.path());
+			std::set<std::string> tables, regions;
+			for (std::sregex_iterator it(script.begin(), script.end(), handler), end; it != end; ++it)
+			{
+				tables.insert((*it)[2]);
+			}
+			std::string amp = std::string("data/chapters/") + chapter + "/action_maps/" + scene + ".amp";
+			ASSERT_TRUE(fs::exists(chapterFolder / "action_maps" / (scene + ".amp"))) << scene << " has no action map";
+			for (const demotest::Region& region : demotest::regionsOf(amp))
+			{
+				char name[8];
+				snprintf(name, sizeof(name), "_%06X", region.rgb);
+				regions.insert(name);
+			}
+			EXPECT_FALSE(regions.empty()) << scene;
+			EXPECT_EQ(tables, regions) << chapter << "." << scene;
+			++scenes;
+		}
+	}
+	EXPECT_EQ(scenes, 6);
+	quarn::Resource::setCwd(oldCwd);
+}

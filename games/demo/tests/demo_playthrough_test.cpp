@@ -1,0 +1,198 @@
+// The demo played from its menu to its end inside the whole engine, headless: every scene,
+// both chapters with the loading screen between them, the hidden key, the items, the
+// combination, the dialog with its replies, the cut-scene, the item uses on hotspots and the
+// achievement. A screenshot of every scene goes to the test output; no warning and no error
+// may be logged on the way. Then a restart resumes where the player left.
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DemoSession.h"
+#include "LogCapture.h"
+#include "TestFiles.h"
+
+namespace
+{
+	// Region colours of the scenes, as their scripts name their handler tables.
+	const uint32_t menuContinue = 0x00FF00, menuNewGame = 0xFF0000, menuQuit = 0x0000FF;
+	const uint32_t beachHut = 0xFFFF00, beachWreck = 0xFF00FF, beachBoat = 0x00FFFF;
+	const uint32_t hutDoor = 0x0080FF, hutShelf = 0x80FF00, hutKeeper = 0xFF8000;
+	const uint32_t towerDoor = 0xFF0000, theLamp = 0xFFFF00;
+
+	// Centre of inventory bar slot i (1-based).
+	float slotX(int i) { return 150.0f + (float)(i - 1) * 90.0f + 38.0f; }
+	const float slotY = 504.0f + 48.0f;
+
+	// Warnings and errors among the log lines.
+	std::vector<std::string> problems(const std::vector<std::string>& lines)
+	{
+		std::vector<std::string> out;
+		for (const std::string& line : lines)
+		{
+			if (line.find("WARNING") != std::string::npos || line.find("ERROR") != std::string::npos ||
+				line.find("rror") != std::string::npos)
+			{
+				out.push_back(line);
+			}
+		}
+		return out;
+	}
+
+	std::string joined(const std::vector<std::string>& lines)
+	{
+		std::string out;
+		for (const std::string& line : lines)
+		{
+			out += line + "\n";
+		}
+		return out;
+	}
+}
+
+class DemoPlaythroughTest : public ::testing::Test
+{
+protected:
+	std::string folder;
+	std::string shots;
+
+	void SetUp() override
+	{
+		this->folder = kelmtest::testFolder("demo");
+		this->shots = this->folder;
+	}
+
+	// Clicks a bar slot and then the region: an item used on a hotspot.
+	void useItem(demotest::DemoSession& game, int slot, uint32_t region)
+	{
+		game.click(slotX(slot), slotY);
+		game.clickRegion(region);
+	}
+
+	// Clicks the dialog panel until the replies come back or the dialog ends.
+	void skipLines(demotest::DemoSession& game)
+	{
+		for (int i = 0; i < 10 && game.eval("dialog.isActive() and dialog.getNumReplies() == 0") == "true"; ++i)
+		{
+			game.click(400.0f, 520.0f);
+		}
+	}
+
+	// Row i (1-based) of the offered replies.
+	void chooseReply(demotest::DemoSession& game, int i)
+	{
+		game.click(400.0f, 440.0f + 12.0f + (float)(i - 1) * 46.0f + 21.0f);
+	}
+};
+
+TEST_F(DemoPlaythroughTest, PlaysFromTheMenuToTheEndAndResumes)
+{
+	kelmtest::LogCapture log;
+	{
+		demotest::DemoSession game(this->folder);
+		game.start();
+		ASSERT_TRUE(game.waitForScene("shore.title"));
+		EXPECT_TRUE(game.screenshot(this->shots + "/1_title.png"));
+
+		game.clickRegion(menuNewGame);
+		ASSERT_TRUE(game.waitForScene("shore.beach"));
+		EXPECT_EQ(game.eval("vars.items"), "");
+		EXPECT_TRUE(game.screenshot(this->shots + "/2_beach.png"));
+
+		// The hidden key glints in the sand; finding it resets the scene without it.
+		EXPECT_EQ(game.eval("object.exists('beach_key')"), "true");
+		game.click(254.0f, 464.0f);
+		game.frames(5);
+		EXPECT_EQ(game.eval("vars.key_found"), "1");
+		EXPECT_EQ(game.eval("object.exists('beach_key')"), "false");
+		game.clickRegion(beachWreck);
+		EXPECT_EQ(game.eval("vars.items"), "key,cord");
+
+		// The boat waits until the keeper has been told.
+		game.clickRegion(beachBoat);
+		EXPECT_EQ(game.activeScene(), "shore.beach");
+
+		game.clickRegion(beachHut);
+		ASSERT_TRUE(game.waitForScene("shore.hut"));
+		EXPECT_TRUE(game.screenshot(this->shots + "/3_hut.png"));
+
+		// Her oil stays on the shelf until she has been asked.
+		game.clickRegion(hutShelf);
+		EXPECT_EQ(game.eval("vars.items"), "key,cord");
+
+		// The dialog: replies, sequences, and the goodbye that changes the story's state.
+		game.clickRegion(hutKeeper);
+		EXPECT_EQ(game.eval("dialog.isActive()"), "true");
+		EXPECT_EQ(game.eval("dialog.getNumReplies()"), "3");
+		EXPECT_TRUE(game.screenshot(this->shots + "/4_dialog.png"));
+		this->chooseReply(game, 1);
+		EXPECT_EQ(game.eval("dialog.getNumReplies()"), "0");
+		this->skipLines(game);
+		EXPECT_EQ(game.eval("dialog.getNumReplies()"), "2");
+		this->chooseReply(game, 1);
+		this->skipLines(game);
+		EXPECT_EQ(game.eval("vars.keeper_trust"), "1");
+		EXPECT_EQ(game.eval("dialog.getNumReplies()"), "1");
+		this->chooseReply(game, 1);
+		this->skipLines(game);
+		game.frames(5);
+		EXPECT_EQ(game.eval("dialog.isActive()"), "false");
+		EXPECT_EQ(game.eval("vars.keeper_talked"), "1");
+
+		game.clickRegion(hutShelf);
+		EXPECT_EQ(game.eval("vars.items"), "key,cord,oil");
+		// Cord on oil: the wick.
+		game.click(slotX(2), slotY);
+		game.click(slotX(3), slotY);
+		EXPECT_EQ(game.eval("vars.items"), "key,oiled_wick");
+
+		game.clickRegion(hutDoor);
+		ASSERT_TRUE(game.waitForScene("shore.beach"));
+		// The crossing: the cut-scene, then the loading screen of the other chapter.
+		game.clickRegion(beachBoat);
+		game.frames(30);
+		EXPECT_EQ(game.eval("object.exists('crossing_video')"), "true");
+		EXPECT_TRUE(game.screenshot(this->shots + "/5_crossing.png"));
+		ASSERT_TRUE(game.waitForScene("tower.door", 400));
+		EXPECT_TRUE(game.screenshot(this->shots + "/6_door.png"));
+
+		this->useItem(game, 1, towerDoor);
+		game.frames(5);
+		EXPECT_EQ(game.eval("vars.door_open"), "1");
+		EXPECT_EQ(game.eval("vars.items"), "oiled_wick");
+		game.clickRegion(towerDoor);
+		ASSERT_TRUE(game.waitForScene("tower.lamp"));
+		EXPECT_TRUE(game.screenshot(this->shots + "/7_lamp.png"));
+
+		this->useItem(game, 1, theLamp);
+		game.frames(10);
+		EXPECT_EQ(game.eval("vars.lamp_lit"), "1");
+		EXPECT_TRUE(game.screenshot(this->shots + "/8_lamp_lit.png"));
+		ASSERT_TRUE(game.waitForScene("tower.ending", 200));
+		game.frames(5);
+		EXPECT_EQ(game.eval("profile.isAchievementUnlocked('keeper_of_the_light')"), "true");
+		EXPECT_EQ(game.eval("demo.notice.visible"), "true");
+		EXPECT_TRUE(game.screenshot(this->shots + "/9_ending.png"));
+
+		// Back to the menu, then into the hut again for the restart below.
+		game.clickRegion(menuNewGame);
+		ASSERT_TRUE(game.waitForScene("shore.title"));
+		game.clickRegion(menuNewGame);
+		ASSERT_TRUE(game.waitForScene("shore.beach"));
+		game.clickRegion(beachWreck);
+		game.clickRegion(beachHut);
+		ASSERT_TRUE(game.waitForScene("shore.hut"));
+		game.stop();
+	}
+	{
+		// A restart resumes in the hut with the cord.
+		demotest::DemoSession game(this->folder);
+		game.start();
+		ASSERT_TRUE(game.waitForScene("shore.hut"));
+		EXPECT_EQ(game.eval("vars.items"), "cord");
+		game.stop();
+	}
+	std::vector<std::string> found = problems(log.lines());
+	EXPECT_TRUE(found.empty()) << joined(found);
+}
