@@ -85,7 +85,7 @@ namespace demotest
 		for (int i = 0; i < count && tovan::window != nullptr; ++i)
 		{
 			tovan::window->checkEvents();
-			Session::eventDelegate.onUpdate(0.05f);
+			Session::eventDelegate.onUpdate(0.1f);
 			tovan::renderSystem->presentFrame();
 		}
 	}

@@ -1,6 +1,6 @@
 #pragma once
 // The demo game as the player runs it, inside a test: a private copy of the built game with
-// its own user folder, the whole engine started over it, frames stepped by hand, clicks on
+// its own user folder, the whole engine started over it, frames of 0.1 s stepped by hand, clicks on
 // action-map regions and on positions, and screenshots written as PNG.
 
 #include <string>
