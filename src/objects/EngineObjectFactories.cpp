@@ -32,8 +32,6 @@ namespace EngineObjectFactories
 {
 	const qarray<Entry>& entries()
 	{
-		// Each later engine class takes its place here, in this order: kelm.LoopSound after
-		// kelm.LineObject.
 		static const qarray<Entry> table =
 		{
 			{ "KelmViewport", nullptr, &KelmViewportObject::createInstance },
@@ -42,6 +40,7 @@ namespace EngineObjectFactories
 			{ nullptr, "tovanvideo.VideoObject", &KelmVideoObject::createInstance },
 			{ nullptr, nullptr, &PausableObject::createInstance },
 			{ nullptr, nullptr, &LineObject::createInstance },
+			{ nullptr, nullptr, &LoopSound::createInstance },
 			{ nullptr, nullptr, &DraggableContainer::createInstance },
 			{ nullptr, nullptr, &HiddenObject::createInstance },
 			{ nullptr, nullptr, &ItemReceiver::createInstance },

@@ -1,7 +1,6 @@
 #pragma once
 // The seam to the engine objects and the dialog manager: the engine core includes this
-// header for every engine object class it uses. Classes not built yet come from their
-// small stand-ins.
+// header for every engine object class it uses.
 
 #include "objects/DelayedCall.h"
 #include "objects/DraggableContainer.h"
@@ -12,6 +11,7 @@
 #include "objects/KelmObject.h"
 #include "objects/KelmVideoObject.h"
 #include "objects/KelmViewportObject.h"
+#include "objects/LoopSound.h"
 #include "objects/ObjectActionMap.h"
 #include "objects/ObjectLineObject.h"
 #include "objects/ObjectParentDestructor.h"
@@ -23,4 +23,3 @@
 #include "objects/ColorImage.h"
 #include "DialogManager.h"
 #include "Inventory.h"
-#include "objects/EngineObjectsStandIn.h"

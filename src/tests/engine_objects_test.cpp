@@ -40,6 +40,7 @@ TEST_F(EngineObjectFactoriesTest, RegistersTheClassesInOrder)
 		{ "kelm.VideoObject", "kelm.VideoObject", typeid(KelmVideoObject) },
 		{ "kelm.PausableObject", "kelm.PausableObject", typeid(PausableObject) },
 		{ "kelm.LineObject", "kelm.LineObject", typeid(LineObject) },
+		{ "kelm.LoopSound", "kelm.LoopSound", typeid(LoopSound) },
 		{ "kelm.DraggableContainer", "kelm.DraggableContainer", typeid(DraggableContainer) },
 		{ "kelm.HiddenObject", "kelm.HiddenObject", typeid(HiddenObject) },
 		{ "kelm.ItemReceiver", "kelm.ItemReceiver", typeid(ItemReceiver) },
