@@ -57,11 +57,4 @@ namespace lua_scene
 		LuaInterface::registerFunction(LuaInterface::luaState, &queuedSwitchScene, "scene._queued_switchScene");
 	}
 }
-namespace lua_sound { void registerFunctions() { } }
 
-namespace lua_object
-{
-	void registerVideoObjectFunctions() { }
-	void registerParticleFunctions() { }
-	void registerParticleSystemFunctions() { }
-}

@@ -53,6 +53,27 @@ namespace soundtest
 		return std::sqrt(sum / (double)(to - from));
 	}
 
+	// Amplitude of one frequency in the left channel of interleaved stereo samples (a single
+	// bin of a Fourier transform), 0 to 1.
+	inline double amplitudeAt(const std::vector<int16_t>& stereo, int rate, double frequency, size_t from, size_t to)
+	{
+		to = std::min(to, stereo.size() / 2);
+		if (to <= from)
+		{
+			return 0.0;
+		}
+		double re = 0.0;
+		double im = 0.0;
+		for (size_t i = from; i < to; ++i)
+		{
+			const double v = stereo[i * 2] / 32768.0;
+			const double phase = 2.0 * M_PI * frequency * (double)i / rate;
+			re += v * std::cos(phase);
+			im += v * std::sin(phase);
+		}
+		return 2.0 * std::sqrt(re * re + im * im) / (double)(to - from);
+	}
+
 	// A player that counts its starts and plays until the test ends it.
 	class DoublePlayer : public mirl::NoAudio_Player
 	{

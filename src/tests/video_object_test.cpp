@@ -1,8 +1,11 @@
 // The game's video object: it stands still with a paused game inside a pausable object and
-// follows the debug time warp while a soundtrack plays; a bad "speed" cannot run it wild.
+// follows the debug time warp while a soundtrack plays; a bad "speed" cannot run it wild; scripts
+// play, pause and stop it.
 #include <mirl/Player.h>
 #include <theoraplayback/Timer.h>
 #include <theoraplayback/VideoClip.h>
+#include <tovanuiparticle/Particle.h>
+#include <tovanuiparticle/System.h>
 #include <tovanvideo/tovanvideo.h>
 
 #include "TestClips.h"
@@ -180,4 +183,63 @@ TEST_F(VideoObjectTest, ASpeedThatIsNoUsableNumberStopsTheClock)
 		video->update(0.5f);
 		EXPECT_NEAR(clock(video) - before, 0.5f * c.speed, 1e-4f) << c.text;
 	}
+}
+
+// The script methods: play, pause and stop of the engine's video object, reset of particle
+// objects, and "Class mismatch" for any other object.
+TEST_F(VideoObjectTest, ScriptsPlayPauseAndStopVideosAndResetParticles)
+{
+	KelmVideoObject* video = this->makeVideo("video", this->root);
+	KelmVideoObject* bare = new KelmVideoObject("bare");
+	this->attach(bare, this->root);
+	auto* spark = new tovanuiparticle::Particle("spark");
+	this->attach(spark, this->root);
+	auto* system = new tovanuiparticle::System("system");
+	this->attach(system, this->root);
+	theoraplayback::Timer* timer = video->getClip()->getTimer();
+
+	const struct
+	{
+		const char* code;
+		const char* error;
+	} cases[] = {
+		{ "object.VideoObject.play('films.bare')", "" },
+		{ "object.VideoObject.stop('films.bare')", "" },
+		{ "object.VideoObject.play('films.box')", "Class mismatch" },
+		{ "object.VideoObject.pause('films.spark')", "Class mismatch" },
+		{ "object.VideoObject.stop(object.getObject('films.box'))", "Class mismatch" },
+		{ "object.VideoObject.play()", "no value" },
+		{ "object.Particle.reset('films.spark', 'extra')", "" },
+		{ "object.ParticleSystem.reset('films.spark')", "" },
+		{ "object.ParticleSystem.reset('films.system')", "Class mismatch" },
+		{ "object.Particle.reset('films.video')", "Class mismatch" },
+		{ "object.Particle.reset('films.nothing')", "films.nothing" },
+	};
+	for (const auto& c : cases)
+	{
+		const std::string error = this->run(c.code);
+		if (std::string(c.error).empty())
+		{
+			EXPECT_EQ(error, "") << c.code;
+		}
+		else
+		{
+			EXPECT_NE(error.find(c.error), std::string::npos) << c.code << ": " << error;
+		}
+	}
+	EXPECT_FALSE(timer->isPaused());
+	EXPECT_EQ(this->run("object.VideoObject.pause('films.video')"), "");
+	EXPECT_TRUE(timer->isPaused());
+	video->update(0.5f);
+	EXPECT_FLOAT_EQ(timer->getTime(), 0.0f) << "a paused clip holds still";
+	EXPECT_EQ(this->run("object.VideoObject.play('films.video')"), "");
+	EXPECT_FALSE(timer->isPaused());
+	video->update(0.5f);
+	EXPECT_NEAR(timer->getTime(), 0.5f, 1e-4f) << "resumes where it was";
+	// Stop, then play: from the first frame.
+	EXPECT_EQ(this->run("object.VideoObject.stop('films.video')"), "");
+	EXPECT_TRUE(timer->isPaused());
+	EXPECT_EQ(this->run("object.VideoObject.play('films.video')"), "");
+	video->update(0.04f);
+	EXPECT_LT(video->getClip()->getTimer()->getTime(), 0.1f);
 }
