@@ -283,6 +283,12 @@ namespace demoassets
 			c.glow(16, 16, 16, hex(0xFFF0C0, 1.0f));
 		}
 
+		void drawLampGlow(Canvas& c, const std::string&)
+		{
+			c.glow(c.width() / 2.0f, c.height() / 2.0f, c.width() / 2.0f, hex(0xFFE9A0, 0.95f));
+			c.ellipse(c.width() / 2.0f, c.height() / 2.0f + 10, 14, 22, hex(0xFFFFF0));
+		}
+
 		void drawKeyGlint(Canvas& c, const std::string& font)
 		{
 			drawKey(c, font);
@@ -315,6 +321,7 @@ namespace demoassets
 			{ "data/ui/panel.png", 800, 160, drawPanel },
 			{ "data/chapters/shore/key_glint.png", 64, 64, drawKeyGlint },
 			{ "data/chapters/tower/particles/spark.png", 32, 32, drawSpark },
+			{ "data/chapters/tower/lamp_glow.png", 256, 256, drawLampGlow },
 		};
 		return list;
 	}
