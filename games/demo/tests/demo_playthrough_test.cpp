@@ -101,6 +101,9 @@ TEST_F(DemoPlaythroughTest, PlaysFromTheMenuToTheEndAndResumes)
 		ASSERT_TRUE(game.waitForScene("shore.beach"));
 		EXPECT_EQ(game.eval("vars.items"), "");
 		EXPECT_TRUE(game.screenshot(this->shots + "/2_beach.png"));
+		// The sea as ambience.
+		game.frames(5);
+		EXPECT_EQ(game.eval("sound.getBackgroundSounds()"), "shore.waves");
 
 		// The hidden key glints in the sand; finding it resets the scene without it.
 		EXPECT_EQ(game.eval("object.exists('beach_key')"), "true");
@@ -118,6 +121,9 @@ TEST_F(DemoPlaythroughTest, PlaysFromTheMenuToTheEndAndResumes)
 		game.clickRegion(beachHut);
 		ASSERT_TRUE(game.waitForScene("shore.hut"));
 		EXPECT_TRUE(game.screenshot(this->shots + "/3_hut.png"));
+		// Music in the hut.
+		game.frames(5);
+		EXPECT_EQ(game.eval("sound.getBackgroundSounds()"), "shore.hut_theme");
 
 		// Her oil stays on the shelf until she has been asked.
 		game.clickRegion(hutShelf);

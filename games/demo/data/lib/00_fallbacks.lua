@@ -1,8 +1,6 @@
 -- Plain versions of the few engine functions a build may still lack, so the demo plays on
 -- every build of the player. Each one steps aside when the engine has its own.
 scene = scene or {}
-sound = sound or {}
-font = font or {}
 
 demo = demo or {}
 demo.pendingSwitch = nil
@@ -62,12 +60,6 @@ if scene.getName == nil then
 	function scene.getFullName() return demo.activeScene or "(Unknown Scene)" end
 end
 
--- Without the sound table the game is silent; every call still says what it would play.
-if sound.play == nil then
-	function sound.play(name) kelm.log("sound: " .. tostring(name)) end
-	function sound.stop(name) end
-end
-
 function demo.update(dt)
 	if demo.pendingSwitch ~= nil then
 		local s = demo.pendingSwitch
@@ -79,8 +71,4 @@ function demo.update(dt)
 		scene._queued_reset(scene.getName())
 	end
 	if demo.runDelayedCalls then demo.runDelayedCalls(dt) end
-end
-
-if sound.addBackgroundSound == nil then
-	function sound.addBackgroundSound(name) kelm.log("loop sound: " .. tostring(name)) end
 end

@@ -11,22 +11,15 @@ local function make(kind, name, parent, props)
 	return object.create(kind, name, parent or ui.root_object, props or {})
 end
 
--- Without fonts (a player lacking the font table) texts go to the log only.
 local function label(name, parent, props)
-	if not demo.hasFonts then
-		return {}
-	end
 	props.font = props.font or demo.font
 	return make("Label", name, parent, props)
 end
 
 function ui.setup()
 	demo.createVars()
-	demo.hasFonts = font.create ~= nil
-	if demo.hasFonts then
-		font.create("DejaVuSans.ttf", demo.font, 22, 1)
-		font.create("DejaVuSans.ttf", demo.smallFont, 17, 1)
-	end
+	font.create("DejaVuSans.ttf", demo.font, 22, 1)
+	font.create("DejaVuSans.ttf", demo.smallFont, 17, 1)
 end
 
 function ui.init()
