@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <fenro/Renderer.h>
 #include <fenro/fenro.h>
+#include <fenrottf/fenrottf.h>
 #include <mirl/mirlMain.h>
 #include <quarn/Resource.h>
 #include <quarn/qlog.h>
@@ -64,6 +66,72 @@ namespace
 	const size_t functionCount = sizeof(functions) / sizeof(functions[0]);
 	const size_t poolCount = sizeof(pool) / sizeof(pool[0]);
 
+	// ---- The image, font and text tables, the string helpers, util, zvec2 and zspline ----
+	// Their calls take arguments from their own pool. The metamethods are reached the way a
+	// hostile script reaches them, through the debug library, with any value as receiver.
+	const char* const valueFunctions[] = {
+		"image.getProperty", "image.setProperty", "image.createTexture", "image.exists", "image.textureExists", "image.create",
+		"image.destroy", "image.destroyTexture", "image.preload",
+		"font.getTextHeight", "font.getTextWidth", "font.create", "font.exists", "font.destroy", "font.setBorderOffset",
+		"font.setShadowOffset", "font.setUseIdeographWords", "font.getDefaultFont", "font.setDefaultFont",
+		"text.exists", "text.getText", "text.table",
+		"string.starts_with", "string.ends_with", "string.contains", "string.replace", "string.trim", "string.ltrim", "string.rtrim",
+		"string.split_string", "string.utf8_size", "string.utf8_substr",
+		"util.rand", "util.irand", "util.clamp", "util.floatEquals", "util.include", "util.transformPoint",
+		"debug.registerItem", "debug.registerVar",
+		"zvec2.new", "zvec2", "zvec2.length", "zvec2.squaredLength", "zvec2.set", "zvec2.isInCircle", "zvec2.angle", "zvec2.rotate",
+		"zvec2.rotated", "zvec2.normalize", "zvec2.normalized", "zvec2.dot",
+		"debug.getmetatable(zvec2.new(1, 2)).__index", "debug.getmetatable(zvec2.new(1, 2)).__newindex",
+		"debug.getmetatable(zvec2.new(1, 2)).__add", "debug.getmetatable(zvec2.new(1, 2)).__sub",
+		"debug.getmetatable(zvec2.new(1, 2)).__mul", "debug.getmetatable(zvec2.new(1, 2)).__div",
+		"debug.getmetatable(zvec2.new(1, 2)).__eq", "debug.getmetatable(zvec2.new(1, 2)).__tostring",
+		"zspline.new", "zspline", "zspline.length", "zspline.numPoints", "zspline.calcPosition", "zspline.calcNormal", "zspline.calcTangent",
+		"debug.getmetatable(zspline.new()).__gc", "debug.getmetatable(zspline.new()).__tostring",
+	};
+
+	const char* const valuePool[] = {
+		"nil", "''", "'intro'", "'ui'", "'nowhere'", "'hall'", "'null'", "'intro.hall'", "'ui.null'", "'0x00FF00'", "'made'", "'panel'",
+		"'data/chapters/intro/hall.png'", "'hall.png'", "'/tmp'", "'../../../etc/passwd'", "'C:\\x.png'", "'references'",
+		"'rotated'", "'color'", "'x'", "'rect'", "{ { image = 'hall', x = 0, y = 0, w = 1, h = 1 } }",
+		"{ { image = 'panel', x = 0, y = 0, w = 1, h = 1 } }", "{ 'hall' }", "{ dataset = 'intro', name = 'made', texture = 'hall', w = 4, h = 4 }",
+		"{ dataset = 'intro', name = 'panel', type = 'CompositeImage', w = 4, h = 4, references = { { image = 'made', x = 0, y = 0, w = 1, h = 1 } } }",
+		"{ dataset = 'intro', name = 'tile', type = 'TileImage', texture = 'hall', rotated = true, [1] = 2 }",
+		"{ dataset = 'intro', name = 'odd', type = 'Sprite', texture = 'hall' }", "{ dataset = 'ui', type = 'CompositeImage' }",
+		"'DejaVuSans.ttf'", "'body'", "'body:1.5'", "'body:-1e30'", "'{%s}greeting'", "'{%d}x'", "'intro.greeting'", "'a.b.c'",
+		"'data/lib/00_setup.lua'", "' a b '", "'\xE2\x82'", "'\xE2\x82\xAC\xE2'", "'.'",
+		"0", "-1", "1", "3", "7", "0.5", "1e300", "-1e300", "0/0", "1/0", "true", "false", "{}", "function() return 1 end",
+		"zvec2.new(1, 2)", "zvec2.new(0, 0)", "zspline.new({ zvec2.new(0, 0), zvec2.new(5, 5) })",
+		"zspline.new({ zvec2.new(0, 0), zvec2.new(1, 1), zvec2.new(2, 0) }, zvec2.new(1, 0), zvec2.new(0, 1))", "zspline.new()",
+		"io.stdout", "newproxy(true)", "object.getObject('box')",
+	};
+
+	const size_t valueFunctionCount = sizeof(valueFunctions) / sizeof(valueFunctions[0]);
+	const size_t valuePoolCount = sizeof(valuePool) / sizeof(valuePool[0]);
+
+	void startValueTables(const std::string& folder)
+	{
+		fenrottf::init();
+		std::filesystem::create_directories(folder + "/data/ui/fonts");
+		std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder + "/data/ui/fonts/DejaVuSans.ttf");
+	}
+
+	// Fonts and the images and textures of the pool's names go after each input, so that
+	// inputs do not pile them up.
+	void cleanUpValueTables()
+	{
+		fenro::renderer->destroyAllFonts();
+		fenro::renderer->setBorderOffset(0.0f);
+		fenro::renderer->setShadowOffset(vekta::Vector2(0.0f, 0.0f));
+		try
+		{
+			LuaInterface::execute(LuaInterface::luaState, "for _, name in ipairs({ 'panel', 'made', 'tile', '0x00FF00' }) do "
+				"pcall(image.destroy, 'intro', name) end pcall(image.destroyTexture, 'intro', 'data/chapters/intro/hall.png') collectgarbage()");
+		}
+		catch (const quarn::exception&)
+		{
+		}
+	}
+
 	std::vector<tovanui::BaseObject*> keptUiChildren;
 
 	void start()
@@ -82,6 +150,7 @@ namespace
 		tovanui::init();
 		mirl::init(mirl::NOAUDIO, nullptr, 0.01f, "");
 		fenro::init();
+		startValueTables(folder);
 		LuaInterface::init();
 		LuaInterface::execute(LuaInterface::luaState, "function note() end function wave(name, t) return t end");
 
@@ -188,14 +257,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			}
 			continue;
 		}
-		std::string call = "pcall(" + std::string(functions[op % functionCount]);
+		size_t pick = op % (functionCount + valueFunctionCount);
+		bool valueTable = (pick >= functionCount);
+		std::string call = "pcall(" + std::string(valueTable ? valueFunctions[pick - functionCount] : functions[pick]);
 		int count = (at < size ? data[at++] % 6 : 0);
 		for (int i = 0; i < count && at < size; ++i)
 		{
-			call += ", " + std::string(pool[data[at++] % poolCount]);
+			uint8_t choice = data[at++];
+			call += ", " + std::string(valueTable ? valuePool[choice % valuePoolCount] : pool[choice % poolCount]);
 		}
 		runCode(call + ")");
 	}
 	cleanUp();
+	cleanUpValueTables();
 	return 0;
 }
