@@ -256,6 +256,22 @@ namespace lua_image
 		return isAbsolute(name) ? name : chapter->getFileDirectory() + "/" + name;
 	}
 
+	// What the lookup finds; a missing image or texture is a scripting warning and gives null.
+	template <class Lookup> static auto lookupOrWarn(lua_State* L, Lookup lookup) -> decltype(lookup())
+	{
+		qstr missing;
+		try
+		{
+			return lookup();
+		}
+		catch (const tovanui::_ResourceNotExistsException& e)
+		{
+			missing = e.getMessage();
+		}
+		LuaInterface::scriptingWarning(L, missing);
+		return nullptr;
+	}
+
 	static int getProperty(lua_State* L)
 	{
 		LuaInterface::checkArgCount(L, 2, "image.getProperty", "ss");
@@ -430,19 +446,9 @@ namespace lua_image
 		LuaInterface::checkArgCount(L, 2, "image.destroy", "ss");
 		Chapter* chapter = LuaInterface::getChapter(L, LuaInterface::toString(L, 1));
 		qstr name = LuaInterface::toString(L, 2);
-		tovanui::BaseImage* image = nullptr;
-		qstr missing;
-		try
-		{
-			image = chapter->getImage(name);
-		}
-		catch (const tovanui::_ResourceNotExistsException& e)
-		{
-			missing = e.getMessage();
-		}
+		tovanui::BaseImage* image = lookupOrWarn(L, [&] { return chapter->getImage(name); });
 		if (image == nullptr)
 		{
-			LuaInterface::scriptingWarning(L, missing);
 			return 0;
 		}
 		tovanui::Image* plain = dynamic_cast<tovanui::Image*>(image);
@@ -472,19 +478,9 @@ namespace lua_image
 		LuaInterface::checkArgCount(L, 2, "image.destroyTexture", "ss");
 		Chapter* chapter = LuaInterface::getChapter(L, LuaInterface::toString(L, 1));
 		qstr name = LuaInterface::toString(L, 2);
-		tovanui::Texture* texture = nullptr;
-		qstr missing;
-		try
-		{
-			texture = chapter->getTexture(name);
-		}
-		catch (const tovanui::_ResourceNotExistsException& e)
-		{
-			missing = e.getMessage();
-		}
+		tovanui::Texture* texture = lookupOrWarn(L, [&] { return chapter->getTexture(name); });
 		if (texture == nullptr)
 		{
-			LuaInterface::scriptingWarning(L, missing);
 			return 0;
 		}
 		qstr user = findImageUser([texture](tovanui::BaseImage* used) {
@@ -505,19 +501,9 @@ namespace lua_image
 		LuaInterface::checkArgCount(L, 2, "image.preload", "ss");
 		Chapter* chapter = LuaInterface::getChapter(L, LuaInterface::toString(L, 1));
 		qstr name = LuaInterface::toString(L, 2);
-		tovanui::BaseImage* image = nullptr;
-		qstr missing;
-		try
-		{
-			image = chapter->getImage(name);
-		}
-		catch (const tovanui::_ResourceNotExistsException& e)
-		{
-			missing = e.getMessage();
-		}
+		tovanui::BaseImage* image = lookupOrWarn(L, [&] { return chapter->getImage(name); });
 		if (image == nullptr)
 		{
-			LuaInterface::scriptingWarning(L, missing);
 			return 0;
 		}
 		tovanui::Image* plain = dynamic_cast<tovanui::Image*>(image);
