@@ -6,7 +6,9 @@
 // every measure lays the line out. Times are the thread's processor time; the cost of the
 // empty script loop is not taken off.
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fenro/Renderer.h>
@@ -53,10 +55,19 @@ static void BM_GetTextWidthAgainstRenderer(benchmark::State& state)
 	Fonts fonts;
 	const bool varied = (state.range(0) != 0);
 	const int rounds = (benchsupport::smokeRun() ? 100 : (varied ? 20000 : 200000));
-	// The varied lines differ in their last characters, as counters and names do.
-	std::string script = std::string("local n = ... local width = font.getTextWidth local line = '") + base + "' local s = 0 " +
-		(varied ? "for i = 1, n do s = s + width('body', line .. string.format('%06d', i)) end"
-				: "for i = 1, n do s = s + width('body', line .. '000000') end");
+	// The lines are made before the clock starts, on both sides: the varied ones differ in
+	// their last six characters, as counters and names do.
+	const qstr font = "body";
+	std::vector<qstr> lines;
+	char digits[8];
+	for (int i = 1; i <= (varied ? rounds : 1); ++i)
+	{
+		snprintf(digits, sizeof(digits), "%06d", i);
+		lines.push_back(qstr(base + digits));
+	}
+	luaL_dostring(fonts.L, ("lines = {} for i = 1, " + std::to_string(lines.size()) + " do lines[i] = '" + base + "' .. string.format('%06d', i) end").c_str());
+	const char* script = (varied ? "local n = ... local width, lines = font.getTextWidth, lines local s = 0 for i = 1, n do s = s + width('body', lines[i]) end"
+								 : "local n = ... local width, line = font.getTextWidth, lines[1] local s = 0 for i = 1, n do s = s + width('body', line) end");
 	double native = 0.0;
 	double scripted = 0.0;
 	for (auto _ : state)
@@ -64,16 +75,14 @@ static void BM_GetTextWidthAgainstRenderer(benchmark::State& state)
 		fenro::renderer->clearCache();
 		double start = benchsupport::threadCpuSeconds();
 		float sum = 0.0f;
-		char digits[8];
-		for (int i = 1; i <= rounds; ++i)
+		for (int i = 0; i < rounds; ++i)
 		{
-			snprintf(digits, sizeof(digits), "%06d", varied ? i : 0);
-			sum += fenro::renderer->getTextWidth("body", qstr(base + digits));
+			sum += fenro::renderer->getTextWidth(font, lines[varied ? i : 0]);
 		}
 		benchmark::DoNotOptimize(sum);
 		native += benchsupport::threadCpuSeconds() - start;
 		fenro::renderer->clearCache();
-		scripted += fonts.time(script.c_str(), rounds);
+		scripted += fonts.time(script, rounds);
 	}
 	double calls = (double)state.iterations() * rounds;
 	state.counters["renderer_ns"] = native / calls * 1e9;
