@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <fenro/Renderer.h>
+#include <fenro/fenro.h>
+#include <fenrottf/FontTtf.h>
 #include <quarn/exception.h>
+#include <tovanui/ImageBox.h>
 #include <tovanui/ImageButton.h>
 #include <tovanui/Label.h>
 #include <tovanui/ScrollArea.h>
@@ -70,7 +74,7 @@ protected:
 		int n = 0;
 		for (const char* name : itemNames)
 		{
-			this->image(qstr("items/") + name, colours[n++ % 9]);
+			this->dataset->registerImage(this->itemImage(qstr("items/") + name, colours[n++ % 9]));
 		}
 		this->image("InventoryPane/use_item_icon", tovan::Color("FFFFFF"));
 		this->image("InventoryPane/combine_item_icon", tovan::Color("00FFFF"));
@@ -101,6 +105,7 @@ protected:
 	}
 
 	void image(const qstr& name, tovan::Color colour) { this->dataset->registerImage(new uitest::FillImage(name, colour)); }
+	virtual tovanui::Image* itemImage(const qstr& name, tovan::Color colour) { return new uitest::FillImage(name, colour); }
 
 	// A pane of that size at (100, 480), attached and so laid out.
 	InventoryPane* makePane(float width, float height, const char* name = "inv")
@@ -112,11 +117,12 @@ protected:
 	}
 
 	// A bullet pane "bp" with arrows and as many bullets, 20 apart; bullet0 drawn as the
-	// current page with the other pages' look as its pushed image.
-	void makeBulletPane(int bullets)
+	// current page with the other pages' look as its pushed image. It lies under the pane in
+	// the pane's own space, as a data author places it.
+	void makeBulletPane(int bullets, tovanui::Object* parent = nullptr)
 	{
 		tovanui::Container* bp = new tovanui::Container("bp");
-		bp->setRect(0.0f, 585.0f, 300.0f, 12.0f);
+		bp->setRect(0.0f, parent != nullptr ? 110.0f : 585.0f, 300.0f, 12.0f);
 		for (int i = 0; i < bullets; ++i)
 		{
 			tovanui::ImageButton* bullet = new tovanui::ImageButton(qsprintf("bp/bullet%d", i));
@@ -126,10 +132,13 @@ protected:
 		for (const char* side : { "left", "right" })
 		{
 			tovanui::ImageButton* arrow = new tovanui::ImageButton(qstr("bp/") + side);
-			arrow->setRect(side[0] == 'l' ? -30.0f : 330.0f, 0.0f, 12.0f, 12.0f);
+			arrow->setRect(side[0] == 'l' ? -30.0f : 318.0f, 0.0f, 12.0f, 12.0f);
+			// The right arrow keeps to the bullets' right end.
+			arrow->setAnchorLeft(side[0] == 'l');
+			arrow->setAnchorRight(side[0] == 'r');
 			bp->addChild(arrow);
 		}
-		this->root->registerChild(bp);
+		(parent != nullptr ? parent : this->root)->registerChild(bp);
 		for (int i = 0; i < bullets; ++i)
 		{
 			this->dataset->template getObject<tovanui::ImageButton>(qsprintf("bp/bullet%d", i))->setImageByName("bullet_on");
@@ -930,4 +939,105 @@ TEST_F(InventoryPanePlayTest, TheSyntheticPressesRestoreTheCursorAndTheOverlayOn
 	this->probe->fail = false;
 	this->release(b);
 	this->frames(2);
+}
+
+// ---- The picture ----
+
+namespace
+{
+	// An item picture with a transparent margin, as item art has: the frames behind show.
+	class InsetImage : public uitest::FillImage
+	{
+	public:
+		InsetImage(const qstr& name, tovan::Color fill) : uitest::FillImage(name, fill) { }
+		void draw(const vekta::Rectangle& rect, tovan::Color color) override
+		{
+			float m = rect.width * 0.14f;
+			uitest::FillImage::draw(vekta::Rectangle(rect.x + m, rect.y + m, rect.width - 2 * m, rect.height - 2 * m), color);
+		}
+	};
+}
+
+class InventoryPanePicture : public PaneFixture<uitest::PictureUITest>
+{
+protected:
+	tovanui::Image* itemImage(const qstr& name, tovan::Color colour) override { return new InsetImage(name, colour); }
+};
+
+TEST_F(InventoryPanePicture, NineItemsOverTwoPages)
+{
+	fenro::renderer->registerFont(new fenrottf::FontTtf("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "pane", 22.0f, 1.0f), false);
+	this->run("function item_e_count() return 4 end");
+	std::string dir = this->folder + "/texts/en";
+	qdir::create(dir);
+	std::ofstream(dir + "/pane.txt") << "obj_b\n{\nBread\n}\nobj_d\n{\nDagger\n}\nUSE_A_WITH_B\n{\nUse %s with %s\n}\n";
+	this->dataset->loadTexts("texts/en");
+
+	tovanui::ImageBox* background = new tovanui::ImageBox("background");
+	background->setRect(0.0f, 0.0f, RootWidth, RootHeight);
+	this->root->registerChild(background);
+	background->setImageByName("0x202838");
+	background->setZOrder(-10);
+	tovanui::Label* label = new tovanui::Label("rollover");
+	label->setRect(150.0f, 420.0f, 500.0f, 36.0f);
+	label->setFont("pane");
+	label->setTextColor(tovan::Color("FFFFFF"));
+	this->root->registerChild(label);
+
+	this->pane = new InventoryPane("inv");
+	this->pane->setRect(150.0f, 460.0f, 500.0f, 100.0f);
+	this->root->registerChild(this->pane);
+	this->pane->setProperty("font", "pane");
+	this->makeBulletPane(10, this->pane);
+	this->pane->setProperty("bullet_pane", "bp");
+	this->pane->setProperty("rollover_label", "rollover");
+	this->setItems("a,a,b,c,c,c,d,e,f,g,h,i");
+	ASSERT_EQ(this->pane->getNumPages(), 2);
+	this->ui->selectItem("b");
+	this->moveTo(this->slot(3));
+	this->frames(10);
+	ASSERT_EQ(label->getText(), "Use Dagger with Bread");
+
+	std::unique_ptr<tovan::Image> shot = this->drawFrame("inventory_pane.png");
+	ASSERT_NE(shot, nullptr);
+	auto pixel = [&](float x, float y)
+	{
+		const unsigned char* p = shot->data + ((size_t)y * shot->width + (size_t)x) * 4;
+		return tovan::Color(p[0], p[1], p[2]);
+	};
+	auto near = [](tovan::Color c, const char* hex) { tovan::Color e(hex); return std::abs(c.r - e.r) + std::abs(c.g - e.g) + std::abs(c.b - e.b) < 24; };
+	// The held item in its orange frame at full colour, the hovered one in the yellow frame,
+	// the others dimmed to half over the background.
+	EXPECT_TRUE(near(pixel(255.0f, 465.0f), "FF7F00"));
+	EXPECT_TRUE(near(pixel(300.0f, 510.0f), "30A040"));
+	EXPECT_TRUE(near(pixel(455.0f, 465.0f), "FFFF00"));
+	EXPECT_TRUE(near(pixel(175.0f, 500.0f), "71343A")) << "a at half alpha";
+	// A count label's text, white dimmed with its item, in the lower right of a's slot.
+	int light = 0;
+	for (float y = 520.0f; y < 560.0f; ++y)
+	{
+		for (float x = 200.0f; x < 250.0f; ++x)
+		{
+			tovan::Color c = pixel(x, y);
+			light += (c.r > 110 && c.g > 110 && c.b > 110 ? 1 : 0);
+		}
+	}
+	EXPECT_GT(light, 20);
+	// Two bullets: the current page's in white, the other's in grey.
+	tovanui::Object* bullet0 = this->dataset->getObject("bp/bullet0");
+	Vector2 b0 = bullet0->getDerivedPoint(Vector2(6.0f, 6.0f));
+	Vector2 b1 = this->dataset->getObject("bp/bullet1")->getDerivedPoint(Vector2(6.0f, 6.0f));
+	EXPECT_TRUE(near(pixel(b0.x, b0.y), "FFFFFF"));
+	EXPECT_TRUE(near(pixel(b1.x, b1.y), "505050"));
+	EXPECT_FALSE(this->dataset->getObject("bp/bullet2")->isVisible());
+	// The rollover label's text.
+	int text = 0;
+	for (float y = 420.0f; y < 456.0f; ++y)
+	{
+		for (float x = 150.0f; x < 650.0f; ++x)
+		{
+			text += (near(pixel(x, y), "FFFFFF") ? 1 : 0);
+		}
+	}
+	EXPECT_GT(text, 100);
 }
