@@ -21,8 +21,8 @@ namespace
 	const uint32_t hutDoor = 0x0080FF, hutShelf = 0x80FF00, hutKeeper = 0xFF8000;
 	const uint32_t towerDoor = 0xFF0000, theLamp = 0xFFFF00;
 
-	// Centre of inventory bar slot i (1-based).
-	float slotX(int i) { return 150.0f + (float)(i - 1) * 90.0f + 38.0f; }
+	// Centre of the inventory pane's item i (1-based).
+	float slotX(int i) { return 150.0f + (float)(i - 1) * 76.0f + 38.0f; }
 	const float slotY = 504.0f + 48.0f;
 
 	// Warnings and errors among the log lines.

@@ -259,10 +259,20 @@ namespace demoassets
 			c.verticalGradient(0, c.height(), hex(0x3A2A1E, 0.92f), hex(0x1E140E, 0.95f));
 			c.noise(21, 0.03f);
 			c.rect(0, 0, (float)c.width(), 3, hex(0xC8A070, 0.9f));
-			for (int i = 0; i < 6; ++i)
-			{
-				c.rect(150.0f + i * 90, 10, 76, 76, hex(0x000000, 0.35f));
-			}
+			c.rect(146, 6, 548, 84, hex(0x000000, 0.35f));
+		}
+
+		void drawCombineIcon(Canvas& c, const std::string&)
+		{
+			c.ellipse(16, 16, 15, 15, hex(0x1E140E, 0.85f));
+			c.rect(14, 7, 4, 18, hex(0xFFE9A0));
+			c.rect(7, 14, 18, 4, hex(0xFFE9A0));
+		}
+
+		void drawUseIcon(Canvas& c, const std::string&)
+		{
+			c.ellipse(16, 16, 15, 15, hex(0x1E140E, 0.85f));
+			c.polygon({ { 10, 8 }, { 25, 16 }, { 10, 24 } }, hex(0xFFE9A0));
 		}
 
 		void drawLoading(Canvas& c, const std::string& font)
@@ -317,6 +327,8 @@ namespace demoassets
 			{ "data/ui/items/oil.png", 64, 64, drawOil },
 			{ "data/ui/items/oiled_wick.png", 64, 64, drawOiledWick },
 			{ "data/ui/inventory_bar.png", 800, 96, drawInventoryBar },
+			{ "data/ui/InventoryPane/combine_item_icon.png", 32, 32, drawCombineIcon },
+			{ "data/ui/InventoryPane/use_item_icon.png", 32, 32, drawUseIcon },
 			{ "data/ui/loading.png", 800, 600, drawLoading },
 			{ "data/ui/panel.png", 800, 160, drawPanel },
 			{ "data/chapters/shore/key_glint.png", 64, 64, drawKeyGlint },

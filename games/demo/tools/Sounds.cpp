@@ -93,6 +93,15 @@ namespace demoassets
 		return s;
 	}
 
+	Samples clickTick()
+	{
+		Samples s = silence(0.08f);
+		addNote(s, 0.0f, 0.08f, noteHz(19), 0.5f, 60.0f, 2);
+		addNoise(s, 3, 0.7f, [](double t) { return (float)(0.3 * std::exp(-120.0 * t)); });
+		normalize(s, 0.5f);
+		return s;
+	}
+
 	Samples doorUnlock()
 	{
 		Samples s = silence(0.7f);

@@ -13,6 +13,8 @@ namespace demoassets
 	using Samples = std::vector<float>;
 
 	Samples pickupChime();
+	// The short tick of a button or an item slot.
+	Samples clickTick();
 	Samples doorUnlock();
 	Samples combineSparkle();
 	Samples lampIgnite();

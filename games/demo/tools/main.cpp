@@ -184,6 +184,7 @@ int main(int argc, char** argv)
 
 	makeSound(output, "data/ui/audio/fx/pickup.ogg", pickupChime(), 101);
 	makeSound(output, "data/ui/audio/fx/combine.ogg", combineSparkle(), 102);
+	makeSound(output, "data/ui/audio/fx/click.ogg", clickTick(), 108);
 	makeSound(output, "data/chapters/shore/audio/ambient/waves.ogg", seaWaves(8.5f), 103);
 	makeSound(output, "data/chapters/shore/audio/music/hut_theme.ogg", hutTheme(), 104);
 	makeSound(output, "data/chapters/tower/audio/fx/unlock.ogg", doorUnlock(), 105);

@@ -34,17 +34,11 @@ end
 
 function demo.buildInterface()
 	local root = ui.root_object
-	-- The bar takes the held item: a click on it with an item in hand is not a failed use.
-	demo.bar = make("kelm.ItemReceiver", "demo_bar", root, { x = 0, y = 504, w = 800, h = 96, zorder = 500, visible = false })
+	demo.bar = make("Container", "demo_bar", root, { x = 0, y = 504, w = 800, h = 96, zorder = 500, visible = false })
 	make("ImageBox", "demo_bar_back", demo.bar, { x = 0, y = 0, w = 800, h = 96, image = "inventory_bar" })
-	demo.slots = {}
-	for i = 1, 6 do
-		local slot = make("ImageBox", "demo_slot" .. i, demo.bar,
-			{ x = 150 + (i - 1) * 90, y = 10, w = 76, h = 76, image = "0xFFFFFF00" })
-		local icon = make("ImageBox", "demo_icon" .. i, slot, { x = 6, y = 6, w = 64, h = 64, image = "null", hit_test = "disabled" })
-		object.assignEvent(slot, "Click", function() demo.onSlotClicked(i) end)
-		demo.slots[i] = { frame = slot, icon = icon }
-	end
+	-- The engine's inventory pane shows the held items; clicks select, combine and drag them.
+	demo.pane = make("kelm.InventoryPane", "demo_pane", demo.bar,
+		{ x = 150, y = 10, w = 540, h = 76, allowItemUseButton = false, font = demo.smallFont })
 
 	demo.note = label("demo_note", root, { x = 100, y = 16, w = 600, h = 40, zorder = 900, text = "",
 		horz_formatting = "center", text_color = "FFF1D6" })
@@ -99,7 +93,6 @@ function ui.OnSceneActivated(name)
 		vars.demo_scene = name
 		demo.save()
 	end
-	demo.refreshBar()
 end
 
 function ui.OnSceneChanged(name)
