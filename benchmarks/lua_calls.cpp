@@ -6,8 +6,8 @@
 //   stack restored) against luaL_loadbuffer and lua_pcall of the same text.
 // - Frame handlers: a script function called once a frame with the frame's step, as the
 //   user interface calls ui.update and a scene its OnUpdate. LuaInterface::callNamed against
-//   the bare lookup and lua_pcall; "compiled_ns" is the way it used to go, a code text made
-//   and compiled every frame.
+//   the bare lookup and lua_pcall (aim: at most 1.5); "compiled_ns" is the way it used to
+//   go, a code text made and compiled every frame.
 // The Lua-to-C figures are per call, with the cost of the empty loop taken off both. Times
 // are the thread's processor time: a busy machine does not blur it as it blurs wall time.
 

@@ -117,8 +117,9 @@ namespace LuaInterface
 	// Compiles the code and leaves the chunk on the stack, run in the named environment
 	// ("" globals, "a" the global table a, "a.b" the table b inside it); throws _LuaError.
 	void loadBuffer(lua_State* L, const qstr& code, const qstr& environment, const qstr& chunkName);
-	// Pushes the debug table and its traceback function (nil when a script took them away);
-	// returns the handler's index for lua_pcall, 0 for none.
+	// Pushes two values, the second the error handler for lua_pcall, and returns its index:
+	// the handler gives what debug.traceback gives at the moment of the error (the bare
+	// message when a script took it away).
 	int pushTraceback(lua_State* L);
 	// Runs the code with debug.traceback as the error handler; failure throws _LuaError and
 	// leaves the stack as it was.

@@ -312,6 +312,41 @@ TEST_F(LuaTest, NamedCallsFindFunctionsAsCodeDoesWithoutCompiling)
 	EXPECT_EQ(this->global("1 + 1"), "2") << "the interpreter goes on";
 }
 
+TEST_F(LuaTest, CallsIntoScriptsGiveWhatDebugTracebackGives)
+{
+	this->start();
+	LuaInterface::execute(this->L, "function deep() error('down here') end function fails() deep() end", "", "lib/t.lua");
+	// The text shown before the call's context.
+	auto shown = [](const std::string& message) { return message.substr(0, message.find("\nContext:")); };
+	auto failureOf = [this, &shown](const char* name) {
+		try
+		{
+			LuaInterface::callNamed(this->L, "", name, true, 0, 0, [] { return qstr("frame"); });
+		}
+		catch (const _LuaError& e)
+		{
+			return shown(e.getMessage());
+		}
+		return std::string("no failure");
+	};
+	// A protected call with debug.traceback itself as the handler.
+	lua_getglobal(this->L, "debug");
+	lua_getfield(this->L, -1, "traceback");
+	lua_getglobal(this->L, "fails");
+	ASSERT_NE(lua_pcall(this->L, 0, 0, -2), 0);
+	std::string direct = shown(_LuaError(lua_tostring(this->L, -1), "c", "f", 1).getMessage());
+	lua_settop(this->L, 0);
+	EXPECT_NE(direct.find("in function 'deep'"), std::string::npos) << direct;
+	EXPECT_EQ(failureOf("fails"), direct);
+	EXPECT_EQ(lua_gettop(this->L), 0);
+
+	// The handler is looked up when the error comes: a script's own, or none at all.
+	LuaInterface::execute(this->L, "debug.traceback = function(m) return 'custom: ' .. m end");
+	EXPECT_EQ(failureOf("fails"), "custom: <lib/t.lua>:1: down here");
+	LuaInterface::execute(this->L, "debug = nil");
+	EXPECT_EQ(failureOf("fails"), "<lib/t.lua>:1: down here");
+}
+
 TEST_F(LuaTest, LuaErrorMessageShape)
 {
 	const std::pair<_LuaError, std::string> cases[] = {
