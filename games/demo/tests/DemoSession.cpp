@@ -119,6 +119,14 @@ namespace demotest
 		this->frames(3);
 	}
 
+	void DemoSession::key(int code)
+	{
+		tovan::window->queueKeyEvent(tovan::KeyEventType::DOWN, code, 0);
+		this->frames(1);
+		tovan::window->queueKeyEvent(tovan::KeyEventType::UP, code, 0);
+		this->frames(2);
+	}
+
 	void DemoSession::clickRegion(uint32_t rgb)
 	{
 		std::string scene = this->activeScene();

@@ -26,6 +26,8 @@ namespace demotest
 		bool waitForScene(const std::string& fullName, int limit = 200);
 		std::string activeScene() const;
 		void click(float x, float y);
+		// Presses and releases a key (its Windows virtual-key code).
+		void key(int code);
 		// Clicks the centre of the active scene's action-map region of that colour.
 		void clickRegion(uint32_t rgb);
 		// Result of a Lua expression as text ("" when it fails).

@@ -162,8 +162,17 @@ TEST_F(DemoPlaythroughTest, PlaysFromTheMenuToTheEndAndResumes)
 		game.frames(30);
 		EXPECT_EQ(game.eval("object.exists('crossing_video')"), "true");
 		EXPECT_TRUE(game.screenshot(this->shots + "/5_crossing.png"));
+		// The other chapter loads behind the loading screen, between the halves of a fade.
+		bool loadingShown = false;
+		for (int i = 0; i < 300 && !loadingShown; ++i)
+		{
+			game.frames(1);
+			loadingShown = (game.eval("demo.loading.visible") == "true");
+		}
+		EXPECT_TRUE(loadingShown);
+		EXPECT_TRUE(game.screenshot(this->shots + "/6_loading.png"));
 		ASSERT_TRUE(game.waitForScene("tower.door", 400));
-		EXPECT_TRUE(game.screenshot(this->shots + "/6_door.png"));
+		EXPECT_TRUE(game.screenshot(this->shots + "/7_door.png"));
 
 		this->useItem(game, 1, towerDoor);
 		game.frames(5);
@@ -171,17 +180,17 @@ TEST_F(DemoPlaythroughTest, PlaysFromTheMenuToTheEndAndResumes)
 		EXPECT_EQ(game.eval("vars.items"), "oiled_wick");
 		game.clickRegion(towerDoor);
 		ASSERT_TRUE(game.waitForScene("tower.lamp"));
-		EXPECT_TRUE(game.screenshot(this->shots + "/7_lamp.png"));
+		EXPECT_TRUE(game.screenshot(this->shots + "/8_lamp.png"));
 
 		this->useItem(game, 1, theLamp);
 		game.frames(10);
 		EXPECT_EQ(game.eval("vars.lamp_lit"), "1");
-		EXPECT_TRUE(game.screenshot(this->shots + "/8_lamp_lit.png"));
+		EXPECT_TRUE(game.screenshot(this->shots + "/9_lamp_lit.png"));
 		ASSERT_TRUE(game.waitForScene("tower.ending", 200));
 		game.frames(5);
 		EXPECT_EQ(game.eval("profile.isAchievementUnlocked('keeper_of_the_light')"), "true");
 		EXPECT_EQ(game.eval("demo.notice.visible"), "true");
-		EXPECT_TRUE(game.screenshot(this->shots + "/9_ending.png"));
+		EXPECT_TRUE(game.screenshot(this->shots + "/10_ending.png"));
 
 		// Back to the menu, then into the hut again for the restart below.
 		game.clickRegion(menuNewGame);
@@ -196,12 +205,16 @@ TEST_F(DemoPlaythroughTest, PlaysFromTheMenuToTheEndAndResumes)
 		game.stop();
 	}
 	{
-		// A restart resumes in the hut with the cord.
+		// A restart resumes in the hut with the cord; Escape opens the menu, which continues.
 		stopped = log.lines().size();
 		demotest::DemoSession game(this->folder);
 		game.start();
 		ASSERT_TRUE(game.waitForScene("shore.hut"));
 		EXPECT_EQ(game.eval("vars.items"), "cord");
+		game.key(27);
+		ASSERT_TRUE(game.waitForScene("shore.title"));
+		game.clickRegion(menuContinue);
+		ASSERT_TRUE(game.waitForScene("shore.hut"));
 		std::vector<std::string> again = log.lines();
 		played.insert(played.end(), again.begin() + (long)stopped, again.end());
 		game.stop();

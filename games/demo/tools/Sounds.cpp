@@ -4,10 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include <ogg/ogg.h>
-#include <vorbis/vorbisenc.h>
-
 #include "Canvas.h"
+#include "TestClips.h"
 
 namespace demoassets
 {
@@ -70,16 +68,6 @@ namespace demoassets
 				{
 					v *= peak / most;
 				}
-			}
-		}
-
-		void flush(ogg_stream_state& stream, std::vector<unsigned char>& out, bool force)
-		{
-			ogg_page page;
-			while ((force ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) != 0)
-			{
-				out.insert(out.end(), page.header, page.header + page.header_len);
-				out.insert(out.end(), page.body, page.body + page.body_len);
 			}
 		}
 	}
@@ -216,56 +204,8 @@ namespace demoassets
 
 	std::vector<unsigned char> encodeVorbis(const Samples& samples, int serial)
 	{
-		vorbis_info info;
-		vorbis_info_init(&info);
-		vorbis_encode_init_vbr(&info, 1, soundRate, 0.3f);
-		vorbis_comment comment;
-		vorbis_comment_init(&comment);
-		vorbis_dsp_state dsp;
-		vorbis_analysis_init(&dsp, &info);
-		vorbis_block block;
-		vorbis_block_init(&dsp, &block);
-		ogg_stream_state stream;
-		ogg_stream_init(&stream, serial);
-		std::vector<unsigned char> out;
-		ogg_packet header, commentPacket, codePacket;
-		vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codePacket);
-		ogg_stream_packetin(&stream, &header);
-		ogg_stream_packetin(&stream, &commentPacket);
-		ogg_stream_packetin(&stream, &codePacket);
-		flush(stream, out, true);
-		const size_t step = 1024;
-		for (size_t done = 0;; done += step)
-		{
-			size_t count = (done < samples.size() ? std::min(step, samples.size() - done) : 0);
-			if (count > 0)
-			{
-				float** buffer = vorbis_analysis_buffer(&dsp, (int)count);
-				std::copy(samples.begin() + (long)done, samples.begin() + (long)(done + count), buffer[0]);
-			}
-			vorbis_analysis_wrote(&dsp, (int)count);
-			while (vorbis_analysis_blockout(&dsp, &block) == 1)
-			{
-				vorbis_analysis(&block, nullptr);
-				vorbis_bitrate_addblock(&block);
-				ogg_packet packet;
-				while (vorbis_bitrate_flushpacket(&dsp, &packet))
-				{
-					ogg_stream_packetin(&stream, &packet);
-					flush(stream, out, false);
-				}
-			}
-			if (count == 0)
-			{
-				break;
-			}
-		}
-		flush(stream, out, true);
-		ogg_stream_clear(&stream);
-		vorbis_block_clear(&block);
-		vorbis_dsp_clear(&dsp);
-		vorbis_comment_clear(&comment);
-		vorbis_info_clear(&info);
-		return out;
+		auto sound = [&samples](int n) { return (n >= 0 && (size_t)n < samples.size() ? samples[(size_t)n] : 0.0f); };
+		// A little more than the samples, so that rounding the length never cuts the last one.
+		return theoraplayback_test::makeAudioOnly((float)(samples.size() + 1) / soundRate, sound, serial);
 	}
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The demo's sounds, synthesised: mono samples at one rate, encoded as Ogg Vorbis with
-// libvorbisenc under a fixed stream serial, so two builds write the same bytes.
+// libvorbisenc by the project's clip writer under a fixed stream serial, so two builds write
+// the same bytes.
 
 #include <string>
 #include <vector>

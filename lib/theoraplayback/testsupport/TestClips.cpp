@@ -348,10 +348,10 @@ namespace theoraplayback_test
 		return out;
 	}
 
-	std::vector<unsigned char> makeAudioOnly(float seconds)
+	std::vector<unsigned char> makeAudioOnly(float seconds, std::function<float(int)> sound, int serial)
 	{
 		std::vector<unsigned char> out;
-		VorbisWriter vorbis(0x5e2);
+		VorbisWriter vorbis(serial, std::move(sound));
 		vorbis.writeFirstHeader(out);
 		vorbis.writeOtherHeaders(out);
 		vorbis.writeSeconds(out, seconds);

@@ -68,8 +68,9 @@ namespace theoraplayback_test
 	void paintMoving(int frame, Picture& picture);
 
 	std::vector<unsigned char> makeClip(const ClipOptions& options);
-	// An Ogg file with only a Vorbis stream (a sine of the given length).
-	std::vector<unsigned char> makeAudioOnly(float seconds);
+	// An Ogg file with only a Vorbis stream of the given length: the sound (mono, 22050 Hz,
+	// -1..1) or a sine, under the stream serial.
+	std::vector<unsigned char> makeAudioOnly(float seconds, std::function<float(int sample)> sound = nullptr, int serial = 0x5e2);
 
 	bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 	// A copy of the data as a new[] block, for memory sources.

@@ -60,18 +60,24 @@ function demo.buildInterface()
 		demo.replies[i] = { row = row, text = text }
 	end
 
-	demo.loading = make("ImageBox", "demo_loading", root, { x = 0, y = 0, w = 800, h = 600, zorder = 20000, image = "loading", visible = false })
+	demo.loading = make("ImageBox", "demo_loading", root, { x = 0, y = 0, w = 800, h = 600, zorder = 20000, image = "loading", visible = false, hit_test = "disabled_recursive" })
 	demo.noteLeft = 0
 	demo.noticeLeft = 0
 end
 
 -- Loading screens: the picture covers the switch between chapters.
+-- It stays a moment after the load, so that a fast load does not merely flicker.
 function ui.OnBeginLoading(name)
-	if demo.loading ~= nil and name ~= "ui" then demo.loading.visible = true end
+	if demo.loading ~= nil and name ~= "ui" then
+		demo.loading.visible = true
+		demo.loadingLeft = nil
+	end
 end
 
 function ui.OnFinishLoading(name)
-	if demo.loading ~= nil then demo.loading.visible = false end
+	if demo.loading ~= nil and demo.loading.visible then
+		demo.loadingLeft = 0.6
+	end
 end
 
 function ui.OnUpdateLoading(progress)
@@ -108,6 +114,13 @@ end
 
 function ui.update(dt)
 	demo.update(dt)
+	if demo.loadingLeft ~= nil then
+		demo.loadingLeft = demo.loadingLeft - dt
+		if demo.loadingLeft <= 0 then
+			demo.loadingLeft = nil
+			demo.loading.visible = false
+		end
+	end
 	if demo.noteLeft > 0 then
 		demo.noteLeft = demo.noteLeft - dt
 		if demo.noteLeft <= 0 then demo.note.text = "" end
