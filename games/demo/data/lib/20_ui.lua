@@ -92,6 +92,10 @@ function ui.OnSceneChanging(target, previous)
 end
 
 function ui.OnSceneActivated(name)
+	-- Delayed calls belong to the scene that made them.
+	if demo.activeScene ~= name and demo.dropDelayedCalls ~= nil then
+		demo.dropDelayedCalls()
+	end
 	demo.activeScene = name
 	local playing = demo.playScenes[name] == true
 	if demo.bar ~= nil then demo.bar.visible = playing end
