@@ -12,15 +12,20 @@
 #include <theoraplayback/VideoClip.h>
 #include <tovan/Texture.h>
 #include <tovan/SystemInfo.h>
+#include <tovanui/Container.h>
 #include <tovanui/Dataset.h>
+#include <tovanui/ImageBox.h>
+#include <tovanui/Label.h>
 #include <tovanui/MemberCallbackEvent.h>
 #include <tovanui/ScrollArea.h>
+#include <tovanui/ScrollBarH.h>
 #include <tovanui/TextImageButton.h>
 #include <tovanui/Texture.h>
 
 #include "Session.h"
 #include "SessionCollect.h"
 #include "objects/KelmVideoObject.h"
+#include "ui/CodeObjects.h"
 #include "ui/UI.h"
 
 namespace
@@ -79,6 +84,63 @@ void DebugTab::setupButton(tovanui::TextImageButton* button, tovanui::Object* pa
 	button->setFont("debug");
 	button->setHorzFormatting(fenro::Horizontal::CENTER);
 	parent->addChild(button);
+}
+
+tovanui::Container* DebugTab::createRoot(const qstr& part, tovanui::Object* windowRoot)
+{
+	tovanui::Container* root = UIObjects::create<tovanui::Container>(windowRoot->getDataset(), "debugui_" + part + "_root", 0.0f, 50.0f,
+		windowRoot->getWidth(), windowRoot->getHeight() - 50.0f);
+	windowRoot->addChild(root);
+	return root;
+}
+
+tovanui::Object* DebugTab::createSideScroll(tovanui::Object* root, float height)
+{
+	// The Texture and Scene tabs share these names: only one tab's content exists at a time.
+	tovanui::Dataset* dataset = root->getDataset();
+	tovanui::ScrollArea* area = UIObjects::create<tovanui::ScrollArea>(dataset, "debugui_texture_scrollarea", 0.0f, 0.0f, 800.0f, height);
+	area->setProperty("allow_drag", "1");
+	root->addChild(area);
+	tovanui::ScrollBarH* bar = UIObjects::create<tovanui::ScrollBarH>(dataset, "debugui_texture_scrollbar", 2.0f, height, root->getWidth() - 4.0f, 5.0f);
+	bar->setProperty("use_fading", "0");
+	root->addChild(bar);
+	return area;
+}
+
+tovanui::Label* DebugTab::createLabel(const qstr& name, float x, float y, float width, float height, tovanui::Object* parent, const qstr& text)
+{
+	tovanui::Label* label = UIObjects::create<tovanui::Label>(parent->getDataset(), name, x, y, width, height);
+	label->setFont("debug");
+	label->setEffect(tovanui::LabelBase::EFFECT_BORDER);
+	parent->addChild(label);
+	if (!text.empty())
+	{
+		label->setText(text);
+	}
+	return label;
+}
+
+panelkit::ListBox* DebugTab::createListBox(const qstr& part, float x, float y, float width, float height, const qstr& font, tovanui::Object* parent)
+{
+	tovanui::Dataset* dataset = parent->getDataset();
+	tovanui::ImageBox* background = UIObjects::create<tovanui::ImageBox>(dataset, "debugui_" + part + "_bg", x, y, width, height);
+	background->setImageByName("0x0000007F");
+	UIObjects::anchorAllSides(background);
+	parent->addChild(background);
+	panelkit::ListBox* list = UIObjects::create<panelkit::ListBox>(dataset, "debugui_" + part + "_listbox", 0.0f, 0.0f, width, height);
+	list->setFontName(font);
+	background->addChild(list);
+	return list;
+}
+
+tovanui::TextImageButton* DebugTab::createDebugButton(const qstr& name, float x, float y, float width, float height, const qstr& text,
+	tovanui::Object* parent)
+{
+	tovanui::TextImageButton* button = new tovanui::TextImageButton(name);
+	button->setRect(x, y, width, height);
+	DebugTab::setupButton(button, parent);
+	button->setText(text);
+	return button;
 }
 
 void DebugTab::activate()

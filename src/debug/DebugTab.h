@@ -12,7 +12,9 @@
 
 namespace tovanui
 {
+	class Container;
 	class EventArgs;
+	class Label;
 	class Object;
 	class TextImageButton;
 }
@@ -99,6 +101,22 @@ public:
 	static int64_t soundBytes(mirl::Sound* sound);
 	// A manual player playing a streamed sound; -1 otherwise.
 	static int64_t streamedPlayerBytes(mirl::Player* player);
+
+	// Content builders; every object is registered in the parent's dataset before it is attached.
+	// The content root "debugui_<part>_root" below the tab row, over the rest of the window.
+	static tovanui::Container* createRoot(const qstr& part, tovanui::Object* windowRoot);
+	// Narrow screens scroll the content sideways: a scroll area 800 wide and a thin bar at
+	// the bottom of the root; the area is returned as the new content parent.
+	static tovanui::Object* createSideScroll(tovanui::Object* root, float height);
+	// A label in the debug font with a border, and its text.
+	static tovanui::Label* createLabel(const qstr& name, float x, float y, float width, float height, tovanui::Object* parent,
+		const qstr& text = qstr());
+	// A list box "debugui_<part>_listbox" filling a dark background "debugui_<part>_bg".
+	static panelkit::ListBox* createListBox(const qstr& part, float x, float y, float width, float height, const qstr& font,
+		tovanui::Object* parent);
+	// A button with the debug look and its caption.
+	static tovanui::TextImageButton* createDebugButton(const qstr& name, float x, float y, float width, float height, const qstr& text,
+		tovanui::Object* parent);
 
 protected:
 	qstr name;

@@ -28,16 +28,6 @@ namespace
 	// A no-break space between number and unit keeps them on one line when wrapped.
 	const char* nbsp = "\xC2\xA0";
 
-	tovanui::Label* makeTitle(tovanui::Dataset* dataset, const qstr& name, float width, const qstr& text, tovanui::Object* parent)
-	{
-		tovanui::Label* label = UIObjects::create<tovanui::Label>(dataset, name, 0.0f, 0.0f, width, 30.0f);
-		label->setFont("debug");
-		label->setEffect(tovanui::LabelBase::EFFECT_BORDER);
-		label->setText(text);
-		parent->addChild(label);
-		return label;
-	}
-
 	// Follows one switch: red text over a yellow image while on, the debug look while off.
 	void showSwitch(tovanui::TextImageButton* button, bool on, const char* onText, const char* offText)
 	{
@@ -77,8 +67,7 @@ tovanui::Object* DebugTab_Dashboard::createContent(tovanui::Object* windowRoot)
 	tovanui::Dataset* dataset = windowRoot->getDataset();
 	float rw = windowRoot->getWidth();
 	float rh = windowRoot->getHeight();
-	tovanui::Container* root = UIObjects::create<tovanui::Container>(dataset, "debugui_dashboard_root", 0.0f, 50.0f, rw, rh - 50.0f);
-	windowRoot->addChild(root);
+	tovanui::Container* root = DebugTab::createRoot("dashboard", windowRoot);
 	float cw = rw / 2.0f;
 	float ch = (rh - 50.0f) / 2.0f;
 	float pw = cw - 7.0f;
@@ -92,29 +81,19 @@ tovanui::Object* DebugTab_Dashboard::createContent(tovanui::Object* windowRoot)
 		root->addChild(panels[i]);
 	}
 
-	tovanui::Label* state = makeTitle(dataset, "debugui_dashboard_state_label", pw, "State:", panels[0]);
-	this->lockButton = new tovanui::TextImageButton(state->getName() + "_lock");
-	this->lockButton->setRect(5.0f, 35.0f, pw / 2.0f - 7.0f, 40.0f);
-	DebugTab::setupButton(this->lockButton, panels[0]);
-	this->lockButton->setText("Scene Unlocked");
+	tovanui::Label* state = DebugTab::createLabel("debugui_dashboard_state_label", 0.0f, 0.0f, pw, 30.0f, panels[0], "State:");
+	this->lockButton = DebugTab::createDebugButton(state->getName() + "_lock", 5.0f, 35.0f, pw / 2.0f - 7.0f, 40.0f, "Scene Unlocked", panels[0]);
 	this->lockButton->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<DebugTab_Dashboard>(this, &DebugTab_Dashboard::onLockClick));
-	this->pauseButton = new tovanui::TextImageButton(state->getName() + "_pause");
-	this->pauseButton->setRect(pw / 2.0f + 3.0f, 35.0f, pw / 2.0f - 7.0f, 40.0f);
-	DebugTab::setupButton(this->pauseButton, panels[0]);
-	this->pauseButton->setText("Game Unpaused");
+	this->pauseButton = DebugTab::createDebugButton(state->getName() + "_pause", pw / 2.0f + 3.0f, 35.0f, pw / 2.0f - 7.0f, 40.0f, "Game Unpaused",
+		panels[0]);
 	this->pauseButton->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<DebugTab_Dashboard>(this, &DebugTab_Dashboard::onPauseClick));
-	tovanui::TextImageButton* memory = new tovanui::TextImageButton(state->getName() + "_memory");
-	memory->setRect(5.0f, 80.0f, pw - 9.0f, 40.0f);
-	DebugTab::setupButton(memory, panels[0]);
-	memory->setText("Induce memory warning");
+	tovanui::TextImageButton* memory = DebugTab::createDebugButton(state->getName() + "_memory", 5.0f, 80.0f, pw - 9.0f, 40.0f, "Induce memory warning",
+		panels[0]);
 	memory->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<DebugTab>(this, &DebugTab::induceMemoryWarning));
 
-	makeTitle(dataset, "debugui_dashboard_memory_title_label", pw, "Memory usage:", panels[1]);
-	this->memoryLabel = UIObjects::create<tovanui::Label>(dataset, "debugui_dashboard_memory_label", 0.0f, ph - 60.0f, pw, 60.0f);
-	this->memoryLabel->setFont("debug");
+	DebugTab::createLabel("debugui_dashboard_memory_title_label", 0.0f, 0.0f, pw, 30.0f, panels[1], "Memory usage:");
+	this->memoryLabel = DebugTab::createLabel("debugui_dashboard_memory_label", 0.0f, ph - 60.0f, pw, 60.0f, panels[1]);
 	this->memoryLabel->setHorzFormatting(fenro::Horizontal::CENTER_WRAPPED);
-	this->memoryLabel->setEffect(tovanui::LabelBase::EFFECT_BORDER);
-	panels[1]->addChild(this->memoryLabel);
 	// Created empty, then sized: the centre point lands in the middle of the rectangle and
 	// the graph's points are given relative to it.
 	this->graphBackground = UIObjects::create<LineObject>(dataset, "debugui_dashboard_graph_bg", 0.0f, 30.0f, 0.0f, 0.0f);
@@ -126,8 +105,8 @@ tovanui::Object* DebugTab_Dashboard::createContent(tovanui::Object* windowRoot)
 	this->graph->setSize(pw, ph - 90.0f);
 	panels[1]->addChild(this->graph);
 
-	makeTitle(dataset, "debugui_dashboard_stats_label", pw, "Stats:", panels[2]);
-	makeTitle(dataset, "debugui_dashboard_todo_label", pw, "TODO:", panels[3]);
+	DebugTab::createLabel("debugui_dashboard_stats_label", 0.0f, 0.0f, pw, 30.0f, panels[2], "Stats:");
+	DebugTab::createLabel("debugui_dashboard_todo_label", 0.0f, 0.0f, pw, 30.0f, panels[3], "TODO:");
 
 	this->content = root;
 	this->updateStateButtons();

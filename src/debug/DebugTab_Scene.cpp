@@ -45,37 +45,9 @@ namespace
 	tovanui::TextImageButton* makeButton(const qstr& name, float x, float y, float width, float height, const qstr& text,
 		tovanui::Object* parent, DebugTab_Scene* tab, SceneEvent::Function handler)
 	{
-		tovanui::TextImageButton* button = new tovanui::TextImageButton(name);
-		button->setRect(x, y, width, height);
-		DebugTab::setupButton(button, parent);
-		button->setText(text);
+		tovanui::TextImageButton* button = DebugTab::createDebugButton(name, x, y, width, height, text, parent);
 		button->registerEvent(tovanui::Event::Click, new SceneEvent(tab, handler));
 		return button;
-	}
-
-	tovanui::Label* makeLabel(tovanui::Dataset* dataset, const qstr& name, float x, float y, float width, float height, tovanui::Object* parent)
-	{
-		tovanui::Label* label = UIObjects::create<tovanui::Label>(dataset, name, x, y, width, height);
-		label->setFont("debug");
-		label->setEffect(tovanui::LabelBase::EFFECT_BORDER);
-		parent->addChild(label);
-		return label;
-	}
-
-	// A list box in its dark background, filling it.
-	panelkit::ListBox* makeList(tovanui::Dataset* dataset, const qstr& prefix, float x, float y, float width, float height, const qstr& font,
-		tovanui::Object* parent)
-	{
-		tovanui::ImageBox* background = UIObjects::create<tovanui::ImageBox>(dataset, "debugui_" + prefix + "_bg", x, y, width, height);
-		background->setImageByName("0x0000007F");
-		UIObjects::anchorAllSides(background);
-		parent->addChild(background);
-		panelkit::ListBox* list = new panelkit::ListBox("debugui_" + prefix + "_listbox");
-		list->setRect(0.0f, 0.0f, width, height);
-		list->setFontName(font);
-		dataset->registerObjects(list);
-		background->addChild(list);
-		return list;
 	}
 
 	// A value that qstr::isNumber accepts, read as "%d" does: "2.5" is 2, what does not scan is 0.
@@ -174,23 +146,15 @@ tovanui::Object* DebugTab_Scene::createContent(tovanui::Object* windowRoot)
 	bool mobile = (UI::instance->getUIIdiom() == 2);
 	float pw = windowRoot->getWidth();
 	float ph = windowRoot->getHeight();
-	tovanui::Container* root = UIObjects::create<tovanui::Container>(dataset, "debugui_scene_root", 0.0f, 50.0f, pw, ph - 50.0f);
-	windowRoot->addChild(root);
+	tovanui::Container* root = DebugTab::createRoot("scene", windowRoot);
 	float wc = pw;
 	float hc = ph - 50.0f;
 	tovanui::Object* parent = root;
 	if (pw < 800.0f)
 	{
-		// Narrow screens scroll the content sideways.
 		wc = 800.0f;
 		hc = ph - 57.0f;
-		tovanui::ScrollArea* area = UIObjects::create<tovanui::ScrollArea>(dataset, "debugui_texture_scrollarea", 0.0f, 0.0f, 800.0f, hc);
-		area->setProperty("allow_drag", "1");
-		root->addChild(area);
-		tovanui::ScrollBarH* bar = UIObjects::create<tovanui::ScrollBarH>(dataset, "debugui_texture_scrollbar", 2.0f, hc, pw - 4.0f, 5.0f);
-		bar->setProperty("use_fading", "0");
-		root->addChild(bar);
-		parent = area;
+		parent = DebugTab::createSideScroll(root, hc);
 	}
 	float l = (mobile ? 0.66f : 0.75f) * hc - 45.0f;
 	float g = (mobile ? 2.0f : 4.0f);
@@ -200,7 +164,7 @@ tovanui::Object* DebugTab_Scene::createContent(tovanui::Object* windowRoot)
 	qstr font = (mobile ? "debug:0.8" : "debug");
 
 	makeButton("debugui_scene_vars_label", 5.0f, 5.0f, wc / 3.0f - 5.0f, 30.0f, "Scene Variables:", parent, this, &DebugTab_Scene::onVariablesLabelClick);
-	this->variablesListBox = makeList(dataset, "vars", 5.0f, 40.0f, wc / 3.0f - 5.0f, l, font, parent);
+	this->variablesListBox = DebugTab::createListBox("vars", 5.0f, 40.0f, wc / 3.0f - 5.0f, l, font, parent);
 	this->variablesListBox->registerEvent("Select", new SceneEvent(this, &DebugTab_Scene::onVariableSelected));
 	this->variablesListBox->registerEvent("DoubleClick", new SceneEvent(this, &DebugTab_Scene::onToggleClick));
 
@@ -214,7 +178,7 @@ tovanui::Object* DebugTab_Scene::createContent(tovanui::Object* windowRoot)
 	panelArea->setProperty("allow_drag", "1");
 	panel->addChild(panelArea);
 	panel->addChild(UIObjects::create<tovanui::ScrollBarV>(dataset, "debugui_scene_info_scrollbar", iw - 5.0f, 0.0f, 5.0f, ih));
-	tovanui::Label* text = makeLabel(dataset, "debugui_scene_text", 40.0f, 0.0f, iw - 40.0f, ih, panelArea);
+	tovanui::Label* text = DebugTab::createLabel("debugui_scene_text", 40.0f, 0.0f, iw - 40.0f, ih, panelArea);
 	text->setHorzFormatting(fenro::Horizontal::LEFT_WRAPPED);
 	text->setVertFormatting(fenro::Vertical::TOP);
 	makeButton("debugui_scene_inc", 0.0f, 0.0f, 40.0f - g, bh - g, "+", panel, this, &DebugTab_Scene::onIncreaseClick);
@@ -226,14 +190,14 @@ tovanui::Object* DebugTab_Scene::createContent(tovanui::Object* windowRoot)
 	panel->addChild(picture);
 
 	makeButton("debugui_scene_items_label", wc / 3.0f + 5.0f, 5.0f, wc / 3.0f - 5.0f, 30.0f, "Scene Items:", parent, this, &DebugTab_Scene::onItemsLabelClick);
-	this->itemsListBox = makeList(dataset, "items", wc / 3.0f + 5.0f, 40.0f, wc / 3.0f - 5.0f, l, font, parent);
+	this->itemsListBox = DebugTab::createListBox("items", wc / 3.0f + 5.0f, 40.0f, wc / 3.0f - 5.0f, l, font, parent);
 	this->itemsListBox->registerEvent("Select", new SceneEvent(this, &DebugTab_Scene::onItemSelected));
 	this->itemsListBox->registerEvent("DoubleClick", new SceneEvent(this, &DebugTab_Scene::onToggleClick));
 
-	this->statsLabel = makeLabel(dataset, "debugui_scene_stats", 2.0f * wc / 3.0f + 5.0f, 0.0f, wc / 3.0f - 13.0f, hc, parent);
+	this->statsLabel = DebugTab::createLabel("debugui_scene_stats", 2.0f * wc / 3.0f + 5.0f, 0.0f, wc / 3.0f - 13.0f, hc, parent);
 	this->statsLabel->setVertFormatting(fenro::Vertical::TOP);
 	this->statsLabel->setHorzFormatting(fenro::Horizontal::RIGHT_WRAPPED);
-	tovanui::Label* caption = makeLabel(dataset, "debugui_scene_stats_label", 0.0f, -35.0f, wc / 3.0f - 13.0f, 30.0f, this->statsLabel);
+	tovanui::Label* caption = DebugTab::createLabel("debugui_scene_stats_label", 0.0f, -35.0f, wc / 3.0f - 13.0f, 30.0f, this->statsLabel);
 	caption->setTextColor(tovan::Color("0x00FFFF"));
 	caption->setText("Stats:");
 

@@ -134,7 +134,6 @@ int DebugTab_Scene::slotOfButton(tovanui::EventArgs* args)
 
 void DebugTab_Scene::createSlots(tovanui::Object* parent, float contentWidth)
 {
-	tovanui::Dataset* dataset = parent->getDataset();
 	float x0 = 2.0f * contentWidth / 3.0f + 5.0f;
 	float sw = contentWidth / 3.0f - 13.0f;
 	float bw = contentWidth / 7.0f - 10.0f;
@@ -143,20 +142,10 @@ void DebugTab_Scene::createSlots(tovanui::Object* parent, float contentWidth)
 	for (int slot = 1; slot <= this->slotCount; ++slot)
 	{
 		qstr nn = twoDigits(slot);
-		tovanui::Label* label = UIObjects::create<tovanui::Label>(dataset, "debugui_slot_" + nn, x0, y, sw, 48.0f);
-		label->setFont("debug");
-		label->setEffect(tovanui::LabelBase::EFFECT_BORDER);
-		label->setText(qsprintf("Slot %d\n[c:7F7F7F][x:0.8]empty[/x][/c]", slot));
-		parent->addChild(label);
-		tovanui::TextImageButton* save = new tovanui::TextImageButton("debugui_slot_save_" + nn);
-		save->setRect(x0, y + 48.0f, bw, 30.0f);
-		DebugTab::setupButton(save, parent);
-		save->setText("Save");
+		DebugTab::createLabel("debugui_slot_" + nn, x0, y, sw, 48.0f, parent, qsprintf("Slot %d\n[c:7F7F7F][x:0.8]empty[/x][/c]", slot));
+		tovanui::TextImageButton* save = DebugTab::createDebugButton("debugui_slot_save_" + nn, x0, y + 48.0f, bw, 30.0f, "Save", parent);
 		save->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<DebugTab_Scene>(this, &DebugTab_Scene::onSlotSaveClick));
-		tovanui::TextImageButton* load = new tovanui::TextImageButton("debugui_slot_load_" + nn);
-		load->setRect(x0 + sw - bw, y + 48.0f, bw, 30.0f);
-		DebugTab::setupButton(load, parent);
-		load->setText("Load");
+		tovanui::TextImageButton* load = DebugTab::createDebugButton("debugui_slot_load_" + nn, x0 + sw - bw, y + 48.0f, bw, 30.0f, "Load", parent);
 		load->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<DebugTab_Scene>(this, &DebugTab_Scene::onSlotLoadClick));
 		y += 78.0f;
 		if (y + 75.0f > limit)

@@ -80,6 +80,8 @@ namespace tovanvideo
 		mirl::Sound* getSound() const { return this->sound; }
 		tovanui::Image* getCurrentImage() const { return this->currentImage; }
 		tovanui::Texture* getCurrentTexture() const { return this->currentTexture; }
+		// The frame textures written in turn.
+		const qarray<tovanui::Texture*>& getTextures() const { return this->textures; }
 		const qstr& getVideoName() const { return this->videoName; }
 		int getPrevFrameNumber() const { return this->prevFrameNumber; }
 
