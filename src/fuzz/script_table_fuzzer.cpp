@@ -50,6 +50,12 @@ namespace
 		"object.scaleX", "object.scaleY", "object.scale", "object.rotate", "object.fade", "object.isAnimated", "object.triggerEvent",
 		"object.assignEvent", "object.children", "object.childrenObjects", "object.childrenAnimators", "object.isAncestor",
 		"object.getChildUnderPoint", "object.getFocusedObject", "object.setFocus", "object.___index", "object.___serialize",
+		// The sound table and the video and particle methods.
+		"sound.getDuration", "sound.play", "sound.stop", "sound.isPlaying", "sound.exists", "sound.setMasterVolume",
+		"sound.getMasterVolume", "sound.setCategoryVolume", "sound.getCategoryVolume", "sound.isEnabled", "sound.suspend",
+		"sound.resume", "sound.isSuspended", "sound.addBackgroundSound", "sound.removeBackgroundSound", "sound.getBackgroundSounds",
+		"object.VideoObject.play", "object.VideoObject.pause", "object.VideoObject.stop", "object.Particle.reset",
+		"object.ParticleSystem.reset",
 	};
 
 	// Lua expressions; the live objects are made again before every input.
@@ -61,6 +67,8 @@ namespace
 		"{ x = 1, w = 5, h = 5, alpha = 3 }", "{ custom_func = 'wave', periods = -1 }", "{ bogus = 1 }", "{ image = {} }",
 		"'MoverX'", "'ImageBox'", "'EditBox'", "'Container'", "'Click'", "'FocusLost'", "true", "'x'", "'w'", "'visible'",
 		"'derived_center_x'", "'derived_x'", "'parent'", "'color'", "'0xzz'", "'note(%s)'", "'box__retain'", "'kelm_x'",
+		// Sounds: names with and without a chapter, categories, a name that would be code.
+		"'click'", "'intro.click'", "'master'", "'fx'", "'x\") note(\"'",
 	};
 
 	const size_t functionCount = sizeof(functions) / sizeof(functions[0]);

@@ -113,34 +113,35 @@ void LoopSound::Entry::setLoopDelay(float d)
 
 void LoopSound::Entry::start(float fadeTime, float gain)
 {
-	if (!this->player->isPlaying())
-	{
-		bool direct = this->player->isPaused();
-		bool queue = false;
-		{
-			qmutex::ScopeLock lock(&mirl::manager->getMutex());
-			direct = direct || this->player->getSound()->getCategory()->getBufferMode() == mirl::STREAMED;
-			if (direct)
-			{
-				// Cheap: nothing to decode.
-				this->player->_play(0.0f, this->loopDelay == 0.0f);
-			}
-			else
-			{
-				queue = true;
-			}
-		}
-		// The start-queue lock is taken only once the audio lock is free again.
-		if (queue)
-		{
-			LoopSound::queueStart(this);
-		}
-	}
+	const bool playing = this->player->isPlaying();
 	this->setTarget(gain, rateOf(fadeTime));
 	this->endState = 0;
+	// Before the start thread can hold the audio lock for the start.
 	if (fadeTime <= 0.0f)
 	{
 		this->player->setGain(this->targetGain);
+	}
+	if (playing)
+	{
+		return;
+	}
+	bool queue = false;
+	{
+		qmutex::ScopeLock lock(&mirl::manager->getMutex());
+		if (this->player->isPaused() || this->player->getSound()->getCategory()->getBufferMode() == mirl::STREAMED)
+		{
+			// Cheap: nothing to decode.
+			this->player->_play(0.0f, this->loopDelay == 0.0f);
+		}
+		else
+		{
+			queue = true;
+		}
+	}
+	// The start-queue lock is taken only once the audio lock is free again.
+	if (queue)
+	{
+		LoopSound::queueStart(this);
 	}
 }
 
@@ -583,6 +584,14 @@ void LoopSound::startThreadMain(quarn::Thread*)
 				return;
 			}
 			entry = LoopSound::startQueue[0];
+		}
+		// The decoding is done first, under the buffer's own lock, so that the audio lock (which
+		// the main thread and the mixer wait on) is held only for the start itself.
+		mirl::Buffer* buffer = entry->player->getBuffer();
+		const int mode = buffer->getMode();
+		if (mode == mirl::LAZY || mode == mirl::MANAGED || mode == mirl::DISPOSABLE)
+		{
+			buffer->prepare();
 		}
 		{
 			qmutex::ScopeLock lock(&mirl::manager->getMutex());
