@@ -1041,3 +1041,105 @@ TEST_F(InventoryPanePicture, NineItemsOverTwoPages)
 	}
 	EXPECT_GT(text, 100);
 }
+
+namespace
+{
+	tovanui::Object*& zoomedSceneRoot()
+	{
+		static tovanui::Object* root = nullptr;
+		return root;
+	}
+
+	tovanui::Object* testSceneRoot()
+	{
+		return zoomedSceneRoot();
+	}
+}
+
+TEST_F(InventoryPanePlayTest, ALongDragBackOntoTheItemPutsItDownOnTouchOnly)
+{
+	const struct { const char* idiom; const char* held; } cases[] = { { "pc", "b" }, { "mobile", "" }, { "tablet", "" } };
+	for (const auto& c : cases)
+	{
+		this->setIdiom(c.idiom);
+		Vector2 b = this->slot(1);
+		this->startDrag(b);
+		ASSERT_EQ(this->selected(), "b") << c.idiom;
+		this->moveTo(b - Vector2(0.0f, 120.0f));
+		this->frames(2);
+		this->moveTo(b);
+		this->frames(2);
+		this->release(b);
+		this->frames(2);
+		EXPECT_EQ(this->selected(), c.held) << c.idiom;
+		EXPECT_EQ(this->journal(), "") << c.idiom;
+		this->ui->selectItem("");
+	}
+}
+
+TEST_F(InventoryPanePlayTest, OnTouchTheArrowsHideAndTheBulletsIgnoreClicks)
+{
+	this->setIdiom("mobile");
+	this->makeBulletPane(3);
+	this->pane->setProperty("bullet_pane", "bp");
+	this->frame();
+	EXPECT_FALSE(this->dataset->getObject("bp/left")->isVisible());
+	EXPECT_FALSE(this->dataset->getObject("bp/right")->isVisible());
+	tovanui::Object* bullet = this->dataset->getObject("bp/bullet2");
+	EXPECT_TRUE(bullet->isVisible());
+	this->click(this->moveToCentre(bullet));
+	this->frames(60);
+	EXPECT_EQ(this->pane->getCurrentPage(), 0);
+}
+
+TEST_F(InventoryPanePlayTest, OnTouchADraggedItemPansAZoomedSceneNearTheBorders)
+{
+	this->setIdiom("mobile");
+	tovanui::Container* scene = new tovanui::Container("scene");
+	scene->setRect(-400.0f, -225.0f, 800.0f, 450.0f);
+	scene->setScale(Vector2(2.0f, 2.0f));
+	this->viewport->registerChild(scene);
+	zoomedSceneRoot() = scene;
+	tovanui::Object* (*saved)() = SceneZoomController::getActiveSceneRoot;
+	SceneZoomController::getActiveSceneRoot = &testSceneRoot;
+	this->run("chapter = { scene = { __maxZoomScale = 2 } }");
+
+	this->startDrag(this->slot(1));
+	ASSERT_EQ(this->selected(), "b");
+	// Near the border before the item has been inside: no panning.
+	this->moveTo(Vector2(20.0f, 225.0f));
+	this->frame();
+	EXPECT_EQ(scene->getPosition(), Vector2(-400.0f, -225.0f));
+	EXPECT_EQ(this->pane->getProperty("dragAndDropPanningEnabled"), "0");
+	// Inside, then back within 10 % of the left border: the scene moves right by the
+	// viewport's width x dt x the depth into the zone / 0.1 each frame.
+	this->moveTo(Vector2(400.0f, 225.0f));
+	this->frame();
+	EXPECT_EQ(this->pane->getProperty("dragAndDropPanningEnabled"), "1");
+	this->moveTo(Vector2(20.0f, 225.0f));
+	this->frame();
+	EXPECT_NEAR(scene->getX(), -400.0f + 800.0f * 0.02f * 0.075f / 0.1f, 0.01f);
+	EXPECT_FLOAT_EQ(scene->getY(), -225.0f);
+	this->frames(100);
+	EXPECT_FLOAT_EQ(scene->getX(), 0.0f) << "held at the clamp";
+	EXPECT_FALSE(this->pane->getSelector()->isVisible());
+	// Let go outside the viewport: the item is put down, the drag forgotten.
+	this->release(Vector2(50.0f, 560.0f));
+	this->frame();
+	EXPECT_EQ(this->selected(), "");
+	EXPECT_EQ(this->pane->getProperty("dragAndDropPanningEnabled"), "0");
+
+	// Not zoomed, or on pc: nothing pans.
+	this->setIdiom("pc");
+	this->startDrag(this->slot(1));
+	this->moveTo(Vector2(400.0f, 225.0f));
+	this->frame();
+	this->moveTo(Vector2(780.0f, 225.0f));
+	this->frames(5);
+	EXPECT_FLOAT_EQ(scene->getX(), 0.0f);
+	this->release(Vector2(780.0f, 225.0f));
+	this->frames(2);
+
+	SceneZoomController::getActiveSceneRoot = saved;
+	zoomedSceneRoot() = nullptr;
+}
