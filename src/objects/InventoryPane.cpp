@@ -189,11 +189,21 @@ void InventoryPane::createChildren()
 	this->scrollArea->setAllowDrag(true);
 	attach(this->itemContainer, this->scrollArea);
 
-	// The frames need the dataset for their colour images: each is attached first.
+	// Colour images and "null" come from the dataset: each box is attached first. A pane
+	// outside a dataset goes without them.
+	auto show = [this](KelmImageBox* box, const char* image)
+	{
+		try
+		{
+			box->setProperty("image", image);
+		}
+		catch (const quarn::exception& e)
+		{
+			qlog::error(logTag, "InventoryPane '" + this->name + "': " + e.getMessage());
+		}
+	};
 	this->selector = new KelmImageBox(this->name + "/selector");
-	attach(this->scrollArea, this->selector);
 	this->selectedSelector = new KelmImageBox(this->name + "/selected_selector");
-	attach(this->scrollArea, this->selectedSelector);
 	const struct { KelmImageBox* box; int zOrder; const char* image; } frames[] =
 	{
 		{ this->selector, -1, "0xFFFF00" },
@@ -204,14 +214,8 @@ void InventoryPane::createChildren()
 		f.box->setSize(height, height);
 		f.box->setZOrder(f.zOrder);
 		f.box->setHitTest(tovanui::Object::DISABLED_RECURSIVE);
-		try
-		{
-			f.box->setProperty("image", f.image);
-		}
-		catch (const quarn::exception& e)
-		{
-			qlog::error(logTag, "InventoryPane '" + this->name + "': " + e.getMessage());
-		}
+		attach(this->scrollArea, f.box);
+		show(f.box, f.image);
 	}
 
 	this->scrollBar = new tovanui::ScrollBarH(this->name + "/scrollbar");
@@ -226,7 +230,7 @@ void InventoryPane::createChildren()
 	this->clickOverlay->registerEvent("MouseDown", handler(this, &InventoryPane::onClickOverlayMouseDown));
 	this->clickOverlay->registerEvent("Click", handler(this, &InventoryPane::onClickOverlayClick));
 	attach(this->scrollArea, this->clickOverlay);
-	this->clickOverlay->setProperty("image", "null");
+	show(this->clickOverlay, "null");
 
 	this->slotSize = height;
 	this->countLabelRect = vekta::Rectangle(0.0f, 0.6f * height, height, 0.4f * height);
@@ -580,10 +584,18 @@ bool InventoryPane::onItemsChanged(Variable*, const qstr& newText, const qstr& o
 		{
 			continue;
 		}
-		pane->refreshItems(newList);
-		if (added.size() == 1 || added.size() == 2)
+		// A pane that cannot show the list must not stop the change of the list itself.
+		try
 		{
-			pane->scrollToItem(added[0]);
+			pane->refreshItems(newList);
+			if (added.size() == 1 || added.size() == 2)
+			{
+				pane->scrollToItem(added[0]);
+			}
+		}
+		catch (const quarn::exception& e)
+		{
+			qlog::error(logTag, "InventoryPane '" + pane->getName() + "': " + e.getMessage());
 		}
 	}
 	return true;

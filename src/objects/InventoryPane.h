@@ -180,6 +180,7 @@ protected:
 	void _setPanningThreshold(const qstr& value);
 	// Plays the user-interface chapter's "click"; a missing sound is logged.
 	void _playClick();
+	void _onArrowClick(tovanui::EventArgs* args, int slots);
 	// The handlers' shared gate: the left button, no transition or loading screen.
 	static bool _isLeftPressWhileIdle(tovanui::EventArgs* args);
 	void _updateDrag(float timeDelta, int idiom);

@@ -299,24 +299,25 @@ void InventoryPane::onUseButtonClick(tovanui::EventArgs* args)
 	this->triggerEvent("UseItem", getItemName(button), nullptr);
 }
 
-void InventoryPane::onLeftClick(tovanui::EventArgs* args)
+void InventoryPane::_onArrowClick(tovanui::EventArgs* args, int slots)
 {
+	// An arrow faded to 90 only hints that the strip ends there.
 	if (args != nullptr && args->object != nullptr && args->keyCode == 1 && args->object->getAlpha() >= 200 && this->inventoryEnabled &&
 		this->scrollBar != nullptr)
 	{
 		this->_playClick();
-		this->scrollBar->addScrollValue(this->getScrollStep(-1));
+		this->scrollBar->addScrollValue(this->getScrollStep(slots));
 	}
+}
+
+void InventoryPane::onLeftClick(tovanui::EventArgs* args)
+{
+	this->_onArrowClick(args, -1);
 }
 
 void InventoryPane::onRightClick(tovanui::EventArgs* args)
 {
-	if (args != nullptr && args->object != nullptr && args->keyCode == 1 && args->object->getAlpha() >= 200 && this->inventoryEnabled &&
-		this->scrollBar != nullptr)
-	{
-		this->_playClick();
-		this->scrollBar->addScrollValue(this->getScrollStep(1));
-	}
+	this->_onArrowClick(args, 1);
 }
 
 void InventoryPane::onBulletClick(tovanui::EventArgs* args)

@@ -1143,3 +1143,39 @@ TEST_F(InventoryPanePlayTest, OnTouchADraggedItemPansAZoomedSceneNearTheBorders)
 	SceneZoomController::getActiveSceneRoot = saved;
 	zoomedSceneRoot() = nullptr;
 }
+
+TEST_F(InventoryPaneTest, BadDataIsLoggedAndNeverLeftDangling)
+{
+	this->pane = this->makePane(300.0f, 100.0f);
+	// "items" set directly to a name without its item image: logged, and the list changes.
+	{
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		this->setItems("a,ghost");
+		bool said = false;
+		for (const std::string& line : log.lines())
+		{
+			said = said || line.find("no image for the item 'ghost'") != std::string::npos;
+		}
+		EXPECT_TRUE(said);
+	}
+	EXPECT_EQ(VariableDictionary::system().get("items").getValue(), "a,ghost");
+	EXPECT_NE(this->pane->getItemObject("a"), nullptr);
+	// The linked bullet pane and label destroyed by the data first: the pane lets go of them.
+	this->makeBulletPane(10);
+	tovanui::Label* label = new tovanui::Label("rollover");
+	this->root->registerChild(label);
+	this->pane->setProperty("bullet_pane", "bp");
+	this->pane->setProperty("rollover_label", "rollover");
+	this->dataset->destroyObjects(this->dataset->getObject("bp"));
+	this->dataset->destroyObjects(label);
+	this->moveTo(this->slot(0));
+	this->frames(3);
+	this->setItems("a,b,c,d");
+	EXPECT_EQ(this->pane->getProperty("bullet_pane"), "");
+	EXPECT_EQ(this->pane->getProperty("rollover_label"), "");
+	// A pane destroyed before the bullet pane it wired: the arrows' clicks reach no one.
+	this->makeBulletPane(10);
+	this->pane->setProperty("bullet_pane", "bp");
+	this->dataset->destroyObjects(this->pane);
+	this->click(this->moveToCentre(this->dataset->getObject("bp/right")));
+}
