@@ -6,8 +6,8 @@ class UI;
 
 namespace Session
 {
-	// Sets the GUI localization from "locale" when the configuration has it and returns a new
-	// object of the game's UI subclass. Null (the stand-in until the game sets it): the engine
-	// creates a plain UI.
+	// The game's user-interface hook (kelmplayer::createUI), set by the game's start hook
+	// before the session starts. Null when the engine runs without the game (its own tests):
+	// the engine then creates a plain UI.
 	extern UI* (*createGameUI)();
 }

@@ -48,13 +48,14 @@ bool TransitionManager::update(float seconds)
 
 void TransitionManager::checkTarget(Chapter* chapter, const qstr& sceneName)
 {
+	// A scene made by code is registered before its chapter loads.
+	if (chapter->hasScene(sceneName))
+	{
+		return;
+	}
 	if (chapter->isLoaded())
 	{
-		if (!chapter->hasScene(sceneName))
-		{
-			throw _SceneNotFoundExeption(sceneName, chapter->getName(), __FILE__, __LINE__);
-		}
-		return;
+		throw _SceneNotFoundExeption(sceneName, chapter->getName(), __FILE__, __LINE__);
 	}
 	for (const qstr& entry : qrdir::entries(Session::getFolderOfPath(chapter->getFilename()) + "/scenes"))
 	{

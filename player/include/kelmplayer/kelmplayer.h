@@ -5,6 +5,8 @@
 #include <quarn/qstr.h>
 #include <tovan/tovanMain.h>
 
+class UI;
+
 namespace kelmplayer
 {
 	// Tag of the game's log lines.
@@ -14,4 +16,7 @@ namespace kelmplayer
 	// Called by the start hook once the session runs, before the first frame; null in the
 	// player. The engine's test program takes over the frame step here.
 	extern void (*sessionStarted)();
+	// The engine's start-up takes its user-interface object from here: the configured
+	// "locale" applied, then the game's interface with the cross-promotion features.
+	UI* createUI();
 }
