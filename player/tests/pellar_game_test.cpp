@@ -301,6 +301,83 @@ TEST_F(PellarGameTest, ScriptsGetClearErrorsForBadObjects)
 	EXPECT_EQ(this->opener->waitFor(expected.size()), expected);
 }
 
+TEST_F(PellarGameTest, TheScreenLeavesOutWhatItCannotShowAndRefusesWhatItCannotDo)
+{
+	this->prepare("pellar_id: self\n");
+	std::string games = this->folder + "/data/pellar/games/set/games";
+	pellartest::writeText(games + "/c/game.cfg", "[links]\nUrlRateMe: https://rate.example/c\n");
+	pellartest::writeText(games + "/self/game.cfg", "[links]\nUrlRateMe: https://rate.example/self\n");
+	this->start();
+	this->frames(2);
+	tovanui::Object* root = UI::instance->getRootObject();
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "pellar", false, true });
+
+	pellar::MoreGamesScreen* screen = pellar::createMoreGamesScreen(root);
+	ASSERT_NE(screen, nullptr);
+	tovanui::Dataset* screenData = tovanui::getDatasetByName("more_games");
+	EXPECT_EQ(screenData->getObject("pellar_mgs_scroll_area")->getChildObjects().size(), 2u) << "no button for c";
+	EXPECT_FLOAT_EQ(screenData->getObject("pellar_mgs_scroll_area")->getHeight(), 392.0f);
+	EXPECT_TRUE(log.contains("WARNING: No Store URL set for: c"));
+	EXPECT_TRUE(log.contains("ERROR: Could not find 'images.tex' for 'c'!"));
+	EXPECT_TRUE(log.contains("WARNING: No Store URL set for: self"));
+	EXPECT_FALSE(log.contains("for 'self'!")) << "the running game still gives its logo";
+	EXPECT_EQ(screenData->getObject<tovanui::ImageBox>("pellar_mgs_game_logo")->getImageName(), "pellar_self.logo/image");
+	EXPECT_EQ(pellar::createMoreGamesScreen(root), screen);
+	EXPECT_TRUE(log.contains("ERROR: More-Games Screen already exists!"));
+	EXPECT_EQ(screen->clone(), nullptr);
+	EXPECT_TRUE(log.contains("ERROR: pellar.MoreGamesScreen cannot be cloned, it is a singleton!"));
+
+	// Hidden below its place until shown; refused while it slides and once it stands.
+	EXPECT_FLOAT_EQ(screen->getY(), screen->getHeight());
+	EXPECT_EQ(screen->getAlpha(), 0);
+	EXPECT_TRUE(pellar::showMoreGamesScreen());
+	EXPECT_FALSE(pellar::showMoreGamesScreen());
+	EXPECT_TRUE(log.contains("Can't show More-Games Screen, already showing/hiding!"));
+	this->frames(15);
+	EXPECT_FLOAT_EQ(screen->getY(), 0.0f);
+	EXPECT_FALSE(pellar::showMoreGamesScreen());
+	EXPECT_TRUE(log.contains("Can't show More-Games Screen, already visible!"));
+	EXPECT_TRUE(pellar::hideMoreGamesScreen());
+	EXPECT_FALSE(pellar::isMoreGamesScreenShown());
+	this->frames(15);
+	EXPECT_FLOAT_EQ(screen->getY(), screen->getHeight());
+	EXPECT_EQ(screen->getAlpha(), 0);
+	EXPECT_FALSE(pellar::hideMoreGamesScreen());
+	EXPECT_TRUE(log.contains("Can't hide More-Games Screen, already hidden!"));
+	screen->setProperty("appear_speed", "0");
+	EXPECT_TRUE(pellar::showMoreGamesScreen());
+	EXPECT_FLOAT_EQ(screen->getY(), 0.0f) << "no slide at speed 0";
+	pellar::destroyMoreGamesScreen();
+
+	// A screen dataset of the wrong kind raises, and nothing of the screen stays.
+	std::string gui = this->folder + "/data/pellar/system/more-games/more_games.gui";
+	std::ifstream in(gui);
+	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	text.replace(text.find("type='ScrollArea'"), 17, "type='Container'");
+	pellartest::writeText(gui, text);
+	std::string error;
+	try
+	{
+		pellar::createMoreGamesScreen(root);
+	}
+	catch (const quarn::exception& e)
+	{
+		error = e.getMessage();
+	}
+	EXPECT_NE(error.find("Object 'pellar_mgs_scroll_area' found in dataset 'more_games' but dynamic cast failed."), std::string::npos) << error;
+	EXPECT_FALSE(pellar::hasMoreGamesScreen());
+	EXPECT_EQ(this->uiObject("pellar_mgs"), nullptr);
+	EXPECT_EQ(this->uiObject("pellar_mgs_container"), nullptr);
+	EXPECT_EQ(tovanui::datasets.tryGet("more_games", nullptr), nullptr);
+
+	std::filesystem::remove(gui);
+	EXPECT_EQ(pellar::createMoreGamesScreen(root), nullptr);
+	EXPECT_TRUE(log.contains("More-Games Screen dataset file does not exist: data/pellar/system/more-games/more_games.gui"));
+	pellar::getGames().clear();
+	EXPECT_EQ(pellar::createMoreGamesScreen(root), nullptr);
+	EXPECT_TRUE(log.contains("No games have been loaded!"));
+}
+
 TEST_F(PellarGameTest, WithoutTheSystemFolderTheGameStartsOnItsOwnFirstScene)
 {
 	this->prepare("pellar_id: self\nlanding_page: 1\n", false);
