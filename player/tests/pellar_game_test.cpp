@@ -19,6 +19,7 @@
 #include <tovan/tovanMain.h>
 #include <tovanui/Animator.h>
 #include <tovanui/Container.h>
+#include <tovanui/Dataset.h>
 #include <tovanui/ImageBox.h>
 #include <tovanui/ImageButton.h>
 #include <tovanui/ScrollArea.h>
