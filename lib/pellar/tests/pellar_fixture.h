@@ -155,10 +155,11 @@ namespace pellartest
 		// The record of one opened URL.
 		static std::string record(const std::string& url) { return "1\n" + url + std::string(1, '\0'); }
 
-		// Waits until the records reach the size (the opener runs on its own).
+		// Waits until the records reach the size (the opener runs on its own; a loaded machine
+		// can take seconds to start a shell).
 		std::string waitFor(size_t size) const
 		{
-			for (int i = 0; i < 500 && this->read().size() < size; ++i)
+			for (int i = 0; i < 2000 && this->read().size() < size; ++i)
 			{
 				std::this_thread::sleep_for(std::chrono::milliseconds(10));
 			}
