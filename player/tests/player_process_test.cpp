@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "FileBytes.h"
+#include "TextOrder.h"
 #include "TestFiles.h"
 #include "startup_game.h"
 
@@ -39,22 +40,6 @@ namespace
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		}
 		return (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-	}
-
-	// The lines of the text that hold each needle, in this order; "" when all are there.
-	std::string missingInOrder(const std::string& text, const std::vector<std::string>& needles)
-	{
-		size_t at = 0;
-		for (const std::string& needle : needles)
-		{
-			size_t found = text.find(needle, at);
-			if (found == std::string::npos)
-			{
-				return "'" + needle + "' not after what came before it";
-			}
-			at = found + needle.size();
-		}
-		return "";
 	}
 }
 
@@ -189,11 +174,11 @@ TEST_F(PlayerProcessTest, StartsAndStopsInOrderWithTheWordsAsGiven)
 	ASSERT_EQ(code, 0) << out << this->output("only", ".err");
 
 	std::string commandLine = "command line: '" + program + "' 'caf\xC3\xA9' '\xF0\x9F\x8E\xB2 dice' '\xE6\x97\xA5\xE6\x9C\xAC'\n";
-	EXPECT_EQ(missingInOrder(out, { "Configuration loaded; " + commandLine, "Initializing KELM (v3.7.0",
+	EXPECT_EQ(kelmtest::missingInOrder(out, { "Configuration loaded; " + commandLine, "Initializing KELM (v3.7.0",
 		"Starting project 'Kelm Test'", "activating scene hall", "KELM destroyed" }), "") << out;
 	// The log file keeps the same road, from the configuration on.
 	std::string log = kelmtest::readFileBytes(this->folder + "/home/Zentak Games/Kelm Test/tester/game.log");
-	EXPECT_EQ(missingInOrder(log, { commandLine, "Initializing KELM", "activating scene hall", "KELM destroyed" }), "") << log;
+	EXPECT_EQ(kelmtest::missingInOrder(log, { commandLine, "Initializing KELM", "activating scene hall", "KELM destroyed" }), "") << log;
 	EXPECT_TRUE(std::filesystem::exists(this->locks + "/KELM.lock"));
 }
 
@@ -207,7 +192,7 @@ TEST_F(PlayerProcessTest, TheWindowsCloseButtonEndsThePlayerInOrder)
 	int code = waitFor(player);
 	std::string out = this->output("closed");
 	ASSERT_EQ(code, 0) << out << this->output("closed", ".err");
-	EXPECT_EQ(missingInOrder(out, { "Initializing KELM", "activating scene hall", "KELM destroyed" }), "") << out;
+	EXPECT_EQ(kelmtest::missingInOrder(out, { "Initializing KELM", "activating scene hall", "KELM destroyed" }), "") << out;
 }
 
 TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)
@@ -236,6 +221,6 @@ TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)
 	pid_t next = this->start("next");
 	int code = waitFor(next);
 	ASSERT_EQ(code, 0) << this->output("next") << this->output("next", ".err");
-	EXPECT_EQ(missingInOrder(this->output("next"), { "Initializing KELM", "activating scene hall", "KELM destroyed" }), "")
+	EXPECT_EQ(kelmtest::missingInOrder(this->output("next"), { "Initializing KELM", "activating scene hall", "KELM destroyed" }), "")
 		<< this->output("next");
 }

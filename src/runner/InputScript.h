@@ -7,7 +7,8 @@
 // release of the left button), "wheel DX DY", "key NAME" (press and release), "keydown NAME",
 // "keyup NAME", "text UTF8", "touch-down X Y [INDEX]", "touch-move X Y [INDEX]",
 // "touch-up X Y [INDEX]", "focus 0|1", "profile NAME" (a new profile of that name becomes
-// current, as a profile screen would make it), "close" (the window's close button).
+// current, as a profile screen would make it), "close" (the window's close button),
+// "screenshot FILE" (the frame as a PNG file, for a test to look at).
 // Buttons are 1 (left) and 2 (right); key names are the window system's ("A", "Return").
 //
 // A pointer or touch step's "X Y" are window pixels. One word may stand in their place:

@@ -1,4 +1,5 @@
 #include "ScriptedRun.h"
+#include "Screenshot.h"
 
 #include <cmath>
 #include <cstdio>
@@ -148,6 +149,10 @@ namespace kelmrunner
 		else if (step.action == "close")
 		{
 			delivered = kelmwin::injectClose(target);
+		}
+		else if (step.action == "screenshot")
+		{
+			writeScreenshot(w[0]);
 		}
 		else
 		{

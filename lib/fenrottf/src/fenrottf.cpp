@@ -13,11 +13,15 @@ namespace fenrottf
 	{
 		FT_Library library = nullptr;
 		std::map<FontTtf*, FT_Face> faces;
+		// Set by destroy, which frees every face: fonts deleted after it (the text renderer
+		// stops after this library) find theirs gone, as they should.
+		bool facesReleased = false;
 	}
 
 	void init()
 	{
 		qlog::write(logTag, "Initializing FenroTTF");
+		facesReleased = false;
 		if (library != nullptr)
 		{
 			return;
@@ -40,6 +44,7 @@ namespace fenrottf
 			}
 		}
 		faces.clear();
+		facesReleased = true;
 		if (library != nullptr)
 		{
 			FT_Done_FreeType(library);
@@ -72,7 +77,10 @@ namespace fenrottf
 		auto it = faces.find(font);
 		if (it == faces.end())
 		{
-			qlog::warn(logTag, "No Face registered for Font: " + font->getName());
+			if (!facesReleased)
+			{
+				qlog::warn(logTag, "No Face registered for Font: " + font->getName());
+			}
 			return;
 		}
 		if (it->second != nullptr)

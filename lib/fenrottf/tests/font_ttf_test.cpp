@@ -30,6 +30,24 @@ TEST(FenroTtfLibrary, FontsNeedTheLibraryStarted)
 	EXPECT_FALSE(missing.hasChar('A'));
 }
 
+TEST(FenroTtfLibrary, FontsDeletedAfterTheLibraryStoppedGoQuietly)
+{
+	// The engine stops this library before the text renderer, which deletes the fonts.
+	RenderScope scope;
+	fenrottf::init();
+	fenrottf::FontTtf* font = new fenrottf::FontTtf(dejaVuSans, "dejavu", 20, 1);
+	fenrottf::destroy();
+	kelmtest::LogCapture log;
+	delete font;
+	EXPECT_EQ(log.count("No Face registered"), 0);
+	// Started again, a font without a face is still worth a warning.
+	fenrottf::init();
+	fenrottf::FontTtf missing("/nonexistent/font.ttf", "missing", 20, 1);
+	fenrottf::removeFace(&missing);
+	EXPECT_EQ(log.count("No Face registered for Font: missing"), 1);
+	fenrottf::destroy();
+}
+
 TEST_F(TtfTest, GlyphsOfAFileFont)
 {
 	fenrottf::FontTtf* font = new fenrottf::FontTtf(dejaVuSans, "dejavu", 20, 1);
