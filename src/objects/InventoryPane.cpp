@@ -237,6 +237,21 @@ void InventoryPane::createChildren()
 	this->fitContainer();
 }
 
+void InventoryPane::_takeLateSlotSize()
+{
+	// Attached before it had a height (a pane made by a script): the slots follow the first
+	// height it gets, as they would have at the start.
+	float height = this->rect.height;
+	this->slotSize = height;
+	this->countLabelRect = vekta::Rectangle(0.0f, 0.6f * height, height, 0.4f * height);
+	this->itemContainer->setHeight(height);
+	this->scrollArea->setHeight(height);
+	this->selector->setSize(height, height);
+	this->selectedSelector->setSize(height, height);
+	this->clickOverlay->setHeight(height);
+	this->scrollBar->setRect(0.0f, height - 5.0f, this->rect.width, 5.0f);
+}
+
 float InventoryPane::_pageWidth() const
 {
 	float page = (this->itemContainer != nullptr ? this->itemContainer->getWidth() : 0.0f);
@@ -249,6 +264,10 @@ void InventoryPane::fitContainer()
 	if (this->itemContainer == nullptr)
 	{
 		return;
+	}
+	if (this->slotSize <= 0.0f && this->rect.height > 0.0f)
+	{
+		this->_takeLateSlotSize();
 	}
 	float width = this->rect.width;
 	float slot = this->slotSize;

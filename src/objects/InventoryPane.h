@@ -169,6 +169,7 @@ protected:
 	// The held items; none while the game has no "items".
 	static qarray<qstr> _heldItems();
 	void _dropVanishedLinks();
+	void _takeLateSlotSize();
 	// The page window's width; 0 while the pane cannot be laid out.
 	float _pageWidth() const;
 	// Whether the name is one of this pane's item buttons.

@@ -300,12 +300,21 @@ TEST_F(InventoryPaneTest, APaneWithoutRoomForASlotIsNotLaidOut)
 		this->dataset->destroyObjects(this->pane);
 		this->setItems("a,b,c,d");
 	}
-	// A pane that grows to a usable size is laid out from then on.
+	// A pane that grows to a usable size is laid out from then on, with the slots of its
+	// first height when it had none.
 	this->pane = this->makePane(300.0f, 100.0f);
 	this->pane->setWidth(50.0f);
 	EXPECT_EQ(this->pane->getNumPages(), 0);
 	this->pane->setWidth(300.0f);
 	EXPECT_EQ(this->pane->getNumPages(), 2);
+	this->dataset->destroyObjects(this->pane);
+	this->pane = this->makePane(400.0f, 0.0f);
+	this->pane->setHeight(80.0f);
+	EXPECT_FLOAT_EQ(this->pane->getSlotSize(), 80.0f);
+	EXPECT_FLOAT_EQ(this->pane->getItemContainer()->getWidth(), 400.0f);
+	EXPECT_EQ(this->pane->getNumPages(), 1);
+	EXPECT_EQ(this->pane->getSelector()->getSize(), Vector2(80.0f, 80.0f));
+	EXPECT_EQ(this->pane->getProperty("countLabelRect"), "0.000000,0.600000,1.000000,0.400000");
 }
 
 TEST_F(InventoryPaneTest, BuildsNamedChildrenAndRebuildsItemsOnEachChange)
