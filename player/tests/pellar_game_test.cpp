@@ -35,6 +35,7 @@
 #include "TestFiles.h"
 #include "kelmplayer/kelmplayer.h"
 #include "lua/LuaInterface.h"
+#include "lua_support.h"
 #include "pellar_fixture.h"
 #include "startup_game.h"
 #include "startup_session.h"
@@ -112,18 +113,7 @@ protected:
 	}
 
 	// The error the code raises, "" when it runs through.
-	std::string luaError(const std::string& code) const
-	{
-		try
-		{
-			LuaInterface::execute(LuaInterface::luaState, code);
-		}
-		catch (const quarn::exception& e)
-		{
-			return e.getMessage();
-		}
-		return "";
-	}
+	std::string luaError(const std::string& code) const { return kelmtest::rawLuaErrorOf(LuaInterface::luaState, code); }
 
 	std::string global(const std::string& expression) const
 	{

@@ -307,19 +307,30 @@ namespace pellar
 		removeAndDelete(state.screen);
 	}
 
-	bool showMoreGamesScreen()
+	// The refusals showing and hiding share: no screen, or one still sliding.
+	static bool refusesChange(const char* action)
 	{
 		ScreenState& state = screenState();
 		if (state.screen == nullptr)
 		{
 			qlog::error(logTag, "More-Games Screen does not exist!");
-			return false;
+			return true;
 		}
 		if (state.screen->isAnimated())
 		{
-			qlog::debug(logTag, "Can't show More-Games Screen, already showing/hiding!");
+			qlog::debug(logTag, qstr("Can't ") + action + " More-Games Screen, already showing/hiding!");
+			return true;
+		}
+		return false;
+	}
+
+	bool showMoreGamesScreen()
+	{
+		if (refusesChange("show"))
+		{
 			return false;
 		}
+		ScreenState& state = screenState();
 		if (isMoreGamesScreenShown())
 		{
 			qlog::debug(logTag, "Can't show More-Games Screen, already visible!");
@@ -347,17 +358,11 @@ namespace pellar
 
 	bool hideMoreGamesScreen()
 	{
+		if (refusesChange("hide"))
+		{
+			return false;
+		}
 		ScreenState& state = screenState();
-		if (state.screen == nullptr)
-		{
-			qlog::error(logTag, "More-Games Screen does not exist!");
-			return false;
-		}
-		if (state.screen->isAnimated())
-		{
-			qlog::debug(logTag, "Can't hide More-Games Screen, already showing/hiding!");
-			return false;
-		}
 		if (!isMoreGamesScreenShown())
 		{
 			qlog::debug(logTag, "Can't hide More-Games Screen, already hidden!");
