@@ -80,6 +80,11 @@ qstr Scene::getChunkName() const
 bool Scene::reportScriptError(const quarn::exception& e)
 {
 	this->executing = false;
+	return reportError(e);
+}
+
+bool Scene::reportError(const quarn::exception& e)
+{
 	qlog::write("kelm", "Scene scripting error: " + e.getMessage(), 4);
 	if (UI::instance != nullptr)
 	{
@@ -88,8 +93,11 @@ bool Scene::reportScriptError(const quarn::exception& e)
 	return false;
 }
 
+// Code of a scene can switch to another chapter at once, which deletes the scene before the
+// code returns: after running it, the scene is touched only while its token lives.
 bool Scene::execute(const qstr& code, bool inNamespace)
 {
+	std::weak_ptr<char> alive = this->lifeToken;
 	this->executing = true;
 	try
 	{
@@ -97,27 +105,41 @@ bool Scene::execute(const qstr& code, bool inNamespace)
 	}
 	catch (const quarn::exception& e)
 	{
-		return this->reportScriptError(e);
+		return (alive.expired() ? reportError(e) : this->reportScriptError(e));
 	}
-	this->executing = false;
+	if (!alive.expired())
+	{
+		this->executing = false;
+	}
 	return true;
 }
 
 bool Scene::callHandler(const char* handler, int argumentCount)
 {
+	std::weak_ptr<char> alive = this->lifeToken;
 	this->executing = true;
 	int result = 0;
 	try
 	{
 		// Called, not compiled: OnUpdate runs every frame.
 		result = LuaInterface::callNamed(LuaInterface::luaState, this->getFullName(), handler, true, argumentCount, 0,
-			[this] { return this->getChunkName(); });
+			[this, alive, handler] { return (alive.expired() ? qstr(handler) : this->getChunkName()); });
 	}
 	catch (const quarn::exception& e)
 	{
-		this->reportScriptError(e);
+		if (alive.expired())
+		{
+			reportError(e);
+		}
+		else
+		{
+			this->reportScriptError(e);
+		}
 	}
-	this->executing = false;
+	if (!alive.expired())
+	{
+		this->executing = false;
+	}
 	return (result >= 0);
 }
 
@@ -127,8 +149,9 @@ void Scene::update(float seconds)
 	{
 		return;
 	}
+	std::weak_ptr<char> alive = this->lifeToken;
 	this->onUpdate(seconds);
-	while (!this->queuedCalls.empty())
+	while (!alive.expired() && !this->queuedCalls.empty())
 	{
 		qstr call = this->queuedCalls.front();
 		this->queuedCalls.erase(this->queuedCalls.begin());
@@ -227,6 +250,7 @@ void Scene::activate(bool deferCompletion)
 	qlog::write("kelm", "activating scene " + this->name, 4);
 	VariableDictionary::system()["active_scene"].set(this->getFullName());
 	this->scriptFailed = false;
+	this->backgroundChosen = false;
 	if (this->root == nullptr)
 	{
 		this->createRoot();
@@ -267,8 +291,13 @@ void Scene::onActivated()
 	{
 		this->root->setVisible(true);
 	}
+	std::weak_ptr<char> alive = this->lifeToken;
 	this->onActivate();
-	if (!this->scriptFailed && this->root != nullptr)
+	if (alive.expired())
+	{
+		return;
+	}
+	if (!this->scriptFailed && !this->backgroundChosen && this->root != nullptr)
 	{
 		try
 		{

@@ -4,6 +4,8 @@
 // which the scene's handlers run. Scene types other than the plain one come from the
 // factory table, keyed by the type word of the file name ("cave.match3.scene").
 
+#include <memory>
+
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
 #include <quarn/qstr.h>
@@ -79,6 +81,8 @@ public:
 
 	// Script texts to run in the namespace at the next update, oldest first.
 	qarray<qstr> queuedCalls;
+	// A script chose the background: completing the activation leaves the root's image alone.
+	bool backgroundChosen = false;
 
 protected:
 	bool executing = false;
@@ -89,11 +93,15 @@ protected:
 	tovanui::ImageBox* root = nullptr;
 	bool scriptFailed = false;
 	qmap<qstr, tovanui::Object*> retainedObjects;
+	// Expires when the scene is deleted.
+	std::shared_ptr<char> lifeToken = std::make_shared<char>(0);
 
 	// "data/chapters/<chapter>/scenes/<scene>.scene": the chunk name of the scene's code in errors.
 	qstr getChunkName() const;
 	// Logs the failure and shows it on the error screen; false.
 	bool reportScriptError(const quarn::exception& e);
+	// The same for a scene that is gone.
+	static bool reportError(const quarn::exception& e);
 	// Calls the function of that name from the scene's namespace, when it is one, with the
 	// argumentCount values on top of the stack as its arguments (always taken off); a
 	// failure is reported as execute reports it. False when there was no such function.

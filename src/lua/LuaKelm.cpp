@@ -1,13 +1,16 @@
 // The kelm table: the engine-wide services that belong to no object: logging, the cursor,
-// ending the program, pause, the GUI localization, the debug switches, the loading screen
-// and the engine version. Registered first, so every other table and script can rely on it.
+// ending the program, pause, the GUI localization, the debug switches, the loading screen,
+// delayed calls on the interface's root and the engine version. Registered first, so every
+// other table and script can rely on it.
 #include <quarn/qlog.h>
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
+#include <tovanui/Container.h>
 #include <tovanui/tovanuiMain.h>
 
 #include "lua/LuaCppFunction.h"
 #include "lua/LuaInterface.h"
+#include "lua/LuaScene.h"
 #include "lua/LuaStringLiteral.h"
 #include "lua/ScriptApi.h"
 #include "Session.h"
@@ -175,6 +178,17 @@ namespace lua_kelm
 		}
 	};
 
+	class delayedCall : public LuaCppFunction
+	{
+	public:
+		delayedCall() : LuaCppFunction("delayedCall") { }
+		void execute() override
+		{
+			// Held by the interface's root, the call survives scene switches and runs globally.
+			lua_object::createDelayedCall(this->L, requireUI()->getRootObject(), nullptr);
+		}
+	};
+
 	void registerFunctions()
 	{
 		LuaInterface::registrationPrefix = "kelm.";
@@ -190,6 +204,7 @@ namespace lua_kelm
 		LuaCppFunction::registerEntry<isDeveloperModeEnabled>("isDeveloperModeEnabled");
 		LuaCppFunction::registerEntry<showLoadingScreen>("showLoadingScreen");
 		LuaCppFunction::registerEntry<updateLoadingScreen>("updateLoadingScreen");
+		LuaCppFunction::registerEntry<delayedCall>("delayedCall");
 		LuaInterface::registrationPrefix = "";
 		LuaInterface::execute(LuaInterface::luaState, "kelm.version = " + LuaInterface::makeStringLiteral(Session::getVersion()));
 	}

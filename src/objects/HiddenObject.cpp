@@ -11,7 +11,7 @@
 #include "Session.h"
 #include "VariableDictionary.h"
 #include "debug/DebugServices.h"
-#include "lua/LuaStringLiteral.h"
+#include "lua/LuaScene.h"
 #include "ui/UI.h"
 
 float HiddenObject::hitScale = 1.0f;
@@ -204,11 +204,7 @@ void HiddenObject::onFound()
 	}
 	variable.set(this->value);
 	this->triggerEvent("Found", (void*)nullptr);
-	qstr call = "scene._queued_reset(" + LuaInterface::makeStringLiteral(Session::getActiveSceneName()) + ")";
-	if (Session::queuedCalls.size() == 0 || Session::queuedCalls[0] != call)
-	{
-		Session::queuedCalls << call;
-	}
+	lua_scene::queueReset(Session::getActiveSceneName());
 }
 
 void HiddenObject::onItemUseFail(tovanui::EventArgs* args)

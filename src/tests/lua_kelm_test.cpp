@@ -1,5 +1,5 @@
 // The kelm table on the test game: log lines, pause, localization, the loading-screen cycle
-// drawn within the call, ending the program and the version.
+// drawn within the call, ending the program, delayed calls and the version.
 #include <tovanui/tovanuiMain.h>
 
 #include "LogCapture.h"
@@ -123,4 +123,41 @@ TEST_F(KelmTableTest, EndProgramLeavesTheMainLoopAndVersionIsSet)
 	this->window.setRunning(true);
 	EXPECT_EQ(this->run("kelm.endProgram()"), "");
 	EXPECT_FALSE(this->window.isRunning());
+}
+
+TEST_F(KelmTableTest, DelayedCallsOnTheInterfaceRootSurviveSceneSwitches)
+{
+	this->switchTo("intro.hall");
+	tovanui::Object* root = this->ui->getRootObject();
+	size_t children = root->getChildObjects().size();
+	ASSERT_EQ(this->run("kelm.delayedCall(function(a, b) note('got ' .. a .. ' ' .. b) end, '2', 10, 20)\n"
+		"kelm.delayedCall(\"note('code ran ' .. tostring(root_object))\", 1)"), "");
+	ASSERT_EQ(root->getChildObjects().size(), children + 2);
+	EXPECT_EQ(std::string(root->getChildObjects().back()->getName()).rfind("DelayedCall", 0), 0u);
+	this->switchTo("forest.glade");
+	size_t mark = gametest::journal().size();
+	for (int i = 0; i < 25; ++i)
+	{
+		this->frame();
+		tovanui::processEvents();
+	}
+	Lines notes;
+	for (const std::string& line : this->journalFrom(mark))
+	{
+		if (line.rfind("lua:", 0) == 0)
+		{
+			notes.push_back(line);
+		}
+	}
+	EXPECT_EQ(notes, (Lines{ "lua:code ran nil", "lua:got 10 20" })) << "code runs globally, the function gets its arguments";
+	EXPECT_EQ(root->getChildObjects().size(), children);
+
+	for (const char* code : { "kelm.delayedCall(print)", "kelm.delayedCall({}, 1)", "kelm.delayedCall(print, 'later')" })
+	{
+		SCOPED_TRACE(code);
+		std::string error = this->run(code);
+		EXPECT_NE(error.find("error calling delayedCall(), must be called with either a string or a function argument, folowed by a float delay"),
+			std::string::npos) << error;
+		EXPECT_EQ(root->getChildObjects().size(), children);
+	}
 }
