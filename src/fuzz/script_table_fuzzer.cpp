@@ -22,6 +22,7 @@
 
 #include "../../lib/tovanui/fuzz/fuzz_support.h"
 #include "Chapter.h"
+#include "DialogManager.h"
 #include "Profile.h"
 #include "Scene.h"
 #include "Session.h"
@@ -29,6 +30,7 @@
 #include "VariableDictionary.h"
 #include "lua/LuaInterface.h"
 #include "objects/EngineObjects.h"
+#include "transitions/Fade.h"
 #include "transitions/Immediate.h"
 #include "ui/UI.h"
 
@@ -140,6 +142,102 @@ namespace
 		}
 	}
 
+	// ---- The scene, kelm, dialog, inventory, ui, vars, cfg, sys and profile tables ----
+	// Left out: whatever opens windows or processes, switches to full screen, ends the
+	// program, or writes outside the fuzzer's folder or removes profiles (kelm.endProgram,
+	// sys.openUrl, sys.messageBox, sys.setFullscreen, sys.initLuaSocket, cfg.save,
+	// profile.remove).
+	const char* const scriptApiFunctions[] = {
+		"scene.reset", "scene.switch", "scene.focusPoint", "scene.zoomOut", "scene.lock", "scene.isLocked",
+		"scene.isTransitionActive", "scene.unlock", "scene.setBackground", "scene.ActionMap", "scene.getName",
+		"scene.getFullName", "scene.getChapterName", "scene.getActionMapColorAt", "scene.addDelayedCall", "scene.delayedCall",
+		"scene._queued_reset", "scene._queued_switchScene",
+		"kelm.log", "kelm.getCursorPos", "kelm.isPaused", "kelm.pause", "kelm.unpause", "kelm.getLocalization",
+		"kelm.setLocalization", "kelm.isDebugModeEnabled", "kelm.isDeveloperModeEnabled", "kelm.showLoadingScreen",
+		"kelm.updateLoadingScreen", "kelm.delayedCall",
+		"dialog.reply", "dialog.sequence", "dialog.start", "dialog.stop", "dialog.isActive", "dialog.getNumReplies",
+		"dialog.skipSequence", "dialog.skip", "dialog.chooseReply",
+		"inventory.isItemValid", "inventory.hasItem", "inventory.addItem", "inventory.removeItem", "inventory.getItemCount",
+		"inventory.clear",
+		"ui.getUIIdiom", "ui.selectItem", "ui.getSelectedItem", "ui.messageBox", "ui.isMessageBoxActive",
+		"ui.getActiveMessageBoxType", "ui.getNumQueuedMessageBoxTypes", "ui.cancelActiveMessageBox",
+		"ui.clearQueuedMessageBoxes", "ui.getCursorPos", "ui.setCursorPos", "ui.isPointerPressed",
+		"vars.table", "vars.create", "vars.set", "vars.exists", "vars.revertToProfile", "vars.___index", "vars.___newindex",
+		"cfg.load", "cfg.rawset", "cfg._index", "cfg._newindex", "cfg._serialize",
+		"sys.listdir", "sys.resourceExists", "sys.setTextureExtensions", "sys.getTextureExtensions",
+		"sys.setTextureIdleUnloadTime", "sys.isFullscreen", "sys.cleanMemory", "sys.isWindowFocused", "sys.readFile",
+		"profile.getAchievementProgress", "profile.setAchievementProgress", "profile.updateAchievementProgress",
+		"profile.unlockAchievement", "profile.create", "profile.change", "profile.load", "profile.list", "profile.save",
+		"profile.sync", "profile.loadDiff", "profile.reset", "profile.getName", "profile.getNumUnlockedAchievements",
+		"profile.clearAchievements", "profile.isAchievementUnlocked", "profile.authenticateToAchievementService",
+		"profile.isLoggedInToAchievementService", "profile.showNativeAchievementsUI", "profile.getAchievementServiceName",
+	};
+	const char* const scriptApiPool[] = {
+		"'cellar'", "'forest.glade'", "'intro.hall'", "'hall'", "'ui.root'", "'talk'", "'hostile'", "'sword'", "'a b'",
+		"'items'", "'title'", "'sys:x'", "'debug_mode'", "'fade'", "'none'", "'..'", "'/'", "'data'", "'cfg/achievements.cfg'",
+		"'0x000000'", "'png'", "'.png'", "'found'", "\"it's \\\\ ]] \\n\"", "'1e3'", "-0.01", "1e9", "1.5", "'2'", "0.5", "1",
+		"{ scene = 'cellar', time = 0, effect = '' }", "{ scene = \"intro.x') note('\", time = 'soon', effect = 1 }",
+		"{ scene = 'forest.glade', time = 1e300, effect = 'fade' }",
+		"{ parent = 'box', x = 5, y = '7', w = 1e9, zorder = 1e40, environment = 'intro.hall' }", "{ parent = 'mover' }",
+		"{ 'A:line', 'note(1)', function() end, 5 }", "{ text = 'hi', ok_button = 'note(1)', priority = 'x' }",
+		"{ text = function() end, yes_button = 'scene.reset()' }", "function() scene.switch('cellar') end",
+		"function() dialog.stop() end", "'dialog.stop()'", "nil", "''", "0", "-1", "0/0", "1/0", "true", "{}", "'box'",
+		"function(...) return 1 end", "object.getObject('box')",
+	};
+
+	const size_t scriptApiFunctionCount = sizeof(scriptApiFunctions) / sizeof(scriptApiFunctions[0]);
+	const size_t scriptApiPoolCount = sizeof(scriptApiPool) / sizeof(scriptApiPool[0]);
+
+	// Writes the dialogs the dialog calls name into the game's copy; profiles and settings go
+	// to the fuzzer's folder and the log stays off the disk.
+	void startScriptApiTables(const std::string& folder)
+	{
+		setenv("XDG_DATA_HOME", (folder + "/home").c_str(), 1);
+		setenv("HOME", (folder + "/home").c_str(), 1);
+		Session::logFileSet = true;
+		datasetfuzz::writeFile(folder, "data/chapters/intro/dialogs/talk.dlg",
+			"function main() if not asked then asked = true dialog.reply('Who?', 'dialog.sequence{ \\'A:me\\' }') "
+			"dialog.reply('Bye', 'dialog.stop()') else dialog.sequence{ 'A:hi', 'note(1)', function() end, 'B:it\\'s \\\\ ]]' } end end");
+		datasetfuzz::writeFile(folder, "data/chapters/intro/dialogs/hostile.dlg", "function main() dialog.sequence{ 'A:x', {} } end");
+		VariableDictionary::create("items", "", true);
+	}
+
+	// Puts back the session state these calls change: the queue, the dialog, the boxes, the
+	// lock, the pause, the texture extensions and the scene.
+	void cleanUpScriptApiTables()
+	{
+		Session::queuedCalls.clear();
+		DialogManager::stop();
+		UI::instance->clearQueuedMessageBoxes();
+		Session::sceneLocked = false;
+		Session::paused = false;
+		Session::activeTransition = nullptr;
+		UI::instance->loading = false;
+		Session::cfg["debug_mode"] = "0";
+		if (tovan::textureExtensions.size() != 1 || tovan::textureExtensions[0] != ".png")
+		{
+			Session::setTextureExtensions(".png");
+		}
+		for (int i = 0; i < 3 && Session::getActiveChapterName() + "." + Session::getActiveSceneName() != "intro.hall"; ++i)
+		{
+			try
+			{
+				Session::switchScene("intro.hall", "", 0.0f, "");
+				UI::instance->updateInGameLoading(10.0f);
+				Session::activeTransition = nullptr;
+				UI::instance->loading = false;
+			}
+			catch (const quarn::exception&)
+			{
+			}
+		}
+		if (Session::activeScene == nullptr || Session::activeScene->getRootObject() == nullptr)
+		{
+			abort();
+		}
+	}
+
+
 	std::vector<tovanui::BaseObject*> keptUiChildren;
 
 	void start()
@@ -159,6 +257,7 @@ namespace
 		mirl::init(mirl::NOAUDIO, nullptr, 0.01f, "");
 		fenro::init();
 		startValueTables(folder);
+		startScriptApiTables(folder);
 		LuaInterface::init();
 		LuaInterface::execute(LuaInterface::luaState, "function note() end function wave(name, t) return t end");
 
@@ -177,7 +276,11 @@ namespace
 		ui->loading = false;
 		// Kept here too: the map holding it is gone when the leak check runs at exit.
 		static Transitions::Immediate immediate;
+		static Transitions::Immediate none;
+		static Transitions::Fade fade;
 		Session::transitions[""] = &immediate;
+		Session::transitions["none"] = &none;
+		Session::transitions["fade"] = &fade;
 		Session::profile = new DummyProfile();
 		Session::switchScene("intro.hall", "", 0.0f, "");
 		for (int i = 0; i < 3; ++i)
@@ -198,6 +301,7 @@ namespace
 	// Takes away what an input made, so inputs do not pile objects up.
 	void cleanUp()
 	{
+		cleanUpScriptApiTables();
 		Session::activeScene->getRootObject()->destroyChildren();
 		tovanui::Object* uiRoot = UI::instance->getRootObject();
 		for (tovanui::BaseObject* child : uiRoot->getChildren())
@@ -255,6 +359,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 				{
 					tovanui::processEvents();
 				}
+				else if (op == 255)
+				{
+					// The session's step runs the queued calls and the dialog.
+					Session::update(0.1f);
+					UI::instance->updateInGameLoading(0.1f);
+				}
 				else
 				{
 					tovanui::update(0.05f * (op - 250));
@@ -265,14 +375,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			}
 			continue;
 		}
-		size_t pick = op % (functionCount + valueFunctionCount);
-		bool valueTable = (pick >= functionCount);
-		std::string call = "pcall(" + std::string(valueTable ? valueFunctions[pick - functionCount] : functions[pick]);
+		// Each block of functions takes its arguments from its own pool.
+		const struct
+		{
+			const char* const* functions;
+			size_t functionCount;
+			const char* const* pool;
+			size_t poolCount;
+		} blocks[] = {
+			{ functions, functionCount, pool, poolCount },
+			{ valueFunctions, valueFunctionCount, valuePool, valuePoolCount },
+			{ scriptApiFunctions, scriptApiFunctionCount, scriptApiPool, scriptApiPoolCount },
+		};
+		size_t pick = op % (functionCount + valueFunctionCount + scriptApiFunctionCount);
+		size_t b = 0;
+		while (pick >= blocks[b].functionCount)
+		{
+			pick -= blocks[b++].functionCount;
+		}
+		std::string call = "pcall(" + std::string(blocks[b].functions[pick]);
 		int count = (at < size ? data[at++] % 6 : 0);
 		for (int i = 0; i < count && at < size; ++i)
 		{
 			uint8_t choice = data[at++];
-			call += ", " + std::string(valueTable ? valuePool[choice % valuePoolCount] : pool[choice % poolCount]);
+			call += ", " + std::string(blocks[b].pool[choice % blocks[b].poolCount]);
 		}
 		runCode(call + ")");
 	}
