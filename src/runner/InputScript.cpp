@@ -28,7 +28,7 @@ namespace kelmrunner
 				{ "keydown", { 1, 1, false, false } }, { "keyup", { 1, 1, false, false } }, { "text", { 1, 1, false, false } },
 				{ "touch-down", { 2, 3, true, true } }, { "touch-move", { 2, 3, true, true } }, { "touch-up", { 2, 3, true, true } },
 				{ "focus", { 1, 1, true, false } }, { "profile", { 1, 1, false, false } }, { "close", { 0, 0, true, false } },
-				{ "screenshot", { 1, 1, false, false } },
+				{ "screenshot", { 1, 1, false, false } }, { "kill", { 0, 0, true, false } },
 			};
 			return table;
 		}

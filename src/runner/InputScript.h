@@ -8,7 +8,8 @@
 // "keyup NAME", "text UTF8", "touch-down X Y [INDEX]", "touch-move X Y [INDEX]",
 // "touch-up X Y [INDEX]", "focus 0|1", "profile NAME" (a new profile of that name becomes
 // current, as a profile screen would make it), "close" (the window's close button),
-// "screenshot FILE" (the frame as a PNG file, for a test to look at).
+// "screenshot FILE" (the frame as a PNG file, for a test to look at), "kill" (the process
+// ends at once by SIGKILL, as a power cut would end it, for tests of what is saved).
 // Buttons are 1 (left) and 2 (right); key names are the window system's ("A", "Return").
 //
 // A pointer or touch step's "X Y" are window pixels. One word may stand in their place:

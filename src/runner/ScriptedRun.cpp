@@ -2,6 +2,7 @@
 #include "Screenshot.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -153,6 +154,10 @@ namespace kelmrunner
 		else if (step.action == "screenshot")
 		{
 			writeScreenshot(w[0]);
+		}
+		else if (step.action == "kill")
+		{
+			raise(SIGKILL);
 		}
 		else
 		{

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,4 +171,47 @@ TEST_F(DemoRunnerTest, PlaysToTheEndOverFiveSittingsResumingFromTheSavedState)
 	ASSERT_EQ(records.size(), 1);
 	EXPECT_EQ(records[0].name, "keeper_of_the_light");
 	EXPECT_EQ(records[0].progress, 1.0f);
+}
+
+TEST_F(DemoRunnerTest, KilledAtRandomMomentsTheSavedStateAlwaysLoadsAndResumes)
+{
+	// Fewer under the sanitizers, which play several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+	const int kills = 4;
+#else
+	const int kills = 20;
+#endif
+	const std::string playthrough = kelmtest::readFileBytes(std::string(KELM_DEMO_SOURCE) + "/tests/playthrough.inputs");
+	const unsigned seed = std::random_device{}();
+	SCOPED_TRACE("seed " + std::to_string(seed));
+	std::mt19937 random(seed);
+	// From the first save (the menu's new game) to the rowboat.
+	std::uniform_int_distribution<int> frames(60, 460);
+	for (int i = 0; i < kills; ++i)
+	{
+		int frame = frames(random);
+		SCOPED_TRACE("killed at frame " + std::to_string(frame));
+		fs::remove_all(this->home);
+		std::string name = "kill" + std::to_string(i);
+		// The shell reports a child ended by SIGKILL as 128 + 9.
+		ASSERT_EQ(this->play(name, playthrough + std::to_string(frame) + " kill\n"), 128 + SIGKILL);
+
+		// The last or the previous state, whole: the file itself, else its backup.
+		std::string diff = this->user() + "Player/vars.diff";
+		VariableDictionary saved;
+		bool whole = fs::exists(diff) && saved.loadDiff(diff, true, true, true, false);
+		if (!whole)
+		{
+			whole = fs::exists(diff + ".backup") && saved.loadDiff(diff + ".backup", true, true, true, false);
+		}
+		ASSERT_TRUE(whole) << kelmtest::readFileBytes(diff);
+		ASSERT_TRUE(saved.variables.hasKey("active_scene"));
+		std::string scene = saved.variables.at("active_scene").getValue();
+
+		// A restart resumes there and ends in order.
+		ASSERT_EQ(this->play(name + "_restart", "40 close\n"), 0) << kelmtest::readFileBytes(this->folder + "/" + name + "_restart.out");
+		std::string log = kelmtest::readFileBytes(this->user() + "game.log");
+		EXPECT_EQ(kelmtest::missingInOrder(log, { "activating scene " + scene.substr(scene.find('.') + 1), "KELM destroyed" }), "") << log;
+		EXPECT_EQ(problemsIn(log), "");
+	}
 }
