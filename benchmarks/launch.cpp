@@ -7,6 +7,17 @@
 // on screen; the engine program ends right after it (--first-frame), outside the timing. The
 // engine's time is also shown in parts: to its first line of code (process and libraries),
 // its start-up (configuration and the session up to the first scene), its first frame.
+//
+// The demo game, as a player launches it (BM_DemoLaunch): the engine test program, which runs
+// the player's own start and end hooks, from the built demo's folder to its first presented
+// frame, against the bare program drawing one textured quad in a window of the demo's size
+// (800x600, its kelm.cfg), launched alternately in the same run; medians of 10 launches
+// ("ratio": engine / bare; the goal is 1.10 or less). Beside it, "first_scene_ms": the time
+// to the first frame that shows the first scene (shore.title, the menu) active, loaded and
+// past its transition, which the program reports itself ("first scene presented", checked
+// after each step and reported with the next present); --first-scene ends it there. Every
+// launch of either program gets a fresh profile folder (XDG_DATA_HOME) and runtime folder
+// (XDG_RUNTIME_DIR), as a first start on a new machine.
 // Needs a display (xvfb-run -a).
 
 #include <sys/wait.h>
@@ -17,6 +28,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -37,11 +50,13 @@ namespace
 		double entered = -1.0;
 		double started = -1.0;
 		double presented = -1.0;
+		double scene = -1.0;
 	};
 
-	Launch launch(const std::string& command, const std::string& folder)
+	// env: variable assignments the program starts with ("NAME='value' ...").
+	Launch launch(const std::string& command, const std::string& folder, const std::string& env = "")
 	{
-		std::string line = "cd '" + folder + "' && exec " + command + " 2>/dev/null";
+		std::string line = "cd '" + folder + "' && " + env + " exec " + command + " 2>/dev/null";
 		Launch result;
 		long long start = steadyNow();
 		FILE* output = popen(line.c_str(), "r");
@@ -66,6 +81,10 @@ namespace
 			else if (sscanf(text, "first frame presented %lld", &moment) == 1)
 			{
 				result.presented = since(moment);
+			}
+			else if (sscanf(text, "first scene presented %lld", &moment) == 1)
+			{
+				result.scene = since(moment);
 			}
 		}
 		int status = pclose(output);
@@ -132,3 +151,69 @@ static void BM_LaunchToFirstFrame(benchmark::State& state)
 	std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchsupport::iterations(10));
+
+namespace
+{
+	double median(std::vector<double> values)
+	{
+		if (values.empty())
+		{
+			return 0.0;
+		}
+		std::sort(values.begin(), values.end());
+		size_t half = values.size() / 2;
+		return (values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) * 0.5);
+	}
+
+	// Runs the command with its own, new profile and runtime folders below root.
+	Launch freshLaunch(const std::string& command, const std::string& folder, const std::string& root, int& count)
+	{
+		std::string run = root + "/run" + std::to_string(count++);
+		std::filesystem::create_directories(run + "/home");
+		std::filesystem::create_directories(run + "/runtime");
+		std::filesystem::permissions(run + "/runtime", std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+		std::string env = "XDG_DATA_HOME='" + run + "/home' XDG_RUNTIME_DIR='" + run + "/runtime' ";
+		Launch result = launch(command, folder, env);
+		std::filesystem::remove_all(run);
+		return result;
+	}
+}
+
+static void BM_DemoLaunch(benchmark::State& state)
+{
+	std::string root = std::filesystem::temp_directory_path().string() + "/kelm_demo_launch_" + std::to_string(getpid());
+	std::filesystem::remove_all(root);
+	std::string game = KELM_DEMO_GAME;
+	std::string engine = "'" + std::string(KELM_RUNNER) + "' --first-scene";
+	std::string bare = "'" + std::string(BARE_FIRST_FRAME) + "' --textured 800 600";
+	int count = 0;
+	// Once each unmeasured: the files the programs map are in the page cache for both.
+	freshLaunch(engine, game, root, count);
+	freshLaunch(bare, game, root, count);
+
+	std::vector<double> engineSeconds;
+	std::vector<double> sceneSeconds;
+	std::vector<double> bareSeconds;
+	for (auto _ : state)
+	{
+		Launch ours = freshLaunch(engine, game, root, count);
+		Launch theirs = freshLaunch(bare, game, root, count);
+		if (ours.presented < 0.0 || ours.scene < 0.0 || theirs.presented < 0.0)
+		{
+			state.SkipWithError("a program did not report its first frame or the demo its first scene");
+			break;
+		}
+		engineSeconds.push_back(ours.presented);
+		sceneSeconds.push_back(ours.scene);
+		bareSeconds.push_back(theirs.presented);
+		state.SetIterationTime(ours.presented);
+	}
+	double engineMedian = median(engineSeconds);
+	double bareMedian = median(bareSeconds);
+	state.counters["engine_ms"] = engineMedian * 1000.0;
+	state.counters["first_scene_ms"] = median(sceneSeconds) * 1000.0;
+	state.counters["bare_textured_ms"] = bareMedian * 1000.0;
+	state.counters["ratio"] = (bareMedian > 0.0 ? engineMedian / bareMedian : 0.0);
+	std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_DemoLaunch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchsupport::iterations(10));

@@ -3,11 +3,14 @@
 // program reports them ("program entered", "first frame presented", each with the steady
 // clock in nanoseconds). With --textured the frame also shows one alpha-blended textured
 // quad, as a scene's first frame does: a software rasteriser compiles its pipeline for it.
+// The window is 640x480 unless a width and a height follow:
+//   bare_first_frame [--textured] [WIDTH HEIGHT]
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,7 +24,7 @@ namespace
 		fflush(stdout);
 	}
 
-	void drawTexturedQuad()
+	void drawTexturedQuad(int width, int height)
 	{
 		std::vector<unsigned char> pixels(8 * 8 * 4, 200);
 		GLuint texture = 0;
@@ -35,12 +38,14 @@ namespace
 		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 		glMatrixMode(GL_PROJECTION);
 		glLoadIdentity();
-		glOrtho(0.0, 640.0, 480.0, 0.0, -1.0, 1.0);
+		glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+		float w = (float)width;
+		float h = (float)height;
 		glBegin(GL_QUADS);
 		glTexCoord2f(0.0f, 0.0f); glVertex2f(0.0f, 0.0f);
-		glTexCoord2f(1.0f, 0.0f); glVertex2f(640.0f, 0.0f);
-		glTexCoord2f(1.0f, 1.0f); glVertex2f(640.0f, 480.0f);
-		glTexCoord2f(0.0f, 1.0f); glVertex2f(0.0f, 480.0f);
+		glTexCoord2f(1.0f, 0.0f); glVertex2f(w, 0.0f);
+		glTexCoord2f(1.0f, 1.0f); glVertex2f(w, h);
+		glTexCoord2f(0.0f, 1.0f); glVertex2f(0.0f, h);
 		glEnd();
 		glDeleteTextures(1, &texture);
 	}
@@ -49,7 +54,21 @@ namespace
 int main(int argc, char** argv)
 {
 	report("program entered");
-	bool textured = (argc > 1 && strcmp(argv[1], "--textured") == 0);
+	int next = 1;
+	bool textured = (argc > next && strcmp(argv[next], "--textured") == 0);
+	next += (textured ? 1 : 0);
+	int width = 640;
+	int height = 480;
+	if (argc == next + 2)
+	{
+		width = atoi(argv[next]);
+		height = atoi(argv[next + 1]);
+	}
+	if ((argc != next && argc != next + 2) || width <= 0 || height <= 0)
+	{
+		fprintf(stderr, "usage: bare_first_frame [--textured] [WIDTH HEIGHT]\n");
+		return 2;
+	}
 	if (SDL_Init(SDL_INIT_VIDEO) != 0)
 	{
 		fprintf(stderr, "bare_first_frame: %s\n", SDL_GetError());
@@ -58,19 +77,19 @@ int main(int argc, char** argv)
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-	SDL_Window* window = SDL_CreateWindow("bare_first_frame", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480, SDL_WINDOW_OPENGL);
+	SDL_Window* window = SDL_CreateWindow("bare_first_frame", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_OPENGL);
 	SDL_GLContext context = (window != nullptr ? SDL_GL_CreateContext(window) : nullptr);
 	if (context == nullptr)
 	{
 		fprintf(stderr, "bare_first_frame: %s\n", SDL_GetError());
 		return 1;
 	}
-	glViewport(0, 0, 640, 480);
+	glViewport(0, 0, width, height);
 	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 	glClear(GL_COLOR_BUFFER_BIT);
 	if (textured)
 	{
-		drawTexturedQuad();
+		drawTexturedQuad(width, height);
 	}
 	SDL_GL_SwapWindow(window);
 	report("first frame presented");

@@ -17,14 +17,16 @@
 
 #include "KelmTovanEventDelegate.h"
 #include "Profile.h"
+#include "Scene.h"
 #include "Session.h"
+#include "ui/UI.h"
 
 namespace kelmrunner
 {
 	static const char* const logTag = "kelm_runner";
 
-	ScriptedRun::ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, bool endAfterFirstFrame) :
-		steps(std::move(steps)), step(step), frameLimit(frameLimit), endAfterFirstFrame(endAfterFirstFrame)
+	ScriptedRun::ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter) :
+		steps(std::move(steps)), step(step), frameLimit(frameLimit), endAfter(endAfter)
 	{
 	}
 
@@ -34,7 +36,16 @@ namespace kelmrunner
 		{
 			// The main loop presents after each step: the first frame is on screen now.
 			report("first frame presented");
-			if (this->endAfterFirstFrame)
+			if (this->endAfter == 1)
+			{
+				return false;
+			}
+		}
+		if (this->sceneShown && !this->sceneReported)
+		{
+			report("first scene presented");
+			this->sceneReported = true;
+			if (this->endAfter == 2)
 			{
 				return false;
 			}
@@ -55,7 +66,10 @@ namespace kelmrunner
 			}
 		}
 		++this->frame;
-		return Session::eventDelegate.onUpdate(this->step);
+		bool more = Session::eventDelegate.onUpdate(this->step);
+		this->sceneShown = (Session::activeScene != nullptr && UI::instance != nullptr && !UI::instance->loading &&
+			!Session::isTransitionOrLoadingActive());
+		return more;
 	}
 
 	void ScriptedRun::report(const char* moment)

@@ -17,12 +17,15 @@ namespace kelmrunner
 	class ScriptedRun : public tovan::UpdateDelegate
 	{
 	public:
-		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, bool endAfterFirstFrame);
+		// endAfter: 1 ends the run once the first frame is presented, 2 once the first frame of
+		// the first scene is (see "first scene presented"), 0 runs the inputs to their end.
+		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter);
 
 		bool onUpdate(float timeDelta) override;
 
 		// Writes "<moment> <steady clock nanoseconds>" as a line of its own on standard output:
-		// "program entered", "session started", "first frame presented".
+		// "program entered", "session started", "first frame presented", and "first scene
+		// presented" once a frame showed a scene active, loaded and past its transition.
 		static void report(const char* moment);
 
 		// True when the frame limit ended the run before the inputs closed the window.
@@ -36,7 +39,10 @@ namespace kelmrunner
 		int frame = 0;
 		float step;
 		int frameLimit;
-		bool endAfterFirstFrame;
+		int endAfter;
+		// The last step left a scene shown: the frame presented after it shows that scene.
+		bool sceneShown = false;
+		bool sceneReported = false;
 		bool limitHit = false;
 		bool stepFailed = false;
 

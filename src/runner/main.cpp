@@ -1,9 +1,10 @@
 // The engine's test program: runs the game in the current folder as the player does, with
 // a fixed frame step and input played from a file instead of a person at the window.
 //
-//   kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame]
+//   kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene]
 //
-// --first-frame ends the run once the first frame was presented. The moments of the launch
+// --first-frame ends the run once the first frame was presented, --first-scene once the
+// first frame showing the first scene (loaded, past its transition) was. The moments of the launch
 // are written on standard output (see ScriptedRun::report). Exit codes: 0 after an
 // ordinary run, 1 when start-up failed (after its error box), 2 for bad options or inputs
 // and when the frame limit (default 10000) ended the run, 3 when a step could not be played
@@ -27,7 +28,7 @@ namespace
 
 	int usage(const char* why)
 	{
-		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame]\n", why);
+		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene]\n", why);
 		return 2;
 	}
 }
@@ -49,13 +50,17 @@ int main(int argc, char** argv)
 	std::vector<kelmrunner::InputStep> steps;
 	float step = 0.05f;
 	int frameLimit = 10000;
-	bool firstFrame = false;
+	int endAfter = 0;
 	for (int i = 1; i < argc; ++i)
 	{
 		bool hasValue = (i + 1 < argc);
 		if (strcmp(argv[i], "--first-frame") == 0)
 		{
-			firstFrame = true;
+			endAfter = 1;
+		}
+		else if (strcmp(argv[i], "--first-scene") == 0)
+		{
+			endAfter = 2;
 		}
 		else if (strcmp(argv[i], "--inputs") == 0 && hasValue)
 		{
@@ -95,7 +100,7 @@ int main(int argc, char** argv)
 			return usage((std::string("unknown option ") + argv[i]).c_str());
 		}
 	}
-	run.reset(new kelmrunner::ScriptedRun(steps, step, frameLimit, firstFrame));
+	run.reset(new kelmrunner::ScriptedRun(steps, step, frameLimit, endAfter));
 	kelmplayer::sessionStarted = &takeFrameStep;
 	char program[] = "kelm_runner";
 	char* words[] = { program, nullptr };

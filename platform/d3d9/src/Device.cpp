@@ -838,6 +838,7 @@ Result Device::drawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
         return Result::InvalidCall;
     if (primitiveCount == 0)
         return Result::Ok;
+    primitives += static_cast<uint64_t>(primitiveCount);
     if (!drawingToTexture() && drawableHeight() != appliedDrawableHeight) {
         flushDraws();
         applyViewport();

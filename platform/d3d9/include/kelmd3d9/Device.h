@@ -84,6 +84,8 @@ public:
     Result drawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, int stride);
     // Draws sent to the driver so far; a batch of joined draws counts once.
     uint64_t getDrawCallCount() const { return drawCalls; }
+    // Primitives asked for so far, joined or not (a quad is two triangles).
+    uint64_t getPrimitiveCount() const { return primitives; }
 
     Result createTexture(int width, int height, uint32_t usage, Format format, Pool pool,
                          std::unique_ptr<Texture>& texture);
@@ -169,6 +171,7 @@ private:
     std::vector<uint8_t> colorScratch;
     std::unique_ptr<DrawBatch> batch;
     uint64_t drawCalls = 0;
+    uint64_t primitives = 0;
 
     bool swapIntervalWorks = false;
     uint64_t lastPresent = 0; // SDL performance counter
