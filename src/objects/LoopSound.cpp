@@ -73,6 +73,10 @@ namespace
 
 LoopSound::Entry::Entry(const qstr& name, LoopSound* owner) : name(name), owner(owner)
 {
+	if (mirl::manager == nullptr)
+	{
+		throw quarn::exception("no audio library to play '" + name + "'", __FILE__, __LINE__);
+	}
 	qmutex::ScopeLock lock(&mirl::manager->getMutex());
 	this->player = mirl::manager->_createPlayer(name);
 	this->player->_setGain(0.0f);

@@ -398,8 +398,11 @@ TEST_F(LoopSoundTest, ShutdownWaitsForTheStartThread)
 	EXPECT_EQ(mirl::manager->_getPlayers().size(), 0);
 }
 
-TEST_F(LoopSoundTest, AMissingSoundStaysSilent)
+TEST_F(LoopSoundTest, AMissingSoundOrAudioLibraryStaysSilent)
 {
+	LoopSound* early = this->attach({ { "sound", "intro.hum" } });
+	early->update(0.0f);
+	EXPECT_EQ(early->getEntry(), nullptr) << "no audio library yet";
 	this->useDoubles();
 	LoopSound* loop = this->attach({ { "sound", "intro.nothing" } });
 	loop->update(0.0f);
