@@ -81,13 +81,14 @@ namespace lua_util
 		else if (count == 1)
 		{
 			int64_t n = integerArg(this->L, 1);
-			result = (n <= 0 ? 0 : (int64_t)quarn::qrand() * n / 32768);
+			// The product of a draw and a bound near the clamp does not fit 64 bits.
+			result = (n <= 0 ? 0 : (int64_t)((__int128)quarn::qrand() * n / 32768));
 		}
 		else
 		{
 			int64_t minimum = integerArg(this->L, 1);
 			int64_t maximum = integerArg(this->L, 2);
-			result = (maximum <= minimum ? minimum : minimum + (maximum - minimum) * (int64_t)quarn::qrand() / 32768);
+			result = (maximum <= minimum ? minimum : (int64_t)(minimum + ((__int128)maximum - minimum) * quarn::qrand() / 32768));
 		}
 		lua_pushnumber(this->L, (lua_Number)result);
 		++this->resultCount;

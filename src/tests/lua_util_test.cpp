@@ -39,6 +39,9 @@ TEST_F(LuaUtilTest, RandomNumbersFollowTheGeneratorAndTheirBounds)
 		{ "util.irand(10)", [](int r) { return (double)(r * 10 / 32768); } },
 		{ "util.irand(2.9)", [](int r) { return (double)(r * 2 / 32768); } },
 		{ "util.irand(-3, 7)", [](int r) { return (double)(-3 + 10LL * r / 32768); } },
+		// Bounds at the clamp: the draw times the range needs more than 64 bits.
+		{ "util.irand(1e300)", [](int r) { return (double)(int64_t)((__int128)r * 9000000000000000000LL / 32768); } },
+		{ "util.irand(-1e300, 1e300)", [](int r) { return (double)(int64_t)(-9000000000000000000LL + (__int128)18000000000000000000ULL * r / 32768); } },
 	};
 	for (const Case& c : cases)
 	{
