@@ -1,5 +1,7 @@
 #pragma once
-// The seam to the debug UI: the engine core includes this header for the debug window, the
-// Lua console's neighbours and the overlays. Until the debug UI is built, it takes its stand-in.
+// The debug UI as the engine core sees it: the debug window, the console's neighbours, the
+// overlays and the debug cursors.
 
-#include "debug/DebugUIStandIn.h"
+#include "debug/DebugTab_Scene.h"
+#include "debug/DebugUI.h"
+#include "debug/MultiTouchDebugCursor.h"

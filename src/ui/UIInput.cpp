@@ -52,6 +52,12 @@ bool UI::onPointerPressed(const vekta::Vector2&, int button)
 		return false;
 	}
 	this->updateCursorPosition();
+	// The simulated multi-touch takes the press: it becomes a touch of its points.
+	if (this->isDebugModeEnabled() && MultiTouchDebugCursor::instance != nullptr)
+	{
+		MultiTouchDebugCursor::instance->setPressed(true);
+		return false;
+	}
 	if (!errorShown)
 	{
 		if (button == 1)
