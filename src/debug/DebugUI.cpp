@@ -68,10 +68,7 @@ DebugUI::DebugUI()
 
 DebugUI::~DebugUI()
 {
-	if (qlog::logCallback.load() == &DebugUI_Console::logHook)
-	{
-		qlog::logCallback = nullptr;
-	}
+	DebugUI_Console::removeLogHook();
 	this->deleteTabs();
 	delete this->sceneTab;
 	this->sceneTab = nullptr;
@@ -137,7 +134,7 @@ vekta::Vector2 DebugUI::getScale()
 
 void DebugUI::init()
 {
-	qlog::logCallback = &DebugUI_Console::logHook;
+	DebugUI_Console::installLogHook();
 	if (quarn::File::exists(quarn::Resource::resolvePath(localVariablesPath), true))
 	{
 		qlog::write("kelm", qstr("Loading local variable diff from ") + localVariablesPath);

@@ -31,6 +31,7 @@
 
 const char* const DebugUI_Console::objectName = "kelm_debug_console";
 DebugUI_Console* DebugUI_Console::instance = nullptr;
+std::atomic<void (*)(const qstr&, const qstr&)> DebugUI_Console::chainedCallback{ nullptr };
 
 namespace
 {
@@ -93,8 +94,32 @@ DebugUI_Console::~DebugUI_Console()
 	}
 }
 
+void DebugUI_Console::installLogHook()
+{
+	qlog::LogCallback current = qlog::logCallback.load();
+	if (current != &DebugUI_Console::logHook)
+	{
+		DebugUI_Console::chainedCallback = current;
+		qlog::logCallback = &DebugUI_Console::logHook;
+	}
+}
+
+void DebugUI_Console::removeLogHook()
+{
+	if (qlog::logCallback.load() == &DebugUI_Console::logHook)
+	{
+		qlog::logCallback = DebugUI_Console::chainedCallback.load();
+	}
+	DebugUI_Console::chainedCallback = nullptr;
+}
+
 void DebugUI_Console::logHook(const qstr& tag, const qstr& message)
 {
+	qlog::LogCallback next = DebugUI_Console::chainedCallback.load();
+	if (next != nullptr)
+	{
+		next(tag, message);
+	}
 	if (tag != "scripting" && (message.startsWith("WARNING: ") || message.startsWith("DEBUG: ")))
 	{
 		return;

@@ -36,8 +36,11 @@ public:
 	static DebugUI_Console* instance;
 
 	// The log's callback: queues every line but warnings and debug lines of tags other than
-	// "scripting", as "[tag] message".
+	// "scripting", as "[tag] message", then hands the line to the callback it replaced.
 	static void logHook(const qstr& tag, const qstr& message);
+	// Makes the hook the log's callback, keeping the one it replaces; and the reverse.
+	static void installLogHook();
+	static void removeLogHook();
 
 	// The frame, in debug mode: queued lines into the view, the submitted line evaluated,
 	// the view kept at its end while the panel moves.
@@ -84,4 +87,6 @@ protected:
 	qarray<qstr> pendingLines;
 	std::mutex pendingLock;
 	std::atomic<int> pendingLimit{ 100 };
+	// The log's callback before the hook; lines go on to it.
+	static std::atomic<void (*)(const qstr&, const qstr&)> chainedCallback;
 };

@@ -422,8 +422,10 @@ TEST_F(DebugUITest, LocalVariablesApplyInEveryMode)
 	VariableDictionary::create("door_open", "0", true);
 	this->ui->debug = false;
 	this->writeFile("cfg/vars.local", "door_open: 1\n");
+	kelmtest::LogCapture log;
 	this->debug->init();
 	EXPECT_EQ(qlog::logCallback.load(), &DebugUI_Console::logHook) << "the console's hook is installed in every mode";
+	EXPECT_TRUE(log.contains("Loading local variable diff from cfg/vars.local")) << "the callback it replaced still gets every line";
 	qarray<qstr> logged = this->debug->getConsole()->getPendingLines();
 	EXPECT_NE(std::find(logged.begin(), logged.end(), "[kelm] Loading local variable diff from cfg/vars.local"), logged.end());
 	EXPECT_EQ(std::string(VariableDictionary::system().get("door_open").getValue()), "1");
