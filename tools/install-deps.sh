@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
+  # reads the X clipboard from outside the game in the clipboard check
+  xclip
   # libraries
   liblua5.1-0-dev lua-socket-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libtheora-dev libyuv-dev libtinyxml-dev

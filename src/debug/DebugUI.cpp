@@ -22,6 +22,7 @@
 #include "Scene.h"
 #include "Session.h"
 #include "VariableDictionary.h"
+#include "debug/DebugTab_Dashboard.h"
 #include "debug/DebugTab_Scene.h"
 #include "debug/DebugUI_Console.h"
 #include "debug/MultiTouchDebugCursor.h"
@@ -63,15 +64,14 @@ namespace
 DebugUI::DebugUI()
 {
 	this->console = new DebugUI_Console(this);
-	this->sceneTab = new DebugTab_Scene();
+	this->tabs.push_back(new DebugTab_Dashboard());
+	this->tabs.push_back(new DebugTab_Scene());
 }
 
 DebugUI::~DebugUI()
 {
 	DebugUI_Console::removeLogHook();
 	this->deleteTabs();
-	delete this->sceneTab;
-	this->sceneTab = nullptr;
 	delete this->console;
 	this->console = nullptr;
 }
@@ -116,20 +116,6 @@ void DebugUI::createDebugFont()
 	{
 		qlog::error("kelm", "Unable to create the debug font: " + e.getMessage());
 	}
-}
-
-vekta::Vector2 DebugUI::getScale()
-{
-	tovanui::Object* root = (UI::instance != nullptr ? UI::instance->getRootObject() : nullptr);
-	if (root == nullptr)
-	{
-		return vekta::Vector2(1.0f, 1.0f);
-	}
-	float dpi = tovan::getSystemInfo().displayDpi;
-	vekta::Vector2 scale = root->getDerivedScale();
-	float rw = root->getWidth();
-	float rh = root->getHeight();
-	return vekta::Vector2((rw / rh * 9.0f) / (rw * scale.x / dpi) * (rh / 768.0f), 9.0f / (rh * scale.y / dpi) * (rh / 768.0f));
 }
 
 void DebugUI::init()

@@ -12,7 +12,6 @@
 
 #include <quarn/qarray.h>
 #include <quarn/qstr.h>
-#include <vekta/Vector2.h>
 
 namespace tovanui
 {
@@ -99,9 +98,6 @@ public:
 	static void log(const qstr& text);
 	// Registers the font "debug" from the bytes built into the program, unless it exists.
 	static void createDebugFont();
-	// The scale that gives debug objects the same size on every display: 9 dpi / (768 scale)
-	// per axis, with the root's derived scale.
-	static vekta::Vector2 getScale();
 
 	// Opens and closes the window (F1).
 	void show();
@@ -153,6 +149,4 @@ protected:
 	void report(const qstr& markedUp, const qstr& plain);
 	// The keys the console leaves to the edit box; the others go to the console object.
 	bool applyConsoleRule(int key, bool down);
-
-	DebugTab_Scene* sceneTab = nullptr;
 };

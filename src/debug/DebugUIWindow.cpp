@@ -8,6 +8,7 @@
 #include <tovanui/Dataset.h>
 #include <tovanui/ImageBox.h>
 
+#include "debug/DebugTab.h"
 #include "debug/DebugUI_Console.h"
 #include "ui/CodeObjects.h"
 #include "ui/UI.h"
@@ -73,7 +74,7 @@ void DebugUI::updateLayout()
 	{
 		return;
 	}
-	vekta::Vector2 scale = DebugUI::getScale();
+	vekta::Vector2 scale = DebugTab::getScale();
 	vekta::Vector2 size(uiRoot->getWidth() / scale.x, uiRoot->getHeight() / scale.y);
 	if (this->root->getScale() == scale && this->root->getSize() == size)
 	{

@@ -9,6 +9,8 @@
 #include <quarn/File.h>
 #include <quarn/exception.h>
 #include <quarn/qlog.h>
+#include <tovan/Window.h>
+#include <tovan/tovanMain.h>
 #include <tovanui/Container.h>
 #include <tovanui/Dataset.h>
 #include <tovanui/EditBox.h>
@@ -22,6 +24,7 @@
 
 #include "Scene.h"
 #include "Session.h"
+#include "debug/DebugTab.h"
 #include "debug/DebugUI.h"
 #include "lua/LuaError.h"
 #include "lua/LuaInterface.h"
@@ -254,7 +257,7 @@ void DebugUI_Console::show()
 	this->loadHistory();
 	float rw = uiRoot->getWidth();
 	float rh = uiRoot->getHeight();
-	vekta::Vector2 s = DebugUI::getScale();
+	vekta::Vector2 s = DebugTab::getScale();
 	DebugUI::createDebugFont();
 	qstr fontName = qsprintf("debug:%.2f", s.y);
 	float lineHeight = rh * 0.04f * s.y;
@@ -356,6 +359,10 @@ void DebugUI_Console::show()
 	{
 		if (entry.second->getFocusedObject() != nullptr)
 		{
+			if (tovan::window != nullptr)
+			{
+				tovan::window->hideVirtualKeyboard();
+			}
 			entry.second->removeFocus();
 		}
 	}

@@ -1,15 +1,23 @@
 // What the debug UI draws over a window: the debug window with the frame counter, the open
 // console and both pointer cursors. Each picture is kept as a PNG in the test folder.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include <quarn/qlog.h>
 #include <tovan/RenderSystem.h>
+#include <tovan/Window.h>
 #include <tovanui/Container.h>
 #include <tovanui/EditBox.h>
 #include <tovanui/ImageBox.h>
 #include <tovanui/tovanuiMain.h>
 
 #include "debug/DebugServices.h"
+#include "debug/DebugTab.h"
 #include "debug/DebugUI_Console.h"
 #include "ui_support.h"
 
@@ -102,7 +110,7 @@ TEST_F(DebugPicture, TheWindowDimsTheScreenUnderItsTabRowWithTheFrameCounter)
 	Rgb dimmed = pixel(image, 300, 300);
 	EXPECT_NEAR(dimmed.r, 80, 3);
 	// The rule under the tab row, 44 window units down at the debug scale.
-	int ruleY = (int)(45.5f * DebugUI::getScale().y);
+	int ruleY = (int)(45.5f * DebugTab::getScale().y);
 	Rgb rule = pixel(image, 400, ruleY);
 	EXPECT_GT(rule.r, 180) << "yellow rule at y " << ruleY;
 	EXPECT_LT(rule.b, 100);
@@ -177,4 +185,39 @@ TEST_F(DebugPicture, TheArrowAndTheMultiTouchCursor)
 		white = (p.r > 200 && p.g > 200 && p.b > 200);
 	}
 	EXPECT_TRUE(white);
+}
+
+// The real clipboard, read back from outside the game the way a developer pastes it.
+TEST_F(DebugPicture, CtrlCPutsTheColourOnTheXClipboard)
+{
+	if (std::system("command -v xclip > /dev/null 2>&1") != 0)
+	{
+		GTEST_SKIP() << "xclip is not installed";
+	}
+	this->debug->onKeyDown(DebugUI::KEY_CTRL);
+	EXPECT_TRUE(this->debug->onKeyUp(DebugUI::KEY_C));
+	this->debug->onKeyUp(DebugUI::KEY_CTRL);
+	// The game answers the reader's request from its event loop, so it keeps running meanwhile.
+	std::string pasted;
+	std::atomic<bool> done{ false };
+	std::thread reader([&pasted, &done] {
+		FILE* pipe = popen("timeout 10 xclip -o -selection clipboard 2> /dev/null", "r");
+		char buffer[256];
+		while (pipe != nullptr && std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+		{
+			pasted += buffer;
+		}
+		if (pipe != nullptr)
+		{
+			pclose(pipe);
+		}
+		done = true;
+	});
+	while (!done)
+	{
+		tovan::window->checkEvents();
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	reader.join();
+	EXPECT_EQ(pasted, "_000000") << "nothing under the pointer: an underscore and six zeros";
 }

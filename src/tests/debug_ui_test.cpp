@@ -11,12 +11,14 @@
 #include <quarn/qlog.h>
 #include <tovanui/Dataset.h>
 #include <tovanui/EditBox.h>
+#include <tovanui/TextImageButton.h>
 #include <tovanui/tovanuiMain.h>
 
 #include "KillWhileWriting.h"
 #include "LogCapture.h"
 #include "action_map_support.h"
 #include "debug/DebugServices.h"
+#include "debug/DebugTab.h"
 #include "debug/DebugUI_Console.h"
 #include "game_support.h"
 
@@ -219,6 +221,49 @@ TEST_F(DebugUITest, F1AndTabOpenAndCloseTheWindowAndTheConsole)
 	EXPECT_FALSE(this->debug->spaceDown) << "no time warp while the window is open";
 	this->tap(112);
 	EXPECT_FALSE(this->debug->isVisible());
+}
+
+TEST_F(DebugUITest, TheWindowReturnsToTheTabShownLast)
+{
+	ASSERT_EQ(this->debug->tabs.size() >= 2, true);
+	DebugTab* dashboard = this->debug->tabs[0];
+	DebugTab* scene = this->debug->tabs[1];
+	this->tap(112);
+	EXPECT_EQ(this->debug->getActiveTab(), scene) << "the first opening shows the Scene tab";
+	float x = -1.0f;
+	for (DebugTab* tab : this->debug->tabs)
+	{
+		ASSERT_NE(tab->getButton(), nullptr);
+		EXPECT_GT(tab->getButton()->getX(), x) << "the buttons run left to right";
+		x = tab->getButton()->getX();
+	}
+	dashboard->getButton()->triggerEvent(tovanui::Event::Click, (void*)nullptr);
+	tovanui::processEvents();
+	this->uiChapter->processEvents();
+	EXPECT_EQ(this->debug->getActiveTab(), dashboard);
+	EXPECT_FALSE(scene->isActive()) << "one tab at a time";
+	tovanui::Object* content = dashboard->getContent();
+	dashboard->getButton()->triggerEvent(tovanui::Event::Click, (void*)nullptr);
+	this->uiChapter->processEvents();
+	EXPECT_EQ(dashboard->getContent(), content) << "clicking the shown tab changes nothing";
+
+	// The same size keeps the content; a new size rebuilds it.
+	float step = 0.1f;
+	this->debug->update(step);
+	EXPECT_EQ(dashboard->getContent(), content);
+	vekta::Vector2 size = this->debug->getWindow()->getSize();
+	this->ui->root->setSize(1024.0f, 768.0f);
+	this->debug->update(step);
+	EXPECT_NE(dashboard->getContent(), content);
+	EXPECT_GT(this->debug->getWindow()->getWidth(), size.x);
+	this->ui->root->setSize(800.0f, 600.0f);
+
+	this->tap(112);
+	EXPECT_EQ(this->debug->getWindow(), nullptr);
+	EXPECT_EQ(dashboard->getButton(), nullptr) << "the buttons went with the window";
+	this->tap(112);
+	EXPECT_EQ(this->debug->getActiveTab(), dashboard) << "reopening shows the tab shown last";
+	this->tap(112);
 }
 
 TEST_F(DebugUITest, OverlaysPrintResetAndQuit)
