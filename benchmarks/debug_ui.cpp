@@ -24,26 +24,15 @@
 #include "Session.h"
 #include "debug/DebugServices.h"
 #include "debug/DebugUI_Console.h"
+#include "support/GameFolder.h"
 #include "support/HeadlessGame.h"
 #include "support/Smoke.h"
 #include "support/ThreadCpu.h"
 
 namespace
 {
-	class Window : public tovan::Window
-	{
-	public:
-		int getWidth() override { return 800; }
-		int getHeight() override { return 600; }
-		void* getNativeHandle() override { return nullptr; }
-		void presentFrame() override { }
-	};
-
-	void writeFile(const std::string& path, const std::string& text)
-	{
-		std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-		std::ofstream(path, std::ios::binary) << text;
-	}
+	using benchsupport::FixedWindow;
+	using benchsupport::writeFile;
 
 	// The game: the user-interface dataset and one chapter with one scene.
 	std::string makeGame()
@@ -87,7 +76,7 @@ namespace
 			this->game->ui->draw();
 		}
 
-		Window window;
+		FixedWindow window;
 		std::unique_ptr<benchsupport::HeadlessGame<MemoryRenderSystem>> game;
 	};
 

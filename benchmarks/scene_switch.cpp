@@ -22,26 +22,15 @@
 #include "../lib/tovanui/fuzz/fuzz_support.h"
 #include "Scene.h"
 #include "Session.h"
+#include "support/GameFolder.h"
 #include "support/HeadlessGame.h"
 #include "support/Smoke.h"
 #include "support/ThreadCpu.h"
 
 namespace
 {
-	class Window : public tovan::Window
-	{
-	public:
-		int getWidth() override { return 800; }
-		int getHeight() override { return 600; }
-		void* getNativeHandle() override { return nullptr; }
-		void presentFrame() override { }
-	};
-
-	void writeFile(const std::string& path, const std::string& text)
-	{
-		std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-		std::ofstream(path, std::ios::binary) << text;
-	}
+	using benchsupport::FixedWindow;
+	using benchsupport::writeFile;
 
 	void writePicture(const std::string& path, int seed)
 	{
@@ -93,7 +82,7 @@ namespace
 	// The engine started as far as a switch needs it, over the game above.
 	struct Engine
 	{
-		Window window;
+		FixedWindow window;
 		benchsupport::HeadlessGame<MemoryRenderSystem> game{ makeGame(), "scene_switch", &this->window };
 
 		// The switch and the frame that completes it.

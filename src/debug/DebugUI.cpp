@@ -45,10 +45,6 @@ namespace
 		return (UI::instance != nullptr && UI::instance->isDebugModeEnabled());
 	}
 
-	bool isShiftKey(int key) { return (key == DebugUI::KEY_SHIFT || key == 160 || key == 161); }
-	bool isCtrlKey(int key) { return (key == DebugUI::KEY_CTRL || key == 162 || key == 163 || key == 1117 || key == 1118); }
-	bool isAltKey(int key) { return (key == DebugUI::KEY_ALT || key == 164 || key == 165); }
-
 	bool windowFocused()
 	{
 		return (tovan::window == nullptr || tovan::window->isFocused());
@@ -265,29 +261,36 @@ bool DebugUI::applyConsoleRule(int key, bool down)
 	return false;
 }
 
+bool* DebugUI::getKeyFlag(int key)
+{
+	if (key == KEY_SHIFT || key == 160 || key == 161)
+	{
+		return &this->shiftDown;
+	}
+	if (key == KEY_CTRL || key == 162 || key == 163 || key == 1117 || key == 1118)
+	{
+		return &this->ctrlDown;
+	}
+	if (key == KEY_ALT || key == 164 || key == 165)
+	{
+		return &this->altDown;
+	}
+	return (key == KEY_SPACE ? &this->spaceDown : nullptr);
+}
+
 bool DebugUI::onKeyDown(int key)
 {
 	if (!debugMode())
 	{
 		return true;
 	}
-	if (isShiftKey(key))
+	bool* flag = this->getKeyFlag(key);
+	if (flag != nullptr)
 	{
-		this->shiftDown = true;
-	}
-	else if (isCtrlKey(key))
-	{
-		this->ctrlDown = true;
-	}
-	else if (isAltKey(key))
-	{
-		this->altDown = true;
-	}
-	else if (key == KEY_SPACE)
-	{
-		if (!this->isVisible() && !DebugUI_Console::isShown())
+		// No time warp starts while typing or looking at the window.
+		if (key != KEY_SPACE || (!this->isVisible() && !DebugUI_Console::isShown()))
 		{
-			this->spaceDown = true;
+			*flag = true;
 		}
 	}
 	else if ((key == KEY_UP || key == KEY_DOWN) && DebugUI_Console::isShown())
@@ -303,21 +306,10 @@ bool DebugUI::onKeyUp(int key)
 	{
 		return true;
 	}
-	if (isShiftKey(key))
+	bool* flag = this->getKeyFlag(key);
+	if (flag != nullptr)
 	{
-		this->shiftDown = false;
-	}
-	else if (isCtrlKey(key))
-	{
-		this->ctrlDown = false;
-	}
-	else if (isAltKey(key))
-	{
-		this->altDown = false;
-	}
-	else if (key == KEY_SPACE)
-	{
-		this->spaceDown = false;
+		*flag = false;
 	}
 	else if (key == KEY_F1)
 	{

@@ -147,6 +147,9 @@ protected:
 	bool editActionMapCenter();
 	// Shows the text through ui.debugPrint when the scripts have it, else logs the plain text.
 	void report(const qstr& markedUp, const qstr& plain);
+	// The held-key flag a key code sets (Shift, Ctrl, Alt with their left and right codes, and
+	// Space); null for other keys.
+	bool* getKeyFlag(int key);
 	// The keys the console leaves to the edit box; the others go to the console object.
 	bool applyConsoleRule(int key, bool down);
 };
