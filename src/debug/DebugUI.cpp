@@ -22,8 +22,11 @@
 #include "Scene.h"
 #include "Session.h"
 #include "VariableDictionary.h"
+#include "debug/DebugTab_Audio.h"
 #include "debug/DebugTab_Dashboard.h"
 #include "debug/DebugTab_Scene.h"
+#include "debug/DebugTab_Texture.h"
+#include "debug/DebugTab_Video.h"
 #include "debug/DebugUI_Console.h"
 #include "debug/MultiTouchDebugCursor.h"
 #include "lua/LuaInterface.h"
@@ -62,6 +65,9 @@ DebugUI::DebugUI()
 	this->console = new DebugUI_Console(this);
 	this->tabs.push_back(new DebugTab_Dashboard());
 	this->tabs.push_back(new DebugTab_Scene());
+	this->tabs.push_back(new DebugTab_Texture());
+	this->tabs.push_back(new DebugTab_Audio());
+	this->tabs.push_back(new DebugTab_Video());
 }
 
 DebugUI::~DebugUI()

@@ -225,7 +225,12 @@ TEST_F(DebugUITest, F1AndTabOpenAndCloseTheWindowAndTheConsole)
 
 TEST_F(DebugUITest, TheWindowReturnsToTheTabShownLast)
 {
-	ASSERT_EQ(this->debug->tabs.size() >= 2, true);
+	std::vector<std::string> captions;
+	for (DebugTab* tab : this->debug->tabs)
+	{
+		captions.push_back(tab->getName());
+	}
+	ASSERT_EQ(captions, std::vector<std::string>({ "Dashboard", "Scene", "Texture", "Audio", "Video" }));
 	DebugTab* dashboard = this->debug->tabs[0];
 	DebugTab* scene = this->debug->tabs[1];
 	this->tap(112);
