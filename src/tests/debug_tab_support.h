@@ -17,6 +17,7 @@ protected:
 	void SetUp() override
 	{
 		GameTest::SetUp();
+		this->beforeDebugFont();
 		this->ui->debug = true;
 		DebugUI::createDebugFont();
 		this->windowRoot = new tovanui::ImageBox("debugui_root");
@@ -37,6 +38,9 @@ protected:
 		this->tabs.clear();
 		GameTest::TearDown();
 	}
+
+	// Picture tests put a real render system in place here, before any font texture exists.
+	virtual void beforeDebugFont() { }
 
 	// The tab with its button in the window root, as the window's tab row makes it.
 	template <class T> T* make()
