@@ -18,6 +18,7 @@
 #include <panelkit/ListBox.h>
 #include <tovan/Texture.h>
 #include <tovanui/ImageBox.h>
+#include <tovanui/TextImageButton.h>
 #include <tovanui/Texture.h>
 
 #include "../lib/tovan/testsupport/MemoryTexture.h"

@@ -28,6 +28,9 @@ class DebugTabPictureTest : public DebugTabTest
 protected:
 	void beforeDebugFont() override
 	{
+		// The game's memory render system stays with the fixture; the drawing one takes over.
+		tovan::renderSystem = nullptr;
+		tovan::window = nullptr;
 		tovan::createRenderSystem();
 		tovan::createWindow();
 		ASSERT_TRUE(tovan::renderSystem->create(tovan::RenderSystem::Options()));
@@ -126,6 +129,7 @@ protected:
 
 TEST_F(DebugTabPictureTest, EveryTabOverTheTestGame)
 {
+	Session::cfg["target"] = "pc";
 	this->switchTo("intro.hall");
 	ASSERT_EQ(this->active(), "intro.hall");
 	// What the tabs show: variables, items, slot files, textures, sounds and videos.
@@ -139,7 +143,6 @@ TEST_F(DebugTabPictureTest, EveryTabOverTheTestGame)
 	{
 		this->ui->dataset->registerImage(new tovanui::Image(nullptr, qstr("items/") + name, vekta::Rectangle(0, 0, 1, 1)));
 	}
-	ASSERT_TRUE(Session::activeScene->execute("local a = vars.visits local b = vars.door_open inventory.hasItem('key') inventory.hasItem('rope')", true));
 	this->writeFile("_slot02_intro.hall.vars", "crc: 0\n");
 	this->guiTexture("button.png", 1024, 1024, tovan::Texture::IMMEDIATE);
 	this->guiTexture("panel.png", 512, 512, tovan::Texture::IMMEDIATE);
@@ -173,6 +176,7 @@ TEST_F(DebugTabPictureTest, EveryTabOverTheTestGame)
 	DebugTab_Texture* texture = this->make<DebugTab_Texture>();
 	DebugTab_Audio* audio = this->make<DebugTab_Audio>();
 	DebugTab_Video* videoTab = this->make<DebugTab_Video>();
+	ASSERT_TRUE(Session::activeScene->execute("local a = vars.visits local b = vars.door_open inventory.hasItem('key') inventory.hasItem('rope')", true));
 	for (int i = 0; i < 200; ++i)
 	{
 		dashboard->inactiveUpdate(0.26f);
@@ -189,9 +193,17 @@ TEST_F(DebugTabPictureTest, EveryTabOverTheTestGame)
 	};
 	for (const Shot& s : shots)
 	{
-		this->showOnly(s.tab);
+		try
+		{
+			this->showOnly(s.tab);
+		}
+		catch (const quarn::exception& e)
+		{
+			FAIL() << s.name << ": " << e.getMessage();
+		}
 		if (s.tab == scene)
 		{
+			ASSERT_EQ(scene->variablesListBox->getItemCount(), 2);
 			scene->variablesListBox->setSelectedIndex(0);
 			scene->refresh();
 		}
