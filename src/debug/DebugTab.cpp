@@ -133,6 +133,39 @@ panelkit::ListBox* DebugTab::createListBox(const qstr& part, float x, float y, f
 	return list;
 }
 
+tovanui::Object* DebugTab::createPhoneScroll(const qstr& part, tovanui::Object* root)
+{
+	if (UI::instance->getUIIdiom() != 2)
+	{
+		return root;
+	}
+	tovanui::ScrollArea* area = UIObjects::create<tovanui::ScrollArea>(root->getDataset(), "debugui_" + part + "_scrollarea", 0.0f, 0.0f,
+		2.0f * root->getWidth(), root->getHeight());
+	area->setProperty("allow_drag", "1");
+	root->addChild(area);
+	return area;
+}
+
+tovanui::Label* DebugTab::createStatsColumn(const qstr& name, tovanui::Object* parent)
+{
+	float pw = parent->getWidth();
+	float ph = parent->getHeight();
+	DebugTab::createLabel(name + "_label", pw * 2.0f / 3.0f, 5.0f, pw / 3.0f - 5.0f, 30.0f, parent, "Stats:");
+	tovanui::Label* stats = DebugTab::createLabel(name, pw * 2.0f / 3.0f, 40.0f, pw / 3.0f - 5.0f, ph - 45.0f, parent);
+	stats->setHorzFormatting(fenro::Horizontal::RIGHT_WRAPPED);
+	stats->setVertFormatting(fenro::Vertical::TOP);
+	return stats;
+}
+
+void DebugTab::showText(const qstr& labelName, const qstr& text)
+{
+	tovanui::Label* label = UI::instance->getDataset()->getObject<tovanui::Label>(labelName);
+	if (label->getText() != text)
+	{
+		label->setText(text);
+	}
+}
+
 tovanui::TextImageButton* DebugTab::createDebugButton(const qstr& name, float x, float y, float width, float height, const qstr& text,
 	tovanui::Object* parent)
 {

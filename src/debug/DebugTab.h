@@ -114,6 +114,13 @@ public:
 	// A list box "debugui_<part>_listbox" filling a dark background "debugui_<part>_bg".
 	static panelkit::ListBox* createListBox(const qstr& part, float x, float y, float width, float height, const qstr& font,
 		tovanui::Object* parent);
+	// On phones the content is a double-wide page that scrolls: a scroll area
+	// "debugui_<part>_scrollarea" becomes the content parent; elsewhere the root stays it.
+	static tovanui::Object* createPhoneScroll(const qstr& part, tovanui::Object* root);
+	// The right-hand third: the caption "Stats:" over the statistics label "<name>", which is returned.
+	static tovanui::Label* createStatsColumn(const qstr& name, tovanui::Object* parent);
+	// Sets the label's text only when it differs, so an unchanged text is not laid out again.
+	static void showText(const qstr& labelName, const qstr& text);
 	// A button with the debug look and its caption.
 	static tovanui::TextImageButton* createDebugButton(const qstr& name, float x, float y, float width, float height, const qstr& text,
 		tovanui::Object* parent);

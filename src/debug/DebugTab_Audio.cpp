@@ -8,9 +8,7 @@
 #include <panelkit/ListBox.h>
 #include <tovanui/Dataset.h>
 #include <tovanui/Label.h>
-#include <tovanui/ScrollArea.h>
 
-#include "ui/CodeObjects.h"
 #include "ui/UI.h"
 
 DebugTab_Audio::DebugTab_Audio() : DebugTab("Audio")
@@ -26,24 +24,12 @@ tovanui::TextImageButton* DebugTab_Audio::createButton(float x, float y, float h
 tovanui::Object* DebugTab_Audio::createContent(tovanui::Object* windowRoot)
 {
 	tovanui::Container* root = DebugTab::createRoot("audio", windowRoot);
-	tovanui::Object* parent = (tovanui::Object*)root;
-	if (UI::instance->getUIIdiom() == 2)
-	{
-		// Phones scroll a double-wide page.
-		tovanui::ScrollArea* area = UIObjects::create<tovanui::ScrollArea>(root->getDataset(), "debugui_audio_scrollarea", 0.0f, 0.0f,
-			2.0f * windowRoot->getWidth(), windowRoot->getHeight() - 50.0f);
-		area->setProperty("allow_drag", "1");
-		root->addChild(area);
-		parent = area;
-	}
+	tovanui::Object* parent = DebugTab::createPhoneScroll("audio", root);
 	float pw = parent->getWidth();
 	float ph = parent->getHeight();
 	DebugTab::createLabel("debugui_audio_label", 5.0f, 5.0f, pw / 3.0f - 5.0f, 30.0f, parent, "Sounds:");
 	DebugTab::createListBox("sounds", 5.0f, 40.0f, pw / 3.0f - 5.0f, ph - 45.0f, "debug:0.8", parent);
-	DebugTab::createLabel("debugui_audio_stats_label", pw * 2.0f / 3.0f, 5.0f, pw / 3.0f - 5.0f, 30.0f, parent, "Stats:");
-	tovanui::Label* stats = DebugTab::createLabel("debugui_audio_stats", pw * 2.0f / 3.0f, 40.0f, pw / 3.0f - 5.0f, ph - 45.0f, parent);
-	stats->setHorzFormatting(fenro::Horizontal::RIGHT_WRAPPED);
-	stats->setVertFormatting(fenro::Vertical::TOP);
+	DebugTab::createStatsColumn("debugui_audio_stats", parent);
 	return root;
 }
 
@@ -88,10 +74,5 @@ void DebugTab_Audio::update(float)
 	}
 	tovanui::Dataset* dataset = UI::instance->getDataset();
 	DebugTab::updateListBox(dataset->getObject<panelkit::ListBox>("debugui_sounds_listbox"), rows);
-	tovanui::Label* stats = dataset->getObject<tovanui::Label>("debugui_audio_stats");
-	qstr text = qsprintf("RAM usage: [c:FFCC00]%.1f MB[/c]\nCount: [c:FFCC00]%d[/c]\n", total, (int)rows.size());
-	if (stats->getText() != text)
-	{
-		stats->setText(text);
-	}
+	DebugTab::showText("debugui_audio_stats", qsprintf("RAM usage: [c:FFCC00]%.1f MB[/c]\nCount: [c:FFCC00]%d[/c]\n", total, (int)rows.size()));
 }

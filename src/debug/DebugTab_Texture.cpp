@@ -86,10 +86,7 @@ tovanui::Object* DebugTab_Texture::createContent(tovanui::Object* windowRoot)
 	DebugTab::createListBox("textures_queue", pw / 3.0f + 5.0f, 40.0f, pw / 3.0f - 10.0f, q, "debug:0.8", parent);
 	DebugTab::createLabel("debugui_textures_neighbours_label", pw / 3.0f + 5.0f, q + 45.0f, pw / 3.0f - 10.0f, 30.0f, parent, "Neighbouring scenes:");
 	DebugTab::createListBox("textures_neighbours", pw / 3.0f + 5.0f, q + 80.0f, pw / 3.0f - 10.0f, q, "debug", parent);
-	DebugTab::createLabel("debugui_textures_stats_label", 2.0f * pw / 3.0f, 5.0f, pw / 3.0f - 5.0f, 30.0f, parent, "Stats:");
-	tovanui::Label* stats = DebugTab::createLabel("debugui_textures_stats", 2.0f * pw / 3.0f, 40.0f, pw / 3.0f - 5.0f, ph - 45.0f, parent);
-	stats->setHorzFormatting(fenro::Horizontal::RIGHT_WRAPPED);
-	stats->setVertFormatting(fenro::Vertical::TOP);
+	DebugTab::createStatsColumn("debugui_textures_stats", parent);
 	tovanui::TextImageButton* memory = DebugTab::createDebugButton("debugui_textures_memory_btn", 2.0f * pw / 3.0f, ph - 45.0f, pw / 3.0f - 5.0f, 40.0f,
 		"Induce memory warning", parent);
 	memory->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<DebugTab>(this, &DebugTab::induceMemoryWarning));
@@ -241,9 +238,5 @@ void DebugTab_Texture::update(float)
 	qstr text = qsprintf("RAM usage: [c:%s]%.1f MB[/c]\nRAM budget: [c:FFCC00]%.1f MB[/c]\nVRAM: [c:FFCC00]%.1f MB[/c]\nCount: [c:FFCC00]%d[/c]\n",
 		DebugTab_Texture::ramColor((double)ram, this->overBudgetRefreshes).c_str(), (double)ram / 1048576.0, 128.0, (double)vram / 1048576.0,
 		(int)rows.size());
-	tovanui::Label* stats = dataset->getObject<tovanui::Label>("debugui_textures_stats");
-	if (stats->getText() != text)
-	{
-		stats->setText(text);
-	}
+	DebugTab::showText("debugui_textures_stats", text);
 }

@@ -4,10 +4,8 @@
 #include <theoraplayback/VideoClip.h>
 #include <tovanui/Dataset.h>
 #include <tovanui/Label.h>
-#include <tovanui/ScrollArea.h>
 
 #include "objects/KelmVideoObject.h"
-#include "ui/CodeObjects.h"
 #include "ui/UI.h"
 
 DebugTab_Video::DebugTab_Video() : DebugTab("Video")
@@ -23,23 +21,12 @@ tovanui::TextImageButton* DebugTab_Video::createButton(float x, float y, float h
 tovanui::Object* DebugTab_Video::createContent(tovanui::Object* windowRoot)
 {
 	tovanui::Container* root = DebugTab::createRoot("video", windowRoot);
-	tovanui::Object* parent = (tovanui::Object*)root;
-	if (UI::instance->getUIIdiom() == 2)
-	{
-		tovanui::ScrollArea* area = UIObjects::create<tovanui::ScrollArea>(root->getDataset(), "debugui_video_scrollarea", 0.0f, 0.0f,
-			2.0f * windowRoot->getWidth(), windowRoot->getHeight() - 50.0f);
-		area->setProperty("allow_drag", "1");
-		root->addChild(area);
-		parent = area;
-	}
+	tovanui::Object* parent = DebugTab::createPhoneScroll("video", root);
 	float pw = parent->getWidth();
 	float ph = parent->getHeight();
 	DebugTab::createLabel("debugui_video_label", 5.0f, 5.0f, pw * 2.0f / 3.0f - 5.0f, 30.0f, parent, "Videos:");
 	DebugTab::createListBox("video", 5.0f, 40.0f, pw * 2.0f / 3.0f - 5.0f, ph - 45.0f, "debug:0.8", parent);
-	DebugTab::createLabel("debugui_video_stats_label", pw * 2.0f / 3.0f, 5.0f, pw / 3.0f - 5.0f, 30.0f, parent, "Stats:");
-	tovanui::Label* stats = DebugTab::createLabel("debugui_video_stats", pw * 2.0f / 3.0f, 40.0f, pw / 3.0f - 5.0f, ph - 45.0f, parent);
-	stats->setHorzFormatting(fenro::Horizontal::RIGHT_WRAPPED);
-	stats->setVertFormatting(fenro::Vertical::TOP);
+	DebugTab::createStatsColumn("debugui_video_stats", parent);
 	this->content = root;
 	// Filled at once rather than a tenth of a second later.
 	this->refreshTimer = -1.0f;
@@ -73,10 +60,5 @@ void DebugTab_Video::update(float seconds)
 	}
 	tovanui::Dataset* dataset = UI::instance->getDataset();
 	DebugTab::updateListBox(dataset->getObject<panelkit::ListBox>("debugui_video_listbox"), rows);
-	tovanui::Label* stats = dataset->getObject<tovanui::Label>("debugui_video_stats");
-	qstr text = qsprintf("RAM usage: [c:FFCC00]%.1f MB[/c]\nCount: [c:FFCC00]%d[/c]\n", total, (int)rows.size());
-	if (stats->getText() != text)
-	{
-		stats->setText(text);
-	}
+	DebugTab::showText("debugui_video_stats", qsprintf("RAM usage: [c:FFCC00]%.1f MB[/c]\nCount: [c:FFCC00]%d[/c]\n", total, (int)rows.size()));
 }
