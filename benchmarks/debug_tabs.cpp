@@ -21,7 +21,8 @@
 #include <tovanui/TextImageButton.h>
 #include <tovanui/Texture.h>
 
-#include "../lib/tovan/testsupport/MemoryTexture.h"
+#include "MemoryTexture.h"
+#include "TestFiles.h"
 #include "debug/DebugServices.h"
 #include "debug/DebugTab_Scene.h"
 #include "debug/DebugTab_Texture.h"
@@ -81,17 +82,23 @@ namespace
 			fenro::destroy();
 		}
 
-		// Half of them textures of the interface's dataset, the rest the framework's own.
+		// Half of them textures of the interface's dataset, the rest the framework's own; all
+		// from files, whose names tell the rows apart.
 		void addTextures(int count)
 		{
+			std::string first = this->game.folder + "/data/ui/t0.png";
+			kelmtest::writePng(first, 64, 64);
 			for (int i = 0; i < count; ++i)
 			{
-				tovan::Texture* texture = tovan::renderSystem->createTexture(false, "", tovan::Texture::IMMEDIATE);
-				int side = 16 << (i % 6);
-				texture->create(side, side, tovan::Color(0, 0, 0, 255), tovan::Image::RGBA, tovan::Texture::VOLATILE);
+				qstr path = qsprintf("data/ui/t%d.png", i);
+				if (i > 0)
+				{
+					std::filesystem::copy_file(first, this->game.folder + "/" + std::string(path));
+				}
+				tovan::Texture* texture = tovan::renderSystem->createTexture(true, path, tovan::Texture::IMMEDIATE);
 				if (i % 2 == 0)
 				{
-					this->game.uiChapter->registerTexture(new tovanui::Texture(qsprintf("data/ui/t%d.png", i), texture, true));
+					this->game.uiChapter->registerTexture(new tovanui::Texture(path, texture, true));
 				}
 				else
 				{
@@ -147,9 +154,10 @@ static void BM_TextureTab(benchmark::State& state)
 		cpu += benchsupport::threadCpuSeconds() - start;
 		++frames;
 	}
-	if (engine.game.uiChapter->getObject<panelkit::ListBox>("debugui_textures_listbox")->getItemCount() < TextureCount)
+	int listed = engine.game.uiChapter->getObject<panelkit::ListBox>("debugui_textures_listbox")->getItemCount();
+	if (listed < TextureCount)
 	{
-		state.SkipWithError("the tab does not list the textures");
+		state.SkipWithError(qsprintf("the tab lists %d textures of %d", listed, TextureCount).c_str());
 	}
 	state.counters["ms_per_frame"] = (frames > 0 ? cpu * 1000.0 / frames : 0.0);
 	engine.hide(tab);
