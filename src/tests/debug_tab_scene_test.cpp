@@ -234,3 +234,18 @@ TEST_F(SceneTabTest, NarrowScreensScrollAndOnlyOneTabHoldsTheSharedNames)
 		EXPECT_FALSE(this->has("debugui_slot_01"));
 	}
 }
+
+TEST_F(SceneTabTest, ASceneResetOrChangeRefreshesTheShownTab)
+{
+	this->inScene("local b = vars.beta");
+	this->tab->activate();
+	struct Case { const char* what; void (*call)(UI*); };
+	const Case cases[] = { { "reset", [](UI* ui) { ui->UI::onSceneReset(); } }, { "change", [](UI* ui) { ui->UI::onSceneChanged(); } } };
+	int value = 0;
+	for (const Case& c : cases)
+	{
+		VariableDictionary::system().get("beta").set(qsprintf("%d", ++value), true);
+		c.call(this->ui);
+		EXPECT_EQ(this->variableRows()[0], qsprintf("beta: [c:FFFF00]%d[/c]", value)) << c.what;
+	}
+}

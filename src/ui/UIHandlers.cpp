@@ -154,8 +154,18 @@ void UI::onSceneResetting()
 	this->callHandler("ui.OnSceneResetting", "ui.OnSceneResetting()");
 }
 
+// The Scene tab shows the state the scene was rebuilt from, when it is the shown tab.
+static void refreshSceneTab()
+{
+	if (DebugTab_Scene::instance != nullptr && DebugTab_Scene::instance->isActive())
+	{
+		DebugTab_Scene::instance->refresh();
+	}
+}
+
 void UI::onSceneReset()
 {
+	refreshSceneTab();
 	this->callHandler("ui.OnSceneReset", "ui.OnSceneReset()");
 }
 
@@ -188,6 +198,7 @@ qstr UI::onSceneChanging(const qstr& target)
 
 void UI::onSceneChanged()
 {
+	refreshSceneTab();
 	this->callHandler("ui.OnSceneChanged", "ui.OnSceneChanged(" + UI::quote(activeSceneFullName()) + "," + UI::quote(this->previousSceneName) + ")");
 }
 
