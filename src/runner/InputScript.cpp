@@ -29,6 +29,7 @@ namespace kelmrunner
 				{ "touch-down", { 2, 3, true, true } }, { "touch-move", { 2, 3, true, true } }, { "touch-up", { 2, 3, true, true } },
 				{ "focus", { 1, 1, true, false } }, { "profile", { 1, 1, false, false } }, { "close", { 0, 0, true, false } },
 				{ "screenshot", { 1, 1, false, false } }, { "kill", { 0, 0, true, false } },
+				{ "await", { 1, 1, false, false } },
 			};
 			return table;
 		}

@@ -9,7 +9,10 @@
 // "touch-up X Y [INDEX]", "focus 0|1", "profile NAME" (a new profile of that name becomes
 // current, as a profile screen would make it), "close" (the window's close button),
 // "screenshot FILE" (the frame as a PNG file, for a test to look at), "kill" (the process
-// ends at once by SIGKILL, as a power cut would end it, for tests of what is saved).
+// ends at once by SIGKILL, as a power cut would end it, for tests of what is saved),
+// "await CHAPTER.SCENE" (the later steps wait, their frames counted from the first frame
+// that shows that scene with no transition or loading running; after 1000 frames the run
+// ends as a failure), so that a busy machine's slower loading never eats a click.
 // Buttons are 1 (left) and 2 (right); key names are the window system's ("A", "Return").
 //
 // A pointer or touch step's "X Y" are window pixels. One word may stand in their place:

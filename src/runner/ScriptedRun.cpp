@@ -56,9 +56,22 @@ namespace kelmrunner
 			this->limitHit = true;
 			return false;
 		}
-		while (this->next < this->steps.size() && this->steps[this->next].frame <= this->frame)
+		while (this->next < this->steps.size() && this->steps[this->next].frame + this->held <= this->frame)
 		{
-			this->play(this->steps[this->next]);
+			const InputStep& due = this->steps[this->next];
+			if (due.action == "await" && !(this->sceneShown && Session::activeScene->getFullName() == qstr(due.words[0])))
+			{
+				if (++this->awaiting > 1000)
+				{
+					qlog::error(logTag, qsprintf("%d", this->frame) + ": '" + qstr(due.words[0]) + "' was not shown within 1000 frames; the run ends");
+					this->stepFailed = true;
+					return false;
+				}
+				++this->held;
+				break;
+			}
+			this->awaiting = 0;
+			this->play(due);
 			++this->next;
 			if (this->stepFailed)
 			{
@@ -168,6 +181,10 @@ namespace kelmrunner
 		else if (step.action == "screenshot")
 		{
 			writeScreenshot(w[0]);
+		}
+		else if (step.action == "await")
+		{
+			// Met before it was played.
 		}
 		else if (step.action == "kill")
 		{

@@ -42,6 +42,9 @@ namespace kelmrunner
 		int endAfter;
 		// The last step left a scene shown: the frame presented after it shows that scene.
 		bool sceneShown = false;
+		// Frames the steps were held back by "await" steps, in all and at the current one.
+		int held = 0;
+		int awaiting = 0;
 		bool sceneReported = false;
 		bool limitHit = false;
 		bool stepFailed = false;

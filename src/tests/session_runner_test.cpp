@@ -151,7 +151,7 @@ TEST_F(SessionRunnerTest, PlacesPointerStepsAtGamePointsAndObjectsAndFailsOnAMis
 		"    object.create('ImageBox', 'hiddenTarget', nil, { x = 10, y = 10, w = 4, h = 4, visible = false })\n"
 		"  end\n"
 		"end\n";
-	int code = this->run("10 click game:100,120\n12 click @intro.target\n14 close\n");
+	int code = this->run("0 await intro.hall\n10 click game:100,120\n12 click @intro.target\n14 close\n");
 	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << this->log();
 	std::string journal = kelmtest::readFileBytes(this->game + "/journal.txt");
 	EXPECT_NE(journal.find("press 100 120\npress 320 210\nclose"), std::string::npos) << journal;
@@ -266,6 +266,7 @@ TEST(InputScriptTest, ReadsStepsAndRefusesWhatIsNoStep)
 		{ "1 click @intro.lamp 2", "line 1: 'click' takes 2 arguments" },
 		{ "1 press @intro.lamp two", "line 1: 'press' takes numbers" },
 		{ "1 wheel @intro.lamp", "line 1: 'wheel' takes 2 arguments" },
+		{ "1 await", "line 1: 'await' takes 1 arguments" },
 	};
 	for (const Case& c : refused)
 	{
