@@ -35,6 +35,7 @@
 #include "DemoSession.h"
 #include "KelmTovanEventDelegate.h"
 #include "Session.h"
+#include "support/BareGl.h"
 #include "support/Smoke.h"
 #include "support/ThreadCpu.h"
 
@@ -142,56 +143,20 @@ static void BM_DemoBusiestFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DemoBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-namespace
-{
-	struct BareVertex
-	{
-		float x, y, z;
-		unsigned char r, g, b, a;
-		float u, v;
-	};
-}
-
 static void BM_BareFrame(benchmark::State& state)
 {
 	int quads = (engineQuads > 0.0 ? (int)(engineQuads + 0.5) : 100);
-	SDL_Init(SDL_INIT_VIDEO);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-	SDL_Window* window = SDL_CreateWindow("demo_frame bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Width, Height,
-		SDL_WINDOW_OPENGL);
-	SDL_GLContext context = (window != nullptr ? SDL_GL_CreateContext(window) : nullptr);
-	if (context == nullptr)
+	// The video frame, changed a little every frame as a decoder would hand it over.
+	std::vector<unsigned char> pixels((size_t)VideoWidth * VideoHeight * 4, 90);
+	benchsupport::BareGlWindow bare("demo_frame bare", Width, Height, VideoWidth, VideoHeight, pixels.data());
+	if (!bare.isOpen())
 	{
 		state.SkipWithError("no OpenGL window");
 		return;
 	}
-	SDL_GL_SetSwapInterval(0);
-	// The video frame, changed a little every frame as a decoder would hand it over.
-	std::vector<unsigned char> pixels((size_t)VideoWidth * VideoHeight * 4, 90);
-	GLuint texture = 0;
-	glGenTextures(1, &texture);
-	glBindTexture(GL_TEXTURE_2D, texture);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, VideoWidth, VideoHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-	glViewport(0, 0, Width, Height);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	glOrtho(0.0, Width, Height, 0.0, -1.0, 1.0);
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	glEnable(GL_TEXTURE_2D);
-	glEnable(GL_BLEND);
-	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-	glEnableClientState(GL_VERTEX_ARRAY);
-	glEnableClientState(GL_COLOR_ARRAY);
-	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 	// Two triangles per quad, all in one array: the first two fill the window, as the scene's
 	// picture and the video do, the rest are small and spread over it.
-	std::vector<BareVertex> vertices((size_t)quads * 6);
+	std::vector<benchsupport::BareVertex> vertices((size_t)quads * 6);
 	for (int i = 0; i < quads; ++i)
 	{
 		bool full = (i < 2);
@@ -203,19 +168,17 @@ static void BM_BareFrame(benchmark::State& state)
 			{ x + w, y, 1, 0 }, { x + w, y + h, 1, 1 }, { x, y + h, 0, 1 } };
 		for (int k = 0; k < 6; ++k)
 		{
-			vertices[(size_t)i * 6 + k] = BareVertex{ corners[k][0], corners[k][1], 0.0f, 255, 255, 255, 200, corners[k][2], corners[k][3] };
+			vertices[(size_t)i * 6 + k] = benchsupport::BareVertex{ corners[k][0], corners[k][1], 0.0f, 255, 255, 255, 200, corners[k][2], corners[k][3] };
 		}
 	}
-	glVertexPointer(3, GL_FLOAT, sizeof(BareVertex), &vertices[0].x);
-	glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BareVertex), &vertices[0].r);
-	glTexCoordPointer(2, GL_FLOAT, sizeof(BareVertex), &vertices[0].u);
+	benchsupport::BareGlWindow::setVertices(vertices.data());
 	const int frames = (int)benchsupport::iterations(600);
 	auto frame = [&](int f) {
 		pixels[(size_t)(f % VideoHeight) * VideoWidth * 4] = (unsigned char)f;
 		glClear(GL_COLOR_BUFFER_BIT);
 		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, VideoWidth, VideoHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 		glDrawArrays(GL_TRIANGLES, 0, quads * 6);
-		SDL_GL_SwapWindow(window);
+		SDL_GL_SwapWindow(bare.window);
 	};
 	// As the engine's, the first frames (the rasteriser compiling its pipeline) do not count.
 	for (int f = 0; f < 30; ++f)
@@ -232,10 +195,6 @@ static void BM_BareFrame(benchmark::State& state)
 		}
 		cpu += benchsupport::threadCpuSeconds() - start;
 	}
-	glDeleteTextures(1, &texture);
-	SDL_GL_DeleteContext(context);
-	SDL_DestroyWindow(window);
-	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	double bareCpu = cpu / ((double)frames * (double)state.iterations());
 	state.counters["cpu_ms/frame"] = bareCpu * 1000.0;
 	state.counters["draw_calls/frame"] = 1.0;

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/BareGl.h"
 #include "support/Smoke.h"
 
 #include <GL/gl.h>
@@ -136,13 +137,6 @@ namespace
 		delete texture;
 		kelmd3d9::TestSwitches::setNoDrawBatching(false);
 	}
-
-	struct BareVertex
-	{
-		float x, y, z;
-		unsigned char r, g, b, a;
-		float u, v;
-	};
 }
 
 static void BM_RenderSystem(benchmark::State& state)
@@ -158,69 +152,38 @@ static void BM_RenderSystemDrawsNotJoined(benchmark::State& state)
 static void BM_BareOpenGL(benchmark::State& state)
 {
 	const int count = (int)state.range(0);
-	SDL_Init(SDL_INIT_VIDEO);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-	SDL_Window* window = SDL_CreateWindow("render_quads bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Width, Height,
-		SDL_WINDOW_OPENGL);
-	SDL_GLContext context = (window != nullptr ? SDL_GL_CreateContext(window) : nullptr);
-	if (context == nullptr)
+	std::vector<Quad> quads = makeQuads(count);
+	std::vector<unsigned char> pixels = makePixels();
+	benchsupport::BareGlWindow bare("render_quads bare", Width, Height, Side, Side, pixels.data());
+	if (!bare.isOpen())
 	{
 		state.SkipWithError("no OpenGL window");
 		return;
 	}
-	SDL_GL_SetSwapInterval(0);
-	std::vector<Quad> quads = makeQuads(count);
-	std::vector<unsigned char> pixels = makePixels();
-	GLuint texture = 0;
-	glGenTextures(1, &texture);
-	glBindTexture(GL_TEXTURE_2D, texture);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Side, Side, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-	glViewport(0, 0, Width, Height);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	glOrtho(0.0, Width, Height, 0.0, -1.0, 1.0);
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	glEnable(GL_TEXTURE_2D);
-	glEnable(GL_BLEND);
-	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-	glEnableClientState(GL_VERTEX_ARRAY);
-	glEnableClientState(GL_COLOR_ARRAY);
-	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 	// Two triangles per quad, all in one array.
-	std::vector<BareVertex> vertices((size_t)count * 6);
-	glVertexPointer(3, GL_FLOAT, sizeof(BareVertex), &vertices[0].x);
-	glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BareVertex), &vertices[0].r);
-	glTexCoordPointer(2, GL_FLOAT, sizeof(BareVertex), &vertices[0].u);
+	std::vector<benchsupport::BareVertex> vertices((size_t)count * 6);
+	benchsupport::BareGlWindow::setVertices(vertices.data());
 	double cpu = 0.0;
 	for (auto _ : state)
 	{
 		double start = benchsupport::threadCpuSeconds();
 		glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 		glClear(GL_COLOR_BUFFER_BIT);
-		BareVertex* out = vertices.data();
+		benchsupport::BareVertex* out = vertices.data();
 		for (const Quad& q : quads)
 		{
 			const float corners[6][4] = {{q.x, q.y, 0, 0}, {q.x + Side, q.y, 1, 0}, {q.x, q.y + Side, 0, 1},
 				{q.x + Side, q.y, 1, 0}, {q.x + Side, q.y + Side, 1, 1}, {q.x, q.y + Side, 0, 1}};
 			for (int i = 0; i < 6; ++i)
 			{
-				*out++ = BareVertex{corners[i][0], corners[i][1], 0.0f, q.r, q.g, q.b, q.a, corners[i][2], corners[i][3]};
+				*out++ = benchsupport::BareVertex{corners[i][0], corners[i][1], 0.0f, q.r, q.g, q.b, q.a, corners[i][2], corners[i][3]};
 			}
 		}
 		glDrawArrays(GL_TRIANGLES, 0, count * 6);
-		SDL_GL_SwapWindow(window);
+		SDL_GL_SwapWindow(bare.window);
 		cpu += benchsupport::threadCpuSeconds() - start;
 	}
 	record(state, "bare OpenGL", count, cpu, (double)state.iterations());
-	glDeleteTextures(1, &texture);
-	SDL_GL_DeleteContext(context);
-	SDL_DestroyWindow(window);
 }
 
 BENCHMARK(BM_RenderSystem)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(2.0));
