@@ -441,12 +441,21 @@ namespace lua_image
 		return 1;
 	}
 
+	// The image named by a function's (chapter, name) arguments, with the chapter and the name;
+	// null, after a scripting warning, when the chapter has no such image.
+	static tovanui::BaseImage* imageArgument(lua_State* L, const char* function, Chapter*& chapter, qstr& name)
+	{
+		LuaInterface::checkArgCount(L, 2, function, "ss");
+		chapter = LuaInterface::getChapter(L, LuaInterface::toString(L, 1));
+		name = LuaInterface::toString(L, 2);
+		return lookupOrWarn(L, [&] { return chapter->getImage(name); });
+	}
+
 	static int destroy(lua_State* L)
 	{
-		LuaInterface::checkArgCount(L, 2, "image.destroy", "ss");
-		Chapter* chapter = LuaInterface::getChapter(L, LuaInterface::toString(L, 1));
-		qstr name = LuaInterface::toString(L, 2);
-		tovanui::BaseImage* image = lookupOrWarn(L, [&] { return chapter->getImage(name); });
+		Chapter* chapter = nullptr;
+		qstr name;
+		tovanui::BaseImage* image = imageArgument(L, "image.destroy", chapter, name);
 		if (image == nullptr)
 		{
 			return 0;
@@ -498,10 +507,9 @@ namespace lua_image
 
 	static int preload(lua_State* L)
 	{
-		LuaInterface::checkArgCount(L, 2, "image.preload", "ss");
-		Chapter* chapter = LuaInterface::getChapter(L, LuaInterface::toString(L, 1));
-		qstr name = LuaInterface::toString(L, 2);
-		tovanui::BaseImage* image = lookupOrWarn(L, [&] { return chapter->getImage(name); });
+		Chapter* chapter = nullptr;
+		qstr name;
+		tovanui::BaseImage* image = imageArgument(L, "image.preload", chapter, name);
 		if (image == nullptr)
 		{
 			return 0;
