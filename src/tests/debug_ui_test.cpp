@@ -252,14 +252,18 @@ TEST_F(DebugUITest, TheWindowReturnsToTheTabShownLast)
 	this->uiChapter->processEvents();
 	EXPECT_EQ(dashboard->getContent(), content) << "clicking the shown tab changes nothing";
 
-	// The same size keeps the content; a new size rebuilds it.
+	// The same size keeps the content; a new size rebuilds it. A tag the tab never sets tells
+	// them apart: a rebuilt content may take the old one's address.
+	content->setTag("kept");
 	float step = 0.1f;
 	this->debug->update(step);
-	EXPECT_EQ(dashboard->getContent(), content);
+	ASSERT_EQ(dashboard->getContent(), content);
+	EXPECT_EQ(dashboard->getContent()->getTag(), "kept");
 	vekta::Vector2 size = this->debug->getWindow()->getSize();
 	this->ui->root->setSize(1024.0f, 768.0f);
 	this->debug->update(step);
-	EXPECT_NE(dashboard->getContent(), content);
+	ASSERT_NE(dashboard->getContent(), nullptr);
+	EXPECT_NE(dashboard->getContent()->getTag(), "kept");
 	EXPECT_GT(this->debug->getWindow()->getWidth(), size.x);
 	this->ui->root->setSize(800.0f, 600.0f);
 
