@@ -18,6 +18,7 @@
 #include <tovanui/tovanuiMain.h>
 
 #include "Chapter.h"
+#include "interface_stage.h"
 #include "Profile.h"
 #include "Session.h"
 #include "VariableDictionary.h"
@@ -63,17 +64,7 @@ namespace benchsupport
 			mirl::init(mirl::NOAUDIO, nullptr, 0.01f, "");
 			LuaInterface::init();
 			this->ui = new UI();
-			this->uiChapter = new Chapter("data/ui/ui.dts");
-			this->uiChapter->load();
-			this->uiChapter->resident = true;
-			this->ui->dataset = this->uiChapter;
-			this->ui->root = this->uiChapter->getObject<tovanui::Container>("root");
-			KelmViewportObject* viewport = new KelmViewportObject("kelm");
-			viewport->setSize(800.0f, 600.0f);
-			this->uiChapter->registerObjects(viewport);
-			this->ui->root->addChild(viewport);
-			Session::viewport = viewport;
-			KelmViewportObject::instance = viewport;
+			this->uiChapter = gamestage::loadInterface(this->ui);
 			this->ui->loading = false;
 			Session::transitions[""] = new Transitions::Immediate();
 			Session::profile = new DummyProfile();

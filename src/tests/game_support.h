@@ -35,6 +35,7 @@
 #include "TestFiles.h"
 #include "TransitionManager.h"
 #include "VariableDictionary.h"
+#include "interface_stage.h"
 #include "lua/LuaInterface.h"
 #include "objects/EngineObjects.h"
 #include "transitions/Fade.h"
@@ -187,17 +188,7 @@ protected:
 		LuaInterface::registerFunction(LuaInterface::luaState, &gametest::noteFunction, "note");
 
 		this->ui = new gametest::RecordingUI();
-		this->uiChapter = new Chapter("data/ui/ui.dts");
-		this->uiChapter->load();
-		this->uiChapter->resident = true;
-		this->ui->dataset = this->uiChapter;
-		this->ui->root = this->uiChapter->getObject<tovanui::Container>("root");
-		KelmViewportObject* viewport = new KelmViewportObject("kelm");
-		viewport->setSize(800.0f, 600.0f);
-		this->uiChapter->registerObjects(viewport);
-		this->ui->root->addChild(viewport);
-		Session::viewport = viewport;
-		KelmViewportObject::instance = viewport;
+		this->uiChapter = gamestage::loadInterface(this->ui);
 		gametest::EventListener* listener = new gametest::EventListener();
 		this->uiChapter->registerObjects(listener);
 		this->ui->root->addChild(listener);
