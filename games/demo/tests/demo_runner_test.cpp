@@ -32,8 +32,7 @@ namespace
 	struct Leg
 	{
 		const char* name;
-		// Inputs at a step of 0.1 s; the window is closed at the end. Each "await" holds the
-		// later steps until its scene shows, however long loading takes on a busy machine.
+		// Inputs at a step of 0.1 s; the window is closed at the end.
 		const char* inputs;
 		// Scenes activated on the way, in order.
 		std::vector<std::string> scenes;
@@ -44,18 +43,14 @@ namespace
 	// Points are window pixels of the demo's 800x600 window.
 	const Leg legs[] = {
 		{ "1_beach",
-			"0 await shore.title\n"
 			"28 move 190 358\n30 click 190 358\n"     // the menu's New game
-			"31 await shore.beach\n"
 			"58 move 254 464\n60 click 254 464\n"     // the key in the sand
 			"68 move 430 400\n70 click 430 400\n"     // the cord on the wreck
 			"100 close\n",
 			{ "activating scene title", "activating scene beach" },
 			{ { "active_scene", "shore.beach" }, { "items", "key,cord" }, { "key_found", "1" }, { "cord_taken", "1" } } },
 		{ "2_dialog",
-			"0 await shore.beach\n"
 			"28 move 75 320\n30 click 75 320\n"       // up to the hut
-			"31 await shore.hut\n"
 			"58 move 250 300\n60 click 250 300\n"     // the keeper
 			"63 move 400 473\n65 click 400 473\n"     // why the light is out
 			"193 move 400 473\n195 click 400 473\n"   // how to get into the tower
@@ -64,7 +59,6 @@ namespace
 			{ "activating scene beach", "activating scene hut" },
 			{ { "active_scene", "shore.hut" }, { "keeper_talked", "1" }, { "keeper_trust", "1" }, { "items", "key,cord" } } },
 		{ "3_combination",
-			"0 await shore.hut\n"
 			"28 move 542 217\n30 click 542 217\n"     // the oil on the shelf
 			"38 move 264 552\n40 click 264 552\n"     // the cord...
 			"43 move 340 552\n45 click 340 552\n"     // ...onto the oil
@@ -72,23 +66,17 @@ namespace
 			{ "activating scene hut" },
 			{ { "active_scene", "shore.hut" }, { "oil_taken", "1" }, { "items", "key,oiled_wick" } } },
 		{ "4_crossing",
-			"0 await shore.hut\n"
 			"28 move 700 305\n30 click 700 305\n"     // back to the beach
-			"31 await shore.beach\n"
 			"63 move 680 400\n65 click 680 400\n"     // the rowboat: the cut-scene, then the tower
-			"66 await tower.door\n"
 			"210 close\n",
 			{ "activating scene hut", "activating scene beach", "activating scene door" },
 			{ { "active_scene", "tower.door" }, { "crossing_seen", "1" }, { "items", "key,oiled_wick" } } },
 		{ "5_ending",
-			"0 await tower.door\n"
 			"28 move 188 552\n30 click 188 552\n"     // the key...
 			"33 move 400 390\n35 click 400 390\n"     // ...to the door
 			"43 move 400 390\n45 click 400 390\n"     // up the stairs
-			"46 await tower.lamp\n"
 			"78 move 188 552\n80 click 188 552\n"     // the wick...
 			"83 move 400 330\n85 click 400 330\n"     // ...to the lamp; the ending follows
-			"86 await tower.ending\n"
 			"180 close\n",
 			{ "activating scene door", "activating scene lamp", "activating scene ending" },
 			{ { "active_scene", "tower.ending" }, { "door_open", "1" }, { "lamp_lit", "1" }, { "items", "" } } },
