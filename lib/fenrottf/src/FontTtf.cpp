@@ -29,6 +29,8 @@ namespace fenrottf
 		}
 	}
 
+	float FontTtf::pageRetrySeconds = 1.0f;
+
 	FontTtf::FontTtf(const qstr& fontFilename, const qstr& name, float height, float scale, float lineHeight) :
 		fenro::Font(name), fontFilename(fontFilename)
 	{
@@ -298,8 +300,10 @@ namespace fenrottf
 		this->penX = 0;
 		this->penY = 0;
 		this->rowHeight = 0;
-		if (!this->_addPage())
+		this->pageFailed = !this->_addPage();
+		if (this->pageFailed)
 		{
+			this->pageFailedAt = std::chrono::steady_clock::now();
 			return;
 		}
 		for (unsigned int code = 32; code < 128; ++code)
@@ -314,7 +318,9 @@ namespace fenrottf
 		// the device can make textures.
 		if (this->pages.empty())
 		{
-			if (getFace(this) != nullptr)
+			const bool waiting = this->pageFailed &&
+				std::chrono::steady_clock::now() - this->pageFailedAt < std::chrono::duration<float>(pageRetrySeconds);
+			if (!waiting && getFace(this) != nullptr)
 			{
 				this->_loadBasicCharacters();
 			}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fenro/fenro.h>
+#include <fenrottf/FontTtf.h>
 #include <fenrottf/fenrottf.h>
 #include <quarn/qlog.h>
 
@@ -22,10 +23,13 @@ struct TtfTest : public ::testing::Test
 	{
 		fenro::init();
 		fenrottf::init();
+		// Pages that failed are tried again at once unless a test says otherwise.
+		fenrottf::FontTtf::pageRetrySeconds = 0.0f;
 	}
 
 	~TtfTest() override
 	{
+		fenrottf::FontTtf::pageRetrySeconds = 1.0f;
 		fenrottf::destroy();
 		fenro::destroy();
 		qlog::debugMode = false;

@@ -262,10 +262,19 @@ TEST_F(TtfTest, PagesThatCannotBeCreatedAreRefusedUntilTheyCanBe)
 	EXPECT_GE(log.count("Trying a RGBA format."), 1);
 	EXPECT_GE(log.count("could not create a page texture!"), 1);
 	EXPECT_TRUE(font.getTextures().empty());
-	EXPECT_FALSE(font.hasChar('A'));
-	EXPECT_EQ(font.getTexture('A'), nullptr);
-	// Once textures can be made again, the font gets its pages.
+	// Layout asks glyph by glyph: a failed page is not tried again for every one of them.
+	fenrottf::FontTtf::pageRetrySeconds = 3600.0f;
+	const int failures = log.count("could not create a page texture!");
+	for (unsigned int code = 'A'; code <= 'Z'; ++code)
+	{
+		EXPECT_FALSE(font.hasChar(code));
+		EXPECT_EQ(font.getTexture(code), nullptr);
+	}
+	EXPECT_EQ(log.count("could not create a page texture!"), failures);
+	// Once textures can be made again, the font gets its pages at its next try.
 	MemoryTexture::failCreation = false;
+	EXPECT_FALSE(font.hasChar('A'));
+	fenrottf::FontTtf::pageRetrySeconds = 0.0f;
 	EXPECT_TRUE(font.hasChar('A'));
 	EXPECT_EQ(font.getTextures().size(), 1u);
 }

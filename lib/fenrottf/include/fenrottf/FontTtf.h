@@ -2,6 +2,7 @@
 // A font whose glyphs FreeType renders on demand from a TrueType or OpenType file, from
 // bytes in memory or from an installed font, packed row by row into 1024 x 1024 pages.
 
+#include <chrono>
 #include <vector>
 
 #include <fenro/Font.h>
@@ -21,6 +22,9 @@ namespace fenrottf
 	public:
 		// Side of a page texture.
 		static const int PAGE_SIZE = 1024;
+		// Seconds a font whose first page could not be made waits before trying again:
+		// layout asks for glyphs one by one, and each try makes and fills whole pages.
+		static float pageRetrySeconds;
 
 		// From a game resource or disk file (an installed font's file when it is ""), with
 		// the descender taken from the font; a line height of 0 means the height.
@@ -59,6 +63,9 @@ namespace fenrottf
 		// Pages replaced after a device loss they could not recover from; kept until the
 		// font is deleted, since drawn results may still point to them.
 		qarray<tovan::Texture*> retiredTextures;
+		// When the last failed attempt at a first page was made.
+		std::chrono::steady_clock::time_point pageFailedAt;
+		bool pageFailed = false;
 
 		void _load();
 		// Restores lost pages; when that fails, starts over with fresh pages.
