@@ -323,6 +323,16 @@ namespace
 				child->getDataset()->destroyObjects(child);
 			}
 		}
+		// Chapters an input switched to stay registered, unloaded, as the engine keeps them;
+		// only the registry would hold them at exit, so they go here.
+		for (const auto& entry : tovanui::getDatasets())
+		{
+			Chapter* chapter = dynamic_cast<Chapter*>(entry.second);
+			if (chapter != nullptr && !chapter->isLoaded() && !chapter->resident)
+			{
+				delete chapter;
+			}
+		}
 	}
 
 	void runCode(const std::string& code)
