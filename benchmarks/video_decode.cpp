@@ -1,15 +1,19 @@
 // Theora decoding plus conversion to B G R X (libyuv's ARGB) of a 1280x720 clip through the
-// playback library against bare libtheora + libyuv I420ToARGB on the same packets, in the
-// same run (counter "ratio": library fps / bare fps in wall time, "ratio_cpu" in the thread's
-// CPU time; the aim is at least 0.9). And four
-// clips decoded by 1, 2 and 4 workers (counters "scaling_2" and "scaling_4": fps against
-// one worker).
+// playback library, with as many frames held ahead as the video object asks for, against
+// bare libtheora + libyuv I420ToARGB into one buffer on the same packets, in the same run
+// (counter "ratio": library fps / bare fps in wall time, "ratio_cpu" in CPU time; the aim is
+// at least 0.9). The library's side runs twice: on the calling thread, and on the workers the
+// engine starts (max(2, cores)) from the clip's creation to its last frame. And four clips
+// decoded by 1, 2 and 4 workers (counters "scaling_2" and "scaling_4": fps against one worker).
 
 #include <benchmark/benchmark.h>
 
 #include "support/Smoke.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -26,6 +30,8 @@ using namespace theoraplayback;
 namespace
 {
 	const int frameCount = 48;
+	// Frames held ahead, as the video object asks for them on a machine of 1 GB or more.
+	const int precached = 16;
 
 	void quiet(const std::string&)
 	{
@@ -62,78 +68,167 @@ namespace
 	int decodeThroughLibrary(VideoManager& manager, WorkerThread& worker, const std::vector<unsigned char>& bytes)
 	{
 		VideoClip* clip = manager.createVideoClip(new MemoryFileDataSource(copyOf(bytes), (unsigned)bytes.size(), "bench"),
-		                                          TH_BGRX, 4);
+		                                          TH_BGRX, precached);
 		int frames = 0;
 		while (!clip->isDone())
 		{
-			worker.decodeTurn();
+			// The frame ready is taken before the next is decoded, as the bare loop's is.
 			FrameQueue* queue = clip->getFrameQueue();
 			queue->lock();
 			VideoFrame* front = queue->_front();
-			if (front != nullptr && front->ready)
+			const bool ready = front != nullptr && front->ready;
+			if (ready)
 			{
 				benchmark::DoNotOptimize(front->getBuffer()[0]);
-				queue->_pop(1);
-				++frames;
 			}
 			queue->unlock();
+			if (ready)
+			{
+				clip->popFrame();
+				++frames;
+			}
+			worker.decodeTurn();
 		}
 		manager.destroyVideoClip(clip);
 		return frames;
 	}
 
-	void BM_Decode720p(benchmark::State& state)
+	double processCpuSeconds()
 	{
-		setLogFunction(quiet);
+		timespec t;
+		clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+		return t.tv_sec + t.tv_nsec * 1e-9;
+	}
+
+	// The library's side of one pass: frames decoded, wall and CPU seconds.
+	struct Pass
+	{
+		long long frames = 0;
+		double wall = 0.0;
+		double cpu = 0.0;
+	};
+
+	// The same clip decoded by the manager's own workers while this thread takes every
+	// frame as soon as it is ready. CPU is the workers' and the clip's creation's: the
+	// process's less this thread's waiting.
+	Pass decodeOnWorkers(VideoManager& manager, const std::vector<unsigned char>& bytes)
+	{
+		Pass pass;
+		const auto start = std::chrono::steady_clock::now();
+		const double startCpu = processCpuSeconds();
+		VideoClip* clip = manager.createVideoClip(new MemoryFileDataSource(copyOf(bytes), (unsigned)bytes.size(), "bench"),
+		                                          TH_BGRX, precached);
+		const double waitStart = benchsupport::threadCpuSeconds();
+		while (!clip->isDone())
+		{
+			FrameQueue* queue = clip->getFrameQueue();
+			queue->lock();
+			VideoFrame* front = queue->_front();
+			const bool ready = front != nullptr && front->ready;
+			if (ready)
+			{
+				benchmark::DoNotOptimize(front->getBuffer()[0]);
+			}
+			queue->unlock();
+			if (ready)
+			{
+				// As the player lets a shown frame go.
+				clip->popFrame();
+				++pass.frames;
+			}
+			else
+			{
+				std::this_thread::sleep_for(std::chrono::microseconds(100));
+			}
+		}
+		const double waited = benchsupport::threadCpuSeconds() - waitStart;
+		pass.wall = seconds(start);
+		pass.cpu = processCpuSeconds() - startCpu - waited;
+		manager.destroyVideoClip(clip);
+		return pass;
+	}
+
+	// Library and bare taking turns, so that both meet the same machine load.
+	void compareWithBare(benchmark::State& state, const std::function<Pass()>& library)
+	{
 		const std::vector<unsigned char>& bytes = clip720p();
 		theoraplayback_test::BareTheora bare(bytes);
-		VideoManager manager(1);
-		manager.destroyWorkerThreads();
-		WorkerThread worker(&manager);
 		const th_info& info = bare.getInfo();
 		std::vector<unsigned char> argb((size_t)info.frame_width * info.frame_height * 4);
 
-		double ours = 0.0, theirs = 0.0;
-		// The thread's CPU time too: the machine's other load does not count there.
-		double oursCpu = 0.0, theirsCpu = 0.0;
-		long long oursFrames = 0, bareFrames = 0, n = 0;
+		Pass ours, theirs;
+		long long n = 0;
 		for (auto _ : state)
 		{
 			for (int turn = 0; turn < 2; ++turn)
 			{
-				const auto start = std::chrono::steady_clock::now();
-				const double startCpu = benchsupport::threadCpuSeconds();
 				if ((turn + n) % 2 == 0)
 				{
-					oursFrames += decodeThroughLibrary(manager, worker, bytes);
-					ours += seconds(start);
-					oursCpu += benchsupport::threadCpuSeconds() - startCpu;
+					const Pass pass = library();
+					ours.frames += pass.frames;
+					ours.wall += pass.wall;
+					ours.cpu += pass.cpu;
 				}
 				else
 				{
-					bareFrames += bare.decode([&](th_ycbcr_buffer& planes) {
+					const auto start = std::chrono::steady_clock::now();
+					const double startCpu = benchsupport::threadCpuSeconds();
+					theirs.frames += bare.decode([&](th_ycbcr_buffer& planes) {
 						libyuv::I420ToARGB(planes[0].data, planes[0].stride, planes[1].data, planes[1].stride, planes[2].data,
 						                   planes[2].stride, argb.data(), (int)info.frame_width * 4, (int)info.frame_width,
 						                   (int)info.frame_height);
 						benchmark::DoNotOptimize(argb[0]);
 						return true;
 					});
-					theirs += seconds(start);
-					theirsCpu += benchsupport::threadCpuSeconds() - startCpu;
+					theirs.wall += seconds(start);
+					theirs.cpu += benchsupport::threadCpuSeconds() - startCpu;
 				}
 			}
 			++n;
 		}
-		const double oursFps = oursFrames / ours;
-		const double bareFps = bareFrames / theirs;
+		const double oursFps = ours.frames / ours.wall;
+		const double bareFps = theirs.frames / theirs.wall;
 		state.counters["library_fps"] = oursFps;
 		state.counters["bare_fps"] = bareFps;
+		state.counters["library_ms_per_frame"] = ours.wall * 1000.0 / ours.frames;
+		state.counters["bare_ms_per_frame"] = theirs.wall * 1000.0 / theirs.frames;
 		state.counters["ratio"] = oursFps / bareFps;
-		state.counters["ratio_cpu"] = (oursFrames / oursCpu) / (bareFrames / theirsCpu);
-		state.counters["frames"] = (double)oursFrames / n;
+		state.counters["ratio_cpu"] = (ours.frames / ours.cpu) / (theirs.frames / theirs.cpu);
+		state.counters["frames"] = (double)ours.frames / n;
 		state.counters["clip_kB"] = bytes.size() / 1024.0;
 	}
+
+	// On the calling thread: every frame decoded and converted through a worker's turns.
+	void BM_Decode720p(benchmark::State& state)
+	{
+		setLogFunction(quiet);
+		const std::vector<unsigned char>& bytes = clip720p();
+		VideoManager manager(1);
+		manager.destroyWorkerThreads();
+		WorkerThread worker(&manager);
+		compareWithBare(state, [&]() {
+			Pass pass;
+			const auto start = std::chrono::steady_clock::now();
+			const double startCpu = benchsupport::threadCpuSeconds();
+			pass.frames = decodeThroughLibrary(manager, worker, bytes);
+			pass.wall = seconds(start);
+			pass.cpu = benchsupport::threadCpuSeconds() - startCpu;
+			return pass;
+		});
+	}
 	BENCHMARK(BM_Decode720p)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(3.0))->UseRealTime();
+
+	// On the workers, as many as the engine starts.
+	void BM_Decode720pWorkers(benchmark::State& state)
+	{
+		setLogFunction(quiet);
+		const std::vector<unsigned char>& bytes = clip720p();
+		const int workers = std::max(2, (int)std::thread::hardware_concurrency());
+		VideoManager manager(workers);
+		compareWithBare(state, [&]() { return decodeOnWorkers(manager, bytes); });
+		state.counters["workers"] = workers;
+	}
+	BENCHMARK(BM_Decode720pWorkers)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(3.0))->UseRealTime();
 
 	// Frames per second four looping clips get from the given number of workers.
 	double fourClipsOn(int workers, const std::vector<unsigned char>& bytes, int framesWanted)

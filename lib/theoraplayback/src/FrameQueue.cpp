@@ -1,6 +1,7 @@
 #include "theoraplayback/FrameQueue.h"
 
 #include <new>
+#include <utility>
 
 #include "theoraplayback/Log.h"
 #include "theoraplayback/VideoFrame.h"
@@ -51,18 +52,40 @@ namespace theoraplayback
 	{
 		Mutex::ScopeLock lock(&this->mutex);
 		VideoFrame* result = nullptr;
+		VideoFrame* warmest = nullptr;
 		for (VideoFrame* frame : this->queue)
 		{
 			if (!frame->inUse)
 			{
-				frame->inUse = true;
-				frame->ready = false;
-				result = frame;
-				break;
+				if (result == nullptr)
+				{
+					result = frame;
+				}
+				if (warmest == nullptr || frame->lastTouched > warmest->lastTouched)
+				{
+					warmest = frame;
+				}
 			}
+		}
+		if (result != nullptr)
+		{
+			// Free frames hold nothing, so their buffers are interchangeable: the one touched
+			// last is likeliest still in the cache, where a frame held ahead longest is not.
+			if (warmest != result)
+			{
+				std::swap(result->buffer, warmest->buffer);
+				std::swap(result->lastTouched, warmest->lastTouched);
+			}
+			result->inUse = true;
+			result->ready = false;
 		}
 		lock.release();
 		return result;
+	}
+
+	void FrameQueue::_touch(VideoFrame* frame)
+	{
+		frame->lastTouched = ++this->touches;
 	}
 
 	void FrameQueue::_pop(int n)
@@ -72,6 +95,7 @@ namespace theoraplayback
 			VideoFrame* frame = this->queue.front();
 			frame->ready = false;
 			frame->inUse = false;
+			this->_touch(frame);
 			this->queue.pop_front();
 			this->queue.push_back(frame);
 		}
@@ -122,6 +146,7 @@ namespace theoraplayback
 	{
 		Mutex::ScopeLock lock(&this->mutex);
 		frame->ready = true;
+		this->_touch(frame);
 		lock.release();
 	}
 

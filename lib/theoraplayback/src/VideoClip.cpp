@@ -9,6 +9,7 @@
 #include "theoraplayback/FrameQueue.h"
 #include "theoraplayback/OutputMode.h"
 #include "theoraplayback/VideoFrame.h"
+#include "theoraplayback/VideoManager.h"
 
 namespace theoraplayback
 {
@@ -61,6 +62,14 @@ namespace theoraplayback
 		this->publishedTime = this->timer->getTime();
 		this->publishedSpeed = this->timer->getSpeed();
 		this->publishedPaused = this->timer->isPaused();
+	}
+
+	void VideoClip::wakeWorker()
+	{
+		if (this->manager != nullptr)
+		{
+			this->manager->wakeWorkerFor(this);
+		}
 	}
 
 	bool VideoClip::isPublishedPaused() const
@@ -125,6 +134,7 @@ namespace theoraplayback
 
 		// Late frames go, but the last ready one always stays.
 		int ready = queue->_getReadyCount();
+		bool dropped = false;
 		if (ready > 1)
 		{
 			int late = 0;
@@ -141,6 +151,7 @@ namespace theoraplayback
 			{
 				this->numDroppedFrames += late;
 				queue->_pop(late);
+				dropped = true;
 			}
 		}
 
@@ -150,6 +161,10 @@ namespace theoraplayback
 			frame = nullptr;
 		}
 		lock.release();
+		if (dropped)
+		{
+			this->wakeWorker();
+		}
 		return frame;
 	}
 
@@ -158,6 +173,7 @@ namespace theoraplayback
 		++this->numDisplayedFrames;
 		this->frameQueue->pop();
 		this->firstFrameDisplayed = true;
+		this->wakeWorker();
 	}
 
 	void VideoClip::seek(float time)
@@ -177,6 +193,7 @@ namespace theoraplayback
 		this->timer->seek(frame / this->fps);
 		this->seekFrame = frame;
 		this->publishTimer();
+		this->wakeWorker();
 	}
 
 	float VideoClip::waitForCache(float desiredFactor, float maxWaitTime)
@@ -188,6 +205,7 @@ namespace theoraplayback
 			this->timer->pause();
 		}
 		this->publishTimer();
+		this->wakeWorker();
 		const int size = this->frameQueue->getSize();
 		const int target = (int)std::ceil(size * desiredFactor);
 		int waited = 0;

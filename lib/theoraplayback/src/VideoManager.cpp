@@ -56,6 +56,12 @@ namespace theoraplayback
 		}
 		this->clips.clear();
 		this->workLog.clear();
+		// Worker objects of the caller's may outlive the manager.
+		for (WorkerThread* worker : this->liveWorkers)
+		{
+			worker->manager = nullptr;
+		}
+		this->liveWorkers.clear();
 		lock.release();
 		FrameBufferPool::clear();
 		if (manager == this)
@@ -84,10 +90,12 @@ namespace theoraplayback
 			return nullptr;
 		}
 		clip->frameMemoryBudget = this->frameMemoryBudget;
+		clip->manager = this;
 		// From here on the clip owns the source, also when loading fails.
 		clip->load(source.release());
 		clip->decodeNextFrame();
 		this->clips.push_back(clip.get());
+		this->_wakeWorkerFor(clip.get());
 		lock.release();
 		return clip.release();
 	}
@@ -152,7 +160,7 @@ namespace theoraplayback
 		{
 			for (VideoClip* clip : this->clips)
 			{
-				if (clip->assignedWorkerThread.load() != nullptr)
+				if (clip->assignedWorkerThread.load() != nullptr || (clip->keeper != nullptr && clip->keeper != caller))
 				{
 					continue;
 				}
@@ -214,6 +222,15 @@ namespace theoraplayback
 		if (chosen != nullptr)
 		{
 			chosen->assignedWorkerThread = caller;
+			// A worker keeps only the clip it was given last.
+			for (VideoClip* clip : this->clips)
+			{
+				if (clip->keeper == caller)
+				{
+					clip->keeper = nullptr;
+				}
+			}
+			chosen->keeper = caller;
 			if (this->clips.size() > 1)
 			{
 				this->workLog.push_back(chosen);
@@ -230,29 +247,81 @@ namespace theoraplayback
 		return chosen;
 	}
 
+	void VideoManager::wakeWorkerFor(VideoClip* clip)
+	{
+		Mutex::ScopeLock lock(&this->workMutex);
+		this->_wakeWorkerFor(clip);
+		lock.release();
+	}
+
+	void VideoManager::_wakeWorkerFor(VideoClip* clip)
+	{
+		// A registered keeper is alive: unregistering clears its clip under workMutex.
+		if (clip->keeper != nullptr)
+		{
+			clip->keeper->wake();
+			return;
+		}
+		for (WorkerThread* worker : this->workerThreads)
+		{
+			if (worker->wakeIfIdle())
+			{
+				return;
+			}
+		}
+	}
+
+	void VideoManager::_registerWorker(WorkerThread* worker)
+	{
+		Mutex::ScopeLock lock(&this->workMutex);
+		this->liveWorkers.push_back(worker);
+		lock.release();
+	}
+
+	void VideoManager::_unregisterWorker(WorkerThread* worker)
+	{
+		Mutex::ScopeLock lock(&this->workMutex);
+		this->liveWorkers.erase(std::remove(this->liveWorkers.begin(), this->liveWorkers.end(), worker), this->liveWorkers.end());
+		for (VideoClip* clip : this->clips)
+		{
+			if (clip->keeper == worker)
+			{
+				clip->keeper = nullptr;
+			}
+		}
+		lock.release();
+	}
+
 	void VideoManager::createWorkerThreads(int count)
 	{
 		for (int i = 0; i < count; ++i)
 		{
 			WorkerThread* worker = new WorkerThread(this);
 			worker->start();
+			Mutex::ScopeLock lock(&this->workMutex);
 			this->workerThreads.push_back(worker);
+			lock.release();
 		}
 	}
 
 	void VideoManager::destroyWorkerThreads()
 	{
-		// An idle worker sleeps up to 100 ms between looks: all are told before any is joined.
-		for (WorkerThread* worker : this->workerThreads)
+		// Taken out first, so that no wake reaches a worker being deleted.
+		std::vector<WorkerThread*> stopping;
+		Mutex::ScopeLock lock(&this->workMutex);
+		stopping.swap(this->workerThreads);
+		lock.release();
+		// All are told, and the idle ones woken, before any is joined.
+		for (WorkerThread* worker : stopping)
 		{
 			worker->requestStop();
+			worker->wake();
 		}
-		for (WorkerThread* worker : this->workerThreads)
+		for (WorkerThread* worker : stopping)
 		{
 			worker->stop();
 			delete worker;
 		}
-		this->workerThreads.clear();
 	}
 
 	std::string VideoManager::getVersionString()

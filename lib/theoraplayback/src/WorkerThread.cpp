@@ -12,12 +12,20 @@ namespace theoraplayback
 {
 	WorkerThread::WorkerThread(VideoManager* manager) : manager(manager)
 	{
+		if (manager != nullptr)
+		{
+			manager->_registerWorker(this);
+		}
 	}
 
 	WorkerThread::~WorkerThread()
 	{
 		// Joined here, while execute() still has its object.
 		this->stop();
+		if (this->manager != nullptr)
+		{
+			this->manager->_unregisterWorker(this);
+		}
 	}
 
 	void WorkerThread::execute()
@@ -26,9 +34,42 @@ namespace theoraplayback
 		{
 			if (!this->decodeTurn())
 			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(100));
+				this->idle(std::chrono::milliseconds(100));
 			}
 		}
+	}
+
+	bool WorkerThread::idle(std::chrono::milliseconds longest)
+	{
+		std::unique_lock<std::mutex> lock(this->wakeMutex);
+		this->waiting = true;
+		this->wakeSignal.wait_for(lock, longest, [this]() { return this->woken; });
+		const bool result = this->woken;
+		this->woken = false;
+		this->waiting = false;
+		return result;
+	}
+
+	void WorkerThread::wake()
+	{
+		std::lock_guard<std::mutex> lock(this->wakeMutex);
+		this->woken = true;
+		if (this->waiting)
+		{
+			this->wakeSignal.notify_one();
+		}
+	}
+
+	bool WorkerThread::wakeIfIdle()
+	{
+		std::lock_guard<std::mutex> lock(this->wakeMutex);
+		if (!this->waiting)
+		{
+			return false;
+		}
+		this->woken = true;
+		this->wakeSignal.notify_one();
+		return true;
 	}
 
 	bool WorkerThread::decodeTurn()

@@ -161,6 +161,39 @@ TEST_F(Clip, DiscardFramesEmptiesTheRing)
 	EXPECT_EQ(clip->getIteration(), 0);
 }
 
+TEST_F(Clip, NextPicturesGoIntoTheBuffersLetGoLast)
+{
+	// Frames are megabytes each: the buffer let go last is still in the cache, the one
+	// held ahead longest is not.
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 8);
+	this->decodeAll(clip);
+	std::vector<unsigned char*> letGo;
+	for (int i = 0; i < 3; ++i)
+	{
+		VideoFrame* frame = clip->getNextFrame();
+		ASSERT_NE(frame, nullptr);
+		EXPECT_EQ(frameShown(frame), i);
+		letGo.push_back(frame->getBuffer());
+		clip->popFrame();
+		clip->update(1.0f / 25.0f);
+	}
+	for (int i = 0; i < 3; ++i)
+	{
+		this->worker->decodeTurn();
+	}
+	FrameQueue* queue = clip->getFrameQueue();
+	std::vector<unsigned char*> written;
+	queue->lock();
+	for (int i = 5; i < 8; ++i)
+	{
+		written.push_back(queue->_getFrames()[i]->getBuffer());
+	}
+	queue->unlock();
+	EXPECT_EQ(written, (std::vector<unsigned char*>{letGo[2], letGo[1], letGo[0]}));
+	// The ring still shows every picture, in order (at half speed, so none is late).
+	EXPECT_EQ(this->play(clip, 40, 1.0f / 50.0f), range(3, 20));
+}
+
 TEST_F(Clip, InvalidOutputModesAreRefused)
 {
 	ClipOptions options;

@@ -1,6 +1,7 @@
 // The manager: its start, the clips it owns and the rule that picks a worker's next clip.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -122,6 +123,57 @@ TEST_F(Scheduler, PausedClipsWorkOnlyWhenNothingElseNeedsIt)
 		this->worker->decodeClip(clip);
 	}
 	EXPECT_EQ(order, (std::vector<VideoClip*>{playing, playing, paused, paused}));
+}
+
+TEST_F(Scheduler, AClipStaysWithTheWorkerThatDecodedItLast)
+{
+	// Handed from thread to thread, a clip's decoder state is read from another core's cache.
+	VideoClip* first = this->open(clipOf(30), TH_YUV, 8);
+	auto other = std::make_unique<WorkerThread>(this->manager.get());
+	ASSERT_EQ(this->manager->getNextClipToDecode(this->worker.get()), first);
+	this->worker->decodeClip(first);
+	EXPECT_EQ(this->manager->getNextClipToDecode(other.get()), nullptr);
+	// The other worker takes a clip no worker has.
+	VideoClip* second = this->open(clipOf(30), TH_YUV, 8);
+	ASSERT_EQ(this->manager->getNextClipToDecode(other.get()), second);
+	other->decodeClip(second);
+	for (int i = 0; i < 3; ++i)
+	{
+		ASSERT_EQ(this->manager->getNextClipToDecode(this->worker.get()), first);
+		this->worker->decodeClip(first);
+		ASSERT_EQ(this->manager->getNextClipToDecode(other.get()), second);
+		other->decodeClip(second);
+	}
+	// A worker gone lets go of its clip (equal shares: the earlier clip first).
+	other.reset();
+	std::vector<VideoClip*> order;
+	for (int i = 0; i < 2; ++i)
+	{
+		order.push_back(this->manager->getNextClipToDecode(this->worker.get()));
+		this->worker->decodeClip(order.back());
+	}
+	EXPECT_EQ(order, (std::vector<VideoClip*>{first, second}));
+}
+
+TEST_F(Scheduler, AFreedFrameWakesTheClipsWorker)
+{
+	VideoClip* clip = this->open(clipOf(30), TH_YUV, 2);
+	auto other = std::make_unique<WorkerThread>(this->manager.get());
+	this->decodeAll(clip);
+	EXPECT_FALSE(this->worker->idle(std::chrono::milliseconds(0)));
+	// Shown, dropped as late or sought: the worker that keeps the clip is woken, not another.
+	const std::vector<std::function<void()>> freeing = {
+		[&]() { clip->popFrame(); },
+		[&]() { clip->update(0.5f); clip->getNextFrame(); },
+		[&]() { clip->seek(0.2f); }};
+	for (size_t i = 0; i < freeing.size(); ++i)
+	{
+		this->decodeAll(clip);
+		this->worker->idle(std::chrono::milliseconds(0));
+		freeing[i]();
+		EXPECT_TRUE(this->worker->idle(std::chrono::milliseconds(0))) << i;
+		EXPECT_FALSE(other->idle(std::chrono::milliseconds(0))) << i;
+	}
 }
 
 TEST_F(Scheduler, PendingSeekCountsAsEmpty)

@@ -21,7 +21,8 @@ namespace theoraplayback
 
 		// Replaces every frame with n new ones; when memory runs out, keeps what it made and logs it.
 		void resize(int n);
-		// The first frame not in use, marked in use and not ready; null when all are in use.
+		// The first frame not in use, marked in use and not ready; null when all are in use. It
+		// gets the free buffer written or shown most recently.
 		VideoFrame* requestEmptyFrame();
 		// Moves n frames from the front to the back, freed (the caller holds the mutex).
 		void _pop(int n);
@@ -52,7 +53,10 @@ namespace theoraplayback
 		int size = 0;
 		VideoClip* parent;
 		Mutex mutex;
+		// Counts buffer writes and releases, for each frame's lastTouched.
+		unsigned long long touches = 0;
 
 		void _deleteFrames();
+		void _touch(VideoFrame* frame);
 	};
 }

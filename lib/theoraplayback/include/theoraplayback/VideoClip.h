@@ -121,6 +121,10 @@ namespace theoraplayback
 		Timer* timer;
 		std::unique_ptr<Timer> defaultTimer;
 		std::atomic<WorkerThread*> assignedWorkerThread{nullptr};
+		// The worker the clip stays with between its turns, or null (under the manager's workMutex).
+		WorkerThread* keeper = nullptr;
+		// The manager that made the clip, woken when the clip has work again.
+		VideoManager* manager = nullptr;
 		bool useAlpha = false;
 		std::atomic<bool> waitingForCache{false};
 		std::atomic<int> numDroppedFrames{0};
@@ -167,6 +171,8 @@ namespace theoraplayback
 		void setOutputMode(int mode);
 		// Copies the timer's state for the workers (main thread).
 		void publishTimer();
+		// Tells the manager the clip has work again (main thread, no lock of the clip's held).
+		void wakeWorker();
 		// The timer's time as last published.
 		float getPublishedTime() const { return this->publishedTime.load(); }
 		// True when the scheduler should treat the clip as paused: a paused timer or a

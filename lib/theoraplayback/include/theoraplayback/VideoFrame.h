@@ -45,5 +45,7 @@ namespace theoraplayback
 		// The clip's decoding pass when decoded.
 		int iteration = 0;
 		int bpp;
+		// When the buffer was last written or let go, in the queue's count (under its mutex).
+		unsigned long long lastTouched = 0;
 	};
 }

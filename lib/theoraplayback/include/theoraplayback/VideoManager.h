@@ -36,10 +36,17 @@ namespace theoraplayback
 		// Waits for a worker busy with the clip, then deletes it. Null does nothing.
 		void destroyVideoClip(VideoClip* clip);
 
-		// The scheduling rule; called by the workers.
+		// The scheduling rule; called by the workers. A clip stays with the worker that was
+		// given it last, while that worker lives and takes no other clip: another worker does
+		// not take it meanwhile, since decoding on with the same thread finds the decoder's
+		// state still in that core's cache.
 		VideoClip* getNextClipToDecode(WorkerThread* caller);
+		// The clip has work again (a frame freed, a seek asked for): wakes the worker it stays
+		// with, or else one idle worker, rather than leaving it to the next look.
+		void wakeWorkerFor(VideoClip* clip);
 
 		void createWorkerThreads(int count);
+		// Tells every worker to stop, wakes the idle ones and waits for all.
 		void destroyWorkerThreads();
 		int getNumWorkerThreads() const { return (int)this->workerThreads.size(); }
 
@@ -59,12 +66,22 @@ namespace theoraplayback
 		int getWorkLogSize();
 
 	protected:
+		friend class WorkerThread;
+
 		std::vector<WorkerThread*> workerThreads;
+		// Every worker object alive for this manager, its own and any other (under workMutex).
+		std::vector<WorkerThread*> liveWorkers;
 		std::vector<VideoClip*> clips;
 		std::list<VideoClip*> workLog;
 		int defaultNumPrecachedFrames = 8;
 		size_t frameMemoryBudget;
 		Mutex workMutex;
+
+		void _registerWorker(WorkerThread* worker);
+		// Forgets the worker and lets go of the clip that stays with it.
+		void _unregisterWorker(WorkerThread* worker);
+		// wakeWorkerFor with workMutex held.
+		void _wakeWorkerFor(VideoClip* clip);
 	};
 
 	// The one manager, set by its constructor and cleared by its destructor.

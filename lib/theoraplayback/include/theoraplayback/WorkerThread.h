@@ -3,6 +3,9 @@
 // seek and decodes one frame of it.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "theoraplayback/Thread.h"
 
@@ -14,10 +17,12 @@ namespace theoraplayback
 	class WorkerThread : public Thread
 	{
 	public:
+		// Registered with the manager, which keeps a clip with the worker that decoded it last
+		// (see VideoManager::getNextClipToDecode); a manager deleted first lets go of it.
 		explicit WorkerThread(VideoManager* manager);
 		~WorkerThread() override;
 
-		// Turns until stopped; 100 ms of sleep after a turn without work.
+		// Turns until stopped; up to 100 ms of idling after a turn without work.
 		void execute() override;
 		// One turn; false when the manager had no clip to decode.
 		bool decodeTurn();
@@ -28,8 +33,22 @@ namespace theoraplayback
 		// The clip being decoded now, null between turns.
 		VideoClip* getClip() const { return this->clip.load(); }
 
+		// Waits until woken or the time passed; true when woken. A wake that came while the
+		// worker was busy ends its next wait at once, so none is lost.
+		bool idle(std::chrono::milliseconds longest);
+		// Ends the current or the next wait.
+		void wake();
+		// Wakes the worker only when it is waiting now; true when it was.
+		bool wakeIfIdle();
+
 	private:
+		friend class VideoManager;
+
 		VideoManager* manager;
 		std::atomic<VideoClip*> clip{nullptr};
+		std::mutex wakeMutex;
+		std::condition_variable wakeSignal;
+		bool woken = false;
+		bool waiting = false;
 	};
 }
