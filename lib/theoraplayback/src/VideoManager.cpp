@@ -41,7 +41,7 @@ namespace theoraplayback
 		}
 		manager = this;
 		this->logMessage("Initializing Theora Playback Library (" + this->getVersionString() + ")\n" +
-		                 "  - libtheora version: " + th_version_string() + "\n" + "  - libvorbis version: " +
+		                 "  - libtheora version: " + TheoraLibrary::builtVersion() + "\n" + "  - libvorbis version: " +
 		                 vorbis_version_string() + "\n" + std::string(36, '-'));
 		this->createWorkerThreads(workerThreadCount);
 	}

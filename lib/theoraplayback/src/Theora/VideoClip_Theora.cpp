@@ -25,13 +25,17 @@ namespace theoraplayback
 	}
 
 	VideoClip_Theora::VideoClip_Theora(DataSource* dataSource, int outputMode, int numPrecachedFrames, bool usePower2Stride)
-		: VideoClip(dataSource, outputMode, numPrecachedFrames, usePower2Stride)
+		: VideoClip(dataSource, outputMode, numPrecachedFrames, usePower2Stride), theora(TheoraLibrary::get())
 	{
+		if (this->theora == nullptr)
+		{
+			THEORAPLAYBACK_THROW("Unable to create a Theora clip: the decoder library could not be loaded", sourceFile);
+		}
 		ogg_sync_init(&this->oggSyncState);
 		std::memset(&this->oggPage, 0, sizeof(this->oggPage));
 		std::memset(&this->theoraStreamState, 0, sizeof(this->theoraStreamState));
-		th_info_init(&this->theoraInfo);
-		th_comment_init(&this->theoraComment);
+		this->theora->info_init(&this->theoraInfo);
+		this->theora->comment_init(&this->theoraComment);
 	}
 
 	VideoClip_Theora::~VideoClip_Theora()
@@ -39,15 +43,15 @@ namespace theoraplayback
 		Mutex::ScopeLock lock(&this->clipMutex);
 		if (this->theoraDecoder != nullptr)
 		{
-			th_decode_free(this->theoraDecoder);
+			this->theora->decode_free(this->theoraDecoder);
 		}
-		th_setup_free(this->theoraSetup);
+		this->theora->setup_free(this->theoraSetup);
 		if (this->theoraStreamInitialised)
 		{
 			ogg_stream_clear(&this->theoraStreamState);
 		}
-		th_info_clear(&this->theoraInfo);
-		th_comment_clear(&this->theoraComment);
+		this->theora->info_clear(&this->theoraInfo);
+		this->theora->comment_clear(&this->theoraComment);
 		ogg_sync_clear(&this->oggSyncState);
 		lock.release();
 	}
@@ -110,7 +114,7 @@ namespace theoraplayback
 				ogg_stream_pagein(&trial, &this->oggPage);
 				ogg_packet packet;
 				if (this->theoraHeaders == 0 && ogg_stream_packetout(&trial, &packet) > 0 &&
-				    th_decode_headerin(&this->theoraInfo, &this->theoraComment, &this->theoraSetup, &packet) > 0)
+				    this->theora->decode_headerin(&this->theoraInfo, &this->theoraComment, &this->theoraSetup, &packet) > 0)
 				{
 					this->theoraStreamState = trial;
 					this->theoraStreamInitialised = true;
@@ -136,7 +140,7 @@ namespace theoraplayback
 					THEORAPLAYBACK_THROW("Error parsing Theora stream headers.", sourceFile);
 				}
 				// A data packet where a header is due, or a header libtheora refuses.
-				if (th_decode_headerin(&this->theoraInfo, &this->theoraComment, &this->theoraSetup, &packet) <= 0)
+				if (this->theora->decode_headerin(&this->theoraInfo, &this->theoraComment, &this->theoraSetup, &packet) <= 0)
 				{
 					THEORAPLAYBACK_THROW("invalid theora stream", sourceFile);
 				}
@@ -162,9 +166,9 @@ namespace theoraplayback
 	{
 		if (this->theoraDecoder != nullptr)
 		{
-			th_decode_free(this->theoraDecoder);
+			this->theora->decode_free(this->theoraDecoder);
 		}
-		this->theoraDecoder = th_decode_alloc(&this->theoraInfo, this->theoraSetup);
+		this->theoraDecoder = this->theora->decode_alloc(&this->theoraInfo, this->theoraSetup);
 		if (this->theoraDecoder == nullptr)
 		{
 			THEORAPLAYBACK_THROW("Unable to create Theora decoder for video: " + this->name, sourceFile);
@@ -312,7 +316,7 @@ namespace theoraplayback
 				const ogg_int64_t granule = ogg_page_granulepos(&this->oggPage);
 				if (granule >= 0)
 				{
-					const ogg_int64_t frame = th_granule_frame(this->theoraDecoder, granule);
+					const ogg_int64_t frame = this->theora->granule_frame(this->theoraDecoder, granule);
 					// A granule no real clip reaches is damage, not a length.
 					if (frame >= 0 && frame < INT_MAX / 2)
 					{
@@ -333,13 +337,13 @@ namespace theoraplayback
 
 	void VideoClip_Theora::_setGranulePosition(ogg_int64_t granule)
 	{
-		th_decode_ctl(this->theoraDecoder, TH_DECCTL_SET_GRANPOS, &granule, sizeof(granule));
+		this->theora->decode_ctl(this->theoraDecoder, TH_DECCTL_SET_GRANPOS, &granule, sizeof(granule));
 	}
 
 	void VideoClip_Theora::_fillTransform(PixelTransform& t)
 	{
 		th_ycbcr_buffer planes;
-		th_decode_ycbcr_out(this->theoraDecoder, planes);
+		this->theora->decode_ycbcr_out(this->theoraDecoder, planes);
 		t.chromaShiftX = (this->theoraInfo.pixel_fmt & 1) ? 0 : 1;
 		t.chromaShiftY = (this->theoraInfo.pixel_fmt & 2) ? 0 : 1;
 		// Alpha pictures are read from the picture area; others convert the whole coded frame.
@@ -380,13 +384,13 @@ namespace theoraplayback
 			if (result > 0)
 			{
 				ogg_int64_t granule = -1;
-				const int decoded = th_decode_packetin(this->theoraDecoder, &packet, &granule);
+				const int decoded = this->theora->decode_packetin(this->theoraDecoder, &packet, &granule);
 				if (decoded != 0 && decoded != TH_DUPFRAME)
 				{
 					continue;
 				}
-				const float time = granule >= 0 ? (float)th_granule_time(this->theoraDecoder, granule) : -1.0f;
-				const long frameNumber = (long)th_granule_frame(this->theoraDecoder, granule);
+				const float time = granule >= 0 ? (float)this->theora->granule_time(this->theoraDecoder, granule) : -1.0f;
+				const long frameNumber = (long)this->theora->granule_frame(this->theoraDecoder, granule);
 				if (this->getPublishedTime() > time && !this->restarted.load() && frameNumber % 16 != 0)
 				{
 					++this->numDroppedFrames;
@@ -475,7 +479,7 @@ namespace theoraplayback
 					continue;
 				}
 				granule = ogg_page_granulepos(&this->oggPage);
-				const long frame = (long)th_granule_frame(this->theoraDecoder, granule);
+				const long frame = (long)this->theora->granule_frame(this->theoraDecoder, granule);
 				if (frame < targetFrame && targetFrame - frame < 10)
 				{
 					break;
@@ -567,12 +571,12 @@ namespace theoraplayback
 					granuleSet = true;
 				}
 				ogg_int64_t granule = -1;
-				const int decoded = th_decode_packetin(this->theoraDecoder, &packet, &granule);
+				const int decoded = this->theora->decode_packetin(this->theoraDecoder, &packet, &granule);
 				if (decoded != 0 && decoded != TH_DUPFRAME)
 				{
 					continue;
 				}
-				if (th_granule_frame(this->theoraDecoder, granule) >= target - 1)
+				if (this->theora->granule_frame(this->theoraDecoder, granule) >= target - 1)
 				{
 					break;
 				}

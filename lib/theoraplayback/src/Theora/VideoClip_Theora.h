@@ -6,6 +6,7 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
+#include "TheoraLibrary.h"
 #include "theoraplayback/VideoClip.h"
 
 namespace theoraplayback
@@ -25,6 +26,8 @@ namespace theoraplayback
 		bool decodeNextFrame() override;
 
 	protected:
+		// The decoder's entry points (opened with the first clip).
+		const TheoraLibrary* theora;
 		ogg_sync_state oggSyncState;
 		ogg_page oggPage;
 		ogg_stream_state theoraStreamState;
