@@ -6,7 +6,9 @@
 // time runs from just before the process is started to the moment it reports its first frame
 // on screen; the engine program ends right after it (--first-frame), outside the timing. The
 // engine's time is also shown in parts: to its first line of code (process and libraries),
-// its start-up (configuration and the session up to the first scene), its first frame.
+// its start-up (configuration and the session up to the first scene), its first frame; and
+// the shared objects each program has loaded by its first frame ("shared_objects",
+// "bare_shared_objects").
 //
 // The demo game, as a player launches it (BM_DemoLaunch): the engine test program, which runs
 // the player's own start and end hooks, from the built demo's folder to its first presented
@@ -15,7 +17,8 @@
 // ("ratio": engine / bare; the goal is 1.10 or less). Beside it, "first_scene_ms": the time
 // to the first frame that shows the first scene (shore.title, the menu) active, loaded and
 // past its transition, which the program reports itself ("first scene presented", checked
-// after each step and reported with the next present); --first-scene ends it there. Every
+// after each step and reported with the next present); --first-scene ends it there. The
+// engine's parts and shared objects as above, medians. Every
 // launch of either program gets a fresh profile folder (XDG_DATA_HOME) and runtime folder
 // (XDG_RUNTIME_DIR), as a first start on a new machine.
 // Needs a display (xvfb-run -a).
@@ -51,6 +54,7 @@ namespace
 		double started = -1.0;
 		double presented = -1.0;
 		double scene = -1.0;
+		double sharedObjects = 0.0;
 	};
 
 	// env: variable assignments the program starts with ("NAME='value' ...").
@@ -85,6 +89,10 @@ namespace
 			else if (sscanf(text, "first scene presented %lld", &moment) == 1)
 			{
 				result.scene = since(moment);
+			}
+			else if (sscanf(text, "shared objects %lld", &moment) == 1)
+			{
+				result.sharedObjects = (double)moment;
 			}
 		}
 		int status = pclose(output);
@@ -135,6 +143,8 @@ static void BM_LaunchToFirstFrame(benchmark::State& state)
 		loadSeconds += ours.entered;
 		startSeconds += ours.started - ours.entered;
 		frameSeconds += ours.presented - ours.started;
+		state.counters["shared_objects"] = ours.sharedObjects;
+		state.counters["bare_shared_objects"] = textured.sharedObjects;
 		state.SetIterationTime(ours.presented);
 	}
 	double runs = (double)state.iterations();
@@ -194,6 +204,10 @@ static void BM_DemoLaunch(benchmark::State& state)
 	std::vector<double> engineSeconds;
 	std::vector<double> sceneSeconds;
 	std::vector<double> bareSeconds;
+	std::vector<double> loadSeconds;
+	std::vector<double> bareLoadSeconds;
+	std::vector<double> startSeconds;
+	std::vector<double> frameSeconds;
 	for (auto _ : state)
 	{
 		Launch ours = freshLaunch(engine, game, root, count);
@@ -206,6 +220,12 @@ static void BM_DemoLaunch(benchmark::State& state)
 		engineSeconds.push_back(ours.presented);
 		sceneSeconds.push_back(ours.scene);
 		bareSeconds.push_back(theirs.presented);
+		loadSeconds.push_back(ours.entered);
+		bareLoadSeconds.push_back(theirs.entered);
+		startSeconds.push_back(ours.started - ours.entered);
+		frameSeconds.push_back(ours.presented - ours.started);
+		state.counters["shared_objects"] = ours.sharedObjects;
+		state.counters["bare_shared_objects"] = theirs.sharedObjects;
 		state.SetIterationTime(ours.presented);
 	}
 	double engineMedian = median(engineSeconds);
@@ -213,6 +233,10 @@ static void BM_DemoLaunch(benchmark::State& state)
 	state.counters["engine_ms"] = engineMedian * 1000.0;
 	state.counters["first_scene_ms"] = median(sceneSeconds) * 1000.0;
 	state.counters["bare_textured_ms"] = bareMedian * 1000.0;
+	state.counters["to_main_ms"] = median(loadSeconds) * 1000.0;
+	state.counters["bare_to_main_ms"] = median(bareLoadSeconds) * 1000.0;
+	state.counters["startup_ms"] = median(startSeconds) * 1000.0;
+	state.counters["frame_ms"] = median(frameSeconds) * 1000.0;
 	state.counters["ratio"] = (bareMedian > 0.0 ? engineMedian / bareMedian : 0.0);
 	std::filesystem::remove_all(root);
 }

@@ -1,12 +1,14 @@
 // The least a player does before its first frame: an SDL2 window with an OpenGL 2.1 context,
 // one cleared frame presented, the moments reported on standard output as the engine test
 // program reports them ("program entered", "first frame presented", each with the steady
-// clock in nanoseconds). With --textured the frame also shows one alpha-blended textured
+// clock in nanoseconds), then the number of shared objects it has loaded by then ("shared
+// objects"). With --textured the frame also shows one alpha-blended textured
 // quad, as a scene's first frame does: a software rasteriser compiles its pipeline for it.
 // The window is 640x480 unless a width and a height follow:
 //   bare_first_frame [--textured] [WIDTH HEIGHT]
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
+#include <link.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +24,13 @@ namespace
 			std::chrono::steady_clock::now().time_since_epoch()).count();
 		printf("%s %lld\n", moment, nanoseconds);
 		fflush(stdout);
+	}
+
+	// Named objects only: the program itself has no name.
+	int countSharedObject(struct dl_phdr_info* info, size_t, void* count)
+	{
+		*(long long*)count += (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0' ? 1 : 0);
+		return 0;
 	}
 
 	void drawTexturedQuad(int width, int height)
@@ -93,6 +102,10 @@ int main(int argc, char** argv)
 	}
 	SDL_GL_SwapWindow(window);
 	report("first frame presented");
+	long long objects = 0;
+	dl_iterate_phdr(countSharedObject, &objects);
+	printf("shared objects %lld\n", objects);
+	fflush(stdout);
 	SDL_GL_DeleteContext(context);
 	SDL_DestroyWindow(window);
 	SDL_Quit();

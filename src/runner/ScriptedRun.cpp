@@ -1,6 +1,8 @@
 #include "ScriptedRun.h"
 #include "Screenshot.h"
 
+#include <link.h>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -36,6 +38,7 @@ namespace kelmrunner
 		{
 			// The main loop presents after each step: the first frame is on screen now.
 			report("first frame presented");
+			reportSharedObjects();
 			if (this->endAfter == 1)
 			{
 				return false;
@@ -90,6 +93,18 @@ namespace kelmrunner
 		long long nanoseconds = (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(
 			std::chrono::steady_clock::now().time_since_epoch()).count();
 		printf("%s %lld\n", moment, nanoseconds);
+		fflush(stdout);
+	}
+
+	void ScriptedRun::reportSharedObjects()
+	{
+		long long count = 0;
+		dl_iterate_phdr([](struct dl_phdr_info* info, size_t, void* objects) {
+			// Named objects only: the program itself has no name.
+			*(long long*)objects += (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0' ? 1 : 0);
+			return 0;
+		}, &count);
+		printf("shared objects %lld\n", count);
 		fflush(stdout);
 	}
 

@@ -27,6 +27,8 @@ namespace kelmrunner
 		// "program entered", "session started", "first frame presented", and "first scene
 		// presented" once a frame showed a scene active, loaded and past its transition.
 		static void report(const char* moment);
+		// Writes "shared objects <count>": the libraries the process has loaded so far.
+		static void reportSharedObjects();
 
 		// True when the frame limit ended the run before the inputs closed the window.
 		bool hitFrameLimit() const { return this->limitHit; }

@@ -64,13 +64,9 @@ namespace theoraplayback
 		}
 	}
 
-	TheoraLibrary::~TheoraLibrary()
-	{
-		if (this->handle != nullptr)
-		{
-			dlclose(this->handle);
-		}
-	}
+	// The library stays mapped until the process ends: decoder threads may still be leaving its
+	// code, and the leak check at exit must still be able to name it.
+	TheoraLibrary::~TheoraLibrary() = default;
 
 	const TheoraLibrary* TheoraLibrary::get()
 	{

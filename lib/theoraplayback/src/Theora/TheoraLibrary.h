@@ -16,7 +16,8 @@ namespace theoraplayback
 		// The file the shared library is opened from.
 		static const char* const defaultFileName;
 
-		// Opens fileName and looks up every entry point; see isLoaded and getError.
+		// Opens fileName and looks up every entry point; see isLoaded and getError. The library
+		// is never closed again.
 		explicit TheoraLibrary(const std::string& fileName);
 		~TheoraLibrary();
 		TheoraLibrary(const TheoraLibrary&) = delete;
