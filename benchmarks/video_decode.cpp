@@ -2,9 +2,10 @@
 // playback library, with as many frames held ahead as the video object asks for, against
 // bare libtheora + libyuv I420ToARGB into one buffer on the same packets, in the same run
 // (counter "ratio": library fps / bare fps in wall time, "ratio_cpu" in CPU time; the aim is
-// at least 0.9). The library's side runs twice: on the calling thread, and on the workers the
-// engine starts (max(2, cores)) from the clip's creation to its last frame. And four clips
-// decoded by 1, 2 and 4 workers (counters "scaling_2" and "scaling_4": fps against one worker).
+// at least 1 / 1.1). The library's side runs twice: on the calling thread, and on the
+// workers the engine starts (max(2, cores)) from the clip's creation to its last frame
+// ("ready_when_taken": frames ready, on average, when one is taken). And four clips decoded
+// by 1, 2 and 4 workers (counters "scaling_2" and "scaling_4": fps against one worker).
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,8 @@ namespace
 		long long frames = 0;
 		double wall = 0.0;
 		double cpu = 0.0;
+		// Ready frames summed over the frames taken.
+		long long ahead = 0;
 	};
 
 	// The same clip decoded by the manager's own workers while this thread takes every
@@ -128,6 +131,7 @@ namespace
 			if (ready)
 			{
 				benchmark::DoNotOptimize(front->getBuffer()[0]);
+				pass.ahead += queue->_getReadyCount();
 			}
 			queue->unlock();
 			if (ready)
@@ -138,7 +142,9 @@ namespace
 			}
 			else
 			{
-				std::this_thread::sleep_for(std::chrono::microseconds(100));
+				// A player looks once a frame; looking far more often only wakes this thread
+				// onto the worker's core.
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
 			}
 		}
 		const double waited = benchsupport::threadCpuSeconds() - waitStart;
@@ -168,6 +174,7 @@ namespace
 					ours.frames += pass.frames;
 					ours.wall += pass.wall;
 					ours.cpu += pass.cpu;
+					ours.ahead += pass.ahead;
 				}
 				else
 				{
@@ -195,6 +202,7 @@ namespace
 		state.counters["ratio"] = oursFps / bareFps;
 		state.counters["ratio_cpu"] = (ours.frames / ours.cpu) / (theirs.frames / theirs.cpu);
 		state.counters["frames"] = (double)ours.frames / n;
+		state.counters["ready_when_taken"] = (double)ours.ahead / ours.frames;
 		state.counters["clip_kB"] = bytes.size() / 1024.0;
 	}
 

@@ -1,7 +1,9 @@
 #include "theoraplayback/FrameQueue.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "theoraplayback/Log.h"
 #include "theoraplayback/VideoFrame.h"
@@ -19,7 +21,13 @@ namespace theoraplayback
 
 	void FrameQueue::_deleteFrames()
 	{
-		for (VideoFrame* frame : this->queue)
+		// The pool hands out the buffer given back last first, and the next queue fills its
+		// first frames first: the buffers written last go back last, so the next clip writes
+		// into them rather than into ones never touched (a page fault every 4 KB).
+		std::vector<VideoFrame*> frames(this->queue.begin(), this->queue.end());
+		std::stable_sort(frames.begin(), frames.end(),
+		                 [](const VideoFrame* a, const VideoFrame* b) { return a->lastTouched < b->lastTouched; });
+		for (VideoFrame* frame : frames)
 		{
 			delete frame;
 		}

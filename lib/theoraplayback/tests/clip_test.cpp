@@ -194,6 +194,18 @@ TEST_F(Clip, NextPicturesGoIntoTheBuffersLetGoLast)
 	EXPECT_EQ(this->play(clip, 40, 1.0f / 50.0f), range(3, 20));
 }
 
+TEST_F(Clip, ANewClipWritesIntoTheBuffersTheLastOneWrote)
+{
+	// A kept buffer never written costs a page fault every 4 KB on its first picture.
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 4);
+	ASSERT_NE(clip->getNextFrame(), nullptr);
+	unsigned char* written = clip->getNextFrame()->getBuffer();
+	this->manager->destroyVideoClip(clip);
+	clip = this->open(clipOf(20), TH_YUV, 4);
+	ASSERT_NE(clip->getNextFrame(), nullptr);
+	EXPECT_EQ(clip->getNextFrame()->getBuffer(), written);
+}
+
 TEST_F(Clip, InvalidOutputModesAreRefused)
 {
 	ClipOptions options;
