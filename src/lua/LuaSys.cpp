@@ -1,5 +1,7 @@
 #include "lua/LuaSys.h"
 
+#include <dlfcn.h>
+
 #include <map>
 #include <memory>
 
@@ -23,11 +25,23 @@
 #include "lua/LuaInterface.h"
 #include "lua/ScriptApi.h"
 
-// The LuaSocket core module of the system's Lua 5.1 package.
-extern "C" int luaopen_socket_core(lua_State* L);
-
 namespace lua_sys
 {
+	// The LuaSocket core module of the system's Lua 5.1 package, opened when a script first
+	// asks for it rather than loaded with every start; null, with the reason, when it cannot be.
+	static lua_CFunction openLuaSocketLibrary(qstr& why)
+	{
+		static const char* const file = "liblua5.1-socket.so.2";
+		void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+		void* entry = (library != nullptr ? dlsym(library, "luaopen_socket_core") : nullptr);
+		if (entry == nullptr)
+		{
+			const char* reason = dlerror();
+			why = qstr("the LuaSocket library '") + file + "' cannot be used: " + (reason != nullptr ? reason : "unknown reason");
+		}
+		return reinterpret_cast<lua_CFunction>(entry);
+	}
+
 	// Lua's string check (numbers pass), raised the safe way.
 	static qstr checkString(lua_State* L, int index)
 	{
@@ -310,7 +324,13 @@ namespace lua_sys
 			return 0;
 		}
 		qlog::write("kelm", "initializing luasocket", 4);
-		lua_pushcfunction(L, &luaopen_socket_core);
+		qstr why;
+		lua_CFunction openSocket = openLuaSocketLibrary(why);
+		if (openSocket == nullptr)
+		{
+			LuaInterface::raiseError(L, "sys.initLuaSocket(): " + why);
+		}
+		lua_pushcfunction(L, openSocket);
 		if (lua_pcall(L, 0, 1, 0) != 0)
 		{
 			qstr message = LuaInterface::getErrorText(L);

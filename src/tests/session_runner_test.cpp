@@ -73,12 +73,13 @@ protected:
 		this->user = this->folder + "/home/Zentak Games/Kelm Test/tester/";
 	}
 
-	// Runs the program in the game folder on the inputs; its exit code, or -1.
-	int run(const std::string& inputs, const std::string& options = "")
+	// Runs the program in the game folder on the inputs; its exit code, or -1. env: more
+	// variable assignments ("NAME='value' ...").
+	int run(const std::string& inputs, const std::string& options = "", const std::string& env = "")
 	{
 		std::ofstream(this->game + "/inputs.txt") << inputs;
-		std::string command = "cd '" + this->game + "' && XDG_DATA_HOME='" + this->folder + "/home' USER=tester "
-			"KELM_MESSAGEBOX_ANSWER=ok '" + std::string(KELM_RUNNER) + "' --inputs inputs.txt " + options +
+		std::string command = "cd '" + this->game + "' && XDG_DATA_HOME='" + this->folder + "/home' USER=tester " + env +
+			" KELM_MESSAGEBOX_ANSWER=ok '" + std::string(KELM_RUNNER) + "' --inputs inputs.txt " + options +
 			" > stdout.txt 2> stderr.txt";
 		int status = std::system(command.c_str());
 		return (status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
@@ -137,6 +138,28 @@ TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
 	EXPECT_NE(profile.find("profile_dir: Tester\n"), std::string::npos) << profile;
 	EXPECT_EQ(kelmtest::readFileBytes(this->user + "kelm.cfg"), "fx_volume: 70\n");
 	EXPECT_NE(kelmtest::readFileBytes(this->game + "/stdout.txt").find("first frame presented "), std::string::npos);
+}
+
+TEST_F(SessionRunnerTest, StartsWithoutTheLibrariesOnlyVideosAndSocketScriptsNeed)
+{
+	// The dynamic loader names every object it opens. The Theora decoder (with the cairo and
+	// pixman it brings) and LuaSocket are opened when a clip or a script first asks for them.
+	std::string loaderLog = this->folder + "/loader";
+	ASSERT_EQ(this->run("", "--first-frame", "LD_DEBUG=files LD_DEBUG_OUTPUT='" + loaderLog + "'"), 0)
+		<< kelmtest::readFileBytes(this->game + "/stderr.txt");
+	std::string opened;
+	for (const auto& entry : std::filesystem::directory_iterator(this->folder))
+	{
+		if (entry.path().filename().string().rfind("loader.", 0) == 0)
+		{
+			opened += kelmtest::readFileBytes(entry.path().string());
+		}
+	}
+	ASSERT_NE(opened.find("libSDL2"), std::string::npos) << "the loader's list was not written";
+	for (const char* library : {"libtheoradec", "libcairo", "libpixman", "liblua5.1-socket"})
+	{
+		EXPECT_EQ(opened.find(library), std::string::npos) << library << " is opened at start";
+	}
 }
 
 TEST_F(SessionRunnerTest, PlacesPointerStepsAtGamePointsAndObjectsAndFailsOnAMissingObject)
