@@ -6,10 +6,17 @@
 //   stack restored) against luaL_loadbuffer and lua_pcall of the same text.
 // - Frame handlers: a script function called once a frame with the frame's step, as the
 //   user interface calls ui.update and a scene its OnUpdate. LuaInterface::callNamed against
-//   the bare lookup and lua_pcall (aim: at most 1.5); "compiled_ns" is the way it used to
-//   go, a code text made and compiled every frame.
+//   the bare lookup and lua_pcall (aim: at most 1.5; "wall_ratio" the same in wall time);
+//   "compiled_ns" is the way it used to go, a code text made and compiled every frame.
 // The Lua-to-C figures are per call, with the cost of the empty loop taken off both. Times
 // are the thread's processor time: a busy machine does not blur it as it blurs wall time.
+// Instruction counts, which load does not blur at all:
+//   valgrind --tool=callgrind --callgrind-out-file=calls.out ./lua_calls \
+//     --benchmark_filter=FrameHandler --benchmark_min_time=0.01
+//   callgrind_annotate --inclusive=yes calls.out | grep FrameCalls
+// (kelmFrameCalls against bareFrameCalls; both make the same number of calls).
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -156,70 +163,99 @@ namespace
 		"chapter = { scene = setmetatable({}, { __index = _G }) } "
 		"setfenv(1, chapter.scene) function OnUpdate(dt) last = dt end";
 
-	// The bare calls: the table path walked with the API, then a plain protected call.
-	void bareFrameCall(lua_State* L, bool scene, float seconds)
+	// The bare calls: the table path walked with the API, then a plain protected call. Kept
+	// out of line, as the wrapper's loop is, so that callgrind counts each loop on its own.
+	__attribute__((noinline)) void bareFrameCalls(lua_State* L, bool scene, float seconds, int calls)
 	{
-		if (scene)
+		for (int i = 0; i < calls; ++i)
 		{
-			lua_getglobal(L, "chapter");
-			lua_getfield(L, -1, "scene");
-			lua_getfield(L, -1, "OnUpdate");
+			if (scene)
+			{
+				lua_getglobal(L, "chapter");
+				lua_getfield(L, -1, "scene");
+				lua_getfield(L, -1, "OnUpdate");
+			}
+			else
+			{
+				lua_getglobal(L, "ui");
+				lua_getfield(L, -1, "update");
+			}
+			lua_pushnumber(L, seconds);
+			lua_pcall(L, 1, 0, 0);
+			lua_settop(L, 0);
 		}
-		else
-		{
-			lua_getglobal(L, "ui");
-			lua_getfield(L, -1, "update");
-		}
-		lua_pushnumber(L, seconds);
-		lua_pcall(L, 1, 0, 0);
-		lua_settop(L, 0);
 	}
+
+	// As the engine calls them: the scene's name made each frame, the context a lambda.
+	__attribute__((noinline)) void kelmFrameCalls(lua_State* L, bool scene, float seconds, int calls)
+	{
+		for (int i = 0; i < calls; ++i)
+		{
+			LuaInterface::pushNumber(L, seconds);
+			LuaInterface::callNamed(L, (scene ? "chapter.scene" : ""), (scene ? "OnUpdate" : "ui.update"), scene, 1, 0,
+				[] { return qstr("frame"); });
+		}
+	}
+
+	__attribute__((noinline)) void compiledFrameCalls(lua_State* L, bool scene, float seconds, int calls)
+	{
+		for (int i = 0; i < calls; ++i)
+		{
+			if (scene)
+			{
+				LuaInterface::execute(L, qsprintf("if type(OnUpdate) == 'function' then OnUpdate(%f) end", seconds), "chapter.scene", "scene");
+			}
+			else
+			{
+				LuaInterface::execute(L, qsprintf("if ui.update ~= nil then ui.update(%f) end", seconds));
+			}
+		}
+	}
+
+	// Thread processor time and wall time of a block of calls, added up.
+	struct Spent
+	{
+		double cpu = 0.0;
+		double wall = 0.0;
+
+		template <typename Block>
+		void add(Block block)
+		{
+			auto wallStart = std::chrono::steady_clock::now();
+			double start = benchsupport::threadCpuSeconds();
+			block();
+			this->cpu += benchsupport::threadCpuSeconds() - start;
+			this->wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+		}
+	};
 
 	void frameHandler(benchmark::State& state, bool scene)
 	{
 		Interpreter interpreter;
 		lua_State* L = interpreter.L;
 		luaL_dostring(L, frameHandlers);
-		const int calls = 20000;
+		// Short blocks taken in turn, so that a change in the machine's load falls on both sides.
+		const int calls = 2000;
+		const int blocks = 10;
 		const float seconds = 0.016f;
-		double bare = 0.0;
-		double compiled = 0.0;
-		double ours = 0.0;
+		Spent bare;
+		Spent compiled;
+		Spent ours;
 		for (auto _ : state)
 		{
-			double start = benchsupport::threadCpuSeconds();
-			for (int i = 0; i < calls; ++i)
+			for (int block = 0; block < blocks; ++block)
 			{
-				bareFrameCall(L, scene, seconds);
+				bare.add([&] { bareFrameCalls(L, scene, seconds, calls); });
+				ours.add([&] { kelmFrameCalls(L, scene, seconds, calls); });
 			}
-			bare += (benchsupport::threadCpuSeconds() - start);
-			start = benchsupport::threadCpuSeconds();
-			for (int i = 0; i < calls; ++i)
-			{
-				if (scene)
-				{
-					LuaInterface::execute(L, qsprintf("if type(OnUpdate) == 'function' then OnUpdate(%f) end", seconds), "chapter.scene", "scene");
-				}
-				else
-				{
-					LuaInterface::execute(L, qsprintf("if ui.update ~= nil then ui.update(%f) end", seconds));
-				}
-			}
-			compiled += (benchsupport::threadCpuSeconds() - start);
-			start = benchsupport::threadCpuSeconds();
-			for (int i = 0; i < calls; ++i)
-			{
-				LuaInterface::pushNumber(L, seconds);
-				LuaInterface::callNamed(L, (scene ? "chapter.scene" : ""), (scene ? "OnUpdate" : "ui.update"), scene, 1, 0,
-					[] { return qstr("frame"); });
-			}
-			ours += (benchsupport::threadCpuSeconds() - start);
+			compiled.add([&] { compiledFrameCalls(L, scene, seconds, calls); });
 		}
 		double iterations = (double)state.iterations() * calls;
-		state.counters["bare_ns"] = bare / iterations * 1e9;
-		state.counters["compiled_ns"] = compiled / iterations * 1e9;
-		state.counters["kelm_ns"] = ours / iterations * 1e9;
-		state.counters["ratio"] = (bare > 0.0 ? ours / bare : 0.0);
+		state.counters["bare_ns"] = bare.cpu / (iterations * blocks) * 1e9;
+		state.counters["compiled_ns"] = compiled.cpu / iterations * 1e9;
+		state.counters["kelm_ns"] = ours.cpu / (iterations * blocks) * 1e9;
+		state.counters["ratio"] = (bare.cpu > 0.0 ? ours.cpu / bare.cpu : 0.0);
+		state.counters["wall_ratio"] = (bare.wall > 0.0 ? ours.wall / bare.wall : 0.0);
 	}
 }
 

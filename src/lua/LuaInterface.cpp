@@ -708,57 +708,6 @@ namespace LuaInterface
 		lua_setfenv(L, -2);
 	}
 
-	// The error handler of every call into a script: debug.traceback as it stands when the
-	// error comes, begun at the level that raised it, as if it were the handler itself; the
-	// message as it is when a script took it away.
-	static int tracebackHandler(lua_State* L)
-	{
-		lua_pushliteral(L, "debug");
-		lua_rawget(L, LUA_GLOBALSINDEX);
-		if (!lua_istable(L, -1))
-		{
-			lua_settop(L, 1);
-			return 1;
-		}
-		lua_pushliteral(L, "traceback");
-		lua_rawget(L, -2);
-		if (!lua_isfunction(L, -1))
-		{
-			lua_settop(L, 1);
-			return 1;
-		}
-		lua_pushvalue(L, 1);
-		if (lua_iscfunction(L, -2))
-		{
-			// Level 1 would be this handler.
-			lua_pushinteger(L, 2);
-			lua_call(L, 2, 1);
-		}
-		else
-		{
-			lua_call(L, 1, 1);
-		}
-		return 1;
-	}
-
-	// Registry slot of the handler's closure: negative, so never one that luaL_ref hands out.
-	static const int tracebackHandlerSlot = -0x4B454C4D;
-
-	int pushTraceback(lua_State* L)
-	{
-		// Kept as one closure: a call into a script finds its handler without a name lookup.
-		lua_pushnil(L);
-		lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackHandlerSlot);
-		if (lua_tocfunction(L, -1) != &tracebackHandler)
-		{
-			lua_pop(L, 1);
-			lua_pushcfunction(L, &tracebackHandler);
-			lua_pushvalue(L, -1);
-			lua_rawseti(L, LUA_REGISTRYINDEX, tracebackHandlerSlot);
-		}
-		return lua_gettop(L);
-	}
-
 	static int run(lua_State* L, const qstr& code, const qstr& environment, const qstr& loadName, const qstr& contextName, int results)
 	{
 		int top = lua_gettop(L);
@@ -778,7 +727,8 @@ namespace LuaInterface
 			lua_settop(L, top);
 			throw _LuaError(message, makeContextText(code, contextName), __FILE__, __LINE__);
 		}
-		return lua_gettop(L) - top - 2;
+		lua_remove(L, handler);
+		return lua_gettop(L) - top;
 	}
 
 	int execute(lua_State* L, const qstr& code, const qstr& environment, const qstr& chunkName)
@@ -803,167 +753,7 @@ namespace LuaInterface
 		{
 			results.push_back(valueToString(L, first + i));
 		}
-		lua_pop(L, count + 2);
-		return count;
-	}
-
-	// Protected part of callNamed. Arguments: the environment table, the name (a light
-	// userdata pointing at its text), functionsOnly, resultCount, then the call's own.
-	// Results: whether the function ran, then what it returned.
-	static int findAndCall(lua_State* L)
-	{
-		const int fixed = 4;
-		const char* name = (const char*)lua_touserdata(L, 2);
-		bool functionsOnly = lua_toboolean(L, 3);
-		int resultCount = (int)lua_tointeger(L, 4);
-		int argumentCount = lua_gettop(L) - fixed;
-		lua_pushvalue(L, 1);
-		for (const char* part = name;;)
-		{
-			const char* dot = strchr(part, '.');
-			lua_pushlstring(L, part, (dot != nullptr ? (size_t)(dot - part) : strlen(part)));
-			lua_gettable(L, -2);
-			lua_remove(L, -2);
-			if (dot == nullptr)
-			{
-				break;
-			}
-			part = dot + 1;
-		}
-		if (lua_isnil(L, -1) || (functionsOnly && !lua_isfunction(L, -1)))
-		{
-			lua_pushboolean(L, 0);
-			return 1;
-		}
-		lua_insert(L, fixed + 1);
-		lua_call(L, argumentCount, resultCount);
-		lua_pushboolean(L, 1);
-		lua_replace(L, fixed);
-		return lua_gettop(L) - fixed + 1;
-	}
-
-	// Replaces the table on top of the stack with the value of the dotted name in it, looked
-	// up raw: 1 when that is what a script's lookup finds too. 0, with the stack as it was, when
-	// only the protected lookup can tell (a missing key under a metatable, a step that is no
-	// table), since that may run metamethods that raise.
-	static int lookUpRaw(lua_State* L, const char* name)
-	{
-		int top = lua_gettop(L);
-		lua_pushvalue(L, top);
-		for (const char* part = name;;)
-		{
-			if (!lua_istable(L, -1))
-			{
-				lua_settop(L, top);
-				return 0;
-			}
-			const char* dot = strchr(part, '.');
-			lua_pushlstring(L, part, (dot != nullptr ? (size_t)(dot - part) : strlen(part)));
-			lua_rawget(L, -2);
-			if (lua_isnil(L, -1) && lua_getmetatable(L, -2) != 0)
-			{
-				lua_settop(L, top);
-				return 0;
-			}
-			lua_remove(L, -2);
-			if (dot == nullptr)
-			{
-				break;
-			}
-			part = dot + 1;
-		}
-		lua_replace(L, top);
-		return 1;
-	}
-
-	int callNamed(lua_State* L, const qstr& environment, const char* name, bool functionsOnly, int argumentCount, int resultCount,
-		const std::function<qstr()>& context)
-	{
-		int base = lua_gettop(L) - argumentCount;
-		if (!lua_checkstack(L, argumentCount + 8))
-		{
-			lua_settop(L, base);
-			throw _LuaError("stack overflow", context(), __FILE__, __LINE__);
-		}
-		int handler = pushTraceback(L);
-		if (environment.empty())
-		{
-			lua_pushvalue(L, LUA_GLOBALSINDEX);
-		}
-		else if (!pushEnvironment(L, environment))
-		{
-			lua_settop(L, base);
-			throw _LuaError("Unable to find environment '" + environment + "'", context(), __FILE__, __LINE__);
-		}
-		// The usual frame handler sits in plain tables: found raw and called at once, one call
-		// level instead of two.
-		if (lookUpRaw(L, name) == 1)
-		{
-			if (lua_isnil(L, -1) || (functionsOnly && !lua_isfunction(L, -1)))
-			{
-				lua_settop(L, base);
-				return -1;
-			}
-			for (int i = 1; i <= argumentCount; ++i)
-			{
-				lua_pushvalue(L, base + i);
-			}
-			if (lua_pcall(L, argumentCount, resultCount, handler) != 0)
-			{
-				qstr message = getErrorText(L);
-				lua_settop(L, base);
-				throw _LuaError(message, context(), __FILE__, __LINE__);
-			}
-			// Above the base: the arguments, the handler's two values, the results.
-			int count = lua_gettop(L) - (base + argumentCount + 2);
-			if (count == 0)
-			{
-				lua_settop(L, base);
-				return 0;
-			}
-			for (int i = 0; i < argumentCount + 2; ++i)
-			{
-				lua_remove(L, base + 1);
-			}
-			return count;
-		}
-		// One closure kept in the registry: a frame handler allocates nothing here.
-		lua_pushlightuserdata(L, (void*)&findAndCall);
-		lua_rawget(L, LUA_REGISTRYINDEX);
-		if (!lua_isfunction(L, -1))
-		{
-			lua_pop(L, 1);
-			lua_pushcfunction(L, &findAndCall);
-			lua_pushlightuserdata(L, (void*)&findAndCall);
-			lua_pushvalue(L, -2);
-			lua_rawset(L, LUA_REGISTRYINDEX);
-		}
-		lua_insert(L, -2);
-		lua_pushlightuserdata(L, (void*)name);
-		lua_pushboolean(L, functionsOnly);
-		lua_pushinteger(L, resultCount);
-		for (int i = 1; i <= argumentCount; ++i)
-		{
-			lua_pushvalue(L, base + i);
-		}
-		if (lua_pcall(L, 4 + argumentCount, LUA_MULTRET, handler) != 0)
-		{
-			qstr message = getErrorText(L);
-			lua_settop(L, base);
-			throw _LuaError(message, context(), __FILE__, __LINE__);
-		}
-		// Above the base: the arguments, the handler's two values, whether it ran, the results.
-		int ran = base + argumentCount + 3;
-		if (!lua_toboolean(L, ran))
-		{
-			lua_settop(L, base);
-			return -1;
-		}
-		int count = lua_gettop(L) - ran;
-		for (int i = 0; i < argumentCount + 3; ++i)
-		{
-			lua_remove(L, base + 1);
-		}
+		lua_pop(L, count);
 		return count;
 	}
 

@@ -117,15 +117,14 @@ namespace LuaInterface
 	// Compiles the code and leaves the chunk on the stack, run in the named environment
 	// ("" globals, "a" the global table a, "a.b" the table b inside it); throws _LuaError.
 	void loadBuffer(lua_State* L, const qstr& code, const qstr& environment, const qstr& chunkName);
-	// Pushes two values, the second the error handler for lua_pcall, and returns its index:
-	// the handler gives what debug.traceback gives at the moment of the error (the bare
-	// message when a script took it away).
+	// Pushes the error handler for lua_pcall and returns its index: the handler gives what
+	// debug.traceback gives at the moment of the error (the bare message when a script took
+	// it away).
 	int pushTraceback(lua_State* L);
 	// Runs the code with debug.traceback as the error handler; failure throws _LuaError and
 	// leaves the stack as it was.
 	int execute(lua_State* L, const qstr& code, const qstr& environment = qstr(), const qstr& chunkName = qstr());
-	// The same, keeping the results above the two values pushed for the handler; returns
-	// how many there are.
+	// The same, leaving the results on the stack; returns how many there are.
 	int executeWithResults(lua_State* L, const qstr& code, const qstr& environment = qstr(), const qstr& chunkName = qstr());
 	// Runs the code and gives every result as text, first first; the stack is left as it was.
 	int evaluate(lua_State* L, const qstr& code, const qstr& environment, qarray<qstr>& results, const qstr& chunkName = qstr());
@@ -137,8 +136,12 @@ namespace LuaInterface
 	// -1 comes back. Otherwise the results (resultCount, or all for LUA_MULTRET) replace the
 	// arguments and their count comes back. A failure, or an environment that is no table,
 	// removes the arguments and throws _LuaError with the interpreter's message and the
-	// context text, which is asked for only then.
+	// context text, which is asked for only then. Each interpreter keeps the names it was
+	// asked already cut, for the next frame; the tables along them are looked up every call.
 	int callNamed(lua_State* L, const qstr& environment, const char* name, bool functionsOnly, int argumentCount, int resultCount,
+		const std::function<qstr()>& context);
+	// The same for an environment written in the code, which makes no text for it.
+	int callNamed(lua_State* L, const char* environment, const char* name, bool functionsOnly, int argumentCount, int resultCount,
 		const std::function<qstr()>& context);
 	// Makes the native function reachable under the dotted name, creating the tables on the
 	// way; a name without a dot becomes a global.

@@ -218,6 +218,14 @@ TEST_F(LuaTest, ExecuteEnvironmentsTracebacksAndErrorTexts)
 	EXPECT_EQ(LuaInterface::evaluate(this->L, "return 1, 'two', nil, 0.5", "", results), 4);
 	EXPECT_EQ(results, (qarray<qstr>{ "1", "two", "nil", "0.500000" }));
 	EXPECT_EQ(lua_gettop(this->L), 0);
+
+	// The handler is one value, and results are all a run leaves.
+	EXPECT_EQ(LuaInterface::pushTraceback(this->L), 1);
+	EXPECT_EQ(lua_type(this->L, 1), LUA_TFUNCTION);
+	EXPECT_EQ(LuaInterface::executeWithResults(this->L, "return 7, 8"), 2);
+	EXPECT_EQ(lua_gettop(this->L), 3);
+	EXPECT_EQ(lua_tointeger(this->L, 2) * 10 + lua_tointeger(this->L, 3), 78);
+	lua_settop(this->L, 0);
 }
 
 TEST_F(LuaTest, NamedCallsFindFunctionsAsCodeDoesWithoutCompiling)
@@ -310,6 +318,189 @@ TEST_F(LuaTest, NamedCallsFindFunctionsAsCodeDoesWithoutCompiling)
 		EXPECT_EQ(lua_gettop(this->L), 0);
 	}
 	EXPECT_EQ(this->global("1 + 1"), "2") << "the interpreter goes on";
+}
+
+// Named calls keep the names they were asked already cut; the tables along the way must still
+// be the script's of this frame.
+TEST_F(LuaTest, NamedCallsFollowWhatTheScriptChangedBetweenFrames)
+{
+	this->start();
+	LuaInterface::execute(this->L, "calls = '' function mark(m) return function(dt) calls = calls .. m .. dt end end "
+		"ui.update = mark('a') chapter = { scene = {} }");
+	struct Step
+	{
+		const char* change;
+		const char* environment;
+		const char* name;
+		int result;
+		const char* calls;
+	};
+	const Step steps[] = {
+		{ "", "", "ui.update", 0, "a1" },
+		{ "ui.update = mark('b')", "", "ui.update", 0, "b1" },
+		{ "ui = { update = mark('c') }", "", "ui.update", 0, "c1" },
+		{ "ui.update = nil", "", "ui.update", -1, "" },
+		{ "setmetatable(ui, { __index = { update = mark('d') } })", "", "ui.update", 0, "d1" },
+		{ "getmetatable(ui).__index = { update = mark('e') }", "", "ui.update", 0, "e1" },
+		{ "", "chapter.scene", "OnUpdate", -1, "" },
+		{ "chapter.scene.OnUpdate = mark('f')", "chapter.scene", "OnUpdate", 0, "f1" },
+		{ "chapter.scene = { OnUpdate = mark('g') }", "chapter.scene", "OnUpdate", 0, "g1" },
+		{ "chapter = { scene = setmetatable({}, { __index = { OnUpdate = mark('h') } }) }", "chapter.scene", "OnUpdate", 0, "h1" },
+		{ "later = { deep = {} }", "", "later.deep.step", -1, "" },
+		{ "later.deep.step = mark('i')", "", "later.deep.step", 0, "i1" },
+		{ "later.deep = { step = mark('j') }", "", "later.deep.step", 0, "j1" },
+		{ "later = { deep = { step = mark('k') } }", "", "later.deep.step", 0, "k1" },
+		{ "later.deep.step = nil", "", "later.deep.step", -1, "" },
+	};
+	for (const Step& c : steps)
+	{
+		SCOPED_TRACE(c.change);
+		LuaInterface::execute(this->L, std::string(c.change) + " calls = ''");
+		lua_pushinteger(this->L, 1);
+		EXPECT_EQ(LuaInterface::callNamed(this->L, c.environment, c.name, true, 1, 0, [] { return qstr("frame"); }), c.result);
+		EXPECT_EQ(this->global("calls"), c.calls);
+		EXPECT_EQ(lua_gettop(this->L), 0);
+	}
+
+	// An environment that is missing, then made; the name given as engine text this time.
+	const qstr environment = "chapter.other";
+	for (int round = 0; round < 2; ++round)
+	{
+		LuaInterface::execute(this->L, "calls = ''");
+		lua_pushinteger(this->L, 2);
+		try
+		{
+			EXPECT_EQ(LuaInterface::callNamed(this->L, environment, "OnUpdate", true, 1, 0, [] { return qstr("frame"); }), 0);
+			EXPECT_EQ(round, 1) << "found only once it exists";
+			EXPECT_EQ(this->global("calls"), "m2");
+		}
+		catch (const _LuaError& e)
+		{
+			EXPECT_EQ(round, 0) << e.getMessage();
+			EXPECT_EQ(e.getMessage().find("Unable to find environment 'chapter.other'\n"), 0u) << e.getMessage();
+		}
+		EXPECT_EQ(lua_gettop(this->L), 0);
+		LuaInterface::execute(this->L, "chapter.other = { OnUpdate = mark('m') }");
+	}
+}
+
+// Lookups through metatables find what a script's own lookup finds, errors included: raw steps
+// where they tell the same, the protected lookup where only it can tell.
+TEST_F(LuaTest, NamedCallsLookUpThroughMetatablesAsCodeDoes)
+{
+	this->start();
+	LuaInterface::execute(this->L, "got = '' function mark(m) return function() got = m end end "
+		"function chain(n, value) local t = { f = value } for i = 1, n do t = setmetatable({}, { __index = t }) end return t end "
+		"c98 = chain(98, mark('98')) c99 = chain(99, mark('99')) c100 = chain(100, mark('100')) "
+		"loop = setmetatable({}, {}) getmetatable(loop).__index = loop "
+		"viaFunction = setmetatable({}, { __index = function(t, k) return mark('function ' .. k) end }) "
+		"viaNumber = setmetatable({}, { __index = 5 }) "
+		"text = 'abc' string.mark = mark('string') "
+		"noIndex = setmetatable({}, { __newindex = print })");
+	const char* names[] = { "c98.f", "c99.f", "c100.f", "loop.f", "viaFunction.f", "viaNumber.f", "text.mark", "noIndex.f", "c99.g" };
+	for (const char* name : names)
+	{
+		SCOPED_TRACE(name);
+		// What a script gets: the function called, or the lookup's error.
+		LuaInterface::execute(this->L, "got = ''");
+		std::string code = "local ok, f = pcall(function() return " + std::string(name) + " end) "
+			"if not ok then return 'error: ' .. f end if f then f() end return got";
+		std::string expected = this->global("(function() " + code + " end)()");
+		LuaInterface::execute(this->L, "got = ''");
+		std::string actual;
+		try
+		{
+			int result = LuaInterface::callNamed(this->L, "", name, true, 0, 0, [] { return qstr("frame"); });
+			actual = (result == -1 ? std::string() : this->global("got"));
+		}
+		catch (const _LuaError& e)
+		{
+			std::string message = e.getMessage();
+			actual = "error: " + message.substr(0, message.find("\nstack traceback:"));
+		}
+		// The script's error has its position as the chunk of the test's code; only the text counts.
+		auto text = [](const std::string& error) {
+			size_t cut = error.rfind(": ");
+			return (cut == std::string::npos ? error : error.substr(cut + 2));
+		};
+		EXPECT_EQ(actual.substr(0, 7) == "error: " ? text(actual) : actual, expected.substr(0, 7) == "error: " ? text(expected) : expected);
+		EXPECT_EQ(lua_gettop(this->L), 0);
+	}
+	EXPECT_EQ(this->global("got"), "") << "nothing called twice";
+}
+
+// The kept names and handler belong to one interpreter: another one, open at the same time or
+// started after the first closed, never sees them; more names than are kept still resolve.
+TEST_F(LuaTest, NamedCallsKeepTheirNamesPerInterpreterAndWithinBounds)
+{
+	this->start();
+	auto call = [](lua_State* L, const char* name) {
+		return LuaInterface::callNamed(L, "", name, true, 0, 0, [] { return qstr("frame"); });
+	};
+	LuaInterface::execute(this->L, "who = '' function ui.update() who = 'first' end");
+	ASSERT_EQ(call(this->L, "ui.update"), 0);
+
+	lua_State* other = luaL_newstate();
+	luaL_openlibs(other);
+	LuaInterface::execute(other, "who = '' ui = { update = function() who = 'other' end }");
+	for (int round = 0; round < 3; ++round)
+	{
+		EXPECT_EQ(call(other, "ui.update"), 0);
+		EXPECT_EQ(call(this->L, "ui.update"), 0);
+		EXPECT_EQ(LuaInterface::getGlobalString(other, "who"), "other");
+		EXPECT_EQ(this->global("who"), "first");
+	}
+	lua_close(other);
+
+	LuaInterface::destroy();
+	this->start();
+	LuaInterface::execute(this->L, "who = '' function ui.update() who = 'second' end");
+	EXPECT_EQ(call(this->L, "ui.update"), 0);
+	EXPECT_EQ(this->global("who"), "second");
+
+	// Three hundred names, each asked twice, around a name asked all along.
+	LuaInterface::execute(this->L, "count = 0 for i = 1, 300 do _G['f' .. i] = function() count = count + i end end");
+	for (int round = 0; round < 2; ++round)
+	{
+		for (int i = 1; i <= 300; ++i)
+		{
+			std::string name = "f" + std::to_string(i);
+			ASSERT_EQ(call(this->L, name.c_str()), 0) << name;
+			ASSERT_EQ(call(this->L, "ui.update"), 0);
+		}
+	}
+	EXPECT_EQ(this->global("count"), std::to_string(2 * 300 * 301 / 2));
+	EXPECT_EQ(lua_gettop(this->L), 0);
+}
+
+// A script may take what the calls keep out of the registry: they make it again or put it
+// back, and go on with the same texts.
+TEST_F(LuaTest, NamedCallsSurviveAScriptClearingTheRegistry)
+{
+	this->start();
+	LuaInterface::execute(this->L, "function fails() error('bad') end function ui.update() frames = (frames or 0) + 1 end", "", "lib/r.lua");
+	auto failure = [this] {
+		try
+		{
+			LuaInterface::callNamed(this->L, "", "fails", true, 0, 0, [] { return qstr("frame"); });
+		}
+		catch (const _LuaError& e)
+		{
+			std::string message = e.getMessage();
+			return message.substr(0, message.find("\nContext:"));
+		}
+		return std::string("no failure");
+	};
+	std::string before = failure();
+	EXPECT_EQ(before.find("<lib/r.lua>:1: bad\nstack traceback:"), 0u) << before;
+	EXPECT_EQ(LuaInterface::callNamed(this->L, "", "ui.update", true, 0, 0, [] { return qstr("frame"); }), 0);
+	LuaInterface::execute(this->L, "local r = debug.getregistry() "
+		"for k, v in pairs(r) do if type(k) == 'userdata' or type(v) == 'function' then r[k] = nil end end "
+		"collectgarbage() collectgarbage()");
+	EXPECT_EQ(LuaInterface::callNamed(this->L, "", "ui.update", true, 0, 0, [] { return qstr("frame"); }), 0);
+	EXPECT_EQ(this->global("frames"), "2");
+	EXPECT_EQ(failure(), before);
+	EXPECT_EQ(lua_gettop(this->L), 0);
 }
 
 TEST_F(LuaTest, CallsIntoScriptsGiveWhatDebugTracebackGives)

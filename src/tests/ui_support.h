@@ -182,9 +182,7 @@ namespace uitest
 		int reference(const std::string& expression)
 		{
 			LuaInterface::executeWithResults(this->L, "return " + expression);
-			int ref = luaL_ref(this->L, LUA_REGISTRYINDEX);
-			lua_pop(this->L, 2);
-			return ref;
+			return luaL_ref(this->L, LUA_REGISTRYINDEX);
 		}
 
 	private:
