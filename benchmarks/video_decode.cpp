@@ -64,30 +64,42 @@ namespace
 		return theoraplayback_test::copyToNew(bytes);
 	}
 
+	VideoClip* openClip(VideoManager& manager, const std::vector<unsigned char>& bytes)
+	{
+		return manager.createVideoClip(new MemoryFileDataSource(copyOf(bytes), (unsigned)bytes.size(), "bench"), TH_BGRX,
+		                               precached);
+	}
+
+	// Takes the front frame when it is ready, as the player lets a shown frame go; the
+	// frames that were ready then, or 0 when none was.
+	int takeReadyFrame(VideoClip* clip)
+	{
+		FrameQueue* queue = clip->getFrameQueue();
+		queue->lock();
+		VideoFrame* front = queue->_front();
+		const int ready = front != nullptr && front->ready ? queue->_getReadyCount() : 0;
+		if (ready > 0)
+		{
+			benchmark::DoNotOptimize(front->getBuffer()[0]);
+		}
+		queue->unlock();
+		if (ready > 0)
+		{
+			clip->popFrame();
+		}
+		return ready;
+	}
+
 	// The library's way: a clip from memory, every frame decoded and converted on this
-	// thread through a worker's turns, and taken from the queue as the player does.
+	// thread through a worker's turns.
 	int decodeThroughLibrary(VideoManager& manager, WorkerThread& worker, const std::vector<unsigned char>& bytes)
 	{
-		VideoClip* clip = manager.createVideoClip(new MemoryFileDataSource(copyOf(bytes), (unsigned)bytes.size(), "bench"),
-		                                          TH_BGRX, precached);
+		VideoClip* clip = openClip(manager, bytes);
 		int frames = 0;
 		while (!clip->isDone())
 		{
 			// The frame ready is taken before the next is decoded, as the bare loop's is.
-			FrameQueue* queue = clip->getFrameQueue();
-			queue->lock();
-			VideoFrame* front = queue->_front();
-			const bool ready = front != nullptr && front->ready;
-			if (ready)
-			{
-				benchmark::DoNotOptimize(front->getBuffer()[0]);
-			}
-			queue->unlock();
-			if (ready)
-			{
-				clip->popFrame();
-				++frames;
-			}
+			frames += takeReadyFrame(clip) > 0 ? 1 : 0;
 			worker.decodeTurn();
 		}
 		manager.destroyVideoClip(clip);
@@ -119,25 +131,14 @@ namespace
 		Pass pass;
 		const auto start = std::chrono::steady_clock::now();
 		const double startCpu = processCpuSeconds();
-		VideoClip* clip = manager.createVideoClip(new MemoryFileDataSource(copyOf(bytes), (unsigned)bytes.size(), "bench"),
-		                                          TH_BGRX, precached);
+		VideoClip* clip = openClip(manager, bytes);
 		const double waitStart = benchsupport::threadCpuSeconds();
 		while (!clip->isDone())
 		{
-			FrameQueue* queue = clip->getFrameQueue();
-			queue->lock();
-			VideoFrame* front = queue->_front();
-			const bool ready = front != nullptr && front->ready;
-			if (ready)
+			const int ready = takeReadyFrame(clip);
+			if (ready > 0)
 			{
-				benchmark::DoNotOptimize(front->getBuffer()[0]);
-				pass.ahead += queue->_getReadyCount();
-			}
-			queue->unlock();
-			if (ready)
-			{
-				// As the player lets a shown frame go.
-				clip->popFrame();
+				pass.ahead += ready;
 				++pass.frames;
 			}
 			else

@@ -60,35 +60,38 @@ namespace theoraplayback
 	{
 		Mutex::ScopeLock lock(&this->mutex);
 		VideoFrame* result = nullptr;
-		VideoFrame* warmest = nullptr;
 		for (VideoFrame* frame : this->queue)
 		{
 			if (!frame->inUse)
 			{
-				if (result == nullptr)
-				{
-					result = frame;
-				}
-				if (warmest == nullptr || frame->lastTouched > warmest->lastTouched)
-				{
-					warmest = frame;
-				}
+				frame->inUse = true;
+				frame->ready = false;
+				result = frame;
+				break;
 			}
-		}
-		if (result != nullptr)
-		{
-			// Free frames hold nothing, so their buffers are interchangeable: the one touched
-			// last is likeliest still in the cache, where a frame held ahead longest is not.
-			if (warmest != result)
-			{
-				std::swap(result->buffer, warmest->buffer);
-				std::swap(result->lastTouched, warmest->lastTouched);
-			}
-			result->inUse = true;
-			result->ready = false;
 		}
 		lock.release();
 		return result;
+	}
+
+	void FrameQueue::takeWarmestBuffer(VideoFrame* frame)
+	{
+		Mutex::ScopeLock lock(&this->mutex);
+		VideoFrame* warmest = frame;
+		for (VideoFrame* other : this->queue)
+		{
+			if (!other->inUse && other->lastTouched > warmest->lastTouched)
+			{
+				warmest = other;
+			}
+		}
+		// Free frames hold nothing, so their buffers are interchangeable.
+		if (warmest != frame)
+		{
+			std::swap(frame->buffer, warmest->buffer);
+			std::swap(frame->lastTouched, warmest->lastTouched);
+		}
+		lock.release();
 	}
 
 	void FrameQueue::_touch(VideoFrame* frame)

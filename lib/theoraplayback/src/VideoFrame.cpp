@@ -33,6 +33,7 @@ namespace theoraplayback
 
 	void VideoFrame::decode(PixelTransform* t)
 	{
+		this->parent->getFrameQueue()->takeWarmestBuffer(this);
 		if (t->raw != nullptr)
 		{
 			const int rowBytes = this->parent->getOutputWidth() * this->bpp;

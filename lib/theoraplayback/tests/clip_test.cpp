@@ -194,6 +194,27 @@ TEST_F(Clip, NextPicturesGoIntoTheBuffersLetGoLast)
 	EXPECT_EQ(this->play(clip, 40, 1.0f / 50.0f), range(3, 20));
 }
 
+TEST_F(Clip, AFrameShownWhileTheNextDecodesLendsItsBuffer)
+{
+	// A worker takes its frame before decoding and writes it a few milliseconds later, by
+	// when the frame before may have been shown.
+	VideoClip* clip = this->open(clipOf(20), TH_YUV, 4);
+	FrameQueue* queue = clip->getFrameQueue();
+	VideoFrame* next = queue->requestEmptyFrame();
+	ASSERT_NE(next, nullptr);
+	unsigned char* own = next->getBuffer();
+	queue->takeWarmestBuffer(next);
+	EXPECT_EQ(next->getBuffer(), own);
+	VideoFrame* shown = clip->getNextFrame();
+	ASSERT_NE(shown, nullptr);
+	unsigned char* shownBuffer = shown->getBuffer();
+	clip->popFrame();
+	queue->takeWarmestBuffer(next);
+	EXPECT_EQ(next->getBuffer(), shownBuffer);
+	EXPECT_EQ(shown->getBuffer(), own);
+	queue->releaseFrame(next);
+}
+
 TEST_F(Clip, ANewClipWritesIntoTheBuffersTheLastOneWrote)
 {
 	// A kept buffer never written costs a page fault every 4 KB on its first picture.

@@ -21,9 +21,13 @@ namespace theoraplayback
 
 		// Replaces every frame with n new ones; when memory runs out, keeps what it made and logs it.
 		void resize(int n);
-		// The first frame not in use, marked in use and not ready; null when all are in use. It
-		// gets the free buffer written or shown most recently.
+		// The first frame not in use, marked in use and not ready; null when all are in use.
 		VideoFrame* requestEmptyFrame();
+		// Gives a frame in use, about to be written, the buffer of a free frame when that was
+		// written or let go more recently than its own: likelier still in the cache, where a
+		// frame held ahead longest is not. Called just before writing, so that a frame shown
+		// while the picture was decoding lends its buffer.
+		void takeWarmestBuffer(VideoFrame* frame);
 		// Moves n frames from the front to the back, freed (the caller holds the mutex).
 		void _pop(int n);
 		void pop();
