@@ -6,10 +6,14 @@
 // - opening both fonts plus the first frame;
 // - a frame laid out from empty caches (fonts open, glyphs rendered);
 // - a cached frame, with the driver draw calls it takes;
-// beside FreeType alone in the same run: opening both faces (library included), and
-// opening them plus rendering every character of the paragraph once. Goals: opening within
+// beside FreeType alone in the same run: opening both faces (library included), opening
+// them plus rendering the glyphs a font renders when it opens (U+0020 to U+007F in each),
+// and opening them plus rendering every character of the paragraph once; and beside the
+// floor of a frame: the same finished quads drawn with the same calls, one per page and
+// colour, without layout or cache look-up (clear, draws, present). Goals: opening within
 // 5x FreeType's opening, fonts plus first frame within 2x FreeType's opening plus
-// rendering, a frame from empty caches at or under 2.0 ms. The main thread's CPU time
+// rendering, a frame from empty caches at or under 2.0 ms; aims: opening at FreeType's
+// opening plus the opening glyphs, the frames at the floor. The main thread's CPU time
 // (CLOCK_THREAD_CPUTIME_ID) is printed beside the wall-clock time: on a loaded machine it
 // is the steadier figure, and the software rasteriser's own threads do not count in it.
 
@@ -24,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <fenro/Font.h>
 #include <fenro/fenro.h>
 #include <fenrottf/fenrottf.h>
 #include <kelmd3d9/Device.h>
@@ -195,12 +200,31 @@ namespace
 		}
 	}
 
-	void bareFreeType(benchmark::State& state, bool render, const std::string& figure)
+	// What FreeType renders: nothing, the glyphs a font renders when it opens, or the paragraph.
+	enum class BareRender
+	{
+		NONE,
+		OPENING,
+		PARAGRAPH
+	};
+
+	void bareFreeType(benchmark::State& state, BareRender render, const std::string& figure)
 	{
 		scene();
 		std::vector<unsigned int> latin;
 		std::vector<unsigned int> cjk;
-		characters(latin, cjk);
+		if (render == BareRender::PARAGRAPH)
+		{
+			characters(latin, cjk);
+		}
+		else if (render == BareRender::OPENING)
+		{
+			for (unsigned int code = 32; code < 128; ++code)
+			{
+				latin.push_back(code);
+				cjk.push_back(code);
+			}
+		}
 		Timer timer;
 		bool warm = false;
 		for (auto _ : state)
@@ -220,7 +244,7 @@ namespace
 			FT_Init_FreeType(&library);
 			FT_Face sans = openSizedFace(library, latinFile);
 			FT_Face hei = openSizedFace(library, cjkFile);
-			if (render && sans != nullptr && hei != nullptr)
+			if (sans != nullptr && hei != nullptr)
 			{
 				renderBare(sans, latin);
 				renderBare(hei, cjk);
@@ -304,15 +328,71 @@ static void BM_FrameCached(benchmark::State& state)
 }
 BENCHMARK(BM_FrameCached)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
+// The floor of a frame: the paragraph's finished quads (shadows, borders, text), taken
+// from a drawn frame, drawn straight through the render system with the calls the text
+// renderer makes, one per page and colour: what is left once no layout nor cache look-up
+// is paid.
+static void BM_FrameFinishedQuads(benchmark::State& state)
+{
+	Scene& s = scene();
+	s.openFonts();
+	s.frame();
+	tovan::RenderSystem& rs = *s.stage->system;
+	const fenro::TextKey key(s.text, "sans", area, fenro::Horizontal::LEFT_WRAPPED, fenro::Vertical::TOP,
+		tovan::Color(255, 255, 255, 255), vekta::Vector2());
+	const fenro::CacheEntryText* drawn = fenro::renderer->getTextCache().find(key);
+	std::vector<fenro::RenderSequence> sequences;
+	if (drawn != nullptr)
+	{
+		for (const auto* list : {&drawn->value.shadowSequences, &drawn->value.borderSequences, &drawn->value.textSequences})
+		{
+			sequences.insert(sequences.end(), list->begin(), list->end());
+		}
+	}
+	Timer timer;
+	const uint64_t before = s.drawCalls();
+	for (auto _ : state)
+	{
+		timer.start();
+		rs.clear(true, false);
+		for (fenro::RenderSequence& sequence : sequences)
+		{
+			rs.bindTexture(sequence.texture);
+			rs.setTextureColorMode(tovan::ColorMode::ALPHA_MAP, 1.0f);
+			if (sequence.color == tovan::Color(255, 255, 255, 255))
+			{
+				rs.render(tovan::TRIANGLE_LIST, sequence.vertices.data(), (int)sequence.vertices.size());
+			}
+			else
+			{
+				rs.render(tovan::TRIANGLE_LIST, sequence.vertices.data(), (int)sequence.vertices.size(), sequence.color);
+			}
+			rs.setTextureColorMode(tovan::ColorMode::DEFAULT, 1.0f);
+		}
+		rs.presentFrame();
+		timer.stop();
+	}
+	record(state, "floor", timer);
+	state.counters["draw_calls/frame"] = (double)(s.drawCalls() - before) / (double)state.iterations();
+	fenro::renderer->destroyAllFonts();
+}
+BENCHMARK(BM_FrameFinishedQuads)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
+
 static void BM_BareFreeTypeOpen(benchmark::State& state)
 {
-	bareFreeType(state, false, "bare open");
+	bareFreeType(state, BareRender::NONE, "bare open");
 }
 BENCHMARK(BM_BareFreeTypeOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
+static void BM_BareFreeTypeOpenAndOpeningGlyphs(benchmark::State& state)
+{
+	bareFreeType(state, BareRender::OPENING, "bare opening glyphs");
+}
+BENCHMARK(BM_BareFreeTypeOpenAndOpeningGlyphs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
+
 static void BM_BareFreeTypeOpenAndRender(benchmark::State& state)
 {
-	bareFreeType(state, true, "bare render");
+	bareFreeType(state, BareRender::PARAGRAPH, "bare render");
 }
 BENCHMARK(BM_BareFreeTypeOpenAndRender)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsupport::minTime(2.0));
 
@@ -322,31 +402,36 @@ int main(int argc, char** argv)
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
 	auto has = [](const char* name) { return figures.count(name) != 0; };
-	auto line = [](const char* what, const Figure& ours, const Figure* bare, const char* goal) {
+	auto line = [](const char* what, const Figure& ours, const char* bareName, const Figure* bare, const char* goal) {
 		printf("%s: %.2f ms wall, %.2f ms CPU", what, ours.wallMs, ours.cpuMs);
 		if (bare != nullptr)
 		{
-			printf("; FreeType alone %.2f ms wall, %.2f ms CPU; ratio %.2f wall, %.2f CPU", bare->wallMs, bare->cpuMs,
+			printf("; %s %.2f ms wall, %.2f ms CPU; ratio %.2f wall, %.2f CPU", bareName, bare->wallMs, bare->cpuMs,
 				ours.wallMs / bare->wallMs, ours.cpuMs / bare->cpuMs);
 		}
 		printf(" (%s)\n", goal);
 	};
-	if (has("open") && has("bare open"))
+	auto figure = [&](const char* name) { return (has(name) ? &figures[name] : nullptr); };
+	if (has("open"))
 	{
-		line("opening both fonts", figures["open"], &figures["bare open"], "goal: ratio 5 or less");
+		line("opening both fonts", figures["open"], "FreeType alone", figure("bare open"), "goal: ratio 5 or less");
+		line("opening both fonts", figures["open"], "FreeType with the opening glyphs", figure("bare opening glyphs"),
+			"aim: ratio 1 or less");
 	}
-	if (has("first frame") && has("bare render"))
+	if (has("first frame"))
 	{
-		line("fonts plus the first frame", figures["first frame"], &figures["bare render"], "goal: ratio 2 or less");
+		line("fonts plus the first frame", figures["first frame"], "FreeType alone", figure("bare render"),
+			"goal: ratio 2 or less");
 	}
 	if (has("empty caches"))
 	{
-		line("a frame laid out from empty caches", figures["empty caches"], nullptr, "goal: 2.0 ms or less");
+		line("a frame laid out from empty caches", figures["empty caches"], "the finished quads alone", figure("floor"),
+			"goal: 2.0 ms or less");
 	}
 	if (has("cached"))
 	{
-		printf("a cached frame: %.2f ms wall, %.2f ms CPU, %.1f draw calls\n", figures["cached"].wallMs,
-			figures["cached"].cpuMs, drawCallsPerFrame);
+		printf("(%.1f draw calls) ", drawCallsPerFrame);
+		line("a cached frame", figures["cached"], "the finished quads alone", figure("floor"), "aim: ratio 1 or less");
 	}
 	return 0;
 }
