@@ -6,6 +6,7 @@
 
 #include <fenro/fenro.h>
 #include <quarn/File.h>
+#include <quarn/exception.h>
 #include <quarn/Resource.h>
 #include <quarn/qlog.h>
 #include <tovan/RenderSystem.h>
@@ -28,6 +29,79 @@ namespace fenrottf
 			return (int)std::floor((double)(value + 63) / 64.0);
 		}
 	}
+
+	// Opening a face reads a few tables and each glyph its own outline: reading the file as
+	// FreeType asks spares reading megabytes of outlines that are never drawn. FreeType asks
+	// in small pieces, field by field and back and forth between tables, so the blocks of
+	// the file read once are kept (never more than the file).
+	struct FontTtf::FileSource
+	{
+		static constexpr unsigned long BLOCK = 16384;
+
+		std::unique_ptr<quarn::FileBase> file;
+		FT_StreamRec stream = {};
+		std::vector<std::unique_ptr<unsigned char[]>> blocks;
+
+		// FreeType's read: count 0 is a seek; a failed read gives fewer bytes than asked.
+		static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+		{
+			FileSource* source = static_cast<FileSource*>(stream->descriptor.pointer);
+			if (offset > stream->size)
+			{
+				return (count == 0 ? 1 : 0);
+			}
+			count = std::min(count, stream->size - offset);
+			unsigned long done = 0;
+			while (done < count)
+			{
+				const unsigned long at = offset + done;
+				const unsigned char* block = source->block(at / BLOCK);
+				if (block == nullptr)
+				{
+					break;
+				}
+				const unsigned long inBlock = at % BLOCK;
+				const unsigned long piece = std::min(count - done, BLOCK - inBlock);
+				std::copy_n(block + inBlock, piece, buffer + done);
+				done += piece;
+			}
+			return done;
+		}
+
+		// The block, read when first asked for; null when the file cannot give all of it.
+		const unsigned char* block(unsigned long index)
+		{
+			if (this->blocks.empty())
+			{
+				this->blocks.resize(this->stream.size / BLOCK + 1);
+			}
+			if (index >= this->blocks.size())
+			{
+				return nullptr;
+			}
+			if (this->blocks[index] == nullptr)
+			{
+				const unsigned long start = index * BLOCK;
+				const unsigned long length = std::min(BLOCK, this->stream.size - start);
+				std::unique_ptr<unsigned char[]> data(new unsigned char[BLOCK]);
+				try
+				{
+					this->file->seek((int)start, quarn::StreamBase::Start);
+					if ((unsigned long)this->file->readRaw(data.get(), (int)length) != length)
+					{
+						return nullptr;
+					}
+				}
+				catch (const quarn::exception&)
+				{
+					// Never through FreeType's C frames: the read fails and FreeType reports it.
+					return nullptr;
+				}
+				this->blocks[index] = std::move(data);
+			}
+			return this->blocks[index].get();
+		}
+	};
 
 	float FontTtf::pageRetrySeconds = 1.0f;
 
@@ -172,49 +246,58 @@ namespace fenrottf
 		{
 			try
 			{
-				// Room for the whole file at once: font files run to megabytes.
+				this->fileSource.reset(new FileSource());
 				if (fromResource)
 				{
-					quarn::Resource resource;
-					resource.open(this->fontFilename);
-					this->fontStream.clear(std::max(16, resource.size()));
-					this->fontStream.writeRaw(resource);
+					quarn::Resource* resource = new quarn::Resource();
+					this->fileSource->file.reset(resource);
+					resource->open(this->fontFilename);
 				}
 				else
 				{
-					quarn::File file;
-					file.open(this->fontFilename);
-					this->fontStream.clear(std::max(16, file.size()));
-					this->fontStream.writeRaw(file);
+					quarn::File* file = new quarn::File();
+					this->fileSource->file.reset(file);
+					file->open(this->fontFilename);
 				}
 			}
 			catch (const quarn::exception& e)
 			{
 				qlog::error(logTag, "Could not find: " + this->fontFilename + " (" + e.message() + ")");
-				this->fontStream.clear(16);
+				this->fileSource.reset();
 				return;
 			}
 		}
 		FT_Face face = nullptr;
+		// An empty file has no data to read the face from.
 		FT_Error error = 6;
+		FT_Open_Args args = {};
 		if (this->fontStream.size() > 0)
 		{
-			FT_Open_Args args = {};
 			args.flags = FT_OPEN_MEMORY;
 			args.memory_base = &this->fontStream[0];
 			args.memory_size = this->fontStream.size();
 			error = FT_Open_Face(library, &args, 0, &face);
 		}
+		else if (this->fileSource->file->size() > 0)
+		{
+			FT_StreamRec& stream = this->fileSource->stream;
+			stream.size = (unsigned long)this->fileSource->file->size();
+			stream.descriptor.pointer = this->fileSource.get();
+			stream.read = &FileSource::read;
+			args.flags = FT_OPEN_STREAM;
+			args.stream = &stream;
+			error = FT_Open_Face(library, &args, 0, &face);
+		}
 		if (error == FT_Err_Unknown_File_Format)
 		{
 			qlog::error(logTag, "Format not supported in: " + this->fontFilename);
-			this->fontStream.clear(16);
+			this->_dropFontData();
 			return;
 		}
 		if (error != 0)
 		{
 			qlog::error(logTag, qsprintf("Could not read face 0 in: %s; Error code: %d", this->fontFilename.c_str(), (int)error));
-			this->fontStream.clear(16);
+			this->_dropFontData();
 			return;
 		}
 		// A size FreeType cannot take (or that is no number at all) fails like a refused request.
@@ -231,7 +314,7 @@ namespace fenrottf
 		{
 			qlog::error(logTag, "Could not set font size in: " + this->fontFilename);
 			FT_Done_Face(face);
-			this->fontStream.clear(16);
+			this->_dropFontData();
 			return;
 		}
 		if (!this->customDescender)
@@ -240,6 +323,12 @@ namespace fenrottf
 		}
 		addFace(this, face);
 		this->_loadBasicCharacters();
+	}
+
+	void FontTtf::_dropFontData()
+	{
+		this->fontStream.clear(16);
+		this->fileSource.reset();
 	}
 
 	tovan::Texture* FontTtf::_createTexture()

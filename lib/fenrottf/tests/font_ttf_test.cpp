@@ -319,6 +319,7 @@ TEST_F(TtfTest, HostileFilesAndSizesAreLogged)
 			quarn::File::createOrClear(path);
 			quarn::Stream head;
 			readFile(head, dejaVuSans, c.bytes);
+			head.rewind();
 			quarn::File file;
 			file.open(path, quarn::File::Write);
 			file.writeRaw(head);
@@ -330,17 +331,27 @@ TEST_F(TtfTest, HostileFilesAndSizesAreLogged)
 		}
 		EXPECT_GE(log.count(c.logged), 1) << c.what;
 	}
-	// Fonts cut at every length class: logged or loaded, never a fault.
+	// Fonts cut at every length class, from memory and from a file (read piece by piece as
+	// glyphs are asked for, so a cut shows late): logged or loaded, never a fault.
 	quarn::Stream whole;
 	readFile(whole, dejaVuSans);
+	const qstr cutPath = qstr(folder + "/cut.ttf");
 	for (int length : {1, 4, 12, 100, 1000, 10000, 100000, whole.size() / 2, whole.size() - 1})
 	{
 		quarn::Stream cut;
 		readFile(cut, dejaVuSans, length);
-		fenrottf::FontTtf font(cut, "cut", 20, 1, 20, 4);
-		for (unsigned int code : {0x41u, 0x6Au, 0xE9u, 0x20ACu})
+		quarn::File::createOrClear(cutPath);
+		cut.rewind();
 		{
-			font.hasChar(code);
+			quarn::File file;
+			file.open(cutPath, quarn::File::Write);
+			file.writeRaw(cut);
+		}
+		fenrottf::FontTtf fromMemory(cut, "cut", 20, 1, 20, 4);
+		fenrottf::FontTtf fromFile(cutPath, "cut file", 20, 1, 20, 4);
+		for (unsigned int code : {0x41u, 0x6Au, 0xE9u, 0x20ACu, 0x1F600u})
+		{
+			EXPECT_EQ(fromMemory.hasChar(code), fromFile.hasChar(code)) << length << " " << code;
 		}
 	}
 }

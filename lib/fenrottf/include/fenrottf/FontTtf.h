@@ -3,6 +3,7 @@
 // bytes in memory or from an installed font, packed row by row into 1024 x 1024 pages.
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include <fenro/Font.h>
@@ -57,7 +58,11 @@ namespace fenrottf
 		int dirtyRight = 0;
 		int dirtyBottom = 0;
 		qstr fontFilename;
+		// The bytes of a font from memory; FreeType reads the face from them.
 		quarn::Stream fontStream;
+		// The open file of a font from a file, which FreeType reads through as it needs it.
+		struct FileSource;
+		std::unique_ptr<FileSource> fileSource;
 		// Coverage of a glyph whose bitmap needs converting, kept between glyphs.
 		std::vector<unsigned char> coverage;
 		// Pages replaced after a device loss they could not recover from; kept until the
@@ -68,6 +73,8 @@ namespace fenrottf
 		bool pageFailed = false;
 
 		void _load();
+		// Forgets the font's bytes or file after a face could not be made from them.
+		void _dropFontData();
 		// Restores lost pages; when that fails, starts over with fresh pages.
 		void _checkTextures();
 		// A new page with the basic set (U+0020 to U+007F) rendered into it.
