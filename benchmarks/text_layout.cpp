@@ -21,6 +21,7 @@
 
 #include "support/Smoke.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -95,16 +96,34 @@ namespace
 		double cpuMs = 0.0;
 	};
 
-	// Per iteration, by figure.
+	// Per iteration, by figure: the median of the repetitions (--benchmark_repetitions).
 	std::map<std::string, Figure> figures;
+	std::map<std::string, std::vector<Figure>> repetitions;
+
+	double median(std::vector<double> values)
+	{
+		std::sort(values.begin(), values.end());
+		const size_t n = values.size();
+		return (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
+	}
 
 	void record(benchmark::State& state, const std::string& name, const Timer& timer)
 	{
-		Figure& figure = figures[name];
+		Figure figure;
 		figure.wallMs = 1000.0 * timer.wall / (double)state.iterations();
 		figure.cpuMs = 1000.0 * timer.cpu / (double)state.iterations();
 		state.counters["wall_ms"] = figure.wallMs;
 		state.counters["cpu_ms"] = figure.cpuMs;
+		std::vector<Figure>& runs = repetitions[name];
+		runs.push_back(figure);
+		std::vector<double> wall;
+		std::vector<double> cpu;
+		for (const Figure& run : runs)
+		{
+			wall.push_back(run.wallMs);
+			cpu.push_back(run.cpuMs);
+		}
+		figures[name] = Figure{median(wall), median(cpu)};
 	}
 
 	// The window, the device and both libraries, made once for every figure.
