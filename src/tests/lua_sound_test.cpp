@@ -5,10 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -344,10 +341,7 @@ TEST_F(SoundTableTest, TheDiskDriverHearsTheLoopAndThePlayedSound)
 	mirl::destroy();
 	unsetenv("SDL_DISKAUDIOFILE");
 
-	std::ifstream file(path, std::ios::binary);
-	const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-	std::vector<int16_t> out(raw.size() / 2);
-	std::memcpy(out.data(), raw.data(), out.size() * 2);
+	const std::vector<int16_t> out = soundtest::readRawStereo(path);
 	ASSERT_GT(out.size() / 2, (size_t)44100 / 2) << "half a second of output at least";
 	const size_t frames = out.size() / 2;
 	EXPECT_GT(soundtest::amplitudeAt(out, 44100, 440.0, 0, frames), 0.05) << "the loop sound";

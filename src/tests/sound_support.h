@@ -1,7 +1,7 @@
 #pragma once
 // Sounds for the loop-sound and sound-table tests: WAV files of a sine written at test time,
-// an audio back-end whose players are doubles the test can look into and end, and the
-// level of a stretch of mixed output.
+// an audio back-end whose players are doubles the test can look into and end (the level of a
+// stretch of mixed output is in SoundLevels.h).
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <mirl/NoAudio_AudioManager.h>
 #include <mirl/NoAudio_Player.h>
 #include <quarn/qmutex.h>
+
+#include "SoundLevels.h"
 
 namespace soundtest
 {
@@ -34,44 +36,6 @@ namespace soundtest
 		std::string out = "RIFF" + u32((uint32_t)(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(2) + u32((uint32_t)rate) +
 			u32((uint32_t)rate * 4) + u16(4) + u16(16) + "data" + u32((uint32_t)data.size());
 		return out + data;
-	}
-
-	// Root mean square of interleaved stereo samples in [from, to) frames, 0 to 1.
-	inline double levelOf(const std::vector<int16_t>& stereo, size_t from, size_t to)
-	{
-		to = std::min(to, stereo.size() / 2);
-		if (to <= from)
-		{
-			return 0.0;
-		}
-		double sum = 0.0;
-		for (size_t i = from; i < to; ++i)
-		{
-			const double v = stereo[i * 2] / 32768.0;
-			sum += v * v;
-		}
-		return std::sqrt(sum / (double)(to - from));
-	}
-
-	// Amplitude of one frequency in the left channel of interleaved stereo samples (a single
-	// bin of a Fourier transform), 0 to 1.
-	inline double amplitudeAt(const std::vector<int16_t>& stereo, int rate, double frequency, size_t from, size_t to)
-	{
-		to = std::min(to, stereo.size() / 2);
-		if (to <= from)
-		{
-			return 0.0;
-		}
-		double re = 0.0;
-		double im = 0.0;
-		for (size_t i = from; i < to; ++i)
-		{
-			const double v = stereo[i * 2] / 32768.0;
-			const double phase = 2.0 * M_PI * frequency * (double)i / rate;
-			re += v * std::cos(phase);
-			im += v * std::sin(phase);
-		}
-		return 2.0 * std::sqrt(re * re + im * im) / (double)(to - from);
 	}
 
 	// A player that counts its starts and plays until the test ends it.
