@@ -7,9 +7,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include <kelmwin/InputInjection.h>
 #include <quarn/qlog.h>
+#include <tovan/AsyncTextureLoader.h>
 #include <tovan/InputTypes.h>
 #include <tovan/Win32_Window.h>
 #include <tovan/tovanMain.h>
@@ -27,8 +29,11 @@ namespace kelmrunner
 {
 	static const char* const logTag = "kelm_runner";
 
-	ScriptedRun::ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter) :
-		steps(std::move(steps)), step(step), frameLimit(frameLimit), endAfter(endAfter)
+	// Longest wait for the background loads of one frame: a broken texture cannot hold the run.
+	static const float loadWaitSeconds = 30.0f;
+
+	ScriptedRun::ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter, std::string audioFile) :
+		steps(std::move(steps)), step(step), frameLimit(frameLimit), endAfter(endAfter), audioFile(std::move(audioFile))
 	{
 	}
 
@@ -82,9 +87,18 @@ namespace kelmrunner
 			}
 		}
 		++this->frame;
+		if (tovan::AsyncTextureLoader::isRunning())
+		{
+			tovan::AsyncTextureLoader::waitForIdle(loadWaitSeconds);
+		}
 		bool more = Session::eventDelegate.onUpdate(this->step);
 		this->sceneShown = (Session::activeScene != nullptr && UI::instance != nullptr && !UI::instance->loading &&
 			!Session::isTransitionOrLoadingActive());
+		if (this->sceneShown && Session::activeScene->getFullName() != qstr(this->shownScene))
+		{
+			this->shownScene = Session::activeScene->getFullName();
+			qlog::write(logTag, qsprintf("%d", this->frame) + ": " + qstr(this->shownScene) + " shown" + qstr(this->audioMark()));
+		}
 		return more;
 	}
 
@@ -110,7 +124,7 @@ namespace kelmrunner
 
 	void ScriptedRun::play(const InputStep& step)
 	{
-		qlog::write(logTag, qsprintf("%d", this->frame) + ": " + step.action);
+		qlog::write(logTag, qsprintf("%d", this->frame) + ": " + step.action + qstr(this->audioMark()));
 		tovan::Win32_Window* window = dynamic_cast<tovan::Win32_Window*>(tovan::window);
 		if (window == nullptr || window->getPlatformWindow() == nullptr)
 		{
@@ -213,6 +227,16 @@ namespace kelmrunner
 		{
 			qlog::error(logTag, "The window system refused '" + step.action + "'");
 		}
+	}
+
+	std::string ScriptedRun::audioMark() const
+	{
+		struct stat info;
+		if (this->audioFile.empty() || stat(this->audioFile.c_str(), &info) != 0)
+		{
+			return std::string();
+		}
+		return ", audio output at " + std::to_string((long long)info.st_size) + " bytes";
 	}
 
 	bool ScriptedRun::locate(const InputStep& step, float& x, float& y)

@@ -3,6 +3,11 @@
 // fixed step, whatever the clock says, and plays the input steps due at that frame into the
 // window through the window system's own queue, so they reach the engine as real input does
 // (at the next event check). The moments a launch passes are reported on standard output.
+//
+// A fixed step alone does not make a run repeatable: textures load on background threads,
+// and an in-game loading screen ends (and drops the input meanwhile) once they are in, at a
+// frame that would depend on how busy the machine is. Each frame therefore first waits for
+// the background loads queued so far, so the same inputs play the same game anywhere.
 
 #include <chrono>
 #include <string>
@@ -19,7 +24,8 @@ namespace kelmrunner
 	public:
 		// endAfter: 1 ends the run once the first frame is presented, 2 once the first frame of
 		// the first scene is (see "first scene presented"), 0 runs the inputs to their end.
-		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter);
+		// audioFile: where the audio output is being written ("" for none); see audioMark.
+		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter, std::string audioFile = "");
 
 		bool onUpdate(float timeDelta) override;
 
@@ -51,7 +57,15 @@ namespace kelmrunner
 		bool limitHit = false;
 		bool stepFailed = false;
 
+		// The sound runs in real time while the frames run at a fixed step, as fast as they
+		// can: the output file's length when a step is played or a scene first shows, logged
+		// beside it, says where that moment lies in the sound, however fast the frames went.
+		std::string audioFile;
+		std::string shownScene;
+
 		void play(const InputStep& step);
+		// ", audio output at N bytes", or "" without an audio file.
+		std::string audioMark() const;
 		// The step's place in window pixels; false, logged, when it has none now.
 		bool locate(const InputStep& step, float& x, float& y);
 	};

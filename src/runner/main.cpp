@@ -2,10 +2,13 @@
 // a fixed frame step and input played from a file instead of a person at the window.
 //
 //   kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene]
+//               [--audio-file FILE]
 //
 // --first-frame ends the run once the first frame was presented, --first-scene once the
 // first frame showing the first scene (loaded, past its transition) was. The moments of the launch
-// are written on standard output (see ScriptedRun::report). Exit codes: 0 after an
+// are written on standard output (see ScriptedRun::report). --audio-file names the file the
+// audio output goes to (a disk audio driver's): the log then says how long it was at each
+// played step and each scene shown. Exit codes: 0 after an
 // ordinary run, 1 when start-up failed (after its error box), 2 for bad options or inputs
 // and when the frame limit (default 10000) ended the run, 3 when a step could not be played
 // where it was meant to go (its object missing or hidden).
@@ -28,7 +31,7 @@ namespace
 
 	int usage(const char* why)
 	{
-		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene]\n", why);
+		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene] [--audio-file FILE]\n", why);
 		return 2;
 	}
 }
@@ -51,6 +54,7 @@ int main(int argc, char** argv)
 	float step = 0.05f;
 	int frameLimit = 10000;
 	int endAfter = 0;
+	std::string audioFile;
 	for (int i = 1; i < argc; ++i)
 	{
 		bool hasValue = (i + 1 < argc);
@@ -87,6 +91,10 @@ int main(int argc, char** argv)
 				return usage("the step must lie in (0, 1] seconds");
 			}
 		}
+		else if (strcmp(argv[i], "--audio-file") == 0 && hasValue)
+		{
+			audioFile = argv[++i];
+		}
 		else if (strcmp(argv[i], "--frames") == 0 && hasValue)
 		{
 			frameLimit = atoi(argv[++i]);
@@ -100,7 +108,7 @@ int main(int argc, char** argv)
 			return usage((std::string("unknown option ") + argv[i]).c_str());
 		}
 	}
-	run.reset(new kelmrunner::ScriptedRun(steps, step, frameLimit, endAfter));
+	run.reset(new kelmrunner::ScriptedRun(steps, step, frameLimit, endAfter, audioFile));
 	kelmplayer::sessionStarted = &takeFrameStep;
 	char program[] = "kelm_runner";
 	char* words[] = { program, nullptr };
