@@ -1,5 +1,7 @@
 -- The story's state: every fact the scenes are drawn from lives in a state variable, so the
 -- profile keeps it and a restart finds the game as it was left.
+demo = demo or {}
+
 demo.vars = {
 	demo_scene = "",        -- the scene to resume in
 	keeper_talked = 0,      -- 1 once the keeper has told her story

@@ -92,10 +92,6 @@ function ui.OnSceneChanging(target, previous)
 end
 
 function ui.OnSceneActivated(name)
-	-- Delayed calls belong to the scene that made them.
-	if demo.activeScene ~= name and demo.dropDelayedCalls ~= nil then
-		demo.dropDelayedCalls()
-	end
 	demo.activeScene = name
 	local playing = demo.playScenes[name] == true
 	if demo.bar ~= nil then demo.bar.visible = playing end
@@ -117,7 +113,6 @@ function ui.OnKeyDown(key)
 end
 
 function ui.update(dt)
-	demo.update(dt)
 	if demo.loadingLeft ~= nil then
 		demo.loadingLeft = demo.loadingLeft - dt
 		if demo.loadingLeft <= 0 then
