@@ -2,16 +2,24 @@
 // each leg is a list of inputs from a restart to a checkpoint, where the window is closed.
 // At each checkpoint the saved state is read back (checksum, scene, items, story variables),
 // the log is checked (scene switches in order, no warning or error, an orderly end) and a
-// picture is taken; the next leg starts where the saved state says.
+// picture is taken; the next leg starts where the saved state says. The legs with music and
+// effects play through SDL's disk audio driver, and the sound it wrote is checked where the
+// scripts play it.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,6 +29,7 @@
 #include <vardis/AchievementFile.h>
 
 #include "FileBytes.h"
+#include "SoundLevels.h"
 #include "TestFiles.h"
 #include "TextOrder.h"
 #include "VariableDictionary.h"
@@ -29,57 +38,171 @@ namespace
 {
 	namespace fs = std::filesystem;
 
+	// The disk driver's output: 16-bit stereo at the device's rate.
+	const int audioRate = 44100;
+
+	// A stretch of the sound output and what it must hold. The frames run at a fixed step as
+	// fast as they can while the driver writes in real time, so frames do not map to the
+	// output by a rate: the runner logs the output's length at each step and each scene
+	// shown, and a stretch runs from such a mark (or "start") to a later one. What it holds
+	// is the loudest tenth of a second in it (a sound starts a little after its mark), of
+	// the whole sound or of the loudest of some frequencies (a tune may start at any of its
+	// notes: a loop sound that starts late catches up with its own time).
+	struct Heard
+	{
+		const char* what;
+		const char* from;
+		// Seconds past the opening mark where the stretch starts.
+		double after;
+		const char* to;
+		// None for the level of the whole sound.
+		std::vector<double> hz;
+		double least;
+		double most;
+	};
+
 	struct Leg
 	{
 		const char* name;
 		// Inputs at a step of 0.1 s; the window is closed at the end.
 		const char* inputs;
-		// Scenes activated on the way, in order.
+		// Scenes activated on the way, in order, and the frames that first show them: the same
+		// on any machine, since the run waits for the background loads at every frame.
 		std::vector<std::string> scenes;
 		// Saved variables expected at the checkpoint ("" for one left at its default).
 		std::map<std::string, std::string> saved;
+		// With any, the leg plays through the disk audio driver. The demo's sounds are made by
+		// its asset tool: the pickup chime holds 659 and 880 Hz, the combination's run of
+		// notes ends on 1244.5 Hz (far from any note of the hut's tune), the hut's tune has a
+		// bass note of 110, 123.5, 146.8 or 164.8 Hz in every bar, the lamp's flame rings at
+		// 261.6 Hz and the ending's tune plays 659.3, 880, 987.8 and 1174.7 Hz (none of them a
+		// harmonic of the flame).
+		std::vector<Heard> heard;
 	};
 
-	// Points are window pixels of the demo's 800x600 window.
+	// Objects by name where the game shows one, else points of the game's 800x600 screen.
 	const Leg legs[] = {
 		{ "1_beach",
-			"28 move 190 358\n30 click 190 358\n"     // the menu's New game
-			"58 move 254 464\n60 click 254 464\n"     // the key in the sand
-			"68 move 430 400\n70 click 430 400\n"     // the cord on the wreck
+			"28 move game:190,358\n30 click game:190,358\n"                      // the menu's New game
+			"58 move @shore.beach_key\n60 click @shore.beach_key\n"              // the key in the sand
+			"68 move game:430,400\n70 click game:430,400\n"                      // the cord on the wreck
 			"100 close\n",
-			{ "activating scene title", "activating scene beach" },
-			{ { "active_scene", "shore.beach" }, { "items", "key,cord" }, { "key_found", "1" }, { "cord_taken", "1" } } },
+			{ "activating scene title", "] 1: shore.title shown", "activating scene beach", "] 39: shore.beach shown" },
+			{ { "active_scene", "shore.beach" }, { "items", "key,cord" }, { "key_found", "1" }, { "cord_taken", "1" } },
+			{ { "the menu is silent", "start", 0.0, "30: click", {}, 0.0, 0.001 },
+				{ "the sea on the beach", "shore.beach shown", 0.05, "60: click", {}, 0.004, 1.0 },
+				{ "no chime before a pickup", "shore.beach shown", 0.05, "60: click", { 880.0 }, 0.0, 0.03 },
+				{ "the pickups' chimes", "60: click", 0.0, "100: close", { 880.0 }, 0.05, 1.0 },
+				{ "the pickups' chimes", "60: click", 0.0, "100: close", { 659.3 }, 0.05, 1.0 } } },
 		{ "2_dialog",
-			"28 move 75 320\n30 click 75 320\n"       // up to the hut
-			"58 move 250 300\n60 click 250 300\n"     // the keeper
-			"63 move 400 473\n65 click 400 473\n"     // why the light is out
-			"193 move 400 473\n195 click 400 473\n"   // how to get into the tower
-			"293 move 400 473\n295 click 400 473\n"   // goodbye
+			"28 move game:75,320\n30 click game:75,320\n"                        // up to the hut
+			"58 move game:250,300\n60 click game:250,300\n"                      // the keeper
+			"63 move @ui.demo_reply1\n65 click @ui.demo_reply1\n"                // why the light is out
+			"193 move @ui.demo_reply1\n195 click @ui.demo_reply1\n"              // how to get into the tower
+			"293 move @ui.demo_reply1\n295 click @ui.demo_reply1\n"              // goodbye
 			"360 close\n",
-			{ "activating scene beach", "activating scene hut" },
-			{ { "active_scene", "shore.hut" }, { "keeper_talked", "1" }, { "keeper_trust", "1" }, { "items", "key,cord" } } },
+			{ "activating scene beach", "] 1: shore.beach shown", "activating scene hut", "] 38: shore.hut shown" },
+			{ { "active_scene", "shore.hut" }, { "keeper_talked", "1" }, { "keeper_trust", "1" }, { "items", "key,cord" } }, {} },
 		{ "3_combination",
-			"28 move 542 217\n30 click 542 217\n"     // the oil on the shelf
-			"38 move 264 552\n40 click 264 552\n"     // the cord...
-			"43 move 340 552\n45 click 340 552\n"     // ...onto the oil
-			"60 close\n",
-			{ "activating scene hut" },
-			{ { "active_scene", "shore.hut" }, { "oil_taken", "1" }, { "items", "key,oiled_wick" } } },
+			"28 move game:542,217\n30 click game:542,217\n"                      // the oil on the shelf
+			"38 move game:264,552\n40 click game:264,552\n"                      // the cord...
+			"43 move game:340,552\n45 click game:340,552\n"                      // ...onto the oil
+			"90 close\n",                                                        // (its sound has time to start)
+			{ "activating scene hut", "] 1: shore.hut shown" },
+			{ { "active_scene", "shore.hut" }, { "oil_taken", "1" }, { "items", "key,oiled_wick" } },
+			{ { "the hut's tune", "shore.hut shown", 0.05, "30: click", { 110.0, 123.5, 146.8, 164.8 }, 0.02, 1.0 },
+				{ "no combination before it is made", "shore.hut shown", 0.05, "30: click", { 1244.5 }, 0.0, 0.02 },
+				{ "the combination", "45: click", 0.0, "90: close", { 1244.5 }, 0.05, 1.0 } } },
 		{ "4_crossing",
-			"28 move 700 305\n30 click 700 305\n"     // back to the beach
-			"63 move 680 400\n65 click 680 400\n"     // the rowboat: the cut-scene, then the tower
+			"28 move game:700,305\n30 click game:700,305\n"                      // back to the beach
+			"63 move game:680,400\n65 click game:680,400\n"                      // the rowboat: the cut-scene, then the tower
 			"210 close\n",
-			{ "activating scene hut", "activating scene beach", "activating scene door" },
-			{ { "active_scene", "tower.door" }, { "crossing_seen", "1" }, { "items", "key,oiled_wick" } } },
+			{ "activating scene hut", "] 1: shore.hut shown", "activating scene beach", "] 38: shore.beach shown", "activating scene door",
+				"] 135: tower.door shown" },
+			{ { "active_scene", "tower.door" }, { "crossing_seen", "1" }, { "items", "key,oiled_wick" } }, {} },
 		{ "5_ending",
-			"28 move 188 552\n30 click 188 552\n"     // the key...
-			"33 move 400 390\n35 click 400 390\n"     // ...to the door
-			"43 move 400 390\n45 click 400 390\n"     // up the stairs
-			"78 move 188 552\n80 click 188 552\n"     // the wick...
-			"83 move 400 330\n85 click 400 330\n"     // ...to the lamp; the ending follows
+			"28 move game:188,552\n30 click game:188,552\n"                      // the key...
+			"33 move game:400,390\n35 click game:400,390\n"                      // ...to the door
+			"43 move game:400,390\n45 click game:400,390\n"                      // up the stairs
+			"78 move game:188,552\n80 click game:188,552\n"                      // the wick...
+			"83 move game:400,330\n85 click game:400,330\n"                      // ...to the lamp; the ending follows
 			"180 close\n",
-			{ "activating scene door", "activating scene lamp", "activating scene ending" },
-			{ { "active_scene", "tower.ending" }, { "door_open", "1" }, { "lamp_lit", "1" }, { "items", "" } } },
+			{ "activating scene door", "] 1: tower.door shown", "activating scene lamp", "] 53: tower.lamp shown", "activating scene ending",
+				"] 124: tower.ending shown" },
+			{ { "active_scene", "tower.ending" }, { "door_open", "1" }, { "lamp_lit", "1" }, { "items", "" } },
+			{ { "the door is silent", "tower.door shown", 0.0, "30: click", {}, 0.0, 0.001 },
+				{ "the flame", "85: click", 0.0, "tower.ending shown", { 261.6 }, 0.02, 1.0 },
+				{ "the ending's tune", "tower.ending shown", 0.05, "180: close", { 659.3, 880.0, 987.8, 1174.7 }, 0.04, 1.0 } } },
+	};
+
+	// An X server of the test's own. Runs on one display share its pointer, which the window
+	// system reads back for every click, and its focus, whose loss suspends the sound: tests
+	// played side by side on the one display of the test command would steer each other's
+	// clicks (a click meant for the wreck once landed on the path to the hut).
+	class PrivateDisplay
+	{
+	public:
+		PrivateDisplay()
+		{
+			int pipe[2];
+			if (::pipe(pipe) != 0)
+			{
+				return;
+			}
+			// Nothing is allocated after the fork.
+			const std::string fd = std::to_string(pipe[1]);
+			this->server = fork();
+			if (this->server == 0)
+			{
+				close(pipe[0]);
+				int null = open("/dev/null", O_WRONLY);
+				dup2(null, 1);
+				dup2(null, 2);
+				execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", (char*)nullptr);
+				_exit(127);
+			}
+			close(pipe[1]);
+			// The server writes its display number and a line end once it accepts clients; it
+			// ends itself when the line end finds the pipe closed.
+			std::string number;
+			char c = 0;
+			while (this->server > 0 && number.size() < 16)
+			{
+				ssize_t got = read(pipe[0], &c, 1);
+				if (got < 0 && errno == EINTR)
+				{
+					continue;
+				}
+				if (got != 1 || c == '\n')
+				{
+					break;
+				}
+				number += c;
+			}
+			close(pipe[0]);
+			if (c == '\n' && !number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+			{
+				this->name = ":" + number;
+			}
+		}
+
+		~PrivateDisplay()
+		{
+			if (this->server > 0)
+			{
+				kill(this->server, SIGTERM);
+				waitpid(this->server, nullptr, 0);
+			}
+		}
+
+		PrivateDisplay(const PrivateDisplay&) = delete;
+		PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+		// ":N", or "" when no server started.
+		std::string name;
+
+	private:
+		pid_t server = -1;
 	};
 
 	// Log lines that report a problem.
@@ -97,6 +220,54 @@ namespace
 		}
 		return found;
 	}
+
+	// The loudest tenth of a second (in steps of a twentieth) between two sample frames: of
+	// the whole sound, or of the loudest of the frequencies.
+	double loudestTenth(const std::vector<int16_t>& output, const std::vector<double>& hz, size_t from, size_t to)
+	{
+		const size_t tenth = audioRate / 10;
+		double loudest = 0.0;
+		for (size_t start = from; start < to; start += tenth / 2)
+		{
+			size_t end = std::min(start + tenth, to);
+			if (hz.empty())
+			{
+				loudest = std::max(loudest, soundtest::levelOf(output, start, end));
+			}
+			for (double frequency : hz)
+			{
+				loudest = std::max(loudest, soundtest::amplitudeAt(output, audioRate, frequency, start, end));
+			}
+		}
+		return loudest;
+	}
+
+	// Where the runner's log says the sound output stood: "<frame>: <step>" and "<scene> shown"
+	// to the output's length in sample frames.
+	std::map<std::string, size_t> audioMarks(const std::string& log)
+	{
+		static const std::string tag = "[kelm_runner] ";
+		static const std::string at = ", audio output at ";
+		std::map<std::string, size_t> marks = { { "start", 0 } };
+		std::istringstream lines(log);
+		for (std::string line; std::getline(lines, line); )
+		{
+			size_t begin = line.find(tag);
+			size_t end = line.find(at);
+			if (begin == std::string::npos || end == std::string::npos)
+			{
+				continue;
+			}
+			std::string mark = line.substr(begin + tag.size(), end - begin - tag.size());
+			size_t frames = (size_t)std::atoll(line.c_str() + end + at.size()) / 4;
+			if (mark.size() > 6 && mark.compare(mark.size() - 6, 6, " shown") == 0)
+			{
+				mark = mark.substr(mark.find(": ") + 2);
+			}
+			marks.emplace(mark, frames);
+		}
+		return marks;
+	}
 }
 
 class DemoRunnerTest : public ::testing::Test
@@ -113,28 +284,36 @@ protected:
 		// A run of its own: its copy of the game, user data and lock folders.
 		this->home = this->folder + "/home";
 		fs::copy(KELM_DEMO_GAME, this->game, fs::copy_options::recursive);
-		fs::create_directories(this->folder + "/run");
-		chmod((this->folder + "/run").c_str(), 0700);
 	}
 
-	// Plays the inputs from a start of the program; its exit code, or -1.
-	int play(const std::string& name, const std::string& inputs)
+	// Plays the inputs from a start of the program on the display; its exit code, or -1. With
+	// a sound file, the sound goes there through the disk audio driver. Runs in other lanes
+	// than "" have user data and lock folders of their own, so several can play at once.
+	int play(const PrivateDisplay& display, const std::string& name, const std::string& inputs, const std::string& sound = "",
+		const std::string& lane = "")
 	{
 		std::string file = this->folder + "/" + name + ".inputs";
 		std::ofstream(file) << inputs;
-		std::string command = "cd '" + this->game + "' && XDG_DATA_HOME='" + this->home + "' XDG_RUNTIME_DIR='" + this->folder +
-			"/run' USER=player '" + std::string(KELM_RUNNER) + "' --step 0.1 --inputs '" + file + "' > '" + this->folder + "/" +
-			name + ".out' 2>&1";
+		std::string run = this->folder + "/run" + lane;
+		fs::create_directories(run);
+		chmod(run.c_str(), 0700);
+		std::string audio = (sound.empty() ? std::string() : "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "' ");
+		std::string audioOption = (sound.empty() ? std::string() : " --audio-file '" + sound + "'");
+		std::string command = "cd '" + this->game + "' && DISPLAY=" + display.name + " " + audio + "XDG_DATA_HOME='" + this->home +
+			lane + "' XDG_RUNTIME_DIR='" + run + "' USER=player '" + std::string(KELM_RUNNER) + "' --step 0.1 --inputs '" + file +
+			"'" + audioOption + " > '" + this->folder + "/" + name + ".out' 2>&1";
 		int status = std::system(command.c_str());
 		return (status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 	}
 
 	// The user folder the game writes into (its company, title and user name).
-	std::string user() const { return this->home + "/Zentak Games/Kelm Demo/player/"; }
+	std::string user(const std::string& lane = "") const { return this->home + lane + "/Zentak Games/Kelm Demo/player/"; }
 };
 
 TEST_F(DemoRunnerTest, PlaysToTheEndOverFiveSittingsResumingFromTheSavedState)
 {
+	PrivateDisplay display;
+	ASSERT_NE(display.name, "") << "no X server";
 	for (const Leg& leg : legs)
 	{
 		SCOPED_TRACE(leg.name);
@@ -143,7 +322,8 @@ TEST_F(DemoRunnerTest, PlaysToTheEndOverFiveSittingsResumingFromTheSavedState)
 		size_t close = inputs.rfind('\n', inputs.size() - 2);
 		int closeFrame = std::atoi(inputs.c_str() + close + 1);
 		inputs += std::to_string(closeFrame - 1) + " screenshot " + this->folder + "/" + leg.name + ".png\n";
-		int code = this->play(leg.name, inputs);
+		std::string sound = (leg.heard.empty() ? std::string() : this->folder + "/" + leg.name + ".raw");
+		int code = this->play(display, leg.name, inputs, sound);
 		// Each start writes the log anew: this sitting's scenes in order, no problem, an orderly end.
 		std::string sitting = kelmtest::readFileBytes(this->user() + "game.log");
 		ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->folder + "/" + leg.name + ".out") << sitting;
@@ -162,6 +342,25 @@ TEST_F(DemoRunnerTest, PlaysToTheEndOverFiveSittingsResumingFromTheSavedState)
 			EXPECT_EQ(std::string(value), expected.second) << expected.first << "\n" << kelmtest::readFileBytes(diff);
 		}
 		EXPECT_TRUE(fs::exists(this->folder + "/" + leg.name + ".png"));
+
+		// The sound, where the scripts play it.
+		if (!leg.heard.empty())
+		{
+			std::vector<int16_t> output = soundtest::readRawStereo(sound);
+			std::map<std::string, size_t> marks = audioMarks(sitting);
+			for (const Heard& heard : leg.heard)
+			{
+				SCOPED_TRACE(heard.what);
+				ASSERT_TRUE(marks.count(heard.from) == 1 && marks.count(heard.to) == 1) << sitting;
+				size_t from = marks[heard.from] + (size_t)(heard.after * audioRate);
+				size_t to = marks[heard.to];
+				ASSERT_LT(from, to);
+				ASSERT_LE(to, output.size() / 2) << "the output ends before the stretch";
+				double level = loudestTenth(output, heard.hz, from, to);
+				EXPECT_GE(level, heard.least) << "from " << from << " to " << to;
+				EXPECT_LE(level, heard.most) << "from " << from << " to " << to;
+			}
+		}
 	}
 
 	// The achievement, unlocked in the last sitting and kept in the profile's record file.
@@ -175,11 +374,14 @@ TEST_F(DemoRunnerTest, PlaysToTheEndOverFiveSittingsResumingFromTheSavedState)
 
 TEST_F(DemoRunnerTest, KilledAtRandomMomentsTheSavedStateAlwaysLoadsAndResumes)
 {
-	// Fewer under the sanitizers, which play several times slower.
+	// Fewer under the sanitizers, which play several times slower. The kills play in lanes
+	// side by side: a run spends much of its frames waiting for the display's pace.
 #if defined(__SANITIZE_ADDRESS__)
 	const int kills = 4;
+	const int lanes = 2;
 #else
 	const int kills = 20;
+	const int lanes = 4;
 #endif
 	const std::string playthrough = kelmtest::readFileBytes(std::string(KELM_DEMO_SOURCE) + "/tests/playthrough.inputs");
 	const unsigned seed = std::random_device{}();
@@ -187,31 +389,75 @@ TEST_F(DemoRunnerTest, KilledAtRandomMomentsTheSavedStateAlwaysLoadsAndResumes)
 	std::mt19937 random(seed);
 	// From the first save (the menu's new game) to the rowboat.
 	std::uniform_int_distribution<int> frames(60, 460);
-	for (int i = 0; i < kills; ++i)
+	struct Kill
 	{
-		int frame = frames(random);
-		SCOPED_TRACE("killed at frame " + std::to_string(frame));
-		fs::remove_all(this->home);
-		std::string name = "kill" + std::to_string(i);
-		// The shell reports a child ended by SIGKILL as 128 + 9.
-		ASSERT_EQ(this->play(name, playthrough + std::to_string(frame) + " kill\n"), 128 + SIGKILL);
-
-		// The last or the previous state, whole: the file itself, else its backup.
-		std::string diff = this->user() + "Player/vars.diff";
-		VariableDictionary saved;
-		bool whole = fs::exists(diff) && saved.loadDiff(diff, true, true, true, false);
-		if (!whole)
+		int frame;
+		std::string name;
+		int lane;
+		int killed;
+		int restarted;
+		std::string log;
+	};
+	std::vector<std::unique_ptr<PrivateDisplay>> displays;
+	for (int i = 0; i < lanes; ++i)
+	{
+		displays.emplace_back(new PrivateDisplay());
+		ASSERT_NE(displays.back()->name, "") << "no X server";
+	}
+	for (int first = 0; first < kills; first += lanes)
+	{
+		std::vector<Kill> batch;
+		for (int i = first; i < std::min(kills, first + lanes); ++i)
 		{
-			whole = fs::exists(diff + ".backup") && saved.loadDiff(diff + ".backup", true, true, true, false);
+			batch.push_back(Kill{ frames(random), "kill" + std::to_string(i), i - first, -1, -1, "" });
 		}
-		ASSERT_TRUE(whole) << kelmtest::readFileBytes(diff);
-		ASSERT_TRUE(saved.variables.hasKey("active_scene"));
-		std::string scene = saved.variables.at("active_scene").getValue();
+		std::vector<std::future<void>> running;
+		for (Kill& kill : batch)
+		{
+			running.push_back(std::async(std::launch::async, [this, &kill, &playthrough, &displays]() {
+				const PrivateDisplay& display = *displays[(size_t)kill.lane];
+				std::string lane = std::to_string(kill.lane);
+				fs::remove_all(this->home + lane);
+				kill.killed = this->play(display, kill.name, playthrough + std::to_string(kill.frame) + " kill\n", "", lane);
+				// What the kill left, kept before the restart writes again.
+				std::string diff = this->user(lane) + "Player/vars.diff";
+				for (const std::string& file : { diff, diff + ".backup" })
+				{
+					if (fs::exists(file))
+					{
+						fs::copy_file(file, this->folder + "/" + kill.name + "_" + fs::path(file).filename().string());
+					}
+				}
+				kill.restarted = this->play(display, kill.name + "_restart", "40 close\n", "", lane);
+				kill.log = kelmtest::readFileBytes(this->user(lane) + "game.log");
+			}));
+		}
+		for (std::future<void>& run : running)
+		{
+			run.wait();
+		}
+		for (const Kill& kill : batch)
+		{
+			SCOPED_TRACE("killed at frame " + std::to_string(kill.frame));
+			// The shell reports a child ended by SIGKILL as 128 + 9.
+			ASSERT_EQ(kill.killed, 128 + SIGKILL) << kelmtest::readFileBytes(this->folder + "/" + kill.name + ".out");
 
-		// A restart resumes there and ends in order.
-		ASSERT_EQ(this->play(name + "_restart", "40 close\n"), 0) << kelmtest::readFileBytes(this->folder + "/" + name + "_restart.out");
-		std::string log = kelmtest::readFileBytes(this->user() + "game.log");
-		EXPECT_EQ(kelmtest::missingInOrder(log, { "activating scene " + scene.substr(scene.find('.') + 1), "KELM destroyed" }), "") << log;
-		EXPECT_EQ(problemsIn(log), "");
+			// The last or the previous state, whole: the file itself, else its backup.
+			std::string diff = this->folder + "/" + kill.name + "_vars.diff";
+			VariableDictionary saved;
+			bool whole = fs::exists(diff) && saved.loadDiff(diff, true, true, true, false);
+			if (!whole)
+			{
+				whole = fs::exists(diff + ".backup") && saved.loadDiff(diff + ".backup", true, true, true, false);
+			}
+			ASSERT_TRUE(whole) << kelmtest::readFileBytes(diff);
+			ASSERT_TRUE(saved.variables.hasKey("active_scene"));
+			std::string scene = saved.variables.at("active_scene").getValue();
+
+			// A restart resumes there and ends in order.
+			ASSERT_EQ(kill.restarted, 0) << kelmtest::readFileBytes(this->folder + "/" + kill.name + "_restart.out");
+			EXPECT_EQ(kelmtest::missingInOrder(kill.log, { "activating scene " + scene.substr(scene.find('.') + 1), "KELM destroyed" }), "") << kill.log;
+			EXPECT_EQ(problemsIn(kill.log), "");
+		}
 	}
 }
