@@ -221,15 +221,16 @@ namespace
 		return found;
 	}
 
-	// The loudest tenth of a second (in steps of a twentieth) between two sample frames: of
-	// the whole sound, or of the loudest of the frequencies.
+	// The loudest tenth of a second (in steps of a twentieth) between two sample frames (from
+	// before to): of the whole sound, or of the loudest of the frequencies.
 	double loudestTenth(const std::vector<int16_t>& output, const std::vector<double>& hz, size_t from, size_t to)
 	{
-		const size_t tenth = audioRate / 10;
+		// Whole tenths only: a few samples alone would measure any frequency loud.
+		const size_t tenth = std::min<size_t>(audioRate / 10, to - from);
 		double loudest = 0.0;
-		for (size_t start = from; start < to; start += tenth / 2)
+		for (size_t start = from; start + tenth <= to; start += tenth / 2)
 		{
-			size_t end = std::min(start + tenth, to);
+			size_t end = start + tenth;
 			if (hz.empty())
 			{
 				loudest = std::max(loudest, soundtest::levelOf(output, start, end));
