@@ -38,6 +38,12 @@ namespace quarn
 
 	qstr Resource::makeFullPath(const qstr& filename)
 	{
+		// An absolute path names a place on disk already: joined behind the working folder
+		// it would lose its leading "/" and land inside the game's data.
+		if (qrdir::systemize(filename).rfind("/", 0) == 0)
+		{
+			return qrdir::normalize(filename);
+		}
 		qstr base;
 		qstr mount;
 		{

@@ -46,6 +46,57 @@ TEST(ResourcePaths, FullPathFollowsTheWorkingFolder)
 	quarn::Resource::setCwd(saved);
 }
 
+TEST(ResourcePaths, AbsolutePathsStayAbsolute)
+{
+	struct Case
+	{
+		const char* cwd;
+		const char* name;
+		const char* full;
+	};
+	const Case cases[] = {
+		{ ".", "data/ui/ui.dts", "data/ui/ui.dts" },
+		{ "game", "data/ui/ui.dts", "game/data/ui/ui.dts" },
+		{ ".", "/tmp/x/a.amp", "/tmp/x/a.amp" },
+		{ "game", "/tmp/x/a.amp", "/tmp/x/a.amp" },
+		{ "/srv/game", "/tmp/x/a.amp", "/tmp/x/a.amp" },
+		{ ".", "/tmp/x/../y//./a.amp", "/tmp/y/a.amp" },
+		{ ".", "\\tmp\\a.amp", "/tmp/a.amp" },
+		{ ".", "./data/a.png", "data/a.png" },
+		{ "game", "./data/a.png", "game/data/a.png" },
+		{ ".", "../a.png", "../a.png" },
+		{ "game", "../a.png", "a.png" },
+		{ ".", "", "." },
+		{ "game", "", "game" },
+		{ "", "data/a.png", "/data/a.png" },
+		{ "", "/tmp/a.png", "/tmp/a.png" },
+	};
+	qstr saved = quarn::Resource::getCwd();
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string("cwd '") + c.cwd + "', name '" + c.name + "'");
+		quarn::Resource::setCwd(c.cwd);
+		EXPECT_EQ(quarn::Resource::makeFullPath(c.name), c.full);
+	}
+	quarn::Resource::setCwd(saved);
+}
+
+TEST_F(ResourceTest, AnAbsolutePathIsReadWhereItIsWhateverTheWorkingFolder)
+{
+	qstr file = this->path("data/ui/ui.dts");
+	ASSERT_EQ(file.rfind("/", 0), 0u) << file;
+	for (const char* cwd : { ".", "game", "" })
+	{
+		SCOPED_TRACE(cwd);
+		quarn::Resource::setCwd(cwd);
+		EXPECT_EQ(quarn::Resource::resolvePath(file), file);
+		EXPECT_TRUE(quarn::Resource::exists(file));
+		EXPECT_EQ(quarn::Resource::read(file), "line 1\nline 2\n");
+		// Letter case is still matched to the disk below an absolute path.
+		EXPECT_EQ(quarn::Resource::resolvePath(this->path("DATA/images/a.PNG")), this->path("data/Images/A.png"));
+	}
+}
+
 TEST_F(ResourceTest, ReadsMeasuresAndSeeksButNeverWrites)
 {
 	EXPECT_TRUE(quarn::Resource::exists("data/ui/ui.dts"));

@@ -17,7 +17,7 @@ namespace quarn
 		void open(const qstr& filename);
 
 		// The working folder joined with filename, behind the mount path when that is
-		// neither empty nor "."; normalised.
+		// neither empty nor "."; normalised. An absolute filename stays as it is, normalised.
 		static qstr makeFullPath(const qstr& filename);
 		// makeFullPath, then the letter case of each level matched to the disk where the
 		// exact path does not exist; the path unchanged when no match is found.
