@@ -83,7 +83,6 @@ namespace benchsupport
 			Session::activeScene = nullptr;
 			Session::previousScene = nullptr;
 			Session::viewport = nullptr;
-			KelmViewportObject::instance = nullptr;
 			// The interface's chapter goes with the UI, while the GUI library still stands.
 			delete this->ui;
 			tovanui::destroy();

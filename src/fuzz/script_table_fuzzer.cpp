@@ -272,7 +272,6 @@ namespace
 		uiChapter->registerObjects(viewport);
 		ui->root->addChild(viewport);
 		Session::viewport = viewport;
-		KelmViewportObject::instance = viewport;
 		ui->loading = false;
 		// Kept here too: the map holding it is gone when the leak check runs at exit.
 		static Transitions::Immediate immediate;

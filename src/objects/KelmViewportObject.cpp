@@ -23,7 +23,6 @@ namespace
 	}
 }
 
-KelmViewportObject* KelmViewportObject::instance = nullptr;
 
 KelmViewportObject::KelmViewportObject(const qstr& name) : PausableObject(name)
 {

@@ -3,7 +3,8 @@
 // run. It freezes the game while it is paused or a loading screen shows, keeps pointer input
 // from the scenes while they must not react (locked scene, transition, loading, the end of a
 // zoom pan) and carries the game viewport: the part of its area, in fractions of its size,
-// the game uses. In developer mode it can show that part with an overlay child.
+// the game uses. In developer mode it can show that part with an overlay child. The engine
+// reaches the one viewport through Session::viewport.
 
 #include <quarn/qstr.h>
 
@@ -39,9 +40,6 @@ public:
 	bool isDebug() const { return this->debug; }
 	// The overlay child while it exists; null otherwise.
 	ViewportDebugObject* getDebugChild() const;
-
-	// The one viewport of the engine, set by the user interface's set-up.
-	static KelmViewportObject* instance;
 
 	// The game viewport in fractions of the object's size; setViewport keeps them in range.
 	float viewportX = 0.0f;

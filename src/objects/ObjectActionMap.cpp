@@ -785,9 +785,9 @@ void ActionMapObject::draw()
 	}
 	vekta::Rectangle r = this->getDrawRect();
 	float side = 0.0f;
-	if (KelmViewportObject::instance != nullptr)
+	if (Session::viewport != nullptr)
 	{
-		vekta::Vector2 size = KelmViewportObject::instance->getSize();
+		vekta::Vector2 size = Session::viewport->getSize();
 		side = 0.005f * std::sqrt(size.x * size.x + size.y * size.y);
 	}
 	// Marker centres in the drawing rectangle's space.

@@ -34,8 +34,7 @@ qstr ObjectDestructorEvent::getRefusal(const tovanui::BaseObject* object, const 
 	{
 		return who + " trying to destroy scene root object, operation not allowed!";
 	}
-	if ((Session::viewport != nullptr && object == Session::viewport) ||
-		(KelmViewportObject::instance != nullptr && object == KelmViewportObject::instance))
+	if (Session::viewport != nullptr && object == Session::viewport)
 	{
 		return who + " trying to destroy KELM Viewport object, operation not allowed!";
 	}

@@ -572,7 +572,7 @@ namespace
 			UI::instance = ui;
 			this->viewport = new KelmViewportObject("kelm");
 			this->viewport->setSize(RootWidth, RootHeight);
-			KelmViewportObject::instance = this->viewport;
+			Session::viewport = this->viewport;
 			DebugUI::actionMapOverlay = true;
 			// Grey behind, so that black rims show.
 			tovanui::ImageBox* backdrop = new tovanui::ImageBox("backdrop");
@@ -585,7 +585,7 @@ namespace
 		void TearDown() override
 		{
 			DebugUI::actionMapOverlay = false;
-			KelmViewportObject::instance = nullptr;
+			Session::viewport = nullptr;
 			delete this->viewport;
 			uitest::PictureUITest::TearDown();
 		}

@@ -218,7 +218,6 @@ protected:
 		Session::secondAccumulator = 0.0f;
 		Session::autosaveCounter = 0;
 		Session::viewport = nullptr;
-		KelmViewportObject::instance = nullptr;
 		if (vardis::manager != nullptr)
 		{
 			vardis::destroy();

@@ -26,7 +26,6 @@ namespace gamestage
 		chapter->registerObjects(viewport);
 		ui->root->addChild(viewport);
 		Session::viewport = viewport;
-		KelmViewportObject::instance = viewport;
 		return chapter;
 	}
 }

@@ -34,7 +34,7 @@ namespace startupgame
 		Session::transitions.clear();
 		Session::activeScene = nullptr;
 		Session::previousScene = nullptr;
-		KelmViewportObject::instance = nullptr;
+		Session::viewport = nullptr;
 		VariableDictionary::system() = VariableDictionary();
 		Session::cfg.clear();
 		Session::userFolder = "";

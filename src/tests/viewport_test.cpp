@@ -252,7 +252,6 @@ protected:
 	void TearDown() override
 	{
 		Session::viewport = nullptr;
-		KelmViewportObject::instance = nullptr;
 		LuaInterface::destroy();
 		tovanui::destroy();
 		quarn::Resource::setCwd(this->oldCwd);
@@ -265,7 +264,6 @@ TEST_F(ViewportSetupTest, TheInterfaceMakesTheViewportKelmForTheScripts)
 	ui.setup();
 	KelmViewportObject* viewport = Session::viewport;
 	ASSERT_NE(viewport, nullptr);
-	EXPECT_EQ(KelmViewportObject::instance, viewport);
 	EXPECT_EQ(std::string(viewport->getFullName()), "ui.kelm");
 	EXPECT_EQ(std::string(viewport->getClassName()), "kelm.Viewport");
 	EXPECT_EQ(viewport->getParent(), ui.getRootObject());

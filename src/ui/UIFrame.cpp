@@ -67,7 +67,6 @@ void UI::setup()
 		delete created;
 		throw quarn::exception("No viewport object: the factory 'KelmViewport' is missing", __FILE__, __LINE__);
 	}
-	KelmViewportObject::instance = viewport;
 	Session::viewport = viewport;
 	viewport->setSize(size.x, size.y);
 	chapter->registerObjects(viewport);
