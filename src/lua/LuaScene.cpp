@@ -451,17 +451,24 @@ namespace lua_scene
 		return LuaInterface::pushString(L, rgb.hex(true));
 	}
 
+	// Calls of scene.addDelayedCall in this run; only the first 99 warn.
+	static int addDelayedCallCount = 0;
+
 	static int addDelayedCall(lua_State* L)
 	{
-		static int calls = 0;
-		if (calls < 99)
+		if (addDelayedCallCount < 99)
 		{
-			++calls;
+			++addDelayedCallCount;
 			qlog::warn("kelm", "scene.addDelayedCall is deprecated as of KELM 3.4.0 and will be removed soon, use scene.delayedCall or kelm.delayedCall!");
 		}
 		Scene* scene = requireScene(L, "set scene delayed call");
 		lua_object::createDelayedCall(L, scene->getRootObject(), scene);
 		return 0;
+	}
+
+	void resetAddDelayedCallCount()
+	{
+		addDelayedCallCount = 0;
 	}
 
 	static int delayedCall(lua_State* L)

@@ -18,6 +18,10 @@ namespace lua_scene
 	// Queues the reset of the scene of that name in the active chapter for the session's next
 	// update; a reset already first in the queue is not queued twice.
 	void queueReset(const qstr& sceneName);
+
+	// For tests: the run's count of scene.addDelayedCall calls starts again from 0, so the
+	// next 99 calls warn once more.
+	void resetAddDelayedCallCount();
 }
 
 namespace lua_object

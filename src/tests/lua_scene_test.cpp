@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "action_map_support.h"
 #include "game_support.h"
+#include "lua/LuaScene.h"
 #include "objects/ObjectActionMap.h"
 #include "ui/SceneZoomController.h"
 
@@ -580,15 +581,23 @@ TEST_F(SceneTableTest, DelayedCallsRunOnceAfterTheirDelayUnlessTheSceneGoesFirst
 	}
 }
 
-// The count lasts for the process: ctest runs each test in a process of its own.
+// The count lasts for the run, not for a scene: the test starts it afresh, since other tests
+// of the same process may have called it already.
 TEST_F(SceneTableTest, AddDelayedCallWarnsOnlyOnItsFirst99Calls)
 {
+	const char* warning = "scene.addDelayedCall is deprecated as of KELM 3.4.0 and will be removed soon, use scene.delayedCall or kelm.delayedCall!";
+	lua_scene::resetAddDelayedCallCount();
 	this->enter();
 	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
 	ASSERT_EQ(this->run("for i = 1, 100 do scene.addDelayedCall('note(' .. i .. ')', 1) end"), "");
-	EXPECT_EQ(log.count("scene.addDelayedCall is deprecated as of KELM 3.4.0 and will be removed soon, use scene.delayedCall or kelm.delayedCall!"), 99);
+	EXPECT_EQ(log.count(warning), 99);
 	this->steps(1, 1.5f);
 	EXPECT_EQ(this->notes().size(), 100u);
+
+	// Another scene does not start the count again.
+	this->enter("intro.cellar");
+	ASSERT_EQ(this->run("scene.addDelayedCall('note(0)', 1)"), "");
+	EXPECT_EQ(log.count(warning), 99);
 }
 
 // A scene whose own code switches to another chapter at once is deleted inside that code.
