@@ -42,6 +42,8 @@ public:
 	void draw() override;
 	// Presses without any handler, firing nothing.
 	bool onMouseDown(tovan::Key keyCode) override;
+	// Always what the pointer is over, handlers or not.
+	bool _isPointTarget() const override { return true; }
 	// A completed left click finds the object, or with an item selected reports the failed
 	// use; a missing state variable raises the dictionary's exception.
 	bool onMouseUp(tovan::Key keyCode) override;

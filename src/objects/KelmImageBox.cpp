@@ -37,6 +37,11 @@ bool KelmImageBox::hasButtonHandlers() const
 		this->getEvent(tovanui::Event::MouseUp) != nullptr);
 }
 
+bool KelmImageBox::_isPointTarget() const
+{
+	return this->hasButtonHandlers();
+}
+
 bool KelmImageBox::onMouseDown(tovan::Key keyCode)
 {
 	if (!this->hasButtonHandlers() || !tovanui::ButtonBase::onMouseDown(keyCode))

@@ -32,4 +32,7 @@ public:
 
 	// Whether the box has a "Click", "MouseDown" or "MouseUp" handler.
 	bool hasButtonHandlers() const;
+	// Without button handlers the box is not what the pointer is over, so the objects below
+	// it are hovered and take the press.
+	bool _isPointTarget() const override;
 };

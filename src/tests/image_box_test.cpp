@@ -134,6 +134,37 @@ TEST_F(ImageBoxTest, ActsAsAButtonOnlyWithClickOrPressHandlers)
 	EXPECT_EQ(std::string(this->box->getClassName()), "ImageBox");
 }
 
+// A cover over the whole scene, as a game's interface lays one over it: without handlers the
+// pointer is not over the cover but over what lies below, so a button there is hovered and
+// clicked; with a handler the cover takes the click itself.
+TEST_F(ImageBoxTest, AClickPassesThroughACoverWithoutHandlersToAButtonBelow)
+{
+	this->give({ click });
+	KelmImageBox* cover = new KelmImageBox("cover");
+	cover->setRect(0.0f, 0.0f, 400.0f, 400.0f);
+	Session::activeScene->attachObject(cover);
+	this->moveTo(25.0f, 25.0f);
+	vekta::Vector2 cursor = tovanui::getCursorPosition();
+
+	EXPECT_EQ(this->sceneRoot->getChildUnderPoint(cursor), this->box);
+	EXPECT_EQ(this->press(), "taken");
+	EXPECT_EQ(this->release(), "taken Click:1");
+
+	// Its own children are still found.
+	tovanui::Object* badge = new tovanui::Object("badge");
+	badge->setRect(120.0f, 120.0f, 10.0f, 10.0f);
+	cover->addChild(badge);
+	EXPECT_EQ(this->sceneRoot->getChildUnderPoint(cursor), badge);
+	cover->removeChild(badge);
+	delete badge;
+
+	cover->registerEvent(mouseDown, new tovanui::CallbackEvent(&note<mouseDown>));
+	this->moveTo(25.0f, 25.0f);
+	EXPECT_EQ(this->sceneRoot->getChildUnderPoint(cursor), cover);
+	EXPECT_EQ(this->press(), "taken MouseDown:1");
+	EXPECT_EQ(this->release(), "taken") << "the box below hears no click";
+}
+
 TEST_F(ImageBoxTest, PressThenMoveOffOrCancelGivesNoClick)
 {
 	this->give({ mouseDown, mouseUp, click, mouseCancel });

@@ -42,6 +42,14 @@ namespace
 		}
 	};
 
+	// Takes no pointer input of its own, so the point search looks past it.
+	class Bystander : public Object
+	{
+	public:
+		explicit Bystander(const qstr& name) : Object(name) { }
+		bool _isPointTarget() const override { return false; }
+	};
+
 	::testing::AssertionResult near(const vekta::Vector2& actual, float x, float y)
 	{
 		if (std::fabs(actual.x - x) < 0.001f && std::fabs(actual.y - y) < 0.001f)
@@ -182,6 +190,8 @@ TEST_F(GuiTest, ObjectUnderPointFollowsOrderModesAndClipping)
 	Object* raised = tree.add(root, "raised", 50.0f, 260.0f, 40.0f, 40.0f);
 	raised->setZOrder(5);
 	tree.add(root, "lowered", 50.0f, 260.0f, 40.0f, 40.0f);
+	Object* bystander = tree.add<Bystander>(root, "bystander", 120.0f, 60.0f, 60.0f, 60.0f);
+	tree.add(bystander, "bystanderChild", 40.0f, 40.0f, 10.0f, 10.0f);
 
 	const struct { float x, y; const char* expected; } cases[] =
 	{
@@ -201,6 +211,9 @@ TEST_F(GuiTest, ObjectUnderPointFollowsOrderModesAndClipping)
 		{ 10.0f, 270.0f, "second" },
 		{ 60.0f, 270.0f, "raised" },
 		{ 500.0f, 10.0f, "" },
+		{ 130.0f, 70.0f, "high" },
+		{ 170.0f, 70.0f, "" },
+		{ 165.0f, 105.0f, "bystanderChild" },
 	};
 	for (const auto& c : cases)
 	{

@@ -67,6 +67,9 @@ namespace tovanui
 		// True where the object knows that no point can find it or anything below it (rows a
 		// long list scrolled out of its clipped view), so the point search passes it over.
 		virtual bool _isPassedOverByPointSearch() const { return false; }
+		// False for an object that takes no pointer input of its own: the point search never
+		// answers it but still searches its children, as for hit testing "disabled".
+		virtual bool _isPointTarget() const { return true; }
 
 		// Input dispatch down the tree, topmost child first; true when something took it.
 		virtual bool dispatchMouseDown(tovan::Key keyCode);

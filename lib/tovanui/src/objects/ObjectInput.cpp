@@ -172,7 +172,7 @@ namespace tovanui
 				return found;
 			}
 		}
-		return (this->hitTest == ENABLED && this->isPointInside(point) ? this : nullptr);
+		return (this->hitTest == ENABLED && this->_isPointTarget() && this->isPointInside(point) ? this : nullptr);
 	}
 
 	Object* Object::getChildUnderCursor()
