@@ -176,8 +176,12 @@ TEST_F(SessionRunnerTest, PlacesPointerStepsAtGamePointsAndObjectsAndFailsOnAMis
 		"end\n";
 	int code = this->run("0 await intro.hall\n10 click game:100,120\n12 click @intro.target\n14 close\n");
 	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << this->log();
+	// Focus lines go: other tests' windows on the same display take the focus at any time.
 	std::string journal = kelmtest::readFileBytes(this->game + "/journal.txt");
-	EXPECT_NE(journal.find("press 100 120\npress 320 210\nclose"), std::string::npos) << journal;
+	std::vector<std::string> presses = linesWithout(journal, "focus");
+	std::vector<std::string> last = { "press 100 120", "press 320 210", "close" };
+	ASSERT_GE(presses.size(), last.size()) << journal;
+	EXPECT_EQ(std::vector<std::string>(presses.end() - 3, presses.end()), last) << journal;
 
 	// An object that is not there, or not shown, ends the run loudly instead of clicking nothing.
 	struct Case
