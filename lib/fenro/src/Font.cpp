@@ -5,14 +5,13 @@
 namespace fenro
 {
 	Font::Font(const qstr& name) : name(name), height(0.0f), scale(1.0f), baseScale(1.0f), lineHeight(0.0f),
-		descender(0.0f), customDescender(false)
+		descender(0.0f), customDescender(false), latinGlyphs(256)
 	{
 	}
 
 	Font::~Font()
 	{
-		this->characters.clear();
-		this->pageOfCode.clear();
+		this->_clearCharacters();
 		for (Page& page : this->pages)
 		{
 			delete page.texture;
@@ -22,17 +21,17 @@ namespace fenro
 
 	tovan::Texture* Font::getTexture(unsigned int code)
 	{
-		auto it = this->pageOfCode.find(code);
-		if (it == this->pageOfCode.end() || it->second < 0 || it->second >= (int)this->pages.size())
+		const Glyph* glyph = this->_findGlyph(code);
+		if (glyph == nullptr || glyph->page < 0 || glyph->page >= (int)this->pages.size())
 		{
 			return nullptr;
 		}
-		return this->pages[it->second].texture;
+		return this->pages[glyph->page].texture;
 	}
 
 	bool Font::hasChar(unsigned int code)
 	{
-		return this->characters.hasKey(code);
+		return (this->_findGlyph(code) != nullptr);
 	}
 
 	qarray<tovan::Texture*> Font::getTextures() const
@@ -47,24 +46,29 @@ namespace fenro
 
 	const CharacterDefinition* Font::findCharacter(unsigned int code) const
 	{
-		auto it = this->characters.find(code);
-		return (it != this->characters.end() ? &it->second : nullptr);
+		const Glyph* glyph = this->_findGlyph(code);
+		return (glyph != nullptr ? glyph->definition : nullptr);
 	}
 
 	void Font::_setCharacter(unsigned int code, const CharacterDefinition& definition, int pageIndex)
 	{
-		this->characters[code] = definition;
-		if (pageIndex >= 0 && pageIndex < (int)this->pages.size() && this->pageOfCode.find(code) == this->pageOfCode.end())
+		CharacterDefinition& stored = this->characters[code];
+		stored = definition;
+		Glyph& glyph = (code < 256 ? this->latinGlyphs[code] : this->otherGlyphs[code]);
+		glyph.definition = &stored;
+		// A code point stays in the first page recorded for it.
+		if (pageIndex >= 0 && pageIndex < (int)this->pages.size() && glyph.page < 0)
 		{
 			this->pages[pageIndex].codes.push_back(code);
-			this->pageOfCode[code] = pageIndex;
+			glyph.page = pageIndex;
 		}
 	}
 
 	void Font::_clearCharacters()
 	{
 		this->characters.clear();
-		this->pageOfCode.clear();
+		this->latinGlyphs.assign(256, Glyph());
+		this->otherGlyphs.clear();
 		for (Page& page : this->pages)
 		{
 			page.codes.clear();
@@ -75,9 +79,7 @@ namespace fenro
 	{
 		RenderRectangle result;
 		result.dest = dest;
-		bool overlaps = (clip.x + clip.width > dest.x && dest.x + dest.width > clip.x &&
-			clip.y + clip.height > dest.y && dest.y + dest.height > clip.y);
-		if (!overlaps)
+		if (!overlaps(clip, dest))
 		{
 			return result;
 		}
@@ -88,14 +90,21 @@ namespace fenro
 		{
 			return result;
 		}
-		int textureWidth = texture->getWidth();
-		int textureHeight = texture->getHeight();
-		if (textureWidth <= 0 || textureHeight <= 0)
+		const int width = texture->getWidth();
+		const int height = texture->getHeight();
+		return makeRenderRectangle(clip, dest, definition->rect, width, height);
+	}
+
+	RenderRectangle Font::makeRenderRectangle(const vekta::Rectangle& clip, const vekta::Rectangle& dest,
+		const vekta::Rectangle& cell, int textureWidth, int textureHeight)
+	{
+		RenderRectangle result;
+		result.dest = dest;
+		if (!overlaps(clip, dest) || textureWidth <= 0 || textureHeight <= 0)
 		{
 			return result;
 		}
 		vekta::Vector2 reciprocal(1.0f / textureWidth, 1.0f / textureHeight);
-		const vekta::Rectangle& cell = definition->rect;
 		float left = (clip.x > dest.x ? (dest.x + dest.width - clip.x) / dest.width : 1.0f);
 		float top = (clip.y > dest.y ? (dest.y + dest.height - clip.y) / dest.height : 1.0f);
 		float right = (dest.x + dest.width > clip.x + clip.width ? (clip.x + clip.width - dest.x) / dest.width : 1.0f);

@@ -173,6 +173,9 @@ namespace fenro
 		static const vekta::Vector2 borderDirections[8] = {vekta::Vector2(-1.0f, -1.0f), vekta::Vector2(1.0f, -1.0f),
 			vekta::Vector2(-1.0f, 1.0f), vekta::Vector2(1.0f, 1.0f), vekta::Vector2(0.0f, -1.0f),
 			vekta::Vector2(-1.0f, 0.0f), vekta::Vector2(1.0f, 0.0f), vekta::Vector2(0.0f, 1.0f)};
+		tovan::Texture* sizedTexture = nullptr;
+		int pageWidth = 0;
+		int pageHeight = 0;
 		for (const RenderLine& line : lines)
 		{
 			for (const RenderWord& word : line.words)
@@ -202,7 +205,18 @@ namespace fenro
 					dest.height = definition->rect.height * s;
 					vekta::Rectangle clip = rect;
 					clip.height += definition->by * s;
-					RenderRectangle quad = this->currentFont->makeRenderRectangle(clip, dest, this->currentCode);
+					// The page was asked for with the tags of this character; its size is read once
+					// per page (a size of 0 is asked again, and warned about, as each glyph would).
+					const bool cut = (this->currentTexture != nullptr && Font::overlaps(clip, dest));
+					if (cut && (this->currentTexture != sizedTexture || pageWidth <= 0 || pageHeight <= 0))
+					{
+						sizedTexture = this->currentTexture;
+						pageWidth = sizedTexture->getWidth();
+						pageHeight = sizedTexture->getHeight();
+					}
+					RenderRectangle quad = (cut ?
+						Font::makeRenderRectangle(clip, dest, definition->rect, pageWidth, pageHeight) :
+						RenderRectangle{vekta::Rectangle(), dest});
 					quad.dest.y -= definition->by * s;
 					_addQuad(this->currentTextSequence, quad.src, quad.dest);
 					if (this->effect == TextEffect::SHADOW)

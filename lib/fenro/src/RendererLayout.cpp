@@ -92,6 +92,10 @@ namespace fenro
 		this->initializeFormatting(tags);
 		qarray<RenderWord> words;
 		const int length = _usableLength(text);
+		// Words alternate with runs of spaces: a guess that spares most regrowth of the list.
+		words.reserve((size_t)length / 4 + 1);
+		// Filled for each run, then copied once at its exact size into the word.
+		qarray<float> advances;
 		bool spaces = true;
 		int position = 0;
 		int emptyRuns = 0;
@@ -100,7 +104,7 @@ namespace fenro
 			const int runStart = position;
 			float pen = 0.0f;
 			float width = 0.0f;
-			qarray<float> advances;
+			advances.clear();
 			int characters = 0;
 			bool doesNotFit = false;
 			bool newline = false;
@@ -176,7 +180,7 @@ namespace fenro
 				word.count = position - runStart;
 				word.spaces = (spaces && !newline ? word.count : 0);
 				word.fullWidth = width;
-				word.charWidths = std::move(advances);
+				word.charWidths.assign(advances.begin(), advances.end());
 				words.push_back(std::move(word));
 			}
 			else if (doesNotFit || ++emptyRuns > 2)

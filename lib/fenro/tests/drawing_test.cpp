@@ -171,6 +171,80 @@ TEST_F(DrawingTest, MakeRenderRectangleClipsSourceAndDestination)
 	EXPECT_FALSE(font->hasChar(0x1234));
 }
 
+namespace
+{
+	// A test font with a second page that glyphs can be defined on.
+	class TwoPageFont : public TestFont
+	{
+	public:
+		TwoPageFont() : TestFont("two") { }
+
+		void addPage(tovan::Texture* texture)
+		{
+			Page added;
+			added.texture = texture;
+			this->pages.push_back(added);
+		}
+
+		void defineOn(unsigned int code, int pageIndex, float advance)
+		{
+			fenro::CharacterDefinition definition;
+			definition.rect = vekta::Rectangle(0.0f, 0.0f, 12.0f, 20.0f);
+			definition.advance = advance;
+			this->_setCharacter(code, definition, pageIndex);
+		}
+	};
+}
+
+TEST_F(DrawingTest, GlyphsAreFoundOnTheirOwnPageOnEitherSideOfLatin)
+{
+	TwoPageFont* two = new TwoPageFont();
+	MemoryTexture* first = scope.newPage();
+	two->setPage(first);
+	MemoryTexture* second = new MemoryTexture(false);
+	second->create(256, 128, tovan::Color(0, 0, 0, 0), tovan::Image::ALPHA, tovan::Texture::MANAGED);
+	two->addPage(second);
+	for (unsigned int code : {0xFFu, 0x100u, 0x3046u, 0x1F600u})
+	{
+		two->defineOn(code, 1, 12.0f);
+	}
+	// Defined again: the new metrics count, the first page recorded stays.
+	two->defineOn('b', 1, 7.0f);
+	two->layCells();
+	renderer.registerFont(two);
+	const struct
+	{
+		unsigned int code;
+		tovan::Texture* page;
+	} cases[] = {{'a', first}, {'b', first}, {0xFFu, second}, {0x100u, second}, {0x3042u, first}, {0x3046u, second},
+		{0x20000u, first}, {0x1F600u, second}, {0xFEu, nullptr}, {0x101u, nullptr}, {0x3048u, nullptr}};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(two->getTexture(c.code), c.page) << c.code;
+		EXPECT_EQ(two->hasChar(c.code), c.page != nullptr) << c.code;
+		EXPECT_EQ(two->findCharacter(c.code) != nullptr, c.page != nullptr) << c.code;
+	}
+	EXPECT_FLOAT_EQ(two->findCharacter('b')->advance, 7.0f);
+	// Pages alternate along the line; each quad samples its own page at that page's size.
+	scope.system->draws.clear();
+	renderer.drawText("two", "a\xE3\x81\x86" "a\xF0\x9F\x98\x80", Horizontal::LEFT, Vertical::TOP, tovan::Color(),
+		vekta::Rectangle(0, 0, 200, 100), vekta::Vector2());
+	ASSERT_EQ(scope.system->draws.size(), 2u);
+	EXPECT_EQ(scope.system->draws[0].texture, first);
+	EXPECT_EQ(scope.system->draws[1].texture, second);
+	ASSERT_EQ(quads(scope.system->draws[0]), 2u);
+	ASSERT_EQ(quads(scope.system->draws[1]), 2u);
+	const fenro::CharacterDefinition* kana = two->findCharacter(0x3046);
+	const tovan::TexturedVertex* v = scope.system->draws[1].vertices.data();
+	EXPECT_FLOAT_EQ(v[0].u, kana->rect.x / 256.0f);
+	EXPECT_FLOAT_EQ(v[1].u - v[0].u, kana->rect.width / 256.0f);
+	EXPECT_FLOAT_EQ(v[2].v - v[0].v, kana->rect.height / 128.0f);
+	const fenro::CharacterDefinition* a = two->findCharacter('a');
+	const tovan::TexturedVertex* w = scope.system->draws[0].vertices.data();
+	EXPECT_FLOAT_EQ(w[6].u, a->rect.x / 1024.0f);
+	EXPECT_FLOAT_EQ(w[8].v - w[6].v, a->rect.height / 1024.0f);
+}
+
 TEST_F(DrawingTest, SequencesMergeByPageAndColourAcrossOthers)
 {
 	auto& draws = draw("[c:red]a[/c]b[c:red]c[/c]d");

@@ -214,7 +214,7 @@ namespace fenrottf
 	bool FontTtf::hasChar(unsigned int code)
 	{
 		this->_addCharacterBitmap(code, false);
-		return this->characters.hasKey(code);
+		return (this->findCharacter(code) != nullptr);
 	}
 
 	void FontTtf::_load()
@@ -415,6 +415,13 @@ namespace fenrottf
 			}
 			return;
 		}
+		// Layout asks glyph by glyph: the pages are asked (each under its lock) only after
+		// some texture was unloaded since they were last found loaded.
+		const unsigned long unloads = tovan::Texture::getUnloadCount();
+		if (unloads == this->checkedUnloads)
+		{
+			return;
+		}
 		bool allLoaded = true;
 		for (Page& page : this->pages)
 		{
@@ -426,6 +433,7 @@ namespace fenrottf
 		}
 		if (allLoaded)
 		{
+			this->checkedUnloads = unloads;
 			return;
 		}
 		// Drawn results may still point to these pages: forget them first, and keep the
@@ -447,7 +455,7 @@ namespace fenrottf
 	bool FontTtf::_addCharacterBitmap(unsigned int code, bool quiet)
 	{
 		this->_checkTextures();
-		if (this->characters.hasKey(code))
+		if (this->findCharacter(code) != nullptr)
 		{
 			return true;
 		}

@@ -405,8 +405,11 @@ namespace tovan
 		return true;
 	}
 
+	std::atomic<unsigned long> Texture::unloadCount{0};
+
 	void Texture::unload()
 	{
+		unloadCount.fetch_add(1, std::memory_order_acq_rel);
 		this->_deviceDestroyTexture();
 		qmutex::ScopeLock lock(&this->mutex);
 		this->loaded = false;

@@ -3,6 +3,7 @@
 // the page textures that hold them. Subclasses fill the glyphs (on demand or up front).
 
 #include <unordered_map>
+#include <vector>
 
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
@@ -43,6 +44,15 @@ namespace fenro
 		// The glyph's quad cut to clip, with texture coordinates that match the cut. A
 		// glyph outside clip keeps dest and gets a zero source.
 		RenderRectangle makeRenderRectangle(const vekta::Rectangle& clip, const vekta::Rectangle& dest, unsigned int code);
+		// The same for a cell of a page of the given size, known to the caller.
+		static RenderRectangle makeRenderRectangle(const vekta::Rectangle& clip, const vekta::Rectangle& dest,
+			const vekta::Rectangle& cell, int textureWidth, int textureHeight);
+		// Whether dest and clip overlap strictly: only then is a quad cut and its page read.
+		static bool overlaps(const vekta::Rectangle& clip, const vekta::Rectangle& dest)
+		{
+			return (clip.x + clip.width > dest.x && dest.x + dest.width > clip.x && clip.y + clip.height > dest.y &&
+				dest.y + dest.height > clip.y);
+		}
 
 		qstr getName() const { return this->name; }
 		// Effective metrics: the stored value times scale times base scale.
@@ -68,10 +78,32 @@ namespace fenro
 		float lineHeight;
 		float descender;
 		bool customDescender;
+		// Changed only through _setCharacter and _clearCharacters, which keep the index below.
 		qmap<unsigned int, CharacterDefinition> characters;
 		qarray<Page> pages;
-		// Page index by code point, so that finding a glyph's page does not walk every list.
-		std::unordered_map<unsigned int, int> pageOfCode;
+
+		// A glyph's definition (in characters) and page index (-1: none), found without a
+		// tree walk: layout asks for every character of a text several times.
+		struct Glyph
+		{
+			const CharacterDefinition* definition = nullptr;
+			int page = -1;
+		};
+		// Code points below 256 by index, the others hashed.
+		std::vector<Glyph> latinGlyphs;
+		std::unordered_map<unsigned int, Glyph> otherGlyphs;
+
+		// The code point's entry; null when it has no definition.
+		const Glyph* _findGlyph(unsigned int code) const
+		{
+			if (code < 256)
+			{
+				const Glyph& glyph = this->latinGlyphs[code];
+				return (glyph.definition != nullptr ? &glyph : nullptr);
+			}
+			auto it = this->otherGlyphs.find(code);
+			return (it != this->otherGlyphs.end() ? &it->second : nullptr);
+		}
 
 		// Stores a glyph's definition and records it in the page.
 		void _setCharacter(unsigned int code, const CharacterDefinition& definition, int pageIndex);

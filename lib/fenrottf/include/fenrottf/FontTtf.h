@@ -68,6 +68,8 @@ namespace fenrottf
 		// Pages replaced after a device loss they could not recover from; kept until the
 		// font is deleted, since drawn results may still point to them.
 		qarray<tovan::Texture*> retiredTextures;
+		// The texture unload count when every page was last found loaded.
+		unsigned long checkedUnloads = ~0ul;
 		// When the last failed attempt at a first page was made.
 		std::chrono::steady_clock::time_point pageFailedAt;
 		bool pageFailed = false;

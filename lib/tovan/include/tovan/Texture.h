@@ -6,6 +6,8 @@
 // the loader's threads and touch only this base part, never the implementation's hooks: an
 // implementation's destructor runs before the base one waits for the load.
 
+#include <atomic>
+
 #include <quarn/qmutex.h>
 #include <quarn/qstr.h>
 
@@ -105,6 +107,9 @@ namespace tovan
 		void unload();
 
 		bool isLoaded();
+		// How many unloads every texture has had: while it stays the same, no texture that
+		// was loaded has stopped being so, which spares asking each one under its lock.
+		static unsigned long getUnloadCount() { return unloadCount.load(std::memory_order_acquire); }
 		bool isAsyncLoadQueued();
 		// Decoded in the background and waiting for its upload.
 		bool isLoadedAsync();
@@ -195,6 +200,7 @@ namespace tovan
 
 		// Whether the device can hold a texture of these sides; logs why not.
 		static bool _checkSize(int width, int height, const char* dimensionText);
+		static std::atomic<unsigned long> unloadCount;
 		// The immutable and not-loaded checks of the write operations, with their log lines.
 		bool _checkWritable();
 		// Whether the load is still queued and not discarded; caller holds the mutex.
