@@ -12,13 +12,15 @@
 //
 // The demo game, as a player launches it (BM_DemoLaunch): the engine test program, which runs
 // the player's own start and end hooks, from the built demo's folder to its first presented
-// frame, against the bare program drawing one textured quad in a window of the demo's size
+// frame (whatever it shows: the demo's loading screen, presented while its chapters load, is
+// first), against the bare program drawing one textured quad in a window of the demo's size
 // (800x600, its kelm.cfg), launched alternately in the same run; medians of 10 launches
 // ("ratio": engine / bare; the goal is 1.10 or less). Beside it, "first_scene_ms": the time
 // to the first frame that shows the first scene (shore.title, the menu) active, loaded and
 // past its transition, which the program reports itself ("first scene presented", checked
 // after each step and reported with the next present); --first-scene ends it there. The
-// engine's parts and shared objects as above, medians. Every
+// engine's parts and shared objects as above, medians, with "scene_after_start_ms" from the
+// session's start to the first scene. Every
 // launch of either program gets a fresh profile folder (XDG_DATA_HOME) and runtime folder
 // (XDG_RUNTIME_DIR), as a first start on a new machine.
 // Needs a display (xvfb-run -a).
@@ -223,7 +225,7 @@ static void BM_DemoLaunch(benchmark::State& state)
 		loadSeconds.push_back(ours.entered);
 		bareLoadSeconds.push_back(theirs.entered);
 		startSeconds.push_back(ours.started - ours.entered);
-		frameSeconds.push_back(ours.presented - ours.started);
+		frameSeconds.push_back(ours.scene - ours.started);
 		state.counters["shared_objects"] = ours.sharedObjects;
 		state.counters["bare_shared_objects"] = theirs.sharedObjects;
 		state.SetIterationTime(ours.presented);
@@ -236,7 +238,7 @@ static void BM_DemoLaunch(benchmark::State& state)
 	state.counters["to_main_ms"] = median(loadSeconds) * 1000.0;
 	state.counters["bare_to_main_ms"] = median(bareLoadSeconds) * 1000.0;
 	state.counters["startup_ms"] = median(startSeconds) * 1000.0;
-	state.counters["frame_ms"] = median(frameSeconds) * 1000.0;
+	state.counters["scene_after_start_ms"] = median(frameSeconds) * 1000.0;
 	state.counters["ratio"] = (bareMedian > 0.0 ? engineMedian / bareMedian : 0.0);
 	std::filesystem::remove_all(root);
 }

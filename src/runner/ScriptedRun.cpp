@@ -39,11 +39,11 @@ namespace kelmrunner
 
 	bool ScriptedRun::onUpdate(float)
 	{
+		// The main loop presents after each step: its first frame is on screen now, if an
+		// earlier present (a loading screen) was not the first already.
 		if (this->frame == 1)
 		{
-			// The main loop presents after each step: the first frame is on screen now.
-			report("first frame presented");
-			reportSharedObjects();
+			reportFirstFrame();
 			if (this->endAfter == 1)
 			{
 				return false;
@@ -100,6 +100,17 @@ namespace kelmrunner
 			qlog::write(logTag, qsprintf("%d", this->frame) + ": " + qstr(this->shownScene) + " shown" + qstr(this->audioMark()));
 		}
 		return more;
+	}
+
+	void ScriptedRun::reportFirstFrame()
+	{
+		static bool reported = false;
+		if (!reported)
+		{
+			reported = true;
+			report("first frame presented");
+			reportSharedObjects();
+		}
 	}
 
 	void ScriptedRun::report(const char* moment)

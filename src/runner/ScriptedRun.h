@@ -30,11 +30,15 @@ namespace kelmrunner
 		bool onUpdate(float timeDelta) override;
 
 		// Writes "<moment> <steady clock nanoseconds>" as a line of its own on standard output:
-		// "program entered", "session started", "first frame presented", and "first scene
-		// presented" once a frame showed a scene active, loaded and past its transition.
+		// "program entered", "session started", "first frame presented" (by the program, at the
+		// device's first present, which a loading screen can make before the session has
+		// started), and "first scene presented" once a frame showed a scene active, loaded and
+		// past its transition.
 		static void report(const char* moment);
 		// Writes "shared objects <count>": the libraries the process has loaded so far.
 		static void reportSharedObjects();
+		// Reports "first frame presented" and the shared objects, once per process.
+		static void reportFirstFrame();
 
 		// True when the frame limit ended the run before the inputs closed the window.
 		bool hitFrameLimit() const { return this->limitHit; }

@@ -4,7 +4,8 @@
 //   kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene]
 //               [--audio-file FILE]
 //
-// --first-frame ends the run once the first frame was presented, --first-scene once the
+// --first-frame ends the run at the main loop's first frame, after the first frame (of any
+// kind: a loading screen during start-up counts) was presented; --first-scene once the
 // first frame showing the first scene (loaded, past its transition) was. The moments of the launch
 // are written on standard output (see ScriptedRun::report). --audio-file names the file the
 // audio output goes to (a disk audio driver's): the log then says how long it was at each
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <memory>
 
+#include <kelmd3d9/Device.h>
 #include <quarn/File.h>
 #include <quarn/exception.h>
 #include <tovan/Window.h>
@@ -47,9 +49,22 @@ static void takeFrameStep()
 	}
 }
 
+// Whatever the game shows first counts, a loading screen presented during start-up too; the
+// cleared window the device presents when it is made does not (nothing was drawn yet).
+static void firstPresent(kelmd3d9::Device& device)
+{
+	if (device.getPrimitiveCount() == 0)
+	{
+		return;
+	}
+	kelmd3d9::Device::presentHook = nullptr;
+	kelmrunner::ScriptedRun::reportFirstFrame();
+}
+
 int main(int argc, char** argv)
 {
 	kelmrunner::ScriptedRun::report("program entered");
+	kelmd3d9::Device::presentHook = &firstPresent;
 	std::vector<kelmrunner::InputStep> steps;
 	float step = 0.05f;
 	int frameLimit = 10000;

@@ -198,11 +198,15 @@ Result Device::beginScene() { return Result::Ok; }
 
 Result Device::endScene() { return Result::Ok; }
 
+void (*Device::presentHook)(Device& device) = nullptr;
+
 Result Device::present()
 {
     flushDraws();
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_SwapWindow(sdlWindow);
+    if (presentHook != nullptr)
+        presentHook(*this);
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t elapsed = SDL_GetPerformanceCounter() - lastPresent;
     if (params.vsync) {

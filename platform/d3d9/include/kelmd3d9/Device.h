@@ -86,6 +86,9 @@ public:
     uint64_t getDrawCallCount() const { return drawCalls; }
     // Primitives asked for so far, joined or not (a quad is two triangles).
     uint64_t getPrimitiveCount() const { return primitives; }
+    // Called right after every device's buffer swap, on the presenting thread, with the
+    // device; null for none. Tools that time a launch to its first frame on screen set it.
+    static void (*presentHook)(Device& device);
 
     Result createTexture(int width, int height, uint32_t usage, Format format, Pool pool,
                          std::unique_ptr<Texture>& texture);
