@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_set>
+#include <vector>
 
 #include <fenro/Font.h>
 #include <fenro/Renderer.h>
@@ -32,19 +33,46 @@ namespace
 	const double budgetBytes = 134217728.0;
 
 	// The rows of one refresh, keyed by their text (the table's order breaks size ties).
+	// The render system's textures are kept sorted with a flag each, not in a hash set: a
+	// refresh every frame over thousands of textures should not allocate a node for each.
 	class Entries
 	{
 	public:
-		explicit Entries(const qarray<tovan::Texture*>& all) : unlisted(all.begin(), all.end()) { }
+		explicit Entries(const qarray<tovan::Texture*>& all) : all(all.begin(), all.end())
+		{
+			std::sort(this->all.begin(), this->all.end());
+			this->listed.assign(this->all.size(), 0);
+		}
 
 		void enter(const qstr& row, tovan::Texture* texture)
 		{
 			this->rows[row] = texture;
-			this->unlisted.erase(texture);
+			auto found = std::lower_bound(this->all.begin(), this->all.end(), texture);
+			if (found != this->all.end() && *found == texture)
+			{
+				this->listed[found - this->all.begin()] = 1;
+			}
+		}
+
+		// The render system's textures no row has claimed.
+		std::vector<tovan::Texture*> unlisted() const
+		{
+			std::vector<tovan::Texture*> result;
+			for (size_t i = 0; i < this->all.size(); ++i)
+			{
+				if (this->listed[i] == 0 && (i == 0 || this->all[i] != this->all[i - 1]))
+				{
+					result.push_back(this->all[i]);
+				}
+			}
+			return result;
 		}
 
 		std::map<qstr, tovan::Texture*> rows;
-		std::unordered_set<tovan::Texture*> unlisted;
+
+	private:
+		std::vector<tovan::Texture*> all;
+		std::vector<char> listed;
 	};
 
 	bool isHeld(tovan::Texture* texture)
@@ -192,23 +220,18 @@ void DebugTab_Texture::update(float)
 			}
 		}
 	}
-	// What no one above claimed: the framework's own textures. Collected first, as entering
-	// strikes from the set being walked.
-	qarray<tovan::Texture*> rest;
-	for (tovan::Texture* texture : entries.unlisted)
+	// What no one above claimed: the framework's own textures.
+	for (tovan::Texture* texture : entries.unlisted())
 	{
 		if (isHeld(texture))
 		{
-			rest.push_back(texture);
+			entries.enter("[c:AFAFAF]tovan/" + (texture->getFilename().empty() ? qstr("userTexture") : texture->getFilename()) + "[/c]", texture);
 		}
-	}
-	for (tovan::Texture* texture : rest)
-	{
-		entries.enter("[c:AFAFAF]tovan/" + (texture->getFilename().empty() ? qstr("userTexture") : texture->getFilename()) + "[/c]", texture);
 	}
 
 	struct Row { qstr text; int64_t bytes; int order; };
 	qarray<Row> rows;
+	rows.reserve(entries.rows.size());
 	int64_t ram = 0;
 	int64_t vram = 0;
 	for (const auto& entry : entries.rows)
@@ -222,9 +245,18 @@ void DebugTab_Texture::update(float)
 	// Largest first; of equal sizes the later row of the table.
 	std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return (a.bytes != b.bytes ? a.bytes > b.bytes : a.order > b.order); });
 	qarray<qstr> texts;
+	texts.reserve(rows.size());
+	// Sorted by size, equal sizes follow each other: their suffix is formatted once.
+	int64_t suffixBytes = -1;
+	qstr suffix;
 	for (const Row& row : rows)
 	{
-		texts.push_back(row.text + qsprintf(" (%.1f MB)", (double)row.bytes / 1048576.0));
+		if (row.bytes != suffixBytes)
+		{
+			suffixBytes = row.bytes;
+			suffix = qsprintf(" (%.1f MB)", (double)row.bytes / 1048576.0);
+		}
+		texts.push_back(row.text + suffix);
 	}
 
 	tovanui::Dataset* dataset = UI::instance->getDataset();
