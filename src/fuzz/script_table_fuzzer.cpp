@@ -33,6 +33,7 @@
 #include "transitions/Fade.h"
 #include "transitions/Immediate.h"
 #include "ui/UI.h"
+#include "../tests/interface_stage.h"
 
 namespace
 {
@@ -262,16 +263,7 @@ namespace
 		LuaInterface::execute(LuaInterface::luaState, "function note() end function wave(name, t) return t end");
 
 		UI* ui = new UI();
-		Chapter* uiChapter = new Chapter("data/ui/ui.dts");
-		uiChapter->load();
-		uiChapter->resident = true;
-		ui->dataset = uiChapter;
-		ui->root = uiChapter->getObject<tovanui::Container>("root");
-		KelmViewportObject* viewport = new KelmViewportObject("kelm");
-		viewport->setSize(800.0f, 600.0f);
-		uiChapter->registerObjects(viewport);
-		ui->root->addChild(viewport);
-		Session::viewport = viewport;
+		gamestage::loadInterface(ui);
 		ui->loading = false;
 		// Kept here too: the map holding it is gone when the leak check runs at exit.
 		static Transitions::Immediate immediate;

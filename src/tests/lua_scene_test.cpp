@@ -30,6 +30,18 @@ protected:
 		GameTest::TearDown();
 	}
 
+	// Runs each code and expects its error to hold the text beside it.
+	template <size_t N>
+	void expectRefused(const std::pair<const char*, const char*> (&cases)[N])
+	{
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.first);
+			std::string error = this->run(c.first);
+			EXPECT_NE(error.find(c.second), std::string::npos) << error;
+		}
+	}
+
 	void enter(const std::string& name = "intro.hall")
 	{
 		this->switchTo(name);
@@ -339,12 +351,7 @@ TEST_F(SceneTableTest, FocusPointZoomsWithinTheLimitAndZoomOutReturns)
 		{ "scene.zoomOut(1, 2)", "Error calling scene.zoomOut" },
 		{ "scene.zoomOut('fast')", "Error calling scene.zoomOut" },
 	};
-	for (const auto& c : refused)
-	{
-		SCOPED_TRACE(c.first);
-		std::string error = this->run(c.first);
-		EXPECT_NE(error.find(c.second), std::string::npos) << error;
-	}
+	this->expectRefused(refused);
 }
 
 TEST_F(SceneTableTest, ZoomOutEndsAPinchInProgress)
@@ -523,12 +530,7 @@ TEST_F(SceneTableTest, ColoursUnderAPointComeFromTheActionMapThere)
 		{ "scene.getActionMapColorAt('a', 1)", "Error calling scene.getActionMapColorAt" },
 		{ "scene.getActionMapColorAt(1, 1, 'intro.gone')", "intro.gone" },
 	};
-	for (const auto& c : refused)
-	{
-		SCOPED_TRACE(c.first);
-		std::string error = this->run(c.first);
-		EXPECT_NE(error.find(c.second), std::string::npos) << error;
-	}
+	this->expectRefused(refused);
 }
 
 TEST_F(SceneTableTest, DelayedCallsRunOnceAfterTheirDelayUnlessTheSceneGoesFirst)

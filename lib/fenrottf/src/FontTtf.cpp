@@ -389,8 +389,7 @@ namespace fenrottf
 		this->penX = 0;
 		this->penY = 0;
 		this->rowHeight = 0;
-		this->pageFailed = !this->_addPage();
-		if (this->pageFailed)
+		if (!this->_addPage())
 		{
 			this->pageFailedAt = std::chrono::steady_clock::now();
 			return;
@@ -407,7 +406,7 @@ namespace fenrottf
 		// the device can make textures.
 		if (this->pages.empty())
 		{
-			const bool waiting = this->pageFailed &&
+			const bool waiting =
 				std::chrono::steady_clock::now() - this->pageFailedAt < std::chrono::duration<float>(pageRetrySeconds);
 			if (!waiting && getFace(this) != nullptr)
 			{

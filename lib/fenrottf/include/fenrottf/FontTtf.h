@@ -70,9 +70,8 @@ namespace fenrottf
 		qarray<tovan::Texture*> retiredTextures;
 		// The texture unload count when every page was last found loaded.
 		unsigned long checkedUnloads = ~0ul;
-		// When the last failed attempt at a first page was made.
+		// When the last failed attempt at a first page was made (long ago when none failed).
 		std::chrono::steady_clock::time_point pageFailedAt;
-		bool pageFailed = false;
 
 		void _load();
 		// Forgets the font's bytes or file after a face could not be made from them.
