@@ -115,10 +115,7 @@ TEST(Match3PictureTest, ABoardInTheMiddleOfACascade)
 	ASSERT_NE(shot, nullptr);
 	tovan::Image* image = shot.get();
 	std::string path = std::string(KELM_TEST_OUTPUT) + "/match3_cascade.png";
-	EXPECT_TRUE(kelmtest::writePng(path, image->width, image->height, [image](int x, int y) {
-		const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
-		return tovan::Color(p[0], p[1], p[2], 255);
-	}));
+	EXPECT_TRUE(kelmtest::writePng(path, *image));
 	// The bottom-right cell sits in place, in one of the kinds' colours.
 	const unsigned char* cell = image->data + ((size_t)(40 + 7 * 50) * image->width + (110 + 7 * 52)) * 4;
 	EXPECT_GT(std::max({ cell[0], cell[1], cell[2] }), 150) << path;

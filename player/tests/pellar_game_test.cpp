@@ -464,10 +464,7 @@ TEST_F(PellarGameTest, PictureOfTheMoreGamesScreen)
 	ASSERT_NE(shot, nullptr);
 	tovan::Image* image = shot.get();
 	std::string path = std::string(KELM_TEST_OUTPUT) + "/pellar_more_games.png";
-	EXPECT_TRUE(kelmtest::writePng(path, image->width, image->height, [image](int x, int y) {
-		const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
-		return tovan::Color(p[0], p[1], p[2], 255);
-	}));
+	EXPECT_TRUE(kelmtest::writePng(path, *image));
 	// The play button's green, at its place scaled onto the window.
 	float scale = 480.0f / 768.0f;
 	const unsigned char* play = image->data + ((size_t)((560 + 45) * scale) * image->width + (size_t)((600 + 120) * scale)) * 4;

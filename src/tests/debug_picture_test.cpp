@@ -101,11 +101,7 @@ TEST_F(DebugPicture, TheWindowDimsTheScreenUnderItsTabRowWithTheFrameCounter)
 	std::unique_ptr<tovan::Image> shot(rs->takeScreenshot(tovan::Image::RGBA));
 	ASSERT_NE(shot, nullptr);
 	tovan::Image* image = shot.get();
-	kelmtest::writePng(this->folder + "/debug_window.png", image->width, image->height, [image](int x, int y)
-	{
-		const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
-		return tovan::Color(p[0], p[1], p[2], 255);
-	});
+	kelmtest::writePng(this->folder + "/debug_window.png", *image);
 	// Black at alpha 96 over grey 128: about 80.
 	Rgb dimmed = pixel(image, 300, 300);
 	EXPECT_NEAR(dimmed.r, 80, 3);

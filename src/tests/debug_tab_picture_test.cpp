@@ -68,11 +68,7 @@ protected:
 			std::string folder = std::string(KELM_TEST_OUTPUT) + "/debug_tabs";
 			std::filesystem::create_directories(folder);
 			tovan::Image* image = shot.get();
-			EXPECT_TRUE(kelmtest::writePng(folder + "/" + name + ".png", image->width, image->height, [image](int x, int y)
-			{
-				const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
-				return tovan::Color(p[0], p[1], p[2], 255);
-			}));
+			EXPECT_TRUE(kelmtest::writePng(folder + "/" + name + ".png", *image));
 		}
 		return shot;
 	}

@@ -269,10 +269,7 @@ namespace
 			if (shot != nullptr)
 			{
 				tovan::Image* image = shot.get();
-				EXPECT_TRUE(kelmtest::writePng(this->folder + "/" + pngName, image->width, image->height, [image](int x, int y) {
-					const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
-					return tovan::Color(p[0], p[1], p[2], 255);
-				}));
+				EXPECT_TRUE(kelmtest::writePng(this->folder + "/" + pngName, *image));
 			}
 			return shot;
 		}

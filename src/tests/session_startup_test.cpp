@@ -121,11 +121,7 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 	std::unique_ptr<tovan::Image> shot(tovan::renderSystem->takeScreenshot(tovan::Image::RGBA));
 	ASSERT_NE(shot, nullptr);
 	tovan::Image* image = shot.get();
-	EXPECT_TRUE(kelmtest::writePng(this->folder + "/first_scene.png", image->width, image->height, [image](int x, int y)
-	{
-		const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
-		return tovan::Color(p[0], p[1], p[2], 255);
-	}));
+	EXPECT_TRUE(kelmtest::writePng(this->folder + "/first_scene.png", *image));
 	const unsigned char* left = image->data + ((size_t)240 * image->width + 100) * 4;
 	const unsigned char* right = image->data + ((size_t)240 * image->width + 540) * 4;
 	EXPECT_GT(left[0], 150);

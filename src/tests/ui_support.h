@@ -223,11 +223,7 @@ namespace uitest
 			if (shot != nullptr)
 			{
 				tovan::Image* image = shot.get();
-				EXPECT_TRUE(kelmtest::writePng(this->folder + "/" + pngName, image->width, image->height, [image](int x, int y)
-				{
-					const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
-					return tovan::Color(p[0], p[1], p[2], 255);
-				}));
+				EXPECT_TRUE(kelmtest::writePng(this->folder + "/" + pngName, *image));
 			}
 			return shot;
 		}

@@ -171,10 +171,7 @@ namespace demotest
 			return false;
 		}
 		tovan::Image* image = shot.get();
-		return kelmtest::writePng(path, image->width, image->height, [image](int x, int y) {
-			const unsigned char* p = image->data + ((size_t)y * image->width + x) * 4;
-			return tovan::Color(p[0], p[1], p[2], 255);
-		});
+		return kelmtest::writePng(path, *image);
 	}
 
 	std::vector<double> DemoSession::meanColor(int x, int y, int w, int h) const

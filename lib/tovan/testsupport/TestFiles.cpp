@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <tovan/Image.h>
+
 namespace kelmtest
 {
 	bool writePng(const std::string& path, int width, int height, const std::function<tovan::Color(int x, int y)>& pixel)
@@ -31,6 +33,16 @@ namespace kelmtest
 		image.height = (png_uint_32)height;
 		image.format = PNG_FORMAT_RGBA;
 		return png_image_write_to_file(&image, path.c_str(), 0, data.data(), 0, nullptr) != 0;
+	}
+
+	bool writePng(const std::string& path, const tovan::Image& image)
+	{
+		const tovan::Image* source = &image;
+		return writePng(path, image.width, image.height, [source](int x, int y)
+		{
+			const unsigned char* p = source->data + ((size_t)y * source->width + x) * 4;
+			return tovan::Color(p[0], p[1], p[2], 255);
+		});
 	}
 
 	bool writePng(const std::string& path, int width, int height, tovan::Color color)
