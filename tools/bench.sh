@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
 
-bash "$root/tools/install-deps.sh"
+bash "$root/tools/install-deps.sh" --tests
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELM_SANITIZE=OFF \
   -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j"$(nproc)"

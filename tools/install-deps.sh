@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
-# Installs every Debian package Kelm needs to build, test and play. Safe to run again.
+# Installs the Debian packages Kelm needs to build and play; with --tests also those the tests,
+# benchmarks and fuzzers need. Safe to run again.
+#
+#   bash tools/install-deps.sh [--tests]
 set -euo pipefail
 
+# Building and playing.
 packages=(
   # build tools
-  build-essential cmake ninja-build pkg-config clang
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
-  # reads the X clipboard from outside the game in the clipboard check
-  xclip
+  build-essential cmake ninja-build pkg-config
   # libraries
   liblua5.1-0-dev lua-socket-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libtheora-dev libyuv-dev libtinyxml-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei fonts-inconsolata
-  libsdl2-dev libgl-dev libx11-dev lua5.1 lua-socket
+  libfreetype-dev libfontconfig-dev libsdl2-dev libgl-dev lua-socket
+  # the demo game's font
+  fonts-dejavu-core
+  # OpenGL drawn in software where the machine has no driver of its own
+  libgl1-mesa-dri
+  # the X fonts SDL's own message box draws with: without them an error that ends the game
+  # shows no box on an X server that has no others
+  xfonts-base
+)
+
+# Tests, benchmarks and fuzzers.
+test_packages=(
+  clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev lua5.1
+  # fonts the text tests draw with
+  fonts-wqy-microhei fonts-inconsolata
+  # reads the X clipboard from outside the game in the clipboard check
+  xclip
   # real sounds for the audio tests and a reference decoder
   alsa-utils sound-theme-freedesktop libsdl2-tests vorbis-tools
 )
+
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: bash tools/install-deps.sh [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

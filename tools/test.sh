@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs="$(nproc)"
 
-bash "$root/tools/install-deps.sh"
+bash "$root/tools/install-deps.sh" --tests
 
 # No test needs a sound card or a person at the screen.
 export SDL_AUDIODRIVER=dummy
