@@ -1,5 +1,6 @@
 #include "DemoSession.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,20 @@ namespace demotest
 	std::string builtGame()
 	{
 		return KELM_DEMO_GAME;
+	}
+
+	std::string problemLines(const std::vector<std::string>& lines)
+	{
+		std::string out;
+		for (const std::string& line : lines)
+		{
+			if (line.find("WARNING") != std::string::npos || line.find("ERROR") != std::string::npos ||
+				line.find("rror") != std::string::npos)
+			{
+				out += line + "\n";
+			}
+		}
+		return out;
 	}
 
 	std::vector<Region> regionsOf(const std::string& ampFile)
@@ -119,6 +134,12 @@ namespace demotest
 		this->frames(3);
 	}
 
+	void DemoSession::move(float x, float y)
+	{
+		tovan::window->queueMouseEvent(tovan::MouseEventType::MOVE, x, y, tovan::MouseButton::NONE);
+		this->frames(2);
+	}
+
 	void DemoSession::key(int code)
 	{
 		tovan::window->queueKeyEvent(tovan::KeyEventType::DOWN, code, 0);
@@ -127,7 +148,7 @@ namespace demotest
 		this->frames(2);
 	}
 
-	void DemoSession::clickRegion(uint32_t rgb)
+	bool DemoSession::regionCentre(uint32_t rgb, float& x, float& y) const
 	{
 		std::string scene = this->activeScene();
 		size_t dot = scene.find('.');
@@ -136,11 +157,54 @@ namespace demotest
 		{
 			if (region.rgb == rgb)
 			{
-				this->click((float)region.x, (float)region.y);
-				return;
+				x = (float)region.x;
+				y = (float)region.y;
+				return true;
 			}
 		}
 		ADD_FAILURE() << "no region " << std::hex << rgb << " in " << scene;
+		return false;
+	}
+
+	void DemoSession::clickRegion(uint32_t rgb)
+	{
+		float x = 0.0f, y = 0.0f;
+		if (this->regionCentre(rgb, x, y))
+		{
+			this->click(x, y);
+		}
+	}
+
+	void DemoSession::moveToRegion(uint32_t rgb)
+	{
+		float x = 0.0f, y = 0.0f;
+		if (this->regionCentre(rgb, x, y))
+		{
+			this->move(x, y);
+		}
+	}
+
+	Box DemoSession::boxOf(const std::string& objectExpression) const
+	{
+		std::string text = this->eval("(function() local r = object.getBoundingRect(" + objectExpression +
+			") return r.x .. ' ' .. r.y .. ' ' .. r.w .. ' ' .. r.h end)()");
+		Box box;
+		if (sscanf(text.c_str(), "%f %f %f %f", &box.x, &box.y, &box.w, &box.h) != 4)
+		{
+			return Box();
+		}
+		return box;
+	}
+
+	bool DemoSession::clickObject(const std::string& fullName)
+	{
+		Box box = this->boxOf("object.getObject('" + fullName + "')");
+		if (!box.valid())
+		{
+			return false;
+		}
+		this->click(box.x + box.w / 2.0f, box.y + box.h / 2.0f);
+		return true;
 	}
 
 	std::string DemoSession::eval(const std::string& expression) const

@@ -15,40 +15,9 @@
 
 namespace
 {
-	// Region colours of the scenes, as their scripts name their handler tables.
-	const uint32_t menuContinue = 0x00FF00, menuNewGame = 0xFF0000, menuQuit = 0x0000FF;
-	const uint32_t beachHut = 0xFFFF00, beachWreck = 0xFF00FF, beachBoat = 0x00FFFF;
-	const uint32_t hutDoor = 0x0080FF, hutShelf = 0x80FF00, hutKeeper = 0xFF8000;
-	const uint32_t towerDoor = 0xFF0000, theLamp = 0xFFFF00;
-
-	// Centre of the inventory pane's item i (1-based).
-	float slotX(int i) { return 150.0f + (float)(i - 1) * 76.0f + 38.0f; }
-	const float slotY = 504.0f + 48.0f;
-
-	// Warnings and errors among the log lines.
-	std::vector<std::string> problems(const std::vector<std::string>& lines)
-	{
-		std::vector<std::string> out;
-		for (const std::string& line : lines)
-		{
-			if (line.find("WARNING") != std::string::npos || line.find("ERROR") != std::string::npos ||
-				line.find("rror") != std::string::npos)
-			{
-				out.push_back(line);
-			}
-		}
-		return out;
-	}
-
-	std::string joined(const std::vector<std::string>& lines)
-	{
-		std::string out;
-		for (const std::string& line : lines)
-		{
-			out += line + "\n";
-		}
-		return out;
-	}
+	using namespace demotest::region;
+	using demotest::slotX;
+	using demotest::slotY;
 }
 
 class DemoPlaythroughTest : public ::testing::Test
@@ -82,7 +51,7 @@ protected:
 	// Row i (1-based) of the offered replies.
 	void chooseReply(demotest::DemoSession& game, int i)
 	{
-		game.click(400.0f, 440.0f + 12.0f + (float)(i - 1) * 46.0f + 21.0f);
+		EXPECT_TRUE(game.clickObject("ui.demo_reply" + std::to_string(i)));
 	}
 };
 
@@ -219,6 +188,5 @@ TEST_F(DemoPlaythroughTest, PlaysFromTheMenuToTheEndAndResumes)
 		played.insert(played.end(), again.begin() + (long)stopped, again.end());
 		game.stop();
 	}
-	std::vector<std::string> found = problems(played);
-	EXPECT_TRUE(found.empty()) << joined(found);
+	EXPECT_EQ(demotest::problemLines(played), "");
 }

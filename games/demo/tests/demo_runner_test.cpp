@@ -101,7 +101,7 @@ namespace
 			"193 move @ui.demo_reply1\n195 click @ui.demo_reply1\n"              // how to get into the tower
 			"293 move @ui.demo_reply1\n295 click @ui.demo_reply1\n"              // goodbye
 			"360 close\n",
-			{ "activating scene beach", "] 1: shore.beach shown", "activating scene hut", "] 38: shore.hut shown" },
+			{ "activating scene beach", "] 1: shore.beach shown", "activating scene hut", "] 39: shore.hut shown" },
 			{ { "active_scene", "shore.hut" }, { "keeper_talked", "1" }, { "keeper_trust", "1" }, { "items", "key,cord" } }, {} },
 		{ "3_combination",
 			"28 move game:542,217\n30 click game:542,217\n"                      // the oil on the shelf
@@ -128,7 +128,7 @@ namespace
 			"83 move game:400,330\n85 click game:400,330\n"                      // ...to the lamp; the ending follows
 			"180 close\n",
 			{ "activating scene door", "] 1: tower.door shown", "activating scene lamp", "] 53: tower.lamp shown", "activating scene ending",
-				"] 124: tower.ending shown" },
+				"] 125: tower.ending shown" },
 			{ { "active_scene", "tower.ending" }, { "door_open", "1" }, { "lamp_lit", "1" }, { "items", "" } },
 			{ { "the door is silent", "tower.door shown", 0.0, "30: click", {}, 0.0, 0.001 },
 				{ "the flame", "85: click", 0.0, "tower.ending shown", { 261.6 }, 0.02, 1.0 },

@@ -49,6 +49,37 @@ namespace demoassets
 			}
 		}
 
+		// A rectangle with rounded corners, clockwise from its top-left edge.
+		Points roundedRect(float x, float y, float w, float h, float radius)
+		{
+			Points out;
+			const float corners[4][3] = { { x + w - radius, y + radius, -90 }, { x + w - radius, y + h - radius, 0 },
+				{ x + radius, y + h - radius, 90 }, { x + radius, y + radius, 180 } };
+			for (const auto& corner : corners)
+			{
+				for (int step = 0; step <= 6; ++step)
+				{
+					float angle = (corner[2] + step * 15.0f) * 3.14159265f / 180.0f;
+					out.push_back({ corner[0] + radius * std::cos(angle), corner[1] + radius * std::sin(angle) });
+				}
+			}
+			return out;
+		}
+
+		// A rounded frame of the given thickness (even-odd: the inner outline cuts the hole).
+		void roundedFrame(Canvas& c, float inset, float thickness, float radius, const Rgba& colour)
+		{
+			float w = (float)c.width(), h = (float)c.height();
+			Points outer = roundedRect(inset, inset, w - 2 * inset, h - 2 * inset, radius);
+			Points inner = roundedRect(inset + thickness, inset + thickness, w - 2 * (inset + thickness), h - 2 * (inset + thickness),
+				std::max(1.0f, radius - thickness));
+			Points ring = outer;
+			ring.push_back(outer.front());
+			ring.insert(ring.end(), inner.rbegin(), inner.rend());
+			ring.push_back(inner.back());
+			c.polygon(ring, colour);
+		}
+
 		void drawTitle(Canvas& p, Canvas& r, const std::string& font)
 		{
 			sky(p, 380, 0x121A3A, 0xC0607A);
@@ -59,16 +90,11 @@ namespace demoassets
 			p.noise(1, 0.015f);
 			p.text(font, 64, 60, 70, "Last Light", hex(0xFFF1D6));
 			p.text(font, 20, 64, 150, "a small adventure at the edge of the sea", hex(0xE8D0C0, 0.85f));
-			const char* buttons[] = { "Continue", "New game", "Quit" };
+			// The buttons are the menu's own objects, drawn over these regions.
 			const Rgba colours[] = { green, red, blue };
 			for (int i = 0; i < 3; ++i)
 			{
-				float y = 250 + i * 80;
-				p.rect(60, y, 260, 56, hex(0x000000, 0.35f));
-				p.rect(62, y + 2, 256, 52, hex(0xFFF1D6, 0.08f));
-				int tw = Canvas::textWidth(font, 30, buttons[i]);
-				p.text(font, 30, 190 - tw / 2.0f, y + 9, buttons[i], hex(0xFFF1D6));
-				r.rect(60, y, 260, 56, colours[i], true);
+				r.rect(60, 250.0f + i * 80, 260, 56, colours[i], true);
 			}
 		}
 
@@ -90,11 +116,13 @@ namespace demoassets
 			p.polygon({ { 10, 215 }, { 75, 160 }, { 140, 215 } }, hex(0x5A3E2A));
 			p.rect(60, 270, 30, 60, hex(0x3A2818));
 			r.polygon({ { 0, 160 }, { 150, 160 }, { 150, 480 }, { 0, 500 } }, yellow, true);
-			// The wreck, centre, with the coil of tarred cord on it.
+			// The wreck, centre; the coil of tarred cord on it is an object of the scene.
 			p.polygon({ { 300, 430 }, { 520, 420 }, { 560, 380 }, { 280, 395 } }, hex(0x5C4330));
 			p.polygon({ { 320, 395 }, { 340, 300 }, { 352, 300 }, { 336, 396 } }, hex(0x4A3626));
-			p.ellipse(430, 400, 34, 14, hex(0x2A2420));
-			p.ellipse(430, 398, 22, 8, hex(0x3C342C));
+			for (float x = 330; x < 540; x += 34)
+			{
+				p.line(x, 428 - (x - 300) * 0.05f, x + 16, 392 - (x - 300) * 0.05f, 2, hex(0x3A2A1E, 0.7f));
+			}
 			r.ellipse(430, 400, 40, 20, magenta, true);
 			// The rowboat, right, at the waterline.
 			p.polygon({ { 600, 440 }, { 760, 440 }, { 780, 410 }, { 580, 410 } }, hex(0x8A3A2C));
@@ -125,10 +153,10 @@ namespace demoassets
 			p.rect(650, 190, 100, 240, hex(0x6A4A2E));
 			p.ellipse(735, 320, 6, 6, hex(0xC8A050));
 			r.rect(640, 180, 120, 250, hex(0x0080FF), true);
-			// The shelf with the oil flask.
+			// The shelf; the oil flask on it is an object of the scene.
 			p.rect(480, 250, 130, 10, hex(0x241810));
-			p.polygon({ { 530, 250 }, { 552, 250 }, { 556, 215 }, { 546, 205 }, { 546, 190 }, { 536, 190 }, { 536, 205 }, { 526, 215 } }, hex(0x4E7A3A, 0.9f));
-			p.rect(535, 186, 12, 6, hex(0x8A6A40));
+			p.rect(484, 260, 6, 14, hex(0x241810));
+			p.rect(600, 260, 6, 14, hex(0x241810));
 			r.rect(515, 180, 55, 75, hex(0x80FF00), true);
 			// The old keeper in her chair.
 			p.rect(160, 300, 150, 20, hex(0x4A3020));
@@ -215,10 +243,108 @@ namespace demoassets
 			p.noise(18, 0.012f);
 			p.text(font, 48, 60, 60, "The ship is safe.", hex(0xFFFFFF));
 			p.text(font, 22, 64, 130, "Thank you for keeping the light.", hex(0xFFFFFF, 0.9f));
-			p.rect(60, 500, 240, 56, hex(0x000000, 0.35f));
-			int tw = Canvas::textWidth(font, 28, "Back to menu");
-			p.text(font, 28, 180 - tw / 2.0f, 510, "Back to menu", hex(0xFFFFFF));
-			r.rect(60, 500, 240, 56, red, true);
+			// The button is an object of the scene, drawn over this region.
+			r.rect(60, 500, 260, 56, red, true);
+		}
+
+		// The coil of tarred cord lying on the wreck, seen from the side.
+		void drawWreckCord(Canvas& c, const std::string&)
+		{
+			float cx = c.width() / 2.0f, cy = c.height() / 2.0f + 2;
+			c.ellipse(cx, cy + 3, 36, 12, hex(0x000000, 0.3f));
+			for (int i = 0; i < 4; ++i)
+			{
+				float lift = i * 3.0f;
+				c.ellipse(cx, cy - lift, 32.0f - i * 4, 11.0f - i * 1.5f, hex(0x2E241C));
+				c.ellipse(cx, cy - lift - 1, 29.0f - i * 4, 8.5f - i * 1.5f, hex(0x6A5440));
+				c.ellipse(cx, cy - lift - 1, 24.0f - i * 4, 5.5f - i * 1.5f, hex(0x2E241C));
+			}
+			c.line(cx + 24, cy - 2, cx + 38, cy + 8, 4, hex(0x5A4634));
+		}
+
+		// The flask of lamp oil standing on the hut's shelf; its foot is the picture's bottom.
+		void drawShelfFlask(Canvas& c, const std::string&)
+		{
+			float x = c.width() / 2.0f - 15, y = (float)c.height() - 66;
+			c.polygon({ { x + 4, y + 66 }, { x + 26, y + 66 }, { x + 30, y + 31 }, { x + 20, y + 21 }, { x + 20, y + 6 }, { x + 10, y + 6 },
+				{ x + 10, y + 21 }, { x, y + 31 } }, hex(0x4E7A3A, 0.92f));
+			c.polygon({ { x + 5, y + 64 }, { x + 25, y + 64 }, { x + 28, y + 44 }, { x + 2, y + 44 } }, hex(0xD8B040, 0.75f));
+			c.line(x + 7, y + 34, x + 7, y + 58, 2, hex(0xFFFFFF, 0.35f));
+			c.rect(x + 9, y + 2, 12, 6, hex(0x8A6A40));
+		}
+
+		// The tower door standing open: the doorway's outline (as the closed door's) shows the
+		// lamp-lit foot of a stair winding up into the dark, the iron leaf swung in against the
+		// right-hand jamb.
+		void drawDoorOpen(Canvas& c, const std::string&)
+		{
+			// The closed door spans x 340..460 and y 290..460 of the scene; this picture covers it.
+			const Points doorway = { { 0, 170 }, { 120, 170 }, { 120, 40 }, { 60, 0 }, { 0, 40 } };
+			Canvas inside(c.width(), c.height());
+			// The round wall inside, dark above, warm where the lantern hangs.
+			inside.verticalGradient(0, c.height(), hex(0x0C0A08), hex(0x4A3422));
+			inside.glow(72, 64, 90, hex(0xFFB060, 0.5f));
+			inside.rect(73, 40, 10, 3, hex(0x2A2018));
+			inside.ellipse(78, 50, 4, 6, hex(0xFFE0A0));
+			// The floor.
+			inside.polygon({ { 0, 152 }, { 120, 150 }, { 120, 170 }, { 0, 170 } }, hex(0x5A4430));
+			// Stone steps winding up from the right to the left, each higher, narrower and darker.
+			for (int step = 0; step < 6; ++step)
+			{
+				float top = 142.0f - step * 18, right = 92.0f - step * 7, left = 40.0f - step * 6;
+				float fade = 1.0f - step * 0.14f;
+				inside.polygon({ { left, top + 10 }, { right, top + 8 }, { right, top + 18 }, { left, top + 20 } }, hex(0x2E2218, 0.95f));
+				inside.polygon({ { left - 4, top + 10 }, { right, top + 8 }, { right + 6, top + 2 }, { left + 2, top + 3 } },
+					mix(hex(0x2E2218), hex(0xC8A070), 0.8f * fade));
+			}
+			// The leaf, seen edge-on as it stands open inwards, its handle towards us.
+			inside.polygon({ { 96, 170 }, { 120, 168 }, { 120, 40 }, { 104, 30 }, { 96, 36 } }, hex(0x24282E));
+			for (float y = 52; y < 166; y += 28)
+			{
+				inside.line(97, y, 119, y - 2, 3, hex(0x4A5058));
+			}
+			inside.rect(99, 98, 5, 14, hex(0xB89A50));
+			// Only the doorway is painted.
+			Canvas mask(c.width(), c.height());
+			mask.polygon(doorway, hex(0xFFFFFF));
+			for (int y = 0; y < c.height(); ++y)
+			{
+				for (int x = 0; x < c.width(); ++x)
+				{
+					Rgba p = inside.get(x, y);
+					p.a *= mask.get(x, y).a;
+					c.set(x, y, p);
+				}
+			}
+			// The stone jamb's shadow inside the opening.
+			c.polygon({ { 0, 170 }, { 5, 170 }, { 5, 43 }, { 60, 6 }, { 60, 0 }, { 0, 40 } }, hex(0x000000, 0.5f));
+		}
+
+		// A plate of the menu's buttons; lit, it glows warmer under the pointer.
+		void drawMenuButton(Canvas& c, bool lit)
+		{
+			float w = (float)c.width(), h = (float)c.height();
+			c.polygon(roundedRect(1, 1, w - 2, h - 2, 10), hex(lit ? 0x3A2A1E : 0x000000, lit ? 0.75f : 0.4f));
+			if (lit)
+			{
+				c.glow(w / 2, h / 2, w * 0.6f, hex(0xFFC070, 0.25f));
+			}
+			roundedFrame(c, 1, 2, 10, hex(0xFFF1D6, lit ? 0.9f : 0.25f));
+		}
+
+		// The inventory pane's frames: under the pointer, and round the item in hand.
+		void drawSlotHover(Canvas& c, const std::string&)
+		{
+			float w = (float)c.width();
+			c.polygon(roundedRect(3, 3, w - 6, w - 6, 10), hex(0xFFF1D6, 0.12f));
+			roundedFrame(c, 3, 2, 10, hex(0xFFF1D6, 0.7f));
+		}
+
+		void drawSlotSelected(Canvas& c, const std::string&)
+		{
+			float w = (float)c.width();
+			c.glow(w / 2, w / 2, w * 0.55f, hex(0xFFC060, 0.45f));
+			roundedFrame(c, 2, 4, 11, hex(0xFFC860, 0.95f));
 		}
 
 		void drawKey(Canvas& c, const std::string&)
@@ -282,12 +408,6 @@ namespace demoassets
 			c.text(font, 36, 400.0f - Canvas::textWidth(font, 36, "Loading...") / 2.0f, 470, "Loading...", hex(0xFFF1D6));
 		}
 
-		void drawPanel(Canvas& c, const std::string&)
-		{
-			c.rect(0, 0, (float)c.width(), (float)c.height(), hex(0x10141E, 0.85f));
-			c.rect(0, 0, (float)c.width(), 2, hex(0xC8A070));
-		}
-
 		void drawSpark(Canvas& c, const std::string&)
 		{
 			c.glow(16, 16, 16, hex(0xFFF0C0, 1.0f));
@@ -330,7 +450,13 @@ namespace demoassets
 			{ "data/ui/InventoryPane/combine_item_icon.png", 32, 32, drawCombineIcon },
 			{ "data/ui/InventoryPane/use_item_icon.png", 32, 32, drawUseIcon },
 			{ "data/ui/loading.png", 800, 600, drawLoading },
-			{ "data/ui/panel.png", 800, 160, drawPanel },
+			{ "data/ui/menu_button.png", 260, 56, [](Canvas& c, const std::string&) { drawMenuButton(c, false); } },
+			{ "data/ui/menu_button_lit.png", 260, 56, [](Canvas& c, const std::string&) { drawMenuButton(c, true); } },
+			{ "data/ui/InventoryPane/slot_hover.png", 76, 76, drawSlotHover },
+			{ "data/ui/InventoryPane/slot_selected.png", 76, 76, drawSlotSelected },
+			{ "data/chapters/shore/wreck_cord.png", 84, 40, drawWreckCord },
+			{ "data/chapters/shore/oil_flask.png", 44, 72, drawShelfFlask },
+			{ "data/chapters/tower/door_open.png", 120, 170, drawDoorOpen },
 			{ "data/chapters/shore/key_glint.png", 64, 64, drawKeyGlint },
 			{ "data/chapters/tower/particles/spark.png", 32, 32, drawSpark },
 			{ "data/chapters/tower/lamp_glow.png", 256, 256, drawLampGlow },
@@ -338,27 +464,74 @@ namespace demoassets
 		return list;
 	}
 
-	std::vector<unsigned char> pointerCursor()
+	namespace
 	{
-		Canvas c(32, 32);
-		const Points arrow = { { 1, 1 }, { 1, 24 }, { 7, 18 }, { 12, 29 }, { 16, 27 }, { 11, 17 }, { 19, 17 } };
-		c.polygon(arrow, hex(0x1A1208));
-		const Points inner = { { 3, 5 }, { 3, 20 }, { 7.5f, 15.5f }, { 12.5f, 26 }, { 14, 25.5f }, { 9, 15 }, { 15, 15 } };
-		c.polygon(inner, hex(0xFFE9A0));
-		std::vector<unsigned char> png = c.pngBytes();
-		// Icon directory of one cursor image: type 2, hot spot (1, 1), the PNG after the 22 header bytes.
-		std::vector<unsigned char> out = { 0, 0, 2, 0, 1, 0, 32, 32, 0, 0, 1, 0, 1, 0 };
-		uint32_t size = (uint32_t)png.size();
-		for (int i = 0; i < 4; ++i)
+		// A ".cur" file holding one 32x32 PNG picture with its hot spot.
+		std::vector<unsigned char> cursorFile(const Canvas& c, int hotX, int hotY)
 		{
-			out.push_back((unsigned char)(size >> (8 * i)));
+			std::vector<unsigned char> png = c.pngBytes();
+			// Icon directory of one cursor image: type 2, the hot spot, the PNG after the 22 header bytes.
+			std::vector<unsigned char> out = { 0, 0, 2, 0, 1, 0, 32, 32, 0, 0, (unsigned char)hotX, 0, (unsigned char)hotY, 0 };
+			uint32_t size = (uint32_t)png.size();
+			for (int i = 0; i < 4; ++i)
+			{
+				out.push_back((unsigned char)(size >> (8 * i)));
+			}
+			for (unsigned char b : { 22, 0, 0, 0 })
+			{
+				out.push_back(b);
+			}
+			out.insert(out.end(), png.begin(), png.end());
+			return out;
 		}
-		for (unsigned char b : { 22, 0, 0, 0 })
+
+		std::vector<unsigned char> pointerCursor()
 		{
-			out.push_back(b);
+			Canvas c(32, 32);
+			const Points arrow = { { 1, 1 }, { 1, 24 }, { 7, 18 }, { 12, 29 }, { 16, 27 }, { 11, 17 }, { 19, 17 } };
+			c.polygon(arrow, hex(0x1A1208));
+			const Points inner = { { 3, 5 }, { 3, 20 }, { 7.5f, 15.5f }, { 12.5f, 26 }, { 14, 25.5f }, { 9, 15 }, { 15, 15 } };
+			c.polygon(inner, hex(0xFFE9A0));
+			return cursorFile(c, 1, 1);
 		}
-		out.insert(out.end(), png.begin(), png.end());
-		return out;
+
+		// A hand pointing up with its index finger: something here can be clicked.
+		std::vector<unsigned char> handCursor()
+		{
+			Canvas c(32, 32);
+			for (int pass = 0; pass < 2; ++pass)
+			{
+				// The dark outline first, then the same shapes smaller in the light colour.
+				float g = (pass == 0 ? 1.6f : 0.0f);
+				Rgba colour = (pass == 0 ? hex(0x1A1208) : hex(0xFFE9A0));
+				c.rect(11 - g, 4, 6 + 2 * g, 14, colour);
+				c.ellipse(14, 4.5f, 3 + g, 3 + g, colour);
+				for (int finger = 0; finger < 3; ++finger)
+				{
+					float x = 19.5f + finger * 4.0f;
+					c.ellipse(x, 15, 2.2f + g, 2.6f + g, colour);
+				}
+				c.polygon(roundedRect(9 - g, 14 - g, 19 + 2 * g, 15 + 2 * g, 4 + g), colour);
+				c.polygon({ { 10 - g, 19 }, { 4 - g, 13 - g }, { 1.5f - g, 15 }, { 7 - g, 25 + g }, { 10, 25 } }, colour);
+			}
+			// The creases between the fingers.
+			for (int finger = 0; finger < 2; ++finger)
+			{
+				float x = 21.5f + finger * 4.0f;
+				c.line(x, 14, x, 18, 1, hex(0x1A1208, 0.8f));
+			}
+			c.line(17, 15, 17, 18, 1, hex(0x1A1208, 0.8f));
+			return cursorFile(c, 14, 2);
+		}
+	}
+
+	const std::vector<CursorFile>& cursors()
+	{
+		static const std::vector<CursorFile> list = {
+			{ "data/ui/cursors/pointer/pointer.cur", pointerCursor() },
+			{ "data/ui/cursors/hand/hand.cur", handCursor() },
+		};
+		return list;
 	}
 
 	void drawCrossingFrame(Canvas& c, int frame, int frames)

@@ -34,8 +34,15 @@ namespace demoassets
 	// Item icons, interface pieces and the particle sprite.
 	const std::vector<Icon>& icons();
 
-	// The mouse pointer as a ".cur" file holding one PNG picture, its hot spot at the tip.
-	std::vector<unsigned char> pointerCursor();
+	struct CursorFile
+	{
+		std::string path;  // below the game folder
+		std::vector<unsigned char> bytes;
+	};
+
+	// The system cursors, each a ".cur" file holding one PNG picture: the pointer, and the hand
+	// shown over what can be clicked.
+	const std::vector<CursorFile>& cursors();
 
 	// One frame (0..frames-1) of the crossing cut-scene.
 	void drawCrossingFrame(Canvas& canvas, int frame, int frames);

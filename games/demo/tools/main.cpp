@@ -180,7 +180,10 @@ int main(int argc, char** argv)
 		}
 	}
 
-	writeBytes(output / "data/ui/cursors/pointer/pointer.cur", pointerCursor());
+	for (const CursorFile& cursor : cursors())
+	{
+		writeBytes(output / cursor.path, cursor.bytes);
+	}
 
 	makeSound(output, "data/ui/audio/fx/pickup.ogg", pickupChime(), 101);
 	makeSound(output, "data/ui/audio/fx/combine.ogg", combineSparkle(), 102);

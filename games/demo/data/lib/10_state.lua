@@ -12,6 +12,7 @@ demo.vars = {
 	door_open = 0,
 	lamp_lit = 0,
 	crossing_seen = 0,
+	finished = 0,           -- the lamp was lit and the ending seen
 }
 
 -- Scenes the player can be in; the menu and the ending are not resumed.
@@ -36,6 +37,22 @@ end
 function demo.save()
 	profile.sync()
 	profile.save()
+end
+
+-- A game under way, which a new one would throw away.
+function demo.inProgress()
+	return demo.playScenes[vars.demo_scene] == true
+end
+
+-- Where "Continue" leads: the scene the player left, the ending of a finished game, or
+-- nowhere before the first game.
+function demo.continueTarget()
+	if demo.inProgress() then
+		return vars.demo_scene
+	elseif demo.is("finished") then
+		return "tower.ending"
+	end
+	return nil
 end
 
 function demo.newGame()

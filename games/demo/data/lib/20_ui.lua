@@ -1,25 +1,42 @@
--- The interface: loading screen, inventory bar, the held item at the pointer, messages,
--- the achievement notice, the dialog panel and the menu key.
+-- The interface: loading screen, inventory bar, messages, the achievement notice, the dialog
+-- panel and the keys.
 ui = ui or {}
 
 demo.font = "main"
 demo.smallFont = "small"
+demo.buttonFont = "button"
 demo.selected = ""
 
 -- Builds an object under a parent of the interface; properties as object.create takes them.
-local function make(kind, name, parent, props)
+function demo.make(kind, name, parent, props)
 	return object.create(kind, name, parent or ui.root_object, props or {})
 end
 
-local function label(name, parent, props)
+function demo.label(name, parent, props)
 	props.font = props.font or demo.font
-	return make("Label", name, parent, props)
+	return demo.make("Label", name, parent, props)
+end
+
+-- A dark panel with a light rule along its top, for notes, the dialog and questions. It takes
+-- no clicks of its own unless the caller gives it a handler.
+function demo.panel(name, parent, props)
+	props.image = "0x10141ED9"
+	local panel = demo.make("ImageBox", name, parent, props)
+	demo.make("ImageBox", name .. "_rule", panel, { x = 0, y = 0, w = props.w, h = 2, image = "0xC8A070", hit_test = "disabled" })
+	return panel
+end
+
+-- Moves and sizes a panel made by demo.panel, its rule along.
+function demo.placePanel(panel, x, y, w, h)
+	panel.x, panel.y, panel.w, panel.h = x, y, w, h
+	object.getObject(panel.__name .. "_rule").w = w
 end
 
 function ui.setup()
 	demo.createVars()
 	font.create("DejaVuSans.ttf", demo.font, 22, 1)
 	font.create("DejaVuSans.ttf", demo.smallFont, 17, 1)
+	font.create("DejaVuSans.ttf", demo.buttonFont, 30, 1)
 end
 
 function ui.init()
@@ -34,33 +51,32 @@ end
 
 function demo.buildInterface()
 	local root = ui.root_object
-	demo.bar = make("Container", "demo_bar", root, { x = 0, y = 504, w = 800, h = 96, zorder = 500, visible = false })
-	make("ImageBox", "demo_bar_back", demo.bar, { x = 0, y = 0, w = 800, h = 96, image = "inventory_bar" })
+	demo.bar = demo.make("Container", "demo_bar", root, { x = 0, y = 504, w = 800, h = 96, zorder = 500, visible = false })
+	demo.make("ImageBox", "demo_bar_back", demo.bar, { x = 0, y = 0, w = 800, h = 96, image = "inventory_bar" })
 	-- The engine's inventory pane shows the held items; clicks select, combine and drag them.
-	demo.pane = make("kelm.InventoryPane", "demo_pane", demo.bar,
+	demo.pane = demo.make("kelm.InventoryPane", "demo_pane", demo.bar,
 		{ x = 150, y = 10, w = 540, h = 76, allowItemUseButton = false, font = demo.smallFont })
+	-- Its frames: a soft one under the pointer, a bright one round the item in hand.
+	demo.slotHover = object.getObject(demo.pane.selector)
+	demo.slotHover.image = "InventoryPane/slot_hover"
+	object.getObject(demo.pane.selected_selector).image = "InventoryPane/slot_selected"
+	-- The name of the item under the pointer, or of the pair it would combine, over the bar.
+	demo.label("demo_rollover", demo.bar, { x = 150, y = -30, w = 540, h = 28, font = demo.smallFont, text = "",
+		text_color = "FFF1D6", effect = "border", hit_test = "disabled" })
+	demo.pane.rollover_label = "demo_rollover"
 
-	demo.note = label("demo_note", root, { x = 100, y = 16, w = 600, h = 40, zorder = 900, text = "",
-		horz_formatting = "center", text_color = "FFF1D6" })
+	demo.noteBack = demo.panel("demo_note", root, { x = 100, y = 12, w = 600, h = 44, zorder = 900, visible = false, hit_test = "disabled_recursive" })
+	demo.note = demo.label("demo_note_text", demo.noteBack, { x = 20, y = 8, w = 560, h = 28, text = "",
+		horz_formatting = "center_wrapped", text_color = "FFF1D6" })
 
-	demo.notice = make("ImageBox", "demo_notice", root, { x = 440, y = 20, w = 340, h = 70, zorder = 950, image = "panel", visible = false })
-	label("demo_notice_title", demo.notice, { x = 12, y = 8, w = 316, h = 24, font = demo.smallFont, text = "Achievement unlocked", text_color = "C8A070" })
-	demo.noticeText = label("demo_notice_text", demo.notice, { x = 12, y = 34, w = 316, h = 28, text = "", text_color = "FFFFFF" })
+	demo.notice = demo.panel("demo_notice", root, { x = 440, y = 500, w = 340, h = 76, zorder = 950, visible = false, hit_test = "disabled_recursive" })
+	demo.label("demo_notice_title", demo.notice, { x = 12, y = 10, w = 316, h = 24, font = demo.smallFont, text = "Achievement unlocked", text_color = "C8A070" })
+	demo.noticeText = demo.label("demo_notice_text", demo.notice, { x = 12, y = 38, w = 316, h = 28, text = "", text_color = "FFFFFF" })
 
-	demo.dialogPanel = make("ImageBox", "demo_dialog", root, { x = 0, y = 440, w = 800, h = 160, zorder = 800, image = "panel", visible = false })
-	object.assignEvent(demo.dialogPanel, "Click", function() if dialog.isActive() then dialog.skip() end end)
-	demo.dialogLine = label("demo_dialog_line", demo.dialogPanel, { x = 30, y = 16, w = 740, h = 120, text = "",
-		horz_formatting = "left_wrapped", text_color = "FFF1D6", hit_test = "disabled" })
-	demo.replies = {}
-	for i = 1, 3 do
-		local row = make("ImageBox", "demo_reply" .. i, demo.dialogPanel,
-			{ x = 20, y = 12 + (i - 1) * 46, w = 760, h = 42, image = "0xFFFFFF10", visible = false })
-		local text = label("demo_reply_text" .. i, row, { x = 12, y = 8, w = 740, h = 30, text = "", text_color = "FFFFFF", hit_test = "disabled" })
-		object.assignEvent(row, "Click", function() demo.chooseReply(i) end)
-		demo.replies[i] = { row = row, text = text }
-	end
+	demo.buildDialogPanel()
+	demo.buildPointer()
 
-	demo.loading = make("ImageBox", "demo_loading", root, { x = 0, y = 0, w = 800, h = 600, zorder = 20000, image = "loading", visible = false, hit_test = "disabled_recursive" })
+	demo.loading = demo.make("ImageBox", "demo_loading", root, { x = 0, y = 0, w = 800, h = 600, zorder = 20000, image = "loading", visible = false, hit_test = "disabled_recursive" })
 	demo.noteLeft = 0
 	demo.noticeLeft = 0
 end
@@ -104,11 +120,20 @@ end
 function ui.OnSceneChanged(name)
 end
 
+-- Keys: a question on screen takes Return and Escape, the menu its own keys; elsewhere Escape
+-- opens the menu and the dialog takes the number of a reply, Return or space skip a line.
 function ui.OnKeyDown(key)
-	-- Escape (27) opens the menu.
-	if key == 27 and demo.activeScene ~= "shore.title" then
-		if dialog.isActive() then dialog.stop() end
-		scene.switch("shore.title")
+	if ui.isMessageBoxActive() then
+		demo.answerKey(key)
+	elseif demo.menu ~= nil then
+		demo.menu.key(key)
+	elseif key == 27 then
+		if demo.activeScene ~= "shore.title" then
+			if dialog.isActive() then dialog.stop() end
+			scene.switch("shore.title")
+		end
+	elseif dialog.isActive() then
+		demo.dialogKey(key)
 	end
 end
 
@@ -122,20 +147,38 @@ function ui.update(dt)
 	end
 	if demo.noteLeft > 0 then
 		demo.noteLeft = demo.noteLeft - dt
-		if demo.noteLeft <= 0 then demo.note.text = "" end
+		if demo.noteLeft <= 0 then
+			demo.note.text = ""
+			demo.noteBack.visible = false
+		end
 	end
 	if demo.noticeLeft > 0 then
 		demo.noticeLeft = demo.noticeLeft - dt
 		if demo.noticeLeft <= 0 then demo.notice.visible = false end
 	end
+	demo.updatePointer()
 end
 
--- A line at the top of the screen for a few seconds.
+-- A line at the top of the screen, on a panel as large as its text, for as long as it takes
+-- to read it.
 function demo.say(text)
 	kelm.log("note: " .. text)
-	if demo.note ~= nil then
-		demo.note.text = text
-		demo.noteLeft = 3
+	if demo.note == nil then
+		return
+	end
+	local wrap = math.min(560, math.ceil(font.getTextWidth(demo.font, text)) + 2)
+	local height = math.ceil(font.getTextHeight(demo.font, text, wrap))
+	demo.note.text = text
+	demo.note.w, demo.note.h = wrap, height
+	demo.placePanel(demo.noteBack, 400 - (wrap + 40) / 2, 12, wrap + 40, height + 16)
+	demo.noteBack.visible = true
+	demo.noteLeft = math.max(3, 1 + string.len(text) * 0.06)
+end
+
+-- A line that gives way: it waits for no one, and is not shown over a line still being read.
+function demo.hint(text)
+	if demo.noteLeft <= 0 then
+		demo.say(text)
 	end
 end
 
@@ -144,28 +187,14 @@ function ui.OnAchievementUnlocked(name)
 	kelm.log("achievement unlocked: " .. name)
 	if demo.notice ~= nil then
 		demo.noticeText.text = titles[name] or name
+		-- Low on the right, clear of the titles; above the bar when the bar is shown.
+		demo.notice.y = demo.bar.visible and 414 or 500
 		demo.notice.visible = true
 		demo.noticeLeft = 5
 	end
 end
 
 function ui.OnAchievementProgressChanged(name, progress)
-end
-
--- The held item rides along with the pointer.
-function ui.getCursorMode()
-	local item = ui.getSelectedItem()
-	if item ~= nil and item ~= "" then
-		return "item:" .. item, "pointer"
-	end
-	return "", "pointer"
-end
-
-function ui.createCursor(mode, holder)
-	local item = string.match(mode, "^item:(.*)$")
-	if item ~= nil then
-		object.create("ImageBox", "", holder, { x = -8, y = -8, w = 64, h = 64, image = "items/" .. item, hit_test = "disabled" })
-	end
 end
 
 function ui.OnUseItemFail(item)

@@ -1,0 +1,115 @@
+-- What the pointer is over, and how the player sees it: the hand cursor over anything that
+-- answers a click, a caption naming the place in the scene, buttons and replies that light up,
+-- and the held item riding along with the pointer.
+
+-- Interface and scene objects that answer a click, by full name: { light = function(on) } or {}.
+demo.clickable = {}
+-- What the pointer was over at the last update: kind "" (nothing), "object", "item" or "region".
+demo.pointed = { kind = "", target = "" }
+
+function demo.buildPointer()
+	demo.caption = demo.label("demo_caption", ui.root_object, { x = 0, y = 0, w = 10, h = 26, zorder = 5000, font = demo.smallFont,
+		text = "", text_color = "FFF1D6", background_color = "10141ECC", visible = false, hit_test = "disabled" })
+end
+
+-- The handler table of a colour of the active scene's action map ("_RRGGBB" in the scene's
+-- environment), or nil.
+function demo.regionHandlers(colour)
+	local chapter, name = string.match(demo.activeScene or "", "^([^.]+)%.(.+)$")
+	local environment = chapter and rawget(_G, chapter)
+	environment = type(environment) == "table" and rawget(environment, name) or nil
+	local handlers = type(environment) == "table" and rawget(environment, "_" .. colour) or nil
+	if type(handlers) ~= "table" or (handlers.active ~= nil and not handlers.active()) then
+		return nil
+	end
+	return handlers
+end
+
+-- Nothing answers the pointer while the picture changes or a film plays.
+local function busy()
+	return demo.activeScene == nil or scene.isTransitionActive() or demo.loading.visible or demo.crossing ~= nil
+end
+
+-- Finds what is under the pointer: a clickable object, an item of the bar or a region.
+local function find(x, y)
+	if busy() then
+		return "", ""
+	end
+	local hit = object.getChildUnderPoint(ui.root_object, x, y)
+	local name = hit ~= nil and hit.__name or ""
+	if demo.clickable[name] ~= nil then
+		return "object", name
+	end
+	if demo.bar.visible and demo.slotHover.visible then
+		return "item", ""
+	end
+	-- Anything else of the interface covers the scene; so do a dialog and a question.
+	local interface = string.sub(name, 1, 3) == "ui." and name ~= kelm.viewport.__name
+	if interface or dialog.isActive() or ui.isMessageBoxActive() then
+		return "", ""
+	end
+	local colour = scene.getActionMapColorAt(x, y)
+	if colour ~= "000000" and demo.regionHandlers(colour) ~= nil then
+		return "region", colour
+	end
+	return "", ""
+end
+
+local function light(kind, target, on)
+	local handlers = nil
+	if kind == "object" then
+		handlers = demo.clickable[target]
+	elseif kind == "region" then
+		handlers = demo.regionHandlers(target)
+	end
+	local lit = handlers and (handlers.light or handlers.hover)
+	if lit ~= nil then lit(on) end
+end
+
+-- Each frame: lights what the pointer came to, puts out what it left, and shows the name of
+-- a place in the scene just above the pointer.
+function demo.updatePointer()
+	local x, y = ui.getCursorPos()
+	local kind, target = find(x, y)
+	local old = demo.pointed
+	if kind ~= old.kind or target ~= old.target then
+		light(old.kind, old.target, false)
+		demo.pointed = { kind = kind, target = target }
+		light(kind, target, true)
+	end
+	local handlers = (kind == "region") and demo.regionHandlers(target) or nil
+	local text = handlers ~= nil and handlers.name or ""
+	if type(text) == "function" then
+		text = text()
+	end
+	if text == "" then
+		demo.caption.visible = false
+		return
+	end
+	if demo.caption.text ~= text then
+		demo.caption.text = text
+		demo.caption.w = math.ceil(font.getTextWidth(demo.smallFont, text)) + 20
+	end
+	local w = demo.caption.w
+	demo.caption.x = math.max(4, math.min(800 - w - 4, x - w / 2))
+	demo.caption.y = (y > 60) and (y - 44) or (y + 36)
+	demo.caption.visible = true
+end
+
+-- The cursor: the hand over what answers a click, the arrow elsewhere; a held item follows it.
+function ui.getCursorMode()
+	local system = (demo.pointed.kind ~= "") and "hand" or "pointer"
+	local item = ui.getSelectedItem()
+	if item ~= nil and item ~= "" then
+		return "item:" .. item, system
+	end
+	return "", system
+end
+
+-- The held item below and right of the pointer's tip, where it hides neither arrow nor hand.
+function ui.createCursor(mode, holder)
+	local item = string.match(mode, "^item:(.*)$")
+	if item ~= nil then
+		object.create("ImageBox", "", holder, { x = 14, y = 18, w = 48, h = 48, image = "items/" .. item, hit_test = "disabled" })
+	end
+end
