@@ -9,6 +9,8 @@
 #include "kelmd3d9/Texture.h"
 
 #include <SDL.h>
+#include <kelmwin/Letterbox.h>
+#include <kelmwin/Window.h>
 
 #include <algorithm>
 #include <cstring>
@@ -105,6 +107,7 @@ Device::~Device()
     textures.clear();
     if (whiteTexture)
         glDeleteTextures(1, &whiteTexture);
+    deleteBackFramebuffer();
     if (context)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     StagingPool::clear();
@@ -183,8 +186,10 @@ Result Device::init(const PresentParameters& p, std::string& error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
 
+    makeBackFramebuffer();
     backBuffer.reset(new Surface(Surface::Kind::BackBuffer, this, nullptr, 0, 0, Format::X8R8G8B8));
     renderTarget = backBuffer.get();
+    bindTargetFramebuffer();
     viewport = Viewport{0, 0, targetWidth(), targetHeight(), 0.0f, 1.0f};
     applyPresentInterval();
     applyAllStates();
@@ -203,6 +208,8 @@ void (*Device::presentHook)(Device& device) = nullptr;
 Result Device::present()
 {
     flushDraws();
+    if (backFramebuffer)
+        showBackFramebuffer();
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_SwapWindow(sdlWindow);
     if (presentHook != nullptr)
@@ -239,17 +246,147 @@ Result Device::reset(const PresentParameters& p)
     void* newWindow = p.deviceWindow ? p.deviceWindow : window;
     if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(newWindow), static_cast<SDL_GLContext>(context)) != 0)
         return Result::InvalidCall;
+    // The window's own buffers tell what the driver offers (the back buffer may be bound).
+    if (gl->hasFramebuffers())
+        gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    bindTargetFramebuffer();
     if (p.autoDepthStencil && depthBits <= 0)
         return Result::NotAvailable;
     flushDraws();
     window = newWindow;
     params = p;
     params.deviceWindow = window;
+    // A new back buffer, as a reset gives one.
+    makeBackFramebuffer();
+    bindTargetFramebuffer();
     applyPresentInterval();
     applyAllStates();
     return Result::Ok;
+}
+
+bool Device::makeBackFramebuffer()
+{
+    deleteBackFramebuffer();
+    if (!gl->hasFramebuffers() || !gl->blitFramebuffer)
+        return false;
+    int w = params.backBufferWidth;
+    int h = params.backBufferHeight;
+    if (w == 0 || h == 0) {
+        int clientWidth = 0;
+        int clientHeight = 0;
+        clientSize(clientWidth, clientHeight);
+        w = w == 0 ? clientWidth : w;
+        h = h == 0 ? clientHeight : h;
+    }
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (w <= 0 || h <= 0 || w > maxSize || h > maxSize)
+        return false;
+
+    clearGLErrors();
+    auto makeTexture = [](GLuint& name, GLint internalFormat, GLenum format, GLenum type, int width, int height) {
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, nullptr);
+    };
+    // No alpha channel: blending reads the destination's alpha as 1, as on the window.
+    makeTexture(backColor, GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE, w, h);
+    if (params.autoDepthStencil)
+        makeTexture(backDepth, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, w, h);
+    bindStageTexture();
+    if (glGetError() != GL_NO_ERROR) {
+        deleteBackFramebuffer();
+        return false;
+    }
+    gl->genFramebuffers(1, &backFramebuffer);
+    gl->bindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
+    gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
+    if (backDepth)
+        gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, backDepth, 0);
+    if (gl->checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+        deleteBackFramebuffer();
+        return false;
+    }
+    backWidth = w;
+    backHeight = h;
+    // A new back buffer starts black, as a new window does.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+void Device::deleteBackFramebuffer()
+{
+    if (backFramebuffer)
+        gl->deleteFramebuffers(1, &backFramebuffer);
+    if (backColor)
+        glDeleteTextures(1, &backColor);
+    if (backDepth)
+        glDeleteTextures(1, &backDepth);
+    backFramebuffer = backColor = backDepth = 0;
+    backWidth = backHeight = 0;
+}
+
+void Device::showBackFramebuffer()
+{
+    int areaWidth = 0;
+    int areaHeight = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &areaWidth, &areaHeight);
+    int clientWidth = 0;
+    int clientHeight = 0;
+    clientSize(clientWidth, clientHeight);
+    if (clientWidth <= 0 || clientHeight <= 0) {
+        clientWidth = backWidth;
+        clientHeight = backHeight;
+    }
+    // The client's part of the back buffer (a larger one is seen through the client area, as
+    // through a child window); a smaller back buffer is stretched over the client area.
+    const int shownWidth = std::min(backWidth, clientWidth);
+    const int shownHeight = std::min(backHeight, clientHeight);
+    const kelmwin::Letterbox box = kelmwin::Letterbox::fit(clientWidth, clientHeight, areaWidth, areaHeight);
+
+    gl->bindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer);
+    gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (box.width > 0 && box.height > 0) {
+        const bool sameSize = box.width == shownWidth && box.height == shownHeight;
+        // Both count rows from the bottom: the top of the picture is the top of each.
+        gl->blitFramebuffer(0, backHeight - shownHeight, shownWidth, backHeight, box.x, areaHeight - box.y - box.height,
+                            box.x + box.width, areaHeight - box.y, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    }
+    bindTargetFramebuffer();
+}
+
+void Device::clientSize(int& width, int& height) const
+{
+    auto* sdlWindow = static_cast<SDL_Window*>(window);
+    if (const kelmwin::Window* owner = kelmwin::Window::fromNative(sdlWindow)) {
+        width = owner->clientWidth();
+        height = owner->clientHeight();
+        return;
+    }
+    width = 0;
+    height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+}
+
+void Device::backBufferSize(int& width, int& height) const
+{
+    if (backFramebuffer) {
+        width = backWidth;
+        height = backHeight;
+        return;
+    }
+    width = 0;
+    height = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &width, &height);
 }
 
 void Device::applyPresentInterval()
@@ -333,7 +470,7 @@ void Device::bindTarget()
 void Device::bindTargetFramebuffer()
 {
     if (gl->hasFramebuffers())
-        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : 0);
+        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : backFramebuffer);
 }
 
 bool Device::drawingToTexture() const { return renderTarget && renderTarget->kind == Surface::Kind::TextureLevel; }
@@ -344,7 +481,7 @@ void Device::refreshDrawableSize()
 {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &w, &h);
+    backBufferSize(w, h);
     cachedDrawableHeight = h;
 }
 
@@ -356,7 +493,7 @@ Result Device::getRenderTargetData(Surface* target, Surface* destination)
 {
     if (!target || !destination || destination->kind != Surface::Kind::SystemMemory || destination->locked)
         return Result::InvalidCall;
-    GLuint framebuffer = 0;
+    GLuint framebuffer = backFramebuffer;
     if (target->kind == Surface::Kind::TextureLevel) {
         if (!target->texture || target->texture->device != this || !target->texture->framebuffer)
             return Result::InvalidCall;
@@ -364,6 +501,7 @@ Result Device::getRenderTargetData(Surface* target, Surface* destination)
     } else if (target != backBuffer.get()) {
         return Result::InvalidCall;
     }
+    const bool bottomUp = target == backBuffer.get();
     const int w = target->getWidth();
     const int h = target->getHeight();
     if (destination->width != w || destination->height != h ||
@@ -378,8 +516,8 @@ Result Device::getRenderTargetData(Surface* target, Surface* destination)
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, destination->pixels.data());
     bindTargetFramebuffer();
 
-    if (!framebuffer) {
-        // The window's rows come bottom-up; a texture target's rows are already top-down.
+    if (bottomUp) {
+        // The back buffer's rows come bottom-up; a texture target's rows are already top-down.
         const size_t pitch = static_cast<size_t>(w) * 4;
         std::vector<uint8_t> row(pitch);
         for (int y = 0; y < h / 2; ++y) {

@@ -45,6 +45,7 @@ bool GLFunctions::load(std::string& error)
         bindFramebuffer = proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
         framebufferTexture2D = proc<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D");
         checkFramebufferStatus = proc<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
+        blitFramebuffer = proc<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer");
     } else if (has("GL_EXT_framebuffer_object")) {
         // The EXT entry points take the same arguments and token values.
         genFramebuffers = proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffersEXT");
@@ -52,10 +53,14 @@ bool GLFunctions::load(std::string& error)
         bindFramebuffer = proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebufferEXT");
         framebufferTexture2D = proc<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2DEXT");
         checkFramebufferStatus = proc<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatusEXT");
+        if (has("GL_EXT_framebuffer_blit"))
+            blitFramebuffer = proc<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebufferEXT");
     }
     if (!genFramebuffers || !deleteFramebuffers || !bindFramebuffer || !framebufferTexture2D ||
-        !checkFramebufferStatus)
+        !checkFramebufferStatus) {
         genFramebuffers = nullptr;
+        blitFramebuffer = nullptr;
+    }
 
     vertexArrayBgra = (major > 3 || (major == 3 && minor >= 2)) || has("GL_ARB_vertex_array_bgra") ||
                       has("GL_EXT_vertex_array_bgra");

@@ -17,6 +17,8 @@ struct GLFunctions {
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    // Copies between framebuffers, scaling (core in 3.0, else EXT_framebuffer_blit); null when absent.
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
     // Colour arrays may be given as B, G, R, A bytes.
     bool vertexArrayBgra = false;
     bool memoryInfoNvx = false;

@@ -3,8 +3,6 @@
 #include "kelmd3d9/Device.h"
 #include "StagingPool.h"
 
-#include <SDL.h>
-
 namespace kelmd3d9 {
 
 Surface::Surface(Kind k, Device* d, Texture* t, int w, int h, Format f)
@@ -23,7 +21,7 @@ int Surface::getWidth() const
     if (kind == Kind::BackBuffer && device) {
         int w = 0;
         int h = 0;
-        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(device->window), &w, &h);
+        device->backBufferSize(w, h);
         return w;
     }
     return width;
@@ -32,10 +30,10 @@ int Surface::getWidth() const
 int Surface::getHeight() const
 {
     if (kind == Kind::BackBuffer && device) {
-        // Asked afresh: the device's copy only follows the window at set points.
+        // Asked afresh: without a picture of its own the back buffer follows the window.
         int w = 0;
         int h = 0;
-        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(device->window), &w, &h);
+        device->backBufferSize(w, h);
         return h;
     }
     return height;

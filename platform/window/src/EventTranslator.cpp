@@ -90,6 +90,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       Message message = messageFor(MessageType::MouseMove, window);
       message.x = static_cast<float>(event.motion.x);
       message.y = static_cast<float>(event.motion.y);
+      window->surfaceToClient(message.x, message.y);
       addModifiers(message);
       out.push_back(message);
       break;
@@ -106,6 +107,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       Message message = messageFor(type, window);
       message.x = static_cast<float>(event.button.x);
       message.y = static_cast<float>(event.button.y);
+      window->surfaceToClient(message.x, message.y);
       addModifiers(message);
       out.push_back(message);
       break;
@@ -119,6 +121,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       Message message = messageFor(MessageType::MouseWheel, window);
       message.x = static_cast<float>(event.wheel.mouseX);
       message.y = static_cast<float>(event.wheel.mouseY);
+      window->surfaceToClient(message.x, message.y);
       addModifiers(message);
       if (vertical != 0) {
         message.wheelDelta = vertical;
@@ -146,9 +149,10 @@ void EventTranslator::translateWindowEvent(const SDL_WindowEvent& event, std::ve
   if (!window) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      // The client size stays; the message tells that the picture is shown anew.
       Message message = messageFor(MessageType::Size, window);
-      message.width = event.data1;
-      message.height = event.data2;
+      message.width = window->clientWidth();
+      message.height = window->clientHeight();
       const bool maximized = (SDL_GetWindowFlags(window->nativeHandle()) & SDL_WINDOW_MAXIMIZED) != 0;
       message.sizeKind = maximized ? SizeKind::Maximized : SizeKind::Restored;
       out.push_back(message);
@@ -237,9 +241,10 @@ void EventTranslator::translateTouch(const SDL_TouchFingerEvent& event, std::vec
   for (size_t i = 0; i < fingers_.size(); ++i)
     if (fingers_[i].touchId == event.touchId && fingers_[i].fingerId == event.fingerId) index = static_cast<int>(i);
 
-  // The system gives positions as fractions of the window.
-  const float x = event.x * static_cast<float>(window->clientWidth());
-  const float y = event.y * static_cast<float>(window->clientHeight());
+  // The system gives positions as fractions of the window's surface.
+  float x = event.x * static_cast<float>(window->surfaceWidth());
+  float y = event.y * static_cast<float>(window->surfaceHeight());
+  window->surfaceToClient(x, y);
   auto message = [&](MessageType type, int at) {
     Message result = messageFor(type, window);
     result.touchIndex = at;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "kelmwin/Window.h"
@@ -10,6 +11,14 @@ namespace kelmwin {
 namespace {
 
 bool push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
+
+// A client position on the window's surface, where the device reports it.
+void toSurface(const Window& window, int& x, int& y) {
+  float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  window.clientToSurface(fx, fy);
+  x = static_cast<int>(std::lround(fx));
+  y = static_cast<int>(std::lround(fy));
+}
 
 // The framework reads the pointer's place from the system, as it would under a real device:
 // the pointer goes there first.
@@ -50,6 +59,7 @@ bool injectText(const Window& window, const std::string& utf8) {
 
 bool injectMouseButton(const Window& window, int button, bool down, int x, int y) {
   if (!window.isCreated() || (button != 1 && button != 2)) return false;
+  toSurface(window, x, y);
   movePointer(window, x, y);
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
@@ -67,6 +77,7 @@ bool injectMouseButton(const Window& window, int button, bool down, int x, int y
 
 bool injectMouseMotion(const Window& window, int x, int y) {
   if (!window.isCreated()) return false;
+  toSurface(window, x, y);
   movePointer(window, x, y);
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
 
@@ -16,14 +18,18 @@ bool cursorPosition(const Window& window, int& x, int& y) {
   if (!window.isCreated()) return false;
   // Only a driver that knows the desktop pointer can tell a position outside the window.
   const std::string driver = videoDriver();
+  int surfaceX = 0, surfaceY = 0;
   if (driver == "dummy" || driver == "offscreen") {
-    SDL_GetMouseState(&x, &y);
-    return true;
+    SDL_GetMouseState(&surfaceX, &surfaceY);
+  } else {
+    SDL_GetGlobalMouseState(&surfaceX, &surfaceY);
+    surfaceX -= window.positionX();
+    surfaceY -= window.positionY();
   }
-  int globalX = 0, globalY = 0;
-  SDL_GetGlobalMouseState(&globalX, &globalY);
-  x = globalX - window.positionX();
-  y = globalY - window.positionY();
+  float clientX = static_cast<float>(surfaceX), clientY = static_cast<float>(surfaceY);
+  window.surfaceToClient(clientX, clientY);
+  x = static_cast<int>(std::floor(clientX));
+  y = static_cast<int>(std::floor(clientY));
   return true;
 }
 

@@ -18,6 +18,13 @@ std::vector<Window*>& createdWindows() {
   return windows;
 }
 
+// The bounds of a display (the first when the index is not valid).
+SDL_Rect displayBounds(int index) {
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
+  return bounds;
+}
+
 bool fail(std::string* error, const std::string& text) {
   log(LogLevel::Error, text);
   if (error) *error = text;
@@ -38,15 +45,26 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
 
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (settings.opengl) flags |= SDL_WINDOW_OPENGL;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  int width = settings.width, height = settings.height;
   if (settings.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+    // Covering the display is the window's own doing: without a window manager nobody else resizes it.
+    const SDL_Rect display = displayBounds(0);
+    if (display.w > 0 && display.h > 0) {
+      x = display.x;
+      y = display.y;
+      width = display.w;
+      height = display.h;
+    }
   } else if (settings.resizable) {
     flags |= SDL_WINDOW_RESIZABLE;
   }
-  window_ = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height, flags);
+  window_ = SDL_CreateWindow(settings.caption.c_str(), x, y, width, height, flags);
   if (!window_) return fail(error, std::string("Cannot create the window: ") + SDL_GetError());
 
+  clientWidth_ = settings.width;
+  clientHeight_ = settings.height;
   fullscreen_ = settings.fullscreen;
   resizable_ = settings.resizable;
   focused_ = true;
@@ -81,17 +99,31 @@ void Window::setCaption(const std::string& caption) {
   if (window_) SDL_SetWindowTitle(window_, caption.c_str());
 }
 
-int Window::clientWidth() const {
+int Window::clientWidth() const { return window_ ? clientWidth_ : 0; }
+
+int Window::clientHeight() const { return window_ ? clientHeight_ : 0; }
+
+int Window::surfaceWidth() const {
   int width = 0;
   if (window_) SDL_GetWindowSize(window_, &width, nullptr);
   return width;
 }
 
-int Window::clientHeight() const {
+int Window::surfaceHeight() const {
   int height = 0;
   if (window_) SDL_GetWindowSize(window_, nullptr, &height);
   return height;
 }
+
+Letterbox Window::letterbox() const {
+  int width = 0, height = 0;
+  if (window_) SDL_GetWindowSize(window_, &width, &height);
+  return Letterbox::fit(clientWidth(), clientHeight(), width, height);
+}
+
+void Window::surfaceToClient(float& x, float& y) const { letterbox().toPicture(x, y); }
+
+void Window::clientToSurface(float& x, float& y) const { letterbox().toArea(x, y); }
 
 int Window::positionX() const {
   int x = 0;
@@ -122,7 +154,11 @@ void Window::setMode(int width, int height, bool fullscreen) {
     return;
   }
   if (fullscreen) {
-    SDL_SetWindowSize(window_, width, height);
+    const SDL_Rect display = displayBounds(SDL_GetWindowDisplayIndex(window_));
+    if (display.w > 0 && display.h > 0) {
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
     SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       log(LogLevel::Error, std::string("Cannot enter full screen: ") + SDL_GetError());
@@ -146,6 +182,13 @@ Window* Window::fromId(uint32_t id) {
   if (id == 0) return nullptr;
   for (Window* window : createdWindows())
     if (window->id() == id) return window;
+  return nullptr;
+}
+
+Window* Window::fromNative(const SDL_Window* native) {
+  if (!native) return nullptr;
+  for (Window* window : createdWindows())
+    if (window->window_ == native) return window;
   return nullptr;
 }
 

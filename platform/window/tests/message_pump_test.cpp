@@ -337,12 +337,50 @@ TEST_F(MessagePumpTest, FocusChangesAreReportedOnce) {
   EXPECT_FALSE(window.isFocused());
 }
 
-TEST_F(MessagePumpTest, SizeChangesCarryTheNewSize) {
+TEST_F(MessagePumpTest, SizeChangesKeepTheClientSize) {
   push(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480));
   const auto got = deliver({MessageType::Size});
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].width, 640);
-  EXPECT_EQ(got[0].height, 480);
+  EXPECT_EQ(got[0].width, 320) << "the picture keeps its size; only its scale changes";
+  EXPECT_EQ(got[0].height, 200);
+}
+
+// The 320x200 picture shown scaled on a surface of another size: positions come back in its pixels.
+TEST_F(MessagePumpTest, PointerPositionsComeInThePicturesPixels) {
+  struct Case {
+    int surfaceWidth, surfaceHeight;
+    int x, y;
+    float clientX, clientY;
+  };
+  const Case cases[] = {
+      {320, 200, 10, 20, 10, 20},    // unscaled
+      {640, 400, 100, 50, 50, 25},   // twice the size
+      {640, 200, 170, 20, 10, 20},   // bars left and right: the picture starts at 160
+      {320, 400, 10, 110, 10, 10},   // bars above and below: it starts at 100
+      {640, 200, 100, 10, -60, 10},  // over a bar: outside the client area
+  };
+  for (const Case& c : cases) {
+    SDL_SetWindowSize(window.nativeHandle(), c.surfaceWidth, c.surfaceHeight);
+    for (int i = 0; i < 100 && (window.surfaceWidth() != c.surfaceWidth || window.surfaceHeight() != c.surfaceHeight); ++i) {
+      kelmwin::pump();
+      kelmwin::sleepMilliseconds(10);
+    }
+    ASSERT_EQ(window.surfaceWidth(), c.surfaceWidth);
+    ASSERT_EQ(window.surfaceHeight(), c.surfaceHeight);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window.id();
+    motion.motion.x = c.x;
+    motion.motion.y = c.y;
+    push(motion);
+    push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.x, c.y));
+    const auto got = deliver({MessageType::MouseMove, MessageType::LeftButtonDown});
+    ASSERT_EQ(got.size(), 2u) << c.surfaceWidth << "x" << c.surfaceHeight;
+    for (const Message& message : got) {
+      EXPECT_FLOAT_EQ(message.x, c.clientX) << c.surfaceWidth << "x" << c.surfaceHeight << " at " << c.x;
+      EXPECT_FLOAT_EQ(message.y, c.clientY) << c.surfaceWidth << "x" << c.surfaceHeight << " at " << c.y;
+    }
+  }
 }
 
 TEST_F(MessagePumpTest, FingersAreNumberedInOrderOfArrival) {

@@ -74,11 +74,14 @@ TEST(WindowTest, ModesSwitchBetweenWindowedAndFullScreen) {
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
   window.setMode(400, 300, false);
-  EXPECT_TRUE(eventually([&] { return window.clientWidth() == 400 && window.clientHeight() == 300; }));
+  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == 400 && window.surfaceHeight() == 300; }));
+  EXPECT_EQ(window.clientWidth(), 320) << "the picture keeps its size and is scaled";
+  EXPECT_EQ(window.clientHeight(), 200);
 
-  window.setMode(desktopWidth, desktopHeight, true);
+  window.setMode(800, 600, true);
   EXPECT_TRUE(window.isFullscreen());
-  EXPECT_TRUE(eventually([&] { return window.clientWidth() == desktopWidth; }));
+  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == desktopWidth; })) << "full screen covers the desktop";
+  EXPECT_EQ(window.clientWidth(), 320);
   EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_DisplayMode mode;
   ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
@@ -86,11 +89,11 @@ TEST(WindowTest, ModesSwitchBetweenWindowedAndFullScreen) {
 
   window.setMode(640, 480, false);
   EXPECT_FALSE(window.isFullscreen());
-  EXPECT_TRUE(eventually([&] { return window.clientWidth() == 640 && window.clientHeight() == 480; }));
+  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == 640 && window.surfaceHeight() == 480; }));
   EXPECT_FALSE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 
   window.setMode(0, 480, false);  // refused with a log line
-  EXPECT_TRUE(eventually([&] { return window.clientWidth() == 640; }));
+  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == 640; }));
 }
 
 TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
@@ -101,7 +104,8 @@ TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
   ASSERT_TRUE(window.create(settings(desktopWidth, desktopHeight, true)));
   EXPECT_TRUE(window.isFullscreen());
   EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_ALWAYS_ON_TOP);
-  EXPECT_TRUE(eventually([&] { return window.clientWidth() == desktopWidth && window.clientHeight() == desktopHeight; }));
+  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == desktopWidth && window.surfaceHeight() == desktopHeight; }));
+  EXPECT_EQ(window.clientWidth(), desktopWidth);
 }
 
 TEST(WindowTest, TheCursorPositionIsInClientCoordinatesAlsoOutside) {

@@ -20,7 +20,13 @@ struct GLShadow;
 
 // The drawing device of one window. It keeps Direct3D 9's conventions: pixel
 // centres at integer coordinates, the origin at the top-left, clip depth 0..1,
-// colour words 0xAARRGGBB, rectangles in window pixels. Main thread only.
+// colour words 0xAARRGGBB, rectangles in back-buffer pixels. Main thread only.
+//
+// The back buffer has the size the presentation parameters give (the window's
+// client size when 0). A present shows its part of the window's client size
+// scaled to the window as it stands on the screen, at its aspect ratio, with
+// black bars where the shapes differ. Without framebuffer objects the device
+// draws into the window itself, unscaled.
 class Device {
 public:
     ~Device();
@@ -34,6 +40,8 @@ public:
     // Shows the back buffer, waiting for the vertical retrace when asked to
     // (by the display or, where that is not available, by pacing the frames).
     Result present();
+    // Whether the back buffer is a picture of its own that presents scale to the window.
+    bool scalesToWindow() const { return backFramebuffer != 0; }
     // Whether the device can draw; this device is never lost.
     Result testCooperativeLevel();
     // Takes new presentation parameters and applies every state again.
@@ -129,8 +137,18 @@ private:
     // Binds the texture of stage 0, or the white stand-in when there is none.
     void bindStageTexture();
     void setScissor(const Rect& rect);
+    // Height of the back buffer's framebuffer, which GL counts from the bottom.
     int drawableHeight() const;
     void refreshDrawableSize();
+    // The back buffer's picture of its own, made for the size of the parameters; false when
+    // the driver cannot, and the device then draws into the window.
+    bool makeBackFramebuffer();
+    void deleteBackFramebuffer();
+    // Copies the back buffer's shown part into the window, scaled, with bars around it.
+    void showBackFramebuffer();
+    // The window's client size: the window layer's, or the window's own size.
+    void clientSize(int& width, int& height) const;
+    void backBufferSize(int& width, int& height) const;
     void setClientArrays(bool vertices, bool colors, bool texCoords);
     // Points the client arrays at count vertices of the layout.
     void setVertexArrays(uint32_t layout, int stride, const uint8_t* bytes, int count);
@@ -178,6 +196,11 @@ private:
 
     bool swapIntervalWorks = false;
     uint64_t lastPresent = 0; // SDL performance counter
+    unsigned int backFramebuffer = 0;
+    unsigned int backColor = 0;
+    unsigned int backDepth = 0;
+    int backWidth = 0;
+    int backHeight = 0;
     int appliedDrawableHeight = 0;
     // Asking SDL on every draw costs; refreshed on viewport set, clear, reset and present.
     int cachedDrawableHeight = 0;

@@ -22,7 +22,7 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     Kind getKind() const { return kind; }
-    // The back buffer reports the window's current drawable size.
+    // The back buffer reports its own size, or the window's drawable size when it has none.
     int getWidth() const;
     int getHeight() const;
     Format getFormat() const { return format; }

@@ -9,7 +9,8 @@ class Window;
 bool captureMouse(bool capture);
 
 // The cursor position in the window's client coordinates, also when the cursor is outside the
-// client area (there the values are negative or beyond the size). False without a window.
+// client area (there the values are negative or beyond the size, as over the bars beside a
+// scaled picture). False without a window.
 bool cursorPosition(const Window& window, int& x, int& y);
 
 }  // namespace kelmwin

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "kelmwin/Letterbox.h"
 #include "kelmwin/Message.h"
 
 struct SDL_Window;
@@ -13,7 +14,7 @@ namespace kelmwin {
 // How a window is created.
 struct WindowSettings {
   std::string caption;
-  int width = 800;            // client size in pixels
+  int width = 800;            // client size in pixels: the size of the picture drawn for it
   int height = 600;
   bool fullscreen = false;    // cover the desktop, always on top; the display mode is never changed
   bool resizable = false;     // windowed: the frame can be resized and maximised
@@ -21,6 +22,11 @@ struct WindowSettings {
 };
 
 // The application's window. Messages for it arrive through pump() at its procedure.
+//
+// Its client area keeps the size it was created with, whatever size the window has on the
+// screen (its surface): full screen, or resized by the user or by setMode. The picture drawn
+// for the client area is shown scaled to the surface at its aspect ratio, with bars where the
+// shapes differ, and pointer positions are given in client pixels.
 class Window {
  public:
   // Handles one message; returns true when it handled it, false to let the layer do the
@@ -50,11 +56,21 @@ class Window {
   // Sets the caption (UTF-8).
   void setCaption(const std::string& caption);
 
-  // Client width and height in pixels at the time of the call; 0 without a window.
+  // Client width and height in pixels; 0 without a window.
   int clientWidth() const;
   int clientHeight() const;
 
-  // Top-left corner of the client area on the desktop.
+  // The window's size on the screen in pixels at the time of the call; 0 without a window.
+  int surfaceWidth() const;
+  int surfaceHeight() const;
+
+  // Where the client picture lies on the surface now.
+  Letterbox letterbox() const;
+  // A point of the surface in client pixels, and back.
+  void surfaceToClient(float& x, float& y) const;
+  void clientToSurface(float& x, float& y) const;
+
+  // Top-left corner of the surface on the desktop.
   int positionX() const;
   int positionY() const;
   void setPosition(int x, int y);
@@ -62,8 +78,9 @@ class Window {
   // Shows the window and raises it.
   void show();
 
-  // Switches between windowed and full-screen presentation with the given client size.
-  // Leaving full screen centres the window; a windowed change keeps its top-left corner.
+  // Switches between windowed presentation with the given surface size and full screen, which
+  // covers the desktop whatever the size. Leaving full screen centres the window; a windowed
+  // change keeps its top-left corner. The client size stays.
   void setMode(int width, int height, bool fullscreen);
 
   bool isFullscreen() const { return fullscreen_; }
@@ -80,6 +97,8 @@ class Window {
 
   // The created window with that identifier, or null.
   static Window* fromId(uint32_t id);
+  // The created window over that SDL window, or null.
+  static Window* fromNative(const SDL_Window* native);
 
   // Whether the window is one of the created windows.
   static bool isLive(const Window* window);
@@ -93,6 +112,8 @@ class Window {
  private:
   SDL_Window* window_ = nullptr;
   Procedure procedure_;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
   bool fullscreen_ = false;
   bool resizable_ = false;
   bool focused_ = true;
