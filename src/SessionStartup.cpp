@@ -86,6 +86,8 @@ namespace
 		tovan::Window::Options options;
 		options.resizable = (Session::getCfg("resizable_window") == "1");
 		options.fpsCounter = (Session::getCfg("developer_mode") == "1");
+		// Alt+Enter switches between full screen and a window when the game asks for it.
+		options.hotkeyFullscreen = (Session::getCfg("fullscreen_hotkey") == "1");
 		for (const auto& entry : Session::cfg)
 		{
 			if (entry.first.startsWith("tovan."))

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <kelmwin/Window.h>
 #include <quarn/Resource.h>
 #include <tovan/Image.h>
 #include <tovan/RenderSystem.h>
+#include <tovan/SystemInfo.h>
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
 
@@ -70,6 +72,37 @@ protected:
 			tovan::renderSystem->presentFrame();
 		}
 	}
+
+	// The window's size on the screen, once the X server has made it the expected one.
+	void expectSurface(int width, int height)
+	{
+		const kelmwin::Window* platform = kelmwin::Window::fromNative(static_cast<SDL_Window*>(tovan::window->getNativeHandle()));
+		ASSERT_NE(platform, nullptr);
+		for (int i = 0; i < 100 && (platform->surfaceWidth() != width || platform->surfaceHeight() != height); ++i)
+		{
+			this->frames(1);
+		}
+		EXPECT_EQ(platform->surfaceWidth(), width);
+		EXPECT_EQ(platform->surfaceHeight(), height);
+	}
+
+	// The first scene's picture as drawn: red on the left, blue on the right, 640x480.
+	void expectFirstScene(const std::string& name)
+	{
+		UI::instance->draw();
+		std::unique_ptr<tovan::Image> shot(tovan::renderSystem->takeScreenshot(tovan::Image::RGBA));
+		ASSERT_NE(shot, nullptr);
+		tovan::Image* image = shot.get();
+		EXPECT_TRUE(kelmtest::writePng(this->folder + "/" + name + ".png", *image));
+		ASSERT_EQ(image->width, 640);
+		ASSERT_EQ(image->height, 480);
+		const unsigned char* left = image->data + ((size_t)240 * image->width + 100) * 4;
+		const unsigned char* right = image->data + ((size_t)240 * image->width + 540) * 4;
+		EXPECT_GT(left[0], 150);
+		EXPECT_LT(left[2], 100);
+		EXPECT_GT(right[2], 150);
+		EXPECT_LT(right[0], 100);
+	}
 };
 
 TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
@@ -117,17 +150,7 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 	EXPECT_EQ(step.size() > 0 ? std::string(step[0]) : "", "true");
 
 	// What the first scene shows after start-up.
-	UI::instance->draw();
-	std::unique_ptr<tovan::Image> shot(tovan::renderSystem->takeScreenshot(tovan::Image::RGBA));
-	ASSERT_NE(shot, nullptr);
-	tovan::Image* image = shot.get();
-	EXPECT_TRUE(kelmtest::writePng(this->folder + "/first_scene.png", *image));
-	const unsigned char* left = image->data + ((size_t)240 * image->width + 100) * 4;
-	const unsigned char* right = image->data + ((size_t)240 * image->width + 540) * 4;
-	EXPECT_GT(left[0], 150);
-	EXPECT_LT(left[2], 100);
-	EXPECT_GT(right[2], 150);
-	EXPECT_LT(right[0], 100);
+	this->expectFirstScene("first_scene");
 
 	// Closing without the scripts' say closes.
 	EXPECT_TRUE(Session::eventDelegate.onQuit(true));
@@ -135,6 +158,38 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 	EXPECT_EQ(UI::instance, nullptr);
 	EXPECT_EQ(tovan::window, nullptr);
 	EXPECT_TRUE(log.contains("KELM destroyed"));
+}
+
+// Full screen covers the display and shows the picture drawn at the configured size, scaled;
+// the game's hotkey option switches to a window and back, the picture's size unchanged.
+TEST_F(SessionStartupTest, FullScreenKeepsTheConfiguredPictureSize)
+{
+	Session::cfg["fullscreen"] = "1";
+	Session::cfg["fullscreen_hotkey"] = "1";
+	kelmtest::LogCapture log;
+	Session::init();
+	ASSERT_NE(tovan::window, nullptr);
+	EXPECT_TRUE(tovan::window->isFullscreen());
+	EXPECT_TRUE(tovan::window->getOptions().hotkeyFullscreen);
+	EXPECT_EQ(tovan::window->getWidth(), 640);
+	EXPECT_EQ(tovan::window->getHeight(), 480);
+	const vekta::Vector2 display = tovan::getSystemInfo().displayResolution;
+	this->expectSurface((int)display.x, (int)display.y);
+	this->frames(10);
+	this->expectFirstScene("full_screen_scene");
+
+	// Back to a window of two thirds of the display, as a full-screen start remembers it.
+	tovan::window->toggleFullscreen();
+	EXPECT_FALSE(tovan::window->isFullscreen());
+	EXPECT_TRUE(log.contains("Setting window resolution: (640,480); fullscreen: no"));
+	this->expectSurface((int)(display.x * 0.6666667f), (int)(display.y * 0.6666667f));
+	this->expectFirstScene("windowed_scene");
+
+	tovan::window->toggleFullscreen();
+	EXPECT_TRUE(tovan::window->isFullscreen());
+	this->expectSurface((int)display.x, (int)display.y);
+	this->expectFirstScene("full_screen_again_scene");
+	Session::destroy();
 }
 
 TEST(EventDelegateTest, InputModeWaitsForTheInterface)
