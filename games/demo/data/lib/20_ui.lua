@@ -120,10 +120,13 @@ end
 function ui.OnSceneChanged(name)
 end
 
--- Keys: a question on screen takes Return and Escape, the menu its own keys; elsewhere Escape
--- opens the menu and the dialog takes the number of a reply, Return or space skip a line.
+-- Keys: F11 (122) switches between full screen and a window, as Alt+Enter does. A question on
+-- screen takes Return and Escape, the menu its own keys; elsewhere Escape opens the menu and the
+-- dialog takes the number of a reply, Return or space skip a line.
 function ui.OnKeyDown(key)
-	if ui.isMessageBoxActive() then
+	if key == 122 then
+		sys.setFullscreen(not sys.isFullscreen())
+	elseif ui.isMessageBoxActive() then
 		demo.answerKey(key)
 	elseif demo.menu ~= nil then
 		demo.menu.key(key)
@@ -134,6 +137,15 @@ function ui.OnKeyDown(key)
 		end
 	elseif dialog.isActive() then
 		demo.dialogKey(key)
+	end
+end
+
+-- The window changed (full screen or back, by either key): the choice holds for the next start.
+function ui.OnWindowSizeChanged(width, height)
+	local on = sys.isFullscreen() and 1 or 0
+	if cfg.fullscreen ~= on then
+		cfg.fullscreen = on
+		cfg.save()
 	end
 end
 
