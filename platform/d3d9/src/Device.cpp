@@ -21,6 +21,9 @@ namespace {
 
 const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+// The longest side of a back buffer of the device's own; a larger one is drawn in the window.
+const GLint maxBackBufferSide = 8192;
+
 // Register counts of the largest Direct3D 9 shader models.
 const int floatRegisters[2] = {224, 256}; // pixel, vertex
 const int smallRegisters = 16;            // int and bool
@@ -282,6 +285,8 @@ bool Device::makeBackFramebuffer()
     }
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    // A bound on the memory a size from a broken configuration can take (256 MB at most).
+    maxSize = std::min(maxSize, maxBackBufferSide);
     if (w <= 0 || h <= 0 || w > maxSize || h > maxSize)
         return false;
 

@@ -171,4 +171,26 @@ TEST_F(PresentTest, ABackBufferLargerThanTheWindowShowsItsTopLeftPart)
     EXPECT_TRUE(near(picture.at(Width * 2 - 3, Height * 2 - 3), Rgb{255, 0, 0}, 0));
 }
 
+TEST_F(PresentTest, AnOversizedBackBufferIsDrawnInTheWindowUnscaled)
+{
+    // A size from a broken configuration takes no picture of its own, however large.
+    const bool scaled = device->scalesToWindow();
+    PresentParameters params = device->getPresentParameters();
+    params.backBufferWidth = 20000;
+    params.backBufferHeight = 20000;
+    ASSERT_EQ(device->reset(params), Result::Ok);
+    EXPECT_FALSE(device->scalesToWindow());
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->getRenderTarget(0, &backBuffer), Result::Ok);
+    EXPECT_EQ(backBuffer->getWidth(), Width) << "the window is the back buffer";
+    configureLikeRenderer();
+    drawHalves(Width, Height);
+    EXPECT_TRUE(near(pixel(readBack(), 1, 1), Rgb{255, 0, 0}, 0));
+
+    params.backBufferWidth = 0;
+    params.backBufferHeight = 0;
+    ASSERT_EQ(device->reset(params), Result::Ok);
+    EXPECT_EQ(device->scalesToWindow(), scaled) << "a sound size makes it again";
+}
+
 } // namespace

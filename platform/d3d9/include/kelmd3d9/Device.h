@@ -25,8 +25,9 @@ struct GLShadow;
 // The back buffer has the size the presentation parameters give (the window's
 // client size when 0). A present shows its part of the window's client size
 // scaled to the window as it stands on the screen, at its aspect ratio, with
-// black bars where the shapes differ. Without framebuffer objects the device
-// draws into the window itself, unscaled.
+// black bars where the shapes differ. Without framebuffer objects, or for a
+// back buffer longer than 8192 pixels on a side, the device draws into the
+// window itself, unscaled.
 class Device {
 public:
     ~Device();

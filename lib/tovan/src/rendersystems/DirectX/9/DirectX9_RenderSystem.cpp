@@ -155,6 +155,17 @@ namespace tovan
 		this->orthoProjection.width = (float)main->getWidth();
 		this->orthoProjection.height = (float)main->getHeight();
 		this->renderTarget = nullptr;
+		this->_checkScaling();
+	}
+
+	void DirectX9_RenderSystem::_checkScaling()
+	{
+		if (this->device != nullptr && !this->device->scalesToWindow())
+		{
+			const kelmd3d9::PresentParameters& params = this->device->getPresentParameters();
+			qlog::warnf(logTag, "The picture of %d x %d is drawn into the window as it is: it cannot be scaled to the window.",
+				params.backBufferWidth, params.backBufferHeight);
+		}
 	}
 
 	void DirectX9_RenderSystem::_configureDevice()
@@ -854,6 +865,7 @@ namespace tovan
 		}
 		this->_restoreDevice();
 		qlog::write(logTag, "Direct3D9 Device restored.");
+		this->_checkScaling();
 		if (window != nullptr)
 		{
 			window->performUpdate(0.0f);

@@ -99,6 +99,8 @@ namespace tovan
 		void _restoreDevice();
 		// The device window shows the back buffer at the display size (resizable windows).
 		void _showChildWindow();
+		// Says in the log when the device cannot scale its picture to the window.
+		void _checkScaling();
 		// Pumps the window's messages for about a second between recovery attempts.
 		void _waitBetweenAttempts();
 		// Draws n vertices of the layout; nothing for an unknown kind.
