@@ -121,6 +121,20 @@ TEST(WindowTest, TheCursorPositionIsInClientCoordinatesAlsoOutside) {
   SDL_WarpMouseGlobal(90, 100);
   EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == -10 && y == -20; }))
       << x << "," << y;
+
+  // A surface of 640x300 shows the picture 1.5 times as large from x 80, bars left and right.
+  window.setMode(640, 300, false);
+  window.setPosition(100, 120);
+  ASSERT_TRUE(eventually([&] {
+    return window.surfaceWidth() == 640 && window.surfaceHeight() == 300 && window.positionX() == 100 &&
+           window.positionY() == 120;
+  }));
+  SDL_WarpMouseGlobal(100 + 80 + 30, 120 + 15);
+  EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == 20 && y == 10; }))
+      << x << "," << y;
+  SDL_WarpMouseGlobal(100 + 20, 120 + 15);  // over the left bar
+  EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == -40 && y == 10; }))
+      << x << "," << y;
   kelmwin::Window none;
   EXPECT_FALSE(kelmwin::cursorPosition(none, x, y));
 }
