@@ -10,12 +10,12 @@
 
 #include <quarn/Resource.h>
 #include <quarn/qlog.h>
-#include <quarn/qrdir.h>
 #include <tovanui/PropertyDescription.h>
 
 #include "Session.h"
 #include "lua/ErrorFunction.h"
 #include "lua/ScriptApi.h"
+#include "lua/ScriptFolderWalk.h"
 
 namespace LuaInterface
 {
@@ -856,29 +856,15 @@ namespace LuaInterface
 		return text;
 	}
 
-	static void loadFolder(lua_State* L, const qstr& folder, const qstr& environment)
-	{
-		qarray<qstr> names = qrdir::entries(folder);
-		std::sort(names.begin(), names.end());
-		for (const qstr& name : names)
-		{
-			if (name.endsWith(".lua"))
-			{
-				qlog::write("kelm", "loading " + folder + name, 4);
-				execute(L, readFile(folder + name), environment, folder + name);
-			}
-			else if (name.find('.') == qstr::npos)
-			{
-				loadScripts(L, folder + name + "/", environment);
-			}
-		}
-	}
-
 	void loadScripts(lua_State* L, const qstr& folder, const qstr& environment)
 	{
 		try
 		{
-			loadFolder(L, folder, environment);
+			for (const qstr& path : ScriptFolderWalk::scripts(folder))
+			{
+				qlog::write("kelm", "loading " + path, 4);
+				execute(L, readFile(path), environment, path);
+			}
 		}
 		catch (const quarn::exception& e)
 		{

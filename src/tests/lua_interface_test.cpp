@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +12,7 @@
 
 #include "LogCapture.h"
 #include "lua/LuaCppFunction.h"
+#include "lua/ScriptFolderWalk.h"
 #include "lua_support.h"
 
 namespace
@@ -653,6 +658,76 @@ TEST_F(LuaTest, ScriptErrorEndsTheProgramWithTheBox)
 	unsetenv("KELM_MESSAGEBOX_ANSWER");
 	EXPECT_THROW(LuaInterface::readFile("data/lib/none.lua"), quarn::exception);
 	EXPECT_EQ(LuaInterface::readFile("data/lib/a.lua"), "x = = 1");
+}
+
+TEST_F(LuaTest, LinkedScriptFoldersLoadEachScriptOnce)
+{
+	struct Case
+	{
+		const char* name;
+		// Links made in the game folder, link then target.
+		std::vector<std::pair<std::string, std::string>> links;
+		std::vector<std::string> skipped;
+	};
+	const std::vector<Case> cases = {
+		{ "one link to itself", { { "data/lib/a", "." } }, { "Skipped script folder 'data/lib/a/': a link to 'data/lib/', taken already" } },
+		// Two links made the walk branch twice at every level, for good.
+		{ "two links to itself", { { "data/lib/a", "." }, { "data/lib/b", "." } },
+			{ "Skipped script folder 'data/lib/a/': a link to 'data/lib/', taken already",
+				"Skipped script folder 'data/lib/b/': a link to 'data/lib/', taken already" } },
+		{ "links up and across", { { "data/lib/sub/up", ".." }, { "data/lib/sub/z", "../sub" }, { "data/lib/zz.lua", "count.lua" } },
+			{ "Skipped script 'data/lib/zz.lua': a link to 'data/lib/count.lua', taken already",
+				"Skipped script folder 'data/lib/sub/up/': a link to 'data/lib/', taken already",
+				"Skipped script folder 'data/lib/sub/z/': a link to 'data/lib/sub/', taken already" } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		qdir::remove(this->folder + "/data/lib");
+		this->writeScript("data/lib/count.lua", "loads = (loads or 0) + 1");
+		this->writeScript("data/lib/sub/c.lua", "subLoads = (subLoads or 0) + 1");
+		for (const auto& link : c.links)
+		{
+			ASSERT_EQ(symlink(link.second.c_str(), (this->folder + "/" + link.first).c_str()), 0) << link.first;
+		}
+		{
+			kelmtest::LogCapture log;
+			this->start();
+			for (const std::string& line : c.skipped)
+			{
+				EXPECT_EQ(log.count("ERROR: " + line), 1) << line;
+			}
+			EXPECT_EQ(log.count("loading data/lib/"), 2);
+		}
+		EXPECT_EQ(this->global("loads"), "1");
+		EXPECT_EQ(this->global("subLoads"), "1");
+		LuaInterface::destroy();
+	}
+}
+
+TEST_F(LuaTest, ScriptFolderWalkStopsAtItsDepthAndFolderCount)
+{
+	// A tree one level deeper than the walk goes: the deepest script is left out.
+	std::string deep = "data/lib";
+	for (int i = 0; i <= ScriptFolderWalk::maxDepth; ++i)
+	{
+		deep += "/d";
+		ASSERT_EQ(mkdir((this->folder + "/" + deep).c_str(), 0700), 0);
+		std::ofstream(this->folder + "/" + deep + "/s.lua") << "depth = math.max(depth or 0, " << i + 1 << ")";
+	}
+	// More folders side by side than one walk lists.
+	qdir::create(this->folder + "/data/lib/wide");
+	for (int i = 0; i < ScriptFolderWalk::maxFolders; ++i)
+	{
+		ASSERT_EQ(mkdir((this->folder + qsprintf("/data/lib/wide/w%05d", i)).c_str(), 0700), 0);
+	}
+	this->writeScript("data/lib/wide/w99999/s.lua", "wide = true");
+	kelmtest::LogCapture log;
+	this->start();
+	EXPECT_EQ(this->global("depth"), std::to_string(ScriptFolderWalk::maxDepth));
+	EXPECT_TRUE(log.contains(qsprintf("ERROR: Skipped script folder '%s/': nested deeper than %d folders", deep.c_str(), ScriptFolderWalk::maxDepth)));
+	EXPECT_EQ(this->global("wide"), "nil");
+	EXPECT_EQ(log.count(qsprintf("and the rest of the tree: more than %d folders", ScriptFolderWalk::maxFolders)), 1);
 }
 
 namespace

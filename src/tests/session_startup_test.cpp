@@ -1,6 +1,8 @@
 // The whole session over the test game under a real window: start-up, frames with injected
 // input through the event delegate, and shutdown.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +213,35 @@ TEST_F(SessionStartupTest, AFailingScriptShowsTheErrorScreen)
 	this->frames(10);
 	EXPECT_TRUE(UI::instance->isErrorScreenShown());
 	ASSERT_NE(Session::activeScene, nullptr);
+	Session::destroy();
+}
+
+TEST_F(SessionStartupTest, LinkLoopsInScriptFoldersStartNormally)
+{
+	// Two links back to each script folder once made the walk branch twice at every level:
+	// the start never ended.
+	std::ofstream(this->folder + "/data/lib/01_count.lua") << "globalLoads = (globalLoads or 0) + 1\n";
+	std::ofstream(this->folder + "/data/chapters/intro/lib/count.lua") << "loads = (loads or 0) + 1\n";
+	for (const char* lib : { "/data/lib/", "/data/chapters/intro/lib/" })
+	{
+		for (const char* link : { "a", "b" })
+		{
+			ASSERT_EQ(symlink(".", (this->folder + lib + link).c_str()), 0);
+		}
+	}
+	kelmtest::LogCapture log;
+	Session::init();
+	ASSERT_NE(UI::instance, nullptr);
+	this->frames(10);
+	ASSERT_NE(Session::activeScene, nullptr);
+	EXPECT_EQ(std::string(Session::activeScene->getFullName()), "intro.hall");
+	EXPECT_FALSE(UI::instance->isErrorScreenShown());
+	qarray<qstr> loads;
+	LuaInterface::evaluate(LuaInterface::luaState, "return globalLoads, intro.loads", "", loads);
+	EXPECT_EQ(loads, (qarray<qstr>{ "1", "1" }));
+	EXPECT_EQ(log.count("loading data/chapters/intro/lib/count.lua"), 1);
+	EXPECT_TRUE(log.contains("ERROR: Skipped script folder 'data/lib/b/': a link to 'data/lib/', taken already"));
+	EXPECT_TRUE(log.contains("ERROR: Skipped script folder 'data/chapters/intro/lib/a/': a link to 'data/chapters/intro/lib/', taken already"));
 	Session::destroy();
 }
 

@@ -1,6 +1,7 @@
 #include "quarn/qdir.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,5 +184,22 @@ namespace qdir
 			return false;
 		}
 		return removeContents(clean);
+	}
+
+	qstr realPath(const qstr& path)
+	{
+		qstr clean = qrdir::normalize(path);
+		if (clean.empty())
+		{
+			return qstr();
+		}
+		char* resolved = ::realpath(clean.c_str(), nullptr);
+		if (resolved == nullptr)
+		{
+			return qstr();
+		}
+		qstr result = resolved;
+		free(resolved);
+		return result;
 	}
 }

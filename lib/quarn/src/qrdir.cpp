@@ -157,4 +157,9 @@ namespace qrdir
 	{
 		return listing(directories(path) + files(path), path, prependDir);
 	}
+
+	qstr realPath(const qstr& path)
+	{
+		return qdir::realPath(quarn::Resource::resolvePath(path));
+	}
 }

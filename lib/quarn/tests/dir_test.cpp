@@ -177,6 +177,31 @@ TEST_F(DirTest, RemovalAndClearingNeverFollowLinksOutOfTheTree)
 	EXPECT_EQ(this->contents("outside/keep.txt"), "keep");
 }
 
+TEST_F(DirTest, RealPathNamesWhatLinksReach)
+{
+	this->write("tree/sub/f.txt", "x");
+	ASSERT_EQ(symlink(".", this->path("tree/self").c_str()), 0);
+	ASSERT_EQ(symlink("..", this->path("tree/sub/up").c_str()), 0);
+	ASSERT_EQ(symlink("sub/f.txt", this->path("tree/f-link").c_str()), 0);
+	ASSERT_EQ(symlink("loop-b", this->path("tree/loop-a").c_str()), 0);
+	ASSERT_EQ(symlink("loop-a", this->path("tree/loop-b").c_str()), 0);
+
+	qstr tree = qdir::realPath(this->path("tree"));
+	ASSERT_FALSE(tree.empty());
+	EXPECT_EQ(tree.front(), '/');
+	for (const char* same : { "tree/self", "tree/self/self/", "tree/sub/up", "tree/sub/../self" })
+	{
+		EXPECT_EQ(qdir::realPath(this->path(same)), tree) << same;
+	}
+	EXPECT_EQ(qdir::realPath(this->path("tree/f-link")), qdir::realPath(this->path("tree/sub/f.txt")));
+	EXPECT_NE(qdir::realPath(this->path("tree/sub")), tree);
+	// Nothing there, or links that never end: no path.
+	for (const char* none : { "tree/missing", "tree/loop-a", "" })
+	{
+		EXPECT_EQ(qdir::realPath(*none != '\0' ? this->path(none) : qstr()), "") << none;
+	}
+}
+
 TEST_F(DirTest, LongPathsWork)
 {
 	qstr deep = this->root;

@@ -25,4 +25,7 @@ namespace qdir
 	// Removes everything inside the folder; true when it held anything. A symbolic link to a
 	// folder is left alone with what it points to (false), as links inside are never followed.
 	bool clear(const qstr& path);
+	// The absolute path of the folder or file with every link, "." and ".." resolved; empty
+	// when nothing is there. Two paths reach the same folder or file exactly when these agree.
+	qstr realPath(const qstr& path);
 }

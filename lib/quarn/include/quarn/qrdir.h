@@ -32,4 +32,6 @@ namespace qrdir
 	qarray<qstr> directories(const qstr& path, bool prependDir = false);
 	qarray<qstr> files(const qstr& path, bool prependDir = false);
 	qarray<qstr> entries(const qstr& path, bool prependDir = false);
+	// qdir::realPath of the resource (folder or file); empty when it does not exist.
+	qstr realPath(const qstr& path);
 }
