@@ -1,7 +1,9 @@
 #include "mirl/OGG_Source.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "mirl/mirlMain.h"
 #include "quarn/qlog.h"
@@ -10,26 +12,105 @@ namespace mirl
 {
 	static const int MAX_CHANNELS = 2;
 
+	const int OGG_Source::maxTrailingBytes = 1 << 20;
+
+	// The longest page there is: a 27-byte header, 255 lacing values, 255 segments of 255.
+	static const int MAX_PAGE = 27 + 255 + 255 * 255;
+	// Each false capture pattern costs a checksum over up to a page: a tail full of them
+	// gets no more than this many.
+	static const int MAX_CHECKED_PAGES = 256;
+	static const int SEARCH_BLOCK = 65536;
+
+	// The length of the whole page at bytes, or 0 when no page starts there: the capture
+	// pattern, version, flags, lengths (within available) and checksum must all hold.
+	static int pageAt(unsigned char* bytes, int available, int& checked)
+	{
+		if (available < 27 || memcmp(bytes, "OggS", 4) != 0 || bytes[4] != 0 || (bytes[5] & ~7) != 0)
+		{
+			return 0;
+		}
+		const int headerLength = 27 + bytes[26];
+		if (available < headerLength)
+		{
+			return 0;
+		}
+		int bodyLength = 0;
+		for (int i = 27; i < headerLength; ++i)
+		{
+			bodyLength += bytes[i];
+		}
+		if (available < headerLength + bodyLength)
+		{
+			return 0;
+		}
+		++checked;
+		unsigned char stored[4];
+		memcpy(stored, bytes + 22, 4);
+		ogg_page page = {bytes, headerLength, bytes + headerLength, bodyLength};
+		ogg_page_checksum_set(&page);
+		const bool matches = (memcmp(stored, bytes + 22, 4) == 0);
+		memcpy(bytes + 22, stored, 4);
+		return (matches ? headerLength + bodyLength : 0);
+	}
+
+	// Where the last whole page ends, looking back from the end of the data through at most
+	// maxTrailingBytes after it; -1 when it lies further back. The data's size when there is no
+	// page at all within reach of a small file: the decoder then says what is wrong.
+	static int findDataEnd(quarn::StreamBase& stream, int maxTrailingBytes)
+	{
+		const int size = stream.size();
+		const int lowest = std::max(0, size - maxTrailingBytes - MAX_PAGE);
+		std::vector<unsigned char> buffer;
+		int checked = 0;
+		for (int blockEnd = size; blockEnd > lowest && checked < MAX_CHECKED_PAGES; blockEnd -= SEARCH_BLOCK)
+		{
+			// The block's candidates, each with room for a whole page after it.
+			const int blockStart = std::max(lowest, blockEnd - SEARCH_BLOCK);
+			buffer.resize((size_t)(blockEnd - blockStart + std::min(MAX_PAGE, size - blockEnd)));
+			stream.seek(blockStart, quarn::StreamBase::Start);
+			const int got = stream.readRaw(buffer.data(), (int)buffer.size());
+			for (int at = blockEnd - 1; at >= blockStart && checked < MAX_CHECKED_PAGES; --at)
+			{
+				const int offset = at - blockStart;
+				if (buffer[(size_t)offset] != 'O')
+				{
+					continue;
+				}
+				const int length = pageAt(buffer.data() + offset, got - offset, checked);
+				if (length > 0)
+				{
+					const int end = at + length;
+					return (size - end <= maxTrailingBytes ? end : -1);
+				}
+			}
+		}
+		return (lowest == 0 ? size : -1);
+	}
+
+	// The callbacks read the source's stream as if it ended where its data does.
 	static size_t readCallback(void* buffer, size_t size, size_t count, void* source)
 	{
-		quarn::StreamBase* stream = static_cast<quarn::StreamBase*>(source);
-		const size_t wanted = size * count;
-		return (size_t)stream->readRaw(buffer, (int)std::min<size_t>(wanted, INT_MAX));
+		OGG_Source::Input* input = static_cast<OGG_Source::Input*>(source);
+		const int left = input->end - input->stream->position();
+		if (left <= 0)
+		{
+			return 0;
+		}
+		const size_t wanted = std::min(size * count, (size_t)left);
+		return (size_t)input->stream->readRaw(buffer, (int)wanted);
 	}
 
 	static int seekCallback(void* source, ogg_int64_t offset, int origin)
 	{
-		quarn::StreamBase* stream = static_cast<quarn::StreamBase*>(source);
-		quarn::StreamBase::SeekMode mode = quarn::StreamBase::Start;
-		if (origin == SEEK_CUR)
+		OGG_Source::Input* input = static_cast<OGG_Source::Input*>(source);
+		if (origin == SEEK_END)
 		{
-			mode = quarn::StreamBase::Current;
+			input->stream->seek((int)(input->end + offset), quarn::StreamBase::Start);
 		}
-		else if (origin == SEEK_END)
+		else
 		{
-			mode = quarn::StreamBase::End;
+			input->stream->seek((int)offset, (origin == SEEK_CUR ? quarn::StreamBase::Current : quarn::StreamBase::Start));
 		}
-		stream->seek((int)offset, mode);
 		return 0;
 	}
 
@@ -41,7 +122,7 @@ namespace mirl
 
 	static long tellCallback(void* source)
 	{
-		return static_cast<quarn::StreamBase*>(source)->position();
+		return static_cast<OGG_Source::Input*>(source)->stream->position();
 	}
 
 	OGG_Source::OGG_Source(const qstr& fileName, int sourceMode, int bufferMode) :
@@ -66,8 +147,10 @@ namespace mirl
 		{
 			return false;
 		}
+		this->input.stream = this->stream;
+		this->input.end = this->dataEnd;
 		const ov_callbacks callbacks = {readCallback, seekCallback, closeCallback, tellCallback};
-		if (ov_open_callbacks(this->stream, &this->decoder, nullptr, 0, callbacks) != 0)
+		if (ov_open_callbacks(&this->input, &this->decoder, nullptr, 0, callbacks) != 0)
 		{
 			qlog::error(logTag, "OGG: error reading data!");
 			// ov_open_callbacks cleans up after itself on failure.
@@ -103,6 +186,23 @@ namespace mirl
 		this->duration = (float)((double)(frames > 0 ? frames : 0) / this->samplingRate);
 		ov_pcm_seek(&this->decoder, 0);
 		return true;
+	}
+
+	int OGG_Source::_findDataEnd(quarn::StreamBase& file)
+	{
+		// The decoder finds the last page by reading back from the end, each step up to the end
+		// again: bytes after the last page would cost it their square.
+		const int end = findDataEnd(file, maxTrailingBytes);
+		if (end < 0)
+		{
+			this->_refuse("OGG", qsprintf("more than %d bytes after its last page", maxTrailingBytes));
+			return -1;
+		}
+		if (end < file.size())
+		{
+			qlog::warn(logTag, qsprintf("OGG: ignored %d bytes after the last page: ", file.size() - end) + this->fileName);
+		}
+		return end;
 	}
 
 	void OGG_Source::close()

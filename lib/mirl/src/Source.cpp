@@ -47,14 +47,22 @@ namespace mirl
 				qlog::error(logTag, "Unable to open: " + this->fileName);
 				return false;
 			}
+			const int end = this->_findDataEnd(*resource);
+			if (end < 0)
+			{
+				delete resource;
+				return false;
+			}
+			resource->rewind();
+			this->dataEnd = end;
 			if (this->sourceMode == DISK && this->bufferMode != ASYNC_BUFFER_MODE)
 			{
 				this->stream = resource;
 				this->open_ = true;
 				return true;
 			}
-			quarn::Stream* memory = new quarn::Stream(resource->size());
-			memory->writeRaw(*resource);
+			quarn::Stream* memory = new quarn::Stream(end);
+			memory->writeRaw(*resource, end);
 			delete resource;
 			this->stream = memory;
 		}
@@ -130,6 +138,11 @@ namespace mirl
 				kelmaudio::FrequencyMin, kelmaudio::FrequencyMax));
 		}
 		return true;
+	}
+
+	int Source::_findDataEnd(quarn::StreamBase& file)
+	{
+		return file.size();
 	}
 
 	void Source::_deleteStream()

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -306,6 +309,74 @@ TEST_F(SourceTest, RealOggFilesAndBrokenOnes)
 		EXPECT_EQ(window.size(), 262144);
 	}
 	EXPECT_TRUE(log.contains("ERROR: OGG: error reading data!"));
+}
+
+TEST_F(SourceTest, OggWithBytesAfterItsLastPage)
+{
+	// libvorbisfile looks for the last page from the end back, reading up to the end again at
+	// every step: 64 MB of trailing zeros stalled the open for most of a minute. Bytes past
+	// the search's reach are refused at once; fewer are skipped and the sound plays as it is.
+	const std::string ogg = oggFile(sineFloat(22050, 2, 44100, 440, 0.5), 2, 44100);
+	const std::string clean = this->put("clean.ogg", ogg);
+	const std::string reference = decodeDirectly(this->full(clean));
+	ASSERT_FALSE(reference.empty());
+	const int reach = mirl::OGG_Source::maxTrailingBytes;
+	struct Case
+	{
+		const char* name;
+		std::string tail;
+		// Zero bytes added after the tail without writing them (a sparse file).
+		off_t zeros;
+		bool opens;
+	} cases[] = {
+		{"nothing after", "", 0, true},
+		{"a tag", "TAG" + std::string(125, 'x'), 0, true},
+		{"a page cut short", ogg.substr(ogg.rfind("OggS"), 100), 0, true},
+		{"a false capture pattern", "OggS" + std::string(60000, '\x01'), 0, true},
+		{"as many zeros as the search reaches", "", reach, true},
+		{"one zero more", "", reach + 1, false},
+		{"64 MB of zeros", "", 64 << 20, false},
+	};
+	for (const Case& c : cases)
+	{
+		for (int mode : {mirl::DISK, mirl::RAM})
+		{
+			SCOPED_TRACE(std::string(c.name) + (mode == mirl::RAM ? " in memory" : " from disk"));
+			const std::string name = this->put("tail.ogg", ogg + c.tail);
+			ASSERT_EQ(truncate(this->full(name).c_str(), (off_t)(ogg.size() + c.tail.size()) + c.zeros), 0);
+			kelmtest::LogCapture log;
+			mirl::OGG_Source source(name.c_str(), mode, 0);
+			const auto start = std::chrono::steady_clock::now();
+			const bool opened = source.open();
+			const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+			EXPECT_EQ(opened, c.opens);
+			// The budget is far above what the search takes (milliseconds), for loaded machines.
+			EXPECT_LT(seconds, 1.0);
+			if (!c.opens)
+			{
+				EXPECT_EQ(log.count(qsprintf("ERROR: OGG: more than %d bytes after its last page: %s", reach, name.c_str())), 1);
+				EXPECT_FALSE(source.isOpen());
+				continue;
+			}
+			ASSERT_TRUE(opened);
+			const off_t ignored = (off_t)c.tail.size() + c.zeros;
+			EXPECT_EQ(log.count(qsprintf("WARNING: OGG: ignored %lld bytes after the last page: %s", (long long)ignored, name.c_str())),
+				ignored > 0 ? 1 : 0);
+			EXPECT_EQ(source.getSize(), (int)reference.size());
+			EXPECT_FLOAT_EQ(source.getDuration(), 0.5f);
+			quarn::Stream out;
+			ASSERT_TRUE(source.load(out));
+			EXPECT_EQ(contents(out, 0, out.size()), reference);
+			// Streamed: to the end, then back to the start for the next loop.
+			source.rewind();
+			out.clear(16);
+			EXPECT_EQ(source.loadChunk(out, (int)reference.size() + 4096), (int)reference.size());
+			source.rewind();
+			out.clear(16);
+			EXPECT_EQ(source.loadChunk(out, 4096), 4096);
+			EXPECT_EQ(contents(out, 0, 4096), reference.substr(0, 4096));
+		}
+	}
 }
 
 TEST_F(SourceTest, RatesTheDeviceCannotPlayAreRefusedAtOpen)

@@ -11,6 +11,10 @@ namespace mirl
 	class OGG_Source : public Source
 	{
 	public:
+		// Bytes after the last page that opening still looks through for it; a file with
+		// more is refused, as the search would otherwise read them over and over.
+		static const int maxTrailingBytes;
+
 		OGG_Source(const qstr& fileName, int sourceMode, int bufferMode);
 		~OGG_Source() override;
 
@@ -20,8 +24,16 @@ namespace mirl
 		bool load(quarn::Stream& output) override;
 		int loadChunk(quarn::Stream& output, int size) override;
 
+		// What the decoder reads: the source's stream, up to where its data ends.
+		struct Input
+		{
+			quarn::StreamBase* stream = nullptr;
+			int end = 0;
+		};
+
 	protected:
 		OggVorbis_File decoder;
+		Input input;
 		bool decoderOpen = false;
 
 		// Decodes up to size bytes into destination; returns the bytes written. A hole in
@@ -30,5 +42,8 @@ namespace mirl
 		// Makes room for size bytes at the output's position and decodes into them,
 		// zeros after the end; returns the bytes decoded.
 		int _decodeInto(quarn::Stream& output, int size);
+		// The end of the last whole page, looked for back from the end of the file; a file
+		// with more than maxTrailingBytes after it is refused.
+		int _findDataEnd(quarn::StreamBase& file) override;
 	};
 }

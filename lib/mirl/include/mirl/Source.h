@@ -62,6 +62,9 @@ namespace mirl
 		float duration = 0.0f;
 		// The open file, or its memory copy; owned.
 		quarn::StreamBase* stream = nullptr;
+		// Where the file's data ends (from _findDataEnd): the decoder reads no further, and a
+		// memory copy holds no more.
+		int dataEnd = 0;
 
 		// The error line for reading from a closed source.
 		void _logNotOpen() const;
@@ -73,5 +76,8 @@ namespace mirl
 		bool _acceptRate(const char* format, int64_t rate);
 		// Forgets the stream (deleting it).
 		void _deleteStream();
+		// Where the data of the just opened file ends, found before the file is kept or
+		// copied; -1 refuses the file (the format logs why). The whole file here.
+		virtual int _findDataEnd(quarn::StreamBase& file);
 	};
 }
