@@ -298,6 +298,10 @@ TEST_F(PellarGameTest, TheScreenLeavesOutWhatItCannotShowAndRefusesWhatItCannotD
 	std::string games = this->folder + "/data/pellar/games/set/games";
 	pellartest::writeText(games + "/c/game.cfg", "[links]\nUrlRateMe: https://rate.example/c\n");
 	pellartest::writeText(games + "/self/game.cfg", "[links]\nUrlRateMe: https://rate.example/self\n");
+	// A game whose pictures name a file far outside its folder.
+	pellartest::writeGame(games, "d", pellartest::links("d"), true, tovan::Color(90, 90, 90));
+	pellartest::writeText(games + "/d/images.tex", "<Dataset><Texture filename='../../../../../../etc/passwd' load_mode='immediate'/>"
+		"<Texture filename='thumbnail'><Image name='image' rect='0,0,360,180'/></Texture></Dataset>");
 	this->start();
 	this->frames(2);
 	tovanui::Object* root = UI::instance->getRootObject();
@@ -310,6 +314,9 @@ TEST_F(PellarGameTest, TheScreenLeavesOutWhatItCannotShowAndRefusesWhatItCannotD
 	EXPECT_FLOAT_EQ(screenData->getObject("pellar_mgs_scroll_area")->getHeight(), 392.0f);
 	EXPECT_TRUE(log.contains("WARNING: No Store URL set for: c"));
 	EXPECT_TRUE(log.contains("ERROR: Could not find 'images.tex' for 'c'!"));
+	EXPECT_TRUE(log.contains("ERROR: Left out game 'd': "));
+	EXPECT_TRUE(log.contains("Texture file 'etc/passwd' lies outside the folder 'data/pellar/games/set/games/d'"));
+	EXPECT_EQ(tovanui::datasets.tryGet("pellar_d", nullptr), nullptr);
 	EXPECT_TRUE(log.contains("WARNING: No Store URL set for: self"));
 	EXPECT_FALSE(log.contains("for 'self'!")) << "the running game still gives its logo";
 	EXPECT_EQ(screenData->getObject<tovanui::ImageBox>("pellar_mgs_game_logo")->getImageName(), "pellar_self.logo/image");

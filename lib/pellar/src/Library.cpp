@@ -213,10 +213,11 @@ namespace pellar
 		sorn::openUrl(currentGame.rateLink);
 	}
 
-	tovanui::Dataset* loadDataset(const qstr& file, const qstr& name)
+	tovanui::Dataset* loadDataset(const qstr& file, const qstr& name, const qstr& folder)
 	{
 		tovanui::Dataset* dataset = new tovanui::Dataset(file, name);
 		dataset->setTextsPath("texts");
+		dataset->setFolderLimit(folder);
 		try
 		{
 			dataset->load();

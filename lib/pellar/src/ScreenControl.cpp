@@ -133,7 +133,8 @@ namespace pellar
 			for (int i = 0; i < (int)games.size(); ++i)
 			{
 				const Game& game = games[i];
-				qstr images = qsprintf("%s/%s/%s", getGamesPath().c_str(), game.id.c_str(), "images.tex");
+				qstr folder = qsprintf("%s/%s", getGamesPath().c_str(), game.id.c_str());
+				qstr images = folder + "/images.tex";
 				if (game.storeLink.empty())
 				{
 					qlog::warn(logTag, "No Store URL set for: " + game.id);
@@ -147,7 +148,8 @@ namespace pellar
 				tovanui::ImageButton* button = nullptr;
 				try
 				{
-					state.gameDatasets.push_back(loadDataset(images, "pellar_" + game.id));
+					// A game's pictures come from its own folder: a name leading elsewhere leaves the game out.
+					state.gameDatasets.push_back(loadDataset(images, "pellar_" + game.id, folder));
 					if (game.id == self)
 					{
 						continue;

@@ -122,6 +122,22 @@ namespace qrdir
 		}
 	}
 
+	bool isInside(const qstr& path, const qstr& folder)
+	{
+		qstr cleanPath = normalize(path);
+		qstr cleanFolder = normalize(folder);
+		if (cleanPath.empty() || cleanFolder.empty())
+		{
+			return false;
+		}
+		if (cleanFolder == ".")
+		{
+			// Relative to the working folder: whatever does not climb out of it or start at the top.
+			return (cleanPath.front() != '/' && cleanPath != ".." && !cleanPath.startsWith("../"));
+		}
+		return (cleanPath == cleanFolder || cleanPath.startsWith(cleanFolder + "/"));
+	}
+
 	// Each name once, with path in front when asked.
 	static qarray<qstr> listing(qarray<qstr> names, const qstr& path, bool prependDir)
 	{

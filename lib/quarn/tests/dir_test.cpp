@@ -36,6 +36,36 @@ TEST(Paths, Normalize)
 	}
 }
 
+TEST(Paths, IsInsideGoesByNormalisedNames)
+{
+	struct Case
+	{
+		const char* path;
+		const char* folder;
+		bool inside;
+	};
+	const Case cases[] = {
+		{ "games/a/thumb.png", "games/a", true },
+		{ "games/a", "games/a/", true },
+		{ "games/a/sub/../logo.png", "games/a", true },
+		{ "games/a/../b/logo.png", "games/a", false },
+		{ "games/ab/logo.png", "games/a", false },
+		{ "games/a/../../../../../../etc/passwd", "games/a", false },
+		{ "/etc/passwd", "games/a", false },
+		{ "/games/a/x", "/games/a", true },
+		{ "x.png", ".", true },
+		{ "../x.png", ".", false },
+		{ "a/../../x.png", ".", false },
+		{ "/x.png", ".", false },
+		{ "", "games/a", false },
+		{ "games/a/x", "", false },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(qrdir::isInside(c.path, c.folder), c.inside) << "'" << c.path << "' in '" << c.folder << "'";
+	}
+}
+
 TEST(Paths, JoinSplitAndSystemize)
 {
 	struct Join

@@ -105,8 +105,17 @@ namespace tovanui
 		this->update(0.0f);
 	}
 
+	void Dataset::_checkFolderLimit(const qstr& filename, const char* what) const
+	{
+		if (!this->folderLimit.empty() && !qrdir::isInside(filename, this->folderLimit))
+		{
+			throw quarn::exception(qstr(what) + " '" + filename + "' lies outside the folder '" + this->folderLimit + "'", datasetSource, __LINE__);
+		}
+	}
+
 	void Dataset::_enterFile(const qstr& filename)
 	{
+		this->_checkFolderLimit(filename, "File");
 		if (this->includeStack.contains(filename))
 		{
 			throw quarn::exception("Include cycle: " + (this->includeStack + qarray<qstr>({ filename })).joined(" -> "), datasetSource, __LINE__);
@@ -187,6 +196,7 @@ namespace tovanui
 	{
 		qstr filename = qrdir::normalize(node->getString("filename"));
 		qstr path = qrdir::normalize(qrdir::joinPath(this->fileDirectory, filename));
+		this->_checkFolderLimit(path, "Texture file");
 		qstr name = qrdir::baseName(filename);
 		if (this->textures.hasKey(name))
 		{

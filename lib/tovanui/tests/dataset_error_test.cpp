@@ -126,6 +126,61 @@ TEST_F(DatasetErrorTest, EachFaultRaisesAndLeavesNothingBehind)
 	}
 }
 
+TEST_F(DatasetErrorTest, FilesOutsideTheFolderLimitAreRefusedUnread)
+{
+	this->writePng("secret.png", 4, 4);
+	this->writePng("ui/sub/inside.png", 4, 4);
+	this->write("outside.gui", "<Part><Texture filename='ui/t'/></Part>");
+	this->write("ui/sub/part.gui", "<Part><Texture filename='inside'/></Part>");
+	const struct
+	{
+		const char* title;
+		std::string xml;
+		std::string refused;
+	} cases[] = {
+		{ "texture above", "<Dataset><Texture filename='../secret'/></Dataset>", "Texture file 'secret' lies outside the folder 'ui'" },
+		{ "texture far above", "<Dataset><Texture filename='../../../../../../etc/passwd'/></Dataset>",
+			"Texture file '../../../../../etc/passwd' lies outside the folder 'ui'" },
+		{ "texture by a way round", "<Dataset><Texture filename='sub/../../secret'/></Dataset>", "Texture file 'secret' lies outside" },
+		{ "include above", "<Dataset><Include path='../outside.gui'/></Dataset>", "File 'outside.gui' lies outside the folder 'ui'" },
+		{ "object include above", "<Dataset><Object type='Container'><Include path='../outside.gui'/></Object></Dataset>",
+			"File 'outside.gui' lies outside" },
+		{ "inside, through folders", "<Dataset><Include path='sub/part.gui'/><Texture filename='sub/../t'/></Dataset>", "" },
+	};
+	const size_t renderTextures = this->renderSystem->getTextures().size();
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.title);
+		this->write("ui/ui.dts", c.xml);
+		for (bool limited : { true, false })
+		{
+			Dataset ui("ui/ui.dts");
+			if (limited)
+			{
+				ui.setFolderLimit("ui");
+			}
+			std::string error;
+			try
+			{
+				ui.load();
+			}
+			catch (quarn::exception& e)
+			{
+				error = e.getMessage();
+			}
+			if (limited && !c.refused.empty())
+			{
+				EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+				EXPECT_EQ(this->renderSystem->getTextures().size(), renderTextures) << "nothing was made of it";
+			}
+			else if (c.refused.find("passwd") == std::string::npos)
+			{
+				EXPECT_EQ(error, "");
+			}
+		}
+	}
+}
+
 TEST_F(DatasetErrorTest, DestroyingTheRootClearsIt)
 {
 	this->write("ui/ui.dts", dataset(""));

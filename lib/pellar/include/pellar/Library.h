@@ -42,7 +42,8 @@ namespace pellar
 	void rateApp();
 	// A new dataset for the file (named after the file when the name is empty), with its
 	// texts in "texts", loaded. Raises what the load raises, with nothing left registered.
-	tovanui::Dataset* loadDataset(const qstr& file, const qstr& name);
+	// With a folder, a file the data names outside it is refused (tovanui::Dataset::setFolderLimit).
+	tovanui::Dataset* loadDataset(const qstr& file, const qstr& name, const qstr& folder = qstr());
 
 	// Reads a game's "game.cfg"; sorn::parseCfgResource, which raises when the file cannot
 	// be read. Tests put their own in.

@@ -24,6 +24,9 @@ namespace qrdir
 	qstr baseName(const qstr& path);
 	// Every name becomes joinPath(dir, name); nothing happens when dir is empty.
 	void prependDirectory(const qstr& dir, qarray<qstr>& names);
+	// Whether the path is the folder or lies below it, both normalised; by the names alone,
+	// links are not followed. Nothing lies inside an empty folder name.
+	bool isInside(const qstr& path, const qstr& folder);
 
 	// True for an empty path or "."; otherwise whether the resource folder exists.
 	bool exists(const qstr& path, bool caseSensitive);

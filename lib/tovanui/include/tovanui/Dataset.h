@@ -66,6 +66,9 @@ namespace tovanui
 		qstr getFileDirectory() const { return this->fileDirectory; }
 		// The folder name of the texts below the dataset's folder; empty for the library's default.
 		void setTextsPath(const qstr& value) { this->textsPath = value; }
+		// The folder every file the data names (texture files, included files) must lie in;
+		// one outside it fails the load, unread. Empty (the default) allows any.
+		void setFolderLimit(const qstr& folder) { this->folderLimit = folder; }
 		bool isLoaded() const { return this->loaded; }
 		Object* getRoot() const { return this->root; }
 		Object* getFocusedObject() const { return this->focusedObject; }
@@ -204,6 +207,7 @@ namespace tovanui
 		qstr filename;
 		qstr fileDirectory;
 		qstr textsPath;
+		qstr folderLimit;
 		bool loaded;
 		Object* focusedObject;
 		Object* root;
@@ -238,6 +242,8 @@ namespace tovanui
 		// Enters a file into the include stack; a file already in it, too deep an include or
 		// one file too many in the load raises.
 		void _enterFile(const qstr& filename);
+		// Raises when the file lies outside the folder limit.
+		void _checkFolderLimit(const qstr& filename, const char* what) const;
 
 		// Composite text keys.
 
