@@ -1,6 +1,7 @@
 #include "mirl/OGG_Source.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,11 @@ namespace mirl
 	// gets no more than this many.
 	static const int MAX_CHECKED_PAGES = 256;
 	static const int SEARCH_BLOCK = 65536;
+	// What a seek costs the decoder's allowance, as bytes read.
+	static const int SEEK_COST = 4096;
+	// The decoder's allowance per call: this many times the data, and this many bytes more.
+	static const int64_t WORK_PER_DATA_BYTE = 4;
+	static const int64_t WORK_BASE = 4 << 20;
 
 	// The length of the whole page at bytes, or 0 when no page starts there: the capture
 	// pattern, version, flags, lengths (within available) and checksum must all hold.
@@ -96,13 +102,27 @@ namespace mirl
 		{
 			return 0;
 		}
+		if (input->allowance <= 0)
+		{
+			input->exhausted = true;
+			errno = EIO;
+			return 0;
+		}
 		const size_t wanted = std::min(size * count, (size_t)left);
-		return (size_t)input->stream->readRaw(buffer, (int)wanted);
+		const int got = input->stream->readRaw(buffer, (int)wanted);
+		input->allowance -= got;
+		return (size_t)got;
 	}
 
 	static int seekCallback(void* source, ogg_int64_t offset, int origin)
 	{
 		OGG_Source::Input* input = static_cast<OGG_Source::Input*>(source);
+		input->allowance -= SEEK_COST;
+		if (input->allowance < 0)
+		{
+			input->exhausted = true;
+			return -1;
+		}
 		if (origin == SEEK_END)
 		{
 			input->stream->seek((int)(input->end + offset), quarn::StreamBase::Start);
@@ -149,9 +169,11 @@ namespace mirl
 		}
 		this->input.stream = this->stream;
 		this->input.end = this->dataEnd;
+		this->_allowWork();
 		const ov_callbacks callbacks = {readCallback, seekCallback, closeCallback, tellCallback};
 		if (ov_open_callbacks(&this->input, &this->decoder, nullptr, 0, callbacks) != 0)
 		{
+			this->_workExhausted();
 			qlog::error(logTag, "OGG: error reading data!");
 			// ov_open_callbacks cleans up after itself on failure.
 			this->close();
@@ -185,6 +207,33 @@ namespace mirl
 		this->size = (int)bytes;
 		this->duration = (float)((double)(frames > 0 ? frames : 0) / this->samplingRate);
 		ov_pcm_seek(&this->decoder, 0);
+		if (this->_workExhausted())
+		{
+			this->size = 0;
+			this->close();
+			return false;
+		}
+		return true;
+	}
+
+	void OGG_Source::_allowWork()
+	{
+		this->input.allowance = WORK_PER_DATA_BYTE * this->dataEnd + WORK_BASE;
+		this->input.exhausted = false;
+	}
+
+	bool OGG_Source::_workExhausted()
+	{
+		if (!this->input.exhausted)
+		{
+			return false;
+		}
+		if (!this->workLogged)
+		{
+			this->workLogged = true;
+			qlog::error(logTag, qsprintf("OGG: the decoder gave up after reading over %lld bytes in one step (damaged data?): ",
+				(long long)(WORK_PER_DATA_BYTE * this->dataEnd + WORK_BASE)) + this->fileName);
+		}
 		return true;
 	}
 
@@ -222,7 +271,9 @@ namespace mirl
 	{
 		if (this->decoderOpen)
 		{
+			this->_allowWork();
 			ov_pcm_seek(&this->decoder, 0);
+			this->_workExhausted();
 		}
 	}
 
@@ -264,7 +315,9 @@ namespace mirl
 			return 0;
 		}
 		unsigned char* destination = &output[output.position()];
+		this->_allowWork();
 		const int decoded = this->_decode(destination, granted);
+		this->_workExhausted();
 		memset(destination + decoded, 0, (size_t)(granted - decoded));
 		return decoded;
 	}

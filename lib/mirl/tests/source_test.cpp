@@ -379,6 +379,25 @@ TEST_F(SourceTest, OggWithBytesAfterItsLastPage)
 	}
 }
 
+TEST_F(SourceTest, DamagedOggWhosePageSearchGoesInCirclesStillEnds)
+{
+	// Found by the fuzzer: the decoder's seek to the first sample never ended on these bytes.
+	const std::string data = KELM_TEST_DATA;
+	const std::string bytes = readFile(data.substr(0, data.rfind("tests/data")) + "fuzz/seeds/ogg/seek_in_circles.ogg");
+	ASSERT_FALSE(bytes.empty());
+	const std::string name = this->put("circles.ogg", bytes);
+	for (int mode : {mirl::DISK, mirl::RAM})
+	{
+		kelmtest::LogCapture log;
+		mirl::OGG_Source source(name.c_str(), mode, 0);
+		const auto start = std::chrono::steady_clock::now();
+		EXPECT_FALSE(source.open());
+		EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+		EXPECT_EQ(log.count("ERROR: OGG: the decoder gave up after reading over "), 1);
+		EXPECT_EQ(log.count("(damaged data?): " + name), 1);
+	}
+}
+
 TEST_F(SourceTest, RatesTheDeviceCannotPlayAreRefusedAtOpen)
 {
 	// A header rate is 32 bits unsigned in both formats; the device plays 100..200000 Hz.

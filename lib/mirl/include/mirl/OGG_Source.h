@@ -4,6 +4,8 @@
 
 #include "mirl/Source.h"
 
+#include <cstdint>
+
 #include <vorbis/vorbisfile.h>
 
 namespace mirl
@@ -24,17 +26,23 @@ namespace mirl
 		bool load(quarn::Stream& output) override;
 		int loadChunk(quarn::Stream& output, int size) override;
 
-		// What the decoder reads: the source's stream, up to where its data ends.
+		// What the decoder reads: the source's stream, up to where its data ends, with an
+		// allowance of work for the call running.
 		struct Input
 		{
 			quarn::StreamBase* stream = nullptr;
 			int end = 0;
+			// Bytes the decoder may still read in this call, each seek counted as a block read;
+			// past it reads and seeks fail, which the decoder reports as an error.
+			int64_t allowance = 0;
+			bool exhausted = false;
 		};
 
 	protected:
 		OggVorbis_File decoder;
 		Input input;
 		bool decoderOpen = false;
+		bool workLogged = false;
 
 		// Decodes up to size bytes into destination; returns the bytes written. A hole in
 		// the data is skipped; any other decoder error ends the data like its end does.
@@ -45,5 +53,10 @@ namespace mirl
 		// The end of the last whole page, looked for back from the end of the file; a file
 		// with more than maxTrailingBytes after it is refused.
 		int _findDataEnd(quarn::StreamBase& file) override;
+		// Grants the decoder the work of one call: damaged data can send its page searches
+		// round in circles, and the call must end all the same.
+		void _allowWork();
+		// Whether the call just made ran out of its allowance; says so in the log the first time.
+		bool _workExhausted();
 	};
 }
