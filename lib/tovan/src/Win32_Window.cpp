@@ -26,6 +26,12 @@ namespace tovan
 	static const int idleMovesForMouse = 10;
 	static const float wheelNotch = 120.0f;
 
+	static bool isButtonMessage(kelmwin::MessageType type)
+	{
+		return (type == kelmwin::MessageType::LeftButtonDown || type == kelmwin::MessageType::LeftButtonUp ||
+			type == kelmwin::MessageType::RightButtonDown || type == kelmwin::MessageType::RightButtonUp);
+	}
+
 	Win32_Window::Win32_Window() : Window(), hWnd(nullptr), defaultCursor(nullptr), fpsCounter(false), sizing(false),
 		ignoreRestore(true), altDown(false), pointerDown(false), idleMoves(0), twoFingerTap(false)
 	{
@@ -217,6 +223,13 @@ namespace tovan
 		if (!this->created)
 		{
 			return true;
+		}
+		// A press or release waiting in the queue happened where the pointer was then, not where
+		// the start of the frame found it. The events after it in this frame keep that place, so
+		// that what the click sets off later in the frame still finds the pointer on its target.
+		if (isButtonMessage(message.type))
+		{
+			this->cursorPosition.set(message.x, message.y);
 		}
 		switch (message.type)
 		{

@@ -37,6 +37,8 @@ namespace
 		}
 
 		void dispatch() { tovan::Window::checkEvents(); }
+		// As the frame's read of the system pointer leaves it.
+		void setStoredCursor(float x, float y) { this->cursorPosition.set(x, y); }
 	};
 
 	Message message(MessageType type, int key = 0)
@@ -169,6 +171,25 @@ TEST_F(WindowProcedure, ButtonsAndCharactersAreQueued)
 	Calls calls = this->feed({ message(MessageType::LeftButtonDown), message(MessageType::LeftButtonUp),
 		message(MessageType::RightButtonDown), message(MessageType::RightButtonUp), character, message(MessageType::KeyUp, vk::KeyA) });
 	EXPECT_EQ(calls, (Calls{ "char 233", "keyup 65", "down 1 @0,0", "up 1 @0,0", "down 2 @0,0", "up 2 @0,0" }));
+}
+
+TEST_F(WindowProcedure, ButtonsAreQueuedWhereTheyHappenedAndTheRestOfTheFrameKeepsThatPlace)
+{
+	// The frame's read of the pointer found it elsewhere than the buttons still waiting in the
+	// queue: each press and release keeps its own place, and a move after one keeps the
+	// button's place until the next frame reads the pointer again.
+	this->window.setStoredCursor(5.0f, 5.0f);
+	auto at = [](MessageType type, float x, float y) {
+		Message m = message(type);
+		m.x = x;
+		m.y = y;
+		return m;
+	};
+	Calls calls = this->feed({ at(MessageType::MouseMove, 100, 50), at(MessageType::LeftButtonDown, 100, 50),
+		at(MessageType::MouseMove, 300, 200), at(MessageType::LeftButtonUp, 300, 200),
+		at(MessageType::RightButtonDown, 7, 8), at(MessageType::RightButtonUp, 9, 10), at(MessageType::MouseMove, 40, 40) });
+	EXPECT_EQ(calls, (Calls{ "move @5,5", "down 1 @100,50", "move @100,50", "up 1 @300,200", "down 2 @7,8", "up 2 @9,10", "move @9,10" }));
+	EXPECT_EQ(this->window.getCursorPosition(), vekta::Vector2(9.0f, 10.0f));
 }
 
 TEST_F(WindowProcedure, TouchesAndTwoFingerTaps)

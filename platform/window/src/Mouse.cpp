@@ -6,6 +6,7 @@
 
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
+#include "X11Pointer.h"
 
 namespace kelmwin {
 
@@ -21,7 +22,9 @@ bool cursorPosition(const Window& window, int& x, int& y) {
   int surfaceX = 0, surfaceY = 0;
   if (driver == "dummy" || driver == "offscreen") {
     SDL_GetMouseState(&surfaceX, &surfaceY);
-  } else {
+  } else if (driver != "x11" || !queryX11Pointer(window.nativeHandle(), surfaceX, surfaceY)) {
+    // On X11 the server itself is asked: SDL keeps the desktop position in a cache that X11
+    // refreshes only at button presses, so a press would be read where the last one was.
     SDL_GetGlobalMouseState(&surfaceX, &surfaceY);
     surfaceX -= window.positionX();
     surfaceY -= window.positionY();

@@ -10,6 +10,8 @@
 #include "kelmwin/SystemMetrics.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
+// Last: Xlib's macros must not reach the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -137,6 +139,29 @@ TEST(WindowTest, TheCursorPositionIsInClientCoordinatesAlsoOutside) {
       << x << "," << y;
   kelmwin::Window none;
   EXPECT_FALSE(kelmwin::cursorPosition(none, x, y));
+}
+
+TEST(WindowTest, ThePointerIsWhereTheServerHasItNowWithoutWaitingForEvents) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  window.setPosition(100, 120);
+  ASSERT_TRUE(eventually([&] { return window.positionX() == 100 && window.positionY() == 120; }));
+  // Moved by another client, as a person's mouse moves it: no event of ours is pumped between
+  // the moves and the reads, and each read sees the latest place.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const ::Window root = DefaultRootWindow(other);
+  const int places[][2] = {{150, 170}, {300, 250}, {90, 100}, {400, 300}};
+  for (const auto& place : places) {
+    XWarpPointer(other, 0, root, 0, 0, 0, 0, place[0], place[1]);
+    XSync(other, False);
+    int x = 0, y = 0;
+    ASSERT_TRUE(kelmwin::cursorPosition(window, x, y));
+    EXPECT_EQ(x, place[0] - 100);
+    EXPECT_EQ(y, place[1] - 120);
+  }
+  XCloseDisplay(other);
 }
 
 TEST(WindowTest, CursorsAreSelectedAndAnimated) {
