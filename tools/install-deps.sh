@@ -13,6 +13,8 @@ packages=(
   liblua5.1-0-dev lua-socket-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libtheora-dev libyuv-dev libtinyxml-dev
   libfreetype-dev libfontconfig-dev libsdl2-dev libgl-dev lua-socket
+  # Xlib: the window asks the X server where the pointer is
+  libx11-dev
   # the demo game's font
   fonts-dejavu-core
   # OpenGL drawn in software where the machine has no driver of its own
@@ -24,11 +26,13 @@ packages=(
 
 # Tests, benchmarks and fuzzers.
 test_packages=(
-  clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev lua5.1
+  clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth lua5.1
   # fonts the text tests draw with
   fonts-wqy-microhei fonts-inconsolata
   # reads the X clipboard from outside the game in the clipboard check
   xclip
+  # a person's pointer and keys through the X server (XTest), with and without a window manager
+  libxtst-dev xdotool openbox
   # real sounds for the audio tests and a reference decoder
   alsa-utils sound-theme-freedesktop libsdl2-tests vorbis-tools
 )

@@ -1,0 +1,416 @@
+// A person plays the demo in the real player program, from New game to the ending: the X
+// server's own pointer and keys (XTest) at real time, the pointer moved in steps, each button
+// pressed and released apart, on an X server of the test's own, once with no window manager and
+// once under one. Every click must do its work the first time; what happened is read from the
+// log and seen on the screen. This is the one road where the pointer is the system's, not an
+// injected event, so it has to run at real time: about half a minute.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <quarn/Resource.h>
+
+#include "DemoSession.h"
+#include "FileBytes.h"
+#include "PlayerProcess.h"
+#include "TestFiles.h"
+#include "XDesktop.h"
+#include "XServer.h"
+
+namespace
+{
+	namespace fs = std::filesystem;
+
+	// Said into the log from inside the game, so that the test waits on what the game does
+	// instead of guessing times: a scene that takes clicks (shown, no transition or loading
+	// running), a line of a conversation and the replies offered. It drives nothing.
+	const char* probe = R"(
+local shown = nil
+local activated = ui.OnSceneActivated
+function ui.OnSceneActivated(name)
+	shown = nil
+	if activated ~= nil then activated(name) end
+end
+local update = ui.update
+function ui.update(dt)
+	if update ~= nil then update(dt) end
+	if scene.isTransitionActive() then
+		shown = nil
+	elseif shown == nil then
+		shown = tostring(vars.active_scene)
+		kelm.log("probe: ready " .. shown)
+	end
+end
+local line = ui.displayDialog
+function ui.displayDialog(speaker, text)
+	kelm.log("probe: line")
+	if line ~= nil then return line(speaker, text) end
+	return 1
+end
+local replies = ui.displayDialogReplies
+function ui.displayDialogReplies(list)
+	if replies ~= nil then replies(list) end
+	-- Where the first reply is drawn: the panel grows with its text.
+	local row = demo.replies[1].row
+	kelm.log(string.format("probe: replies %d,%d.", demo.dialogPanel.x + row.x + row.w / 2, demo.dialogPanel.y + row.y + row.h / 2))
+end
+)";
+
+	// Generous: the sanitized build on a loaded machine draws slowly, and the crossing's film
+	// plays for some seconds.
+	const double waitSeconds = 40.0;
+
+	// Places in the game's 800x600 picture that no action map names: the key glinting in the
+	// sand, the inventory bar's slots and a spot of the conversation panel that no reply covers.
+	const int sandKey[2] = { 254, 464 };
+	const int slotY = 552;
+	const int slotX[3] = { 188, 264, 340 };
+	const int panel[2] = { 790, 520 };
+	// Of the 64x64 box where a held item is drawn, the share its picture changes at the least
+	// (the thin ring of the cord changes about 6%; a picture left elsewhere, none).
+	const double itemShare = 0.03;
+
+	struct Hotspot
+	{
+		const char* scene;
+		uint32_t rgb;
+	};
+	const Hotspot newGame = { "shore.title", 0xFF0000 };
+	const Hotspot continueGame = { "shore.title", 0x00FF00 };
+	const Hotspot quit = { "shore.title", 0x0000FF };
+	const Hotspot path = { "shore.beach", 0xFFFF00 };
+	const Hotspot wreck = { "shore.beach", 0xFF00FF };
+	const Hotspot rowboat = { "shore.beach", 0x00FFFF };
+	const Hotspot maren = { "shore.hut", 0xFF8000 };
+	const Hotspot oil = { "shore.hut", 0x80FF00 };
+	const Hotspot hutDoor = { "shore.hut", 0x0080FF };
+	const Hotspot towerDoor = { "tower.door", 0xFF0000 };
+	const Hotspot lamp = { "tower.lamp", 0xFFFF00 };
+
+	class DemoPerson : public ::testing::TestWithParam<bool>
+	{
+	protected:
+		std::string folder;
+		std::string game;
+		kelmtest::XServer server;
+		kelmtest::XDesktop desktop;
+		std::unique_ptr<kelmtest::PlayerProcess> player;
+		unsigned long window = 0;
+		// The log is read from here on: what the last action brought about.
+		size_t cursor = 0;
+
+		void SetUp() override
+		{
+			this->folder = kelmtest::testFolder("demo_person");
+			this->game = this->folder + "/game";
+			fs::copy(demotest::builtGame(), this->game, fs::copy_options::recursive);
+			std::ofstream(this->game + "/data/lib/99_probe.lua") << probe;
+
+			std::string error;
+			ASSERT_TRUE(this->server.start(this->folder + "/x", 1280, 1024, error)) << error;
+			if (GetParam())
+			{
+				ASSERT_TRUE(this->server.startWindowManager(error)) << error;
+			}
+			ASSERT_TRUE(this->desktop.connect(this->server.display()));
+			this->player.reset(new kelmtest::PlayerProcess(KELM_PLAYER, this->game, this->folder));
+			ASSERT_TRUE(this->player->start(this->server.display()));
+			this->window = this->desktop.waitForWindow(this->player->pid(), waitSeconds);
+			ASSERT_NE(this->window, 0u) << this->player->log();
+		}
+
+		void TearDown() override
+		{
+			if (this->player != nullptr)
+			{
+				this->player->kill();
+			}
+		}
+
+		// The centre of a hotspot of the scene's action map, in game coordinates.
+		static std::pair<int, int> centreOf(const Hotspot& spot)
+		{
+			std::string scene = spot.scene;
+			size_t dot = scene.find('.');
+			std::string amp = "data/chapters/" + scene.substr(0, dot) + "/action_maps/" + scene.substr(dot + 1) + ".amp";
+			qstr oldCwd = quarn::Resource::getCwd();
+			quarn::Resource::setCwd(demotest::builtGame());
+			std::pair<int, int> centre(-1, -1);
+			for (const demotest::Region& region : demotest::regionsOf(amp))
+			{
+				if (region.rgb == spot.rgb)
+				{
+					centre = { region.x, region.y };
+				}
+			}
+			quarn::Resource::setCwd(oldCwd);
+			return centre;
+		}
+
+		// A point of the game on the screen; asked anew each time, since a window manager may
+		// still move the window after it first showed.
+		kelmtest::XDesktop::Place onScreen(int x, int y)
+		{
+			kelmtest::XDesktop::Place origin = this->desktop.origin(this->window);
+			return { origin.x + x, origin.y + y };
+		}
+
+		// After a failed step the rest of the road is skipped: each later step would wait in vain.
+		bool stopped() const { return ::testing::Test::HasFatalFailure(); }
+
+		void moveTo(int x, int y)
+		{
+			if (!this->stopped())
+			{
+				kelmtest::XDesktop::Place at = this->onScreen(x, y);
+				this->desktop.glide(at.x, at.y);
+			}
+		}
+
+		// A click at a point of the game; the log is read from the press on.
+		void click(int x, int y)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			this->cursor = this->player->log().size();
+			kelmtest::XDesktop::Place at = this->onScreen(x, y);
+			this->desktop.click(at.x, at.y);
+		}
+
+		void click(const Hotspot& spot)
+		{
+			std::pair<int, int> centre = centreOf(spot);
+			ASSERT_GE(centre.first, 0) << spot.scene << " has no region " << std::hex << spot.rgb;
+			this->click(centre.first, centre.second);
+		}
+
+		void key(const std::string& name)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			this->cursor = this->player->log().size();
+			ASSERT_TRUE(this->desktop.key(name)) << name;
+		}
+
+		// The log says it after the last action; the reading goes on from there.
+		void expectLog(const std::string& text)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			size_t at = this->player->waitForLog(text, waitSeconds, this->cursor);
+			ASSERT_NE(at, std::string::npos) << "the log never said '" << text << "' after:\n" << this->player->log().substr(this->cursor);
+			this->cursor = at;
+		}
+
+		// The first of the texts the log says after the last action.
+		std::string nextOf(const std::vector<std::string>& texts)
+		{
+			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+			while (std::chrono::steady_clock::now() < end)
+			{
+				std::string log = this->player->log();
+				size_t first = std::string::npos;
+				std::string found;
+				for (const std::string& text : texts)
+				{
+					size_t at = log.find(text, this->cursor);
+					if (at < first)
+					{
+						first = at;
+						found = text;
+					}
+				}
+				if (!found.empty())
+				{
+					this->cursor = first + found.size();
+					return found;
+				}
+				if (!this->player->running())
+				{
+					break;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(25));
+			}
+			return "";
+		}
+
+		// A click on the first reply, where the last offer of replies drew it.
+		void chooseFirstReply()
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			std::string log = this->player->log();
+			size_t at = log.rfind("probe: replies ", this->cursor);
+			int x = 0, y = 0;
+			ASSERT_TRUE(at != std::string::npos && sscanf(log.c_str() + at, "probe: replies %d,%d.", &x, &y) == 2)
+				<< "no replies offered";
+			this->click(x, y);
+		}
+
+		// Skips the lines being said with a click on the panel, until replies are offered.
+		void listenUntilReplies()
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			for (int lines = 0; lines < 10; ++lines)
+			{
+				std::string next = this->nextOf({ "probe: line", "probe: replies " });
+				ASSERT_NE(next, "") << "neither a line nor replies after:\n" << this->player->log().substr(this->cursor);
+				if (next == "probe: replies ")
+				{
+					return;
+				}
+				this->click(panel[0], panel[1]);
+			}
+			FAIL() << "the conversation never offered replies again";
+		}
+
+		kelmtest::Picture shot(const std::string& name)
+		{
+			kelmtest::XDesktop::Place at = this->onScreen(0, 0);
+			kelmtest::Picture picture = this->desktop.grab(at.x, at.y, 800, 600);
+			picture.writePng(this->folder + "/" + name + ".png");
+			return picture;
+		}
+
+		// The 64x64 box where a held item's picture is drawn with the pointer at (x, y).
+		kelmtest::Picture boxAt(int x, int y)
+		{
+			kelmtest::XDesktop::Place at = this->onScreen(x - 8, y - 8);
+			return this->desktop.grab(at.x, at.y, 64, 64);
+		}
+
+		// The held item's picture comes to the pointer: soon a good part of the box there looks
+		// other than it did with nothing in hand. The share seen at most, for the message.
+		double itemDrawnAt(int x, int y, const kelmtest::Picture& empty)
+		{
+			double most = 0.0;
+			auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+			while (!this->stopped() && most < itemShare && std::chrono::steady_clock::now() < end)
+			{
+				most = std::max(most, this->boxAt(x, y).changedShare(empty));
+				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+			}
+			return most;
+		}
+	};
+}
+
+TEST_P(DemoPerson, ClicksFinishTheDemoFromNewGameToTheEnding)
+{
+	this->expectLog("probe: ready shore.title");
+	this->click(newGame);
+	this->expectLog("probe: ready shore.beach");
+
+	// The beach: the key in the sand, the cord on the wreck; a click on one thing, then on
+	// another, each does its work the first time.
+	this->click(sandKey[0], sandKey[1]);
+	this->expectLog("note: You pick up the old iron key.");
+	this->click(wreck);
+	this->expectLog("note: You pick up a coil of tarred cord.");
+	this->click(rowboat);
+	this->expectLog("note: You should tell the keeper before you row out.");
+	this->click(wreck);
+	this->expectLog("note: Only rotten planks are left.");
+	this->click(rowboat);
+	this->expectLog("note: You should tell the keeper before you row out.");
+	this->click(path);
+	this->expectLog("probe: ready shore.hut");
+
+	// Maren: each reply chosen, the lines she says skipped with a click on the panel.
+	this->click(maren);
+	this->expectLog("probe: replies ");
+	this->chooseFirstReply();  // "Why is the light out?"
+	this->listenUntilReplies();
+	this->chooseFirstReply();  // "How do I get into the tower?"
+	this->expectLog("$keeper_trust: '1'");
+	this->listenUntilReplies();
+	this->chooseFirstReply();  // "I will light it. Goodbye!"
+	this->expectLog("probe: line");
+	this->click(panel[0], panel[1]);
+	this->expectLog("$keeper_talked: '1'");
+
+	// The oil from the shelf, then the cord taken in hand, carried and put onto the oil. The
+	// cord's picture goes along with the pointer.
+	this->click(oil);
+	this->expectLog("note: You pick up a flask of lamp oil.");
+	this->moveTo(300, 250);
+	kelmtest::Picture nothingInHand = this->boxAt(300, 250);
+	this->click(slotX[1], slotY);
+	this->moveTo(300, 250);
+	EXPECT_TRUE(this->stopped() || this->itemDrawnAt(300, 250, nothingInHand) >= itemShare) << "the cord's picture did not come to the pointer";
+	this->shot("cord_in_hand");
+	this->click(slotX[2], slotY);
+	this->expectLog("note: You soak the cord in oil: a wick for the great lamp.");
+
+	// Down to the beach and over to the tower.
+	this->click(hutDoor);
+	this->expectLog("probe: ready shore.beach");
+	this->click(rowboat);
+	this->expectLog("probe: ready tower.door");
+
+	// The key, taken from the bar and used on the door: the press must not put it back.
+	this->moveTo(560, 250);
+	nothingInHand = this->boxAt(560, 250);
+	this->click(slotX[0], slotY);
+	this->moveTo(560, 250);
+	EXPECT_TRUE(this->stopped() || this->itemDrawnAt(560, 250, nothingInHand) >= itemShare) << "the key's picture did not come to the pointer";
+	this->shot("key_in_hand");
+	this->click(towerDoor);
+	this->expectLog("note: The key turns with a groan. The door is open.");
+	this->click(towerDoor);
+	this->expectLog("probe: ready tower.lamp");
+
+	// The menu by Escape, and back into the game.
+	this->key("Escape");
+	this->expectLog("probe: ready shore.title");
+	this->click(continueGame);
+	this->expectLog("probe: ready tower.lamp");
+
+	// The wick on the lamp: the ending.
+	this->click(slotX[0], slotY);
+	this->click(lamp);
+	this->expectLog("note: The wick catches. The great lamp blazes out over the sea!");
+	this->expectLog("achievement unlocked: keeper_of_the_light");
+	this->expectLog("probe: ready tower.ending");
+	this->shot("ending");
+
+	// Out by the menu's Quit: the player ends in order and its log file keeps the road.
+	this->key("Escape");
+	this->expectLog("probe: ready shore.title");
+	this->click(quit);
+	if (this->stopped())
+	{
+		return;
+	}
+	EXPECT_EQ(this->player->wait(waitSeconds), 0) << kelmtest::readFileBytes(this->folder + "/player.err");
+	std::string log = kelmtest::readFileBytes(this->player->userFolder() + "game.log");
+	for (const char* said : { "note: The key turns with a groan. The door is open.", "achievement unlocked: keeper_of_the_light",
+		"KELM destroyed" })
+	{
+		EXPECT_NE(log.find(said), std::string::npos) << said;
+	}
+	EXPECT_EQ(log.find("That does not work."), std::string::npos);
+	EXPECT_EQ(log.find("Locked. The lock is old and rusty."), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoPerson, ::testing::Values(false, true),
+	[](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "UnderOpenbox" : "Bare"); });

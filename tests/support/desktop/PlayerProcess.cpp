@@ -1,0 +1,98 @@
+#include "PlayerProcess.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "FileBytes.h"
+
+namespace kelmtest
+{
+	namespace
+	{
+		// The title line of the game's settings names the user folder.
+		std::string gameTitle(const std::string& game)
+		{
+			std::ifstream file(game + "/cfg/kelm.cfg");
+			std::string line;
+			while (std::getline(file, line))
+			{
+				if (line.rfind("title:", 0) == 0)
+				{
+					size_t start = line.find_first_not_of(" \t", 6);
+					size_t end = line.find_last_not_of(" \t\r");
+					return (start == std::string::npos ? "" : line.substr(start, end - start + 1));
+				}
+			}
+			return "";
+		}
+	}
+
+	PlayerProcess::PlayerProcess(const std::string& program, const std::string& game, const std::string& folder) :
+		program(program), game(game), folder(folder)
+	{
+		std::filesystem::create_directories(folder + "/run");
+		chmod((folder + "/run").c_str(), 0700);
+	}
+
+	std::string PlayerProcess::userFolder() const
+	{
+		return this->folder + "/home/Zentak Games/" + gameTitle(this->game) + "/tester/";
+	}
+
+	void PlayerProcess::settings(const std::vector<std::string>& lines)
+	{
+		std::filesystem::create_directories(this->userFolder());
+		std::ofstream file(this->userFolder() + "kelm.cfg", std::ios::app);
+		for (const std::string& line : lines)
+		{
+			file << line << "\n";
+		}
+	}
+
+	bool PlayerProcess::start(const std::string& display)
+	{
+		ChildProcess::Options options;
+		options.folder = this->game;
+		options.output = this->folder + "/player";
+		options.environment = {
+			{ "DISPLAY", display },
+			{ "WAYLAND_DISPLAY", "" },
+			{ "SDL_VIDEODRIVER", "" },
+			{ "XDG_DATA_HOME", this->folder + "/home" },
+			{ "XDG_RUNTIME_DIR", this->folder + "/run" },
+			{ "USER", "tester" },
+			{ "KELM_MESSAGEBOX_ANSWER", "ok" },
+		};
+		return this->process.start({ this->program }, options);
+	}
+
+	std::string PlayerProcess::log() const
+	{
+		return kelmtest::readFileBytes(this->folder + "/player.out");
+	}
+
+	size_t PlayerProcess::waitForLog(const std::string& text, double seconds, size_t from)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+		while (true)
+		{
+			// Read before looking at the process: the last lines of one that just ended count.
+			bool alive = this->process.running();
+			std::string log = this->log();
+			size_t at = (from <= log.size() ? log.find(text, from) : std::string::npos);
+			if (at != std::string::npos)
+			{
+				return at + text.size();
+			}
+			if (!alive || std::chrono::steady_clock::now() > end)
+			{
+				return std::string::npos;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(25));
+		}
+	}
+}

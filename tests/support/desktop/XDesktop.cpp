@@ -1,0 +1,259 @@
+#include "XDesktop.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include "TestFiles.h"
+
+namespace kelmtest
+{
+	namespace
+	{
+		// A person's rest before pressing, and how long a button is held.
+		const int restMilliseconds = 250;
+		const int holdMilliseconds = 120;
+
+		// Windows come and go while the tree is walked: their errors are no failure.
+		int ignoreErrors(Display*, XErrorEvent*)
+		{
+			return 0;
+		}
+
+		void sleepMs(int milliseconds)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+		}
+
+		long windowPid(Display* connection, Window window, Atom pidAtom)
+		{
+			Atom type = None;
+			int format = 0;
+			unsigned long count = 0, after = 0;
+			unsigned char* data = nullptr;
+			long pid = -1;
+			if (XGetWindowProperty(connection, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+				data != nullptr)
+			{
+				if (count == 1 && format == 32)
+				{
+					pid = (long)*reinterpret_cast<unsigned long*>(data);
+				}
+				XFree(data);
+			}
+			return pid;
+		}
+
+		// The largest shown window of the process below this one (a window manager puts each
+		// top-level window in a frame of its own).
+		void findWindows(Display* connection, Window window, Atom pidAtom, long pid, Window& best, long& bestArea)
+		{
+			XWindowAttributes attributes;
+			if (windowPid(connection, window, pidAtom) == pid && XGetWindowAttributes(connection, window, &attributes) &&
+				attributes.map_state == IsViewable && (long)attributes.width * attributes.height > bestArea)
+			{
+				best = window;
+				bestArea = (long)attributes.width * attributes.height;
+			}
+			Window root = 0, parent = 0;
+			Window* children = nullptr;
+			unsigned int count = 0;
+			if (XQueryTree(connection, window, &root, &parent, &children, &count))
+			{
+				for (unsigned int i = 0; i < count; ++i)
+				{
+					findWindows(connection, children[i], pidAtom, pid, best, bestArea);
+				}
+				if (children != nullptr)
+				{
+					XFree(children);
+				}
+			}
+		}
+	}
+
+	double Picture::changedShare(const Picture& other, int least) const
+	{
+		if (other.width != this->width || other.height != this->height || this->pixels.empty())
+		{
+			return 1.0;
+		}
+		size_t changed = 0;
+		for (size_t i = 0; i < this->pixels.size(); ++i)
+		{
+			for (int shift = 0; shift <= 16; shift += 8)
+			{
+				if (std::abs((int)((this->pixels[i] >> shift) & 0xFF) - (int)((other.pixels[i] >> shift) & 0xFF)) > least)
+				{
+					++changed;
+					break;
+				}
+			}
+		}
+		return (double)changed / (double)this->pixels.size();
+	}
+
+	bool Picture::writePng(const std::string& path) const
+	{
+		return kelmtest::writePng(path, this->width, this->height, [this](int x, int y) {
+			uint32_t p = this->at(x, y);
+			return tovan::Color((unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p, 255);
+		});
+	}
+
+	XDesktop::~XDesktop()
+	{
+		if (this->connection != nullptr)
+		{
+			XCloseDisplay(this->connection);
+		}
+	}
+
+	bool XDesktop::connect(const std::string& display)
+	{
+		XSetErrorHandler(ignoreErrors);
+		this->connection = XOpenDisplay(display.c_str());
+		int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+		return (this->connection != nullptr && XTestQueryExtension(this->connection, &eventBase, &errorBase, &major, &minor));
+	}
+
+	unsigned long XDesktop::waitForWindow(pid_t pid, double seconds)
+	{
+		Atom pidAtom = XInternAtom(this->connection, "_NET_WM_PID", False);
+		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+		do
+		{
+			Window best = 0;
+			long area = 0;
+			findWindows(this->connection, DefaultRootWindow(this->connection), pidAtom, (long)pid, best, area);
+			if (best != 0)
+			{
+				return best;
+			}
+			sleepMs(50);
+		} while (std::chrono::steady_clock::now() < end);
+		return 0;
+	}
+
+	XDesktop::Place XDesktop::origin(unsigned long window)
+	{
+		Place place;
+		Window child = 0;
+		XTranslateCoordinates(this->connection, window, DefaultRootWindow(this->connection), 0, 0, &place.x, &place.y, &child);
+		return place;
+	}
+
+	XDesktop::Place XDesktop::pointer()
+	{
+		Place place;
+		Window root = 0, child = 0;
+		int windowX = 0, windowY = 0;
+		unsigned int mask = 0;
+		XQueryPointer(this->connection, DefaultRootWindow(this->connection), &root, &child, &place.x, &place.y, &windowX, &windowY, &mask);
+		return place;
+	}
+
+	void XDesktop::flush()
+	{
+		XSync(this->connection, False);
+	}
+
+	void XDesktop::glide(int x, int y, int steps, int stepMilliseconds)
+	{
+		Place from = this->pointer();
+		steps = (steps < 1 ? 1 : steps);
+		for (int i = 1; i <= steps; ++i)
+		{
+			int stepX = from.x + (x - from.x) * i / steps;
+			int stepY = from.y + (y - from.y) * i / steps;
+			XTestFakeMotionEvent(this->connection, -1, stepX, stepY, CurrentTime);
+			this->flush();
+			sleepMs(stepMilliseconds);
+		}
+	}
+
+	void XDesktop::press(int button)
+	{
+		XTestFakeButtonEvent(this->connection, (unsigned int)button, True, CurrentTime);
+		this->flush();
+	}
+
+	void XDesktop::release(int button)
+	{
+		XTestFakeButtonEvent(this->connection, (unsigned int)button, False, CurrentTime);
+		this->flush();
+	}
+
+	void XDesktop::click(int x, int y, int button)
+	{
+		this->glide(x, y);
+		sleepMs(restMilliseconds);
+		this->press(button);
+		sleepMs(holdMilliseconds);
+		this->release(button);
+	}
+
+	bool XDesktop::key(const std::string& name)
+	{
+		KeySym symbol = XStringToKeysym(name.c_str());
+		KeyCode code = (symbol != NoSymbol ? XKeysymToKeycode(this->connection, symbol) : 0);
+		if (code == 0)
+		{
+			return false;
+		}
+		XTestFakeKeyEvent(this->connection, code, True, CurrentTime);
+		this->flush();
+		sleepMs(holdMilliseconds);
+		XTestFakeKeyEvent(this->connection, code, False, CurrentTime);
+		this->flush();
+		return true;
+	}
+
+	Picture XDesktop::grab(int x, int y, int width, int height)
+	{
+		Picture picture;
+		XImage* image = XGetImage(this->connection, DefaultRootWindow(this->connection), x, y, (unsigned int)width, (unsigned int)height,
+			AllPlanes, ZPixmap);
+		if (image == nullptr)
+		{
+			return picture;
+		}
+		picture.width = width;
+		picture.height = height;
+		picture.pixels.resize((size_t)width * (size_t)height);
+		for (int row = 0; row < height; ++row)
+		{
+			for (int column = 0; column < width; ++column)
+			{
+				unsigned long p = XGetPixel(image, column, row);
+				uint32_t r = (uint32_t)((p & image->red_mask) * 255 / image->red_mask);
+				uint32_t g = (uint32_t)((p & image->green_mask) * 255 / image->green_mask);
+				uint32_t b = (uint32_t)((p & image->blue_mask) * 255 / image->blue_mask);
+				picture.pixels[(size_t)row * (size_t)width + (size_t)column] = (r << 16) | (g << 8) | b;
+			}
+		}
+		XDestroyImage(image);
+		return picture;
+	}
+
+	Picture XDesktop::grabScreen()
+	{
+		return this->grab(0, 0, this->screenWidth(), this->screenHeight());
+	}
+
+	int XDesktop::screenWidth()
+	{
+		return DisplayWidth(this->connection, DefaultScreen(this->connection));
+	}
+
+	int XDesktop::screenHeight()
+	{
+		return DisplayHeight(this->connection, DefaultScreen(this->connection));
+	}
+}

@@ -1,0 +1,34 @@
+#pragma once
+// An X server of the test's own (Xvfb on a free display), with a window manager when asked.
+
+#include <memory>
+#include <string>
+
+#include "ChildProcess.h"
+
+namespace kelmtest
+{
+	class XServer
+	{
+	public:
+		XServer() = default;
+		~XServer();
+		XServer(const XServer&) = delete;
+		XServer& operator=(const XServer&) = delete;
+
+		// Starts Xvfb with one screen of that size and waits until it takes connections; files
+		// of the server and the window manager go to the folder. False with the reason in error.
+		bool start(const std::string& folder, int width, int height, std::string& error);
+		// Starts the window manager (openbox) and waits until it manages the screen.
+		bool startWindowManager(std::string& error);
+		// ":N", the value of DISPLAY for programs on this server.
+		const std::string& display() const { return this->name; }
+		void stop();
+
+	private:
+		std::string folder;
+		std::string name;
+		ChildProcess server;
+		ChildProcess windowManager;
+	};
+}
