@@ -111,9 +111,12 @@ TEST_F(DemoViewTest, WhatIsTakenLeavesThePictureAndItsMessageStays)
 	EXPECT_GT(open[0], 60.0);
 	EXPECT_TRUE(game.screenshot(this->folder + "/door_open.png"));
 
-	// The achievement's notice leaves the ending's title and its words clear.
+	// The achievement's notice leaves the ending's title and its words clear, and the lamp's
+	// last line, still on show when the ending comes, does not lie over the title.
+	game.run("demo.say('The wick catches. The great lamp blazes out over the sea!')");
 	this->jump(game, "", "tower.ending");
 	game.frames(3);
+	EXPECT_EQ(game.eval("demo.noteBack.visible"), "false");
 	ASSERT_EQ(game.eval("demo.notice.visible"), "true");
 	Box notice = game.boxOf("demo.notice");
 	ASSERT_TRUE(notice.valid());

@@ -187,6 +187,15 @@ function demo.say(text)
 	demo.noteLeft = math.max(3, 1 + string.len(text) * 0.06)
 end
 
+-- Takes down the line on show: a scene that needs the whole screen starts clear.
+function demo.hush()
+	demo.noteLeft = 0
+	if demo.note ~= nil then
+		demo.note.text = ""
+		demo.noteBack.visible = false
+	end
+end
+
 -- A line that gives way: it waits for no one, and is not shown over a line still being read.
 function demo.hint(text)
 	if demo.noteLeft <= 0 then
