@@ -57,6 +57,32 @@ namespace demotest
 		return out;
 	}
 
+	bool regionCentreOf(const std::string& scene, uint32_t rgb, int& x, int& y)
+	{
+		size_t dot = scene.find('.');
+		std::string amp = "data/chapters/" + scene.substr(0, dot) + "/action_maps/" + scene.substr(dot + 1) + ".amp";
+		for (const Region& region : regionsOf(amp))
+		{
+			if (region.rgb == rgb)
+			{
+				x = region.x;
+				y = region.y;
+				return true;
+			}
+		}
+		return false;
+	}
+
+	std::pair<int, int> hotspotCentre(const std::string& scene, uint32_t rgb)
+	{
+		qstr oldCwd = quarn::Resource::getCwd();
+		quarn::Resource::setCwd(builtGame());
+		std::pair<int, int> centre(-1, -1);
+		regionCentreOf(scene, rgb, centre.first, centre.second);
+		quarn::Resource::setCwd(oldCwd);
+		return centre;
+	}
+
 	DemoSession::DemoSession(const std::string& folder) : game(folder + "/game"), folder(folder)
 	{
 		if (!fs::exists(this->game))
@@ -151,19 +177,15 @@ namespace demotest
 	bool DemoSession::regionCentre(uint32_t rgb, float& x, float& y) const
 	{
 		std::string scene = this->activeScene();
-		size_t dot = scene.find('.');
-		std::string amp = "data/chapters/" + scene.substr(0, dot) + "/action_maps/" + scene.substr(dot + 1) + ".amp";
-		for (const Region& region : regionsOf(amp))
+		int centreX = 0, centreY = 0;
+		if (!regionCentreOf(scene, rgb, centreX, centreY))
 		{
-			if (region.rgb == rgb)
-			{
-				x = (float)region.x;
-				y = (float)region.y;
-				return true;
-			}
+			ADD_FAILURE() << "no region " << std::hex << rgb << " in " << scene;
+			return false;
 		}
-		ADD_FAILURE() << "no region " << std::hex << rgb << " in " << scene;
-		return false;
+		x = (float)centreX;
+		y = (float)centreY;
+		return true;
 	}
 
 	void DemoSession::clickRegion(uint32_t rgb)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <quarn/qstr.h>
@@ -106,4 +107,9 @@ namespace demotest
 		int y;
 	};
 	std::vector<Region> regionsOf(const std::string& ampFile);
+	// The centre of the region of that colour in a scene's ("chapter.scene") action map below
+	// the resource folder; false when the map has none.
+	bool regionCentreOf(const std::string& scene, uint32_t rgb, int& x, int& y);
+	// The same in the built game, whatever the resource folder; (-1, -1) when there is none.
+	std::pair<int, int> hotspotCentre(const std::string& scene, uint32_t rgb);
 }

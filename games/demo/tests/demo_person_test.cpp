@@ -3,7 +3,9 @@
 // pressed and released apart, on an X server of the test's own, once with no window manager and
 // once under one. Every click must do its work the first time; what happened is read from the
 // log and seen on the screen. This is the one road where the pointer is the system's, not an
-// injected event, so it has to run at real time: about half a minute.
+// injected event, so it has to run at real time: about half a minute. Shorter roads play the
+// demo in full screen and in windows a person resized (a start and a few clicks, some seconds
+// each), and switch to full screen and back with F11 and Alt+Enter.
 
 #include <algorithm>
 #include <chrono>
@@ -11,15 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <quarn/Resource.h>
 
 #include "DemoSession.h"
 #include "FileBytes.h"
+#include "PersonProbe.h"
 #include "PlayerProcess.h"
 #include "TestFiles.h"
 #include "XDesktop.h"
@@ -28,41 +31,6 @@
 namespace
 {
 	namespace fs = std::filesystem;
-
-	// Said into the log from inside the game, so that the test waits on what the game does
-	// instead of guessing times: a scene that takes clicks (shown, no transition or loading
-	// running), a line of a conversation and the replies offered. It drives nothing.
-	const char* probe = R"(
-local shown = nil
-local activated = ui.OnSceneActivated
-function ui.OnSceneActivated(name)
-	shown = nil
-	if activated ~= nil then activated(name) end
-end
-local update = ui.update
-function ui.update(dt)
-	if update ~= nil then update(dt) end
-	if scene.isTransitionActive() then
-		shown = nil
-	elseif shown == nil then
-		shown = tostring(vars.active_scene)
-		kelm.log("probe: ready " .. shown)
-	end
-end
-local line = ui.displayDialog
-function ui.displayDialog(speaker, text)
-	kelm.log("probe: line")
-	if line ~= nil then return line(speaker, text) end
-	return 1
-end
-local replies = ui.displayDialogReplies
-function ui.displayDialogReplies(list)
-	if replies ~= nil then replies(list) end
-	-- Where the first reply is drawn: the panel grows with its text.
-	local row = demo.replies[1].row
-	kelm.log(string.format("probe: replies %d,%d.", demo.dialogPanel.x + row.x + row.w / 2, demo.dialogPanel.y + row.y + row.h / 2))
-end
-)";
 
 	// Generous: the sanitized build on a loaded machine draws slowly, and the crossing's film
 	// plays for some seconds.
@@ -95,7 +63,34 @@ end
 	const Hotspot towerDoor = { "tower.door", 0xFF0000 };
 	const Hotspot lamp = { "tower.lamp", 0xFFFF00 };
 
-	class DemoPerson : public ::testing::TestWithParam<bool>
+	// Where the game's 800x600 picture lies in the window's client area.
+	struct Picture
+	{
+		int x, y, width, height;
+	};
+	const Picture unscaled = { 0, 0, 800, 600 };
+
+	// The desktop the player runs on: the screen, a window manager or none, a line of the
+	// user's settings, and for a resizable window the size a person drags it to (0: as it opens)
+	// and where the picture must then lie.
+	struct Desktop
+	{
+		const char* name;
+		int screenWidth;
+		int screenHeight;
+		bool windowManager;
+		const char* settings;
+		int windowWidth;
+		int windowHeight;
+		Picture picture;
+	};
+
+	void PrintTo(const Desktop& desktop, std::ostream* out)
+	{
+		*out << desktop.name;
+	}
+
+	class DemoPerson : public ::testing::TestWithParam<Desktop>
 	{
 	protected:
 		std::string folder;
@@ -106,22 +101,28 @@ end
 		unsigned long window = 0;
 		// The log is read from here on: what the last action brought about.
 		size_t cursor = 0;
+		Picture picture = unscaled;
 
 		void SetUp() override
 		{
 			this->folder = kelmtest::testFolder("demo_person");
 			this->game = this->folder + "/game";
 			fs::copy(demotest::builtGame(), this->game, fs::copy_options::recursive);
-			std::ofstream(this->game + "/data/lib/99_probe.lua") << probe;
+			std::ofstream(this->game + "/data/lib/99_probe.lua") << demotest::personProbe;
 
 			std::string error;
-			ASSERT_TRUE(this->server.start(this->folder + "/x", 1280, 1024, error)) << error;
-			if (GetParam())
+			const Desktop& desktop = GetParam();
+			ASSERT_TRUE(this->server.start(this->folder + "/x", desktop.screenWidth, desktop.screenHeight, error)) << error;
+			if (desktop.windowManager)
 			{
 				ASSERT_TRUE(this->server.startWindowManager(error)) << error;
 			}
 			ASSERT_TRUE(this->desktop.connect(this->server.display()));
 			this->player.reset(new kelmtest::PlayerProcess(KELM_PLAYER, this->game, this->folder));
+			if (*desktop.settings != '\0')
+			{
+				this->player->settings({ desktop.settings });
+			}
 			ASSERT_TRUE(this->player->start(this->server.display()));
 			this->window = this->desktop.waitForWindow(this->player->pid(), waitSeconds);
 			ASSERT_NE(this->window, 0u) << this->player->log();
@@ -138,29 +139,15 @@ end
 		// The centre of a hotspot of the scene's action map, in game coordinates.
 		static std::pair<int, int> centreOf(const Hotspot& spot)
 		{
-			std::string scene = spot.scene;
-			size_t dot = scene.find('.');
-			std::string amp = "data/chapters/" + scene.substr(0, dot) + "/action_maps/" + scene.substr(dot + 1) + ".amp";
-			qstr oldCwd = quarn::Resource::getCwd();
-			quarn::Resource::setCwd(demotest::builtGame());
-			std::pair<int, int> centre(-1, -1);
-			for (const demotest::Region& region : demotest::regionsOf(amp))
-			{
-				if (region.rgb == spot.rgb)
-				{
-					centre = { region.x, region.y };
-				}
-			}
-			quarn::Resource::setCwd(oldCwd);
-			return centre;
+			return demotest::hotspotCentre(spot.scene, spot.rgb);
 		}
 
-		// A point of the game on the screen; asked anew each time, since a window manager may
-		// still move the window after it first showed.
+		// A point of the game on the screen, where the picture lies; asked anew each time, since
+		// a window manager may still move the window after it first showed.
 		kelmtest::XDesktop::Place onScreen(int x, int y)
 		{
 			kelmtest::XDesktop::Place origin = this->desktop.origin(this->window);
-			return { origin.x + x, origin.y + y };
+			return { origin.x + this->picture.x + x * this->picture.width / 800, origin.y + this->picture.y + y * this->picture.height / 600 };
 		}
 
 		// After a failed step the rest of the road is skipped: each later step would wait in vain.
@@ -281,6 +268,50 @@ end
 				this->click(panel[0], panel[1]);
 			}
 			FAIL() << "the conversation never offered replies again";
+		}
+
+		// Polls until the condition holds or the seconds pass.
+		template <typename Condition> bool soon(Condition condition, double seconds = 10.0)
+		{
+			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+			while (!condition() && std::chrono::steady_clock::now() < end)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+			}
+			return condition();
+		}
+
+		// The window's client area comes to the size.
+		void expectWindowSize(int width, int height)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			ASSERT_TRUE(this->soon([&] {
+				kelmtest::XDesktop::Place size = this->desktop.size(this->window);
+				return size.x == width && size.y == height;
+			})) << "the window stayed " << this->desktop.size(this->window).x << "x" << this->desktop.size(this->window).y;
+		}
+
+		// The user's settings file comes to hold the line.
+		void expectSetting(const std::string& line)
+		{
+			std::string settings;
+			EXPECT_TRUE(this->soon([&] {
+				settings = kelmtest::readFileBytes(this->player->userFolder() + "kelm.cfg");
+				return settings.find(line + "\n") != std::string::npos;
+			})) << settings;
+		}
+
+		// The window's whole client area on the screen, written as a PNG.
+		kelmtest::Picture shotWindow(const std::string& name)
+		{
+			kelmtest::XDesktop::Place origin = this->desktop.origin(this->window);
+			kelmtest::XDesktop::Place size = this->desktop.size(this->window);
+			kelmtest::Picture shown = this->desktop.grab(origin.x, origin.y, size.x, size.y);
+			shown.writePng(this->folder + "/" + name + ".png");
+			return shown;
 		}
 
 		kelmtest::Picture shot(const std::string& name)
@@ -412,5 +443,120 @@ TEST_P(DemoPerson, ClicksFinishTheDemoFromNewGameToTheEnding)
 	EXPECT_EQ(log.find("Locked. The lock is old and rusty."), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, DemoPerson, ::testing::Values(false, true),
-	[](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "UnderOpenbox" : "Bare"); });
+namespace
+{
+	// Full screen and resized windows: the picture fills the window at its own shape, with black
+	// bars where the shapes differ.
+	class DemoScreen : public DemoPerson
+	{
+	protected:
+		// Whether the title's lamp shines where the picture puts it (the loading screen's does not).
+		bool lampShines(const kelmtest::Picture& shown) const
+		{
+			const Picture& p = this->picture;
+			if (shown.width < p.x + p.width || shown.height < p.y + p.height)
+			{
+				return false;
+			}
+			uint32_t colour = shown.at(p.x + 599 * p.width / 800, p.y + 181 * p.height / 600);
+			return ((colour >> 16) & 0xFF) > 200 && ((colour >> 8) & 0xFF) > 180;
+		}
+
+		// The title fills the picture's place: the bars beside it are black, its corners are not
+		// (its sky and sea are dark, never black), and its lamp shines where the picture puts it.
+		void expectTitleInPlace()
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			kelmtest::Picture shown;
+			this->soon([&] { return this->lampShines(shown = this->shotWindow("title")); });
+			const Picture& p = this->picture;
+			ASSERT_GE(shown.width, p.x + p.width);
+			ASSERT_GE(shown.height, p.y + p.height);
+			EXPECT_TRUE(this->lampShines(shown)) << "no lamp where the title's lamp belongs";
+			if (p.y > 0)
+			{
+				EXPECT_EQ(shown.at(shown.width / 2, p.y / 2), 0u) << "top bar";
+				EXPECT_EQ(shown.at(shown.width / 2, (p.y + p.height + shown.height) / 2), 0u) << "bottom bar";
+			}
+			if (p.x > 0)
+			{
+				EXPECT_EQ(shown.at(p.x / 2, shown.height / 2), 0u) << "left bar";
+				EXPECT_EQ(shown.at((p.x + p.width + shown.width) / 2, shown.height / 2), 0u) << "right bar";
+			}
+			const int inset = 3;
+			for (int corner = 0; corner < 4; ++corner)
+			{
+				int x = (corner % 2 == 0 ? p.x + inset : p.x + p.width - 1 - inset);
+				int y = (corner / 2 == 0 ? p.y + inset : p.y + p.height - 1 - inset);
+				EXPECT_NE(shown.at(x, y), 0u) << "the picture's corner at " << x << "," << y;
+			}
+		}
+	};
+}
+
+// The picture fills the screen in full screen, or a window a person resized, at its shape; a
+// click on a thing lands on it.
+TEST_P(DemoScreen, ThePictureFillsTheWindowAtItsShapeAndClicksLandOnIt)
+{
+	const Desktop& desktop = GetParam();
+	this->expectLog("probe: ready shore.title");
+	if (desktop.windowWidth > 0)
+	{
+		this->desktop.place(this->window, 0, 0, desktop.windowWidth, desktop.windowHeight);
+		this->expectWindowSize(desktop.windowWidth, desktop.windowHeight);
+	}
+	else
+	{
+		this->expectWindowSize(desktop.screenWidth, desktop.screenHeight);
+	}
+	this->picture = desktop.picture;
+	this->expectTitleInPlace();
+
+	this->click(newGame);
+	this->expectLog("probe: ready shore.beach");
+	this->click(sandKey[0], sandKey[1]);
+	this->expectLog("note: You pick up the old iron key.");
+	this->click(rowboat);
+	this->expectLog("note: You should tell the keeper before you row out.");
+	this->shotWindow("beach");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DemoScreen,
+	::testing::Values(Desktop{ "FullScreen1280x1024", 1280, 1024, false, "fullscreen: 1", 0, 0, { 0, 32, 1280, 960 } },
+		Desktop{ "FullScreen1920x1080UnderOpenbox", 1920, 1080, true, "fullscreen: 1", 0, 0, { 240, 0, 1440, 1080 } },
+		Desktop{ "Window1200x900", 1280, 1024, false, "resizable_window: 1", 1200, 900, { 0, 0, 1200, 900 } },
+		Desktop{ "Window1200x600UnderOpenbox", 1280, 1024, true, "resizable_window: 1", 1200, 600, { 200, 0, 800, 600 } }),
+	[](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+
+// F11 and Alt+Enter switch between full screen and a window; clicks land in both, and the
+// game keeps the choice for the next start.
+TEST_P(DemoPerson, F11AndAltEnterSwitchFullScreen)
+{
+	this->expectLog("probe: ready shore.title");
+	this->key("F11");
+	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
+	this->expectWindowSize(1280, 1024);
+	this->picture = { 0, 32, 1280, 960 };
+	this->click(newGame);
+	this->expectLog("probe: ready shore.beach");
+
+	this->key("Alt_L+Return");
+	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
+	this->expectWindowSize(800, 600);
+	this->picture = unscaled;
+	this->click(sandKey[0], sandKey[1]);
+	this->expectLog("note: You pick up the old iron key.");
+	this->expectSetting("fullscreen: 0");
+
+	this->key("Alt_L+Return");
+	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
+	this->expectWindowSize(1280, 1024);
+	this->expectSetting("fullscreen: 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoPerson,
+	::testing::Values(Desktop{ "Bare", 1280, 1024, false, "", 0, 0, unscaled }, Desktop{ "UnderOpenbox", 1280, 1024, true, "", 0, 0, unscaled }),
+	[](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -149,6 +150,25 @@ namespace kelmtest
 		return place;
 	}
 
+	XDesktop::Place XDesktop::size(unsigned long window)
+	{
+		XWindowAttributes attributes;
+		if (!XGetWindowAttributes(this->connection, window, &attributes))
+		{
+			return Place();
+		}
+		Place place;
+		place.x = attributes.width;
+		place.y = attributes.height;
+		return place;
+	}
+
+	void XDesktop::place(unsigned long window, int x, int y, int width, int height)
+	{
+		XMoveResizeWindow(this->connection, window, x, y, (unsigned int)width, (unsigned int)height);
+		this->flush();
+	}
+
 	XDesktop::Place XDesktop::pointer()
 	{
 		Place place;
@@ -201,17 +221,31 @@ namespace kelmtest
 
 	bool XDesktop::key(const std::string& name)
 	{
-		KeySym symbol = XStringToKeysym(name.c_str());
-		KeyCode code = (symbol != NoSymbol ? XKeysymToKeycode(this->connection, symbol) : 0);
-		if (code == 0)
+		std::vector<KeyCode> codes;
+		for (size_t start = 0; start <= name.size();)
 		{
-			return false;
+			size_t end = name.find('+', start);
+			end = (end == std::string::npos ? name.size() : end);
+			KeySym symbol = XStringToKeysym(name.substr(start, end - start).c_str());
+			KeyCode code = (symbol != NoSymbol ? XKeysymToKeycode(this->connection, symbol) : 0);
+			if (code == 0)
+			{
+				return false;
+			}
+			codes.push_back(code);
+			start = end + 1;
 		}
-		XTestFakeKeyEvent(this->connection, code, True, CurrentTime);
-		this->flush();
-		sleepMs(holdMilliseconds);
-		XTestFakeKeyEvent(this->connection, code, False, CurrentTime);
-		this->flush();
+		for (KeyCode code : codes)
+		{
+			XTestFakeKeyEvent(this->connection, code, True, CurrentTime);
+			this->flush();
+			sleepMs(holdMilliseconds);
+		}
+		for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+		{
+			XTestFakeKeyEvent(this->connection, *code, False, CurrentTime);
+			this->flush();
+		}
 		return true;
 	}
 

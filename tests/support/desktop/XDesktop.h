@@ -46,6 +46,10 @@ namespace kelmtest
 		unsigned long waitForWindow(pid_t pid, double seconds);
 		// The screen place of the window's client area (its top-left pixel).
 		Place origin(unsigned long window);
+		// The size of the window's client area (x width, y height).
+		Place size(unsigned long window);
+		// Asks for another place and client size, as a person dragging the frame would.
+		void place(unsigned long window, int x, int y, int width, int height);
 		Place pointer();
 
 		// Moves the pointer there in steps, a short pause between them, as a hand does.
@@ -54,7 +58,8 @@ namespace kelmtest
 		void release(int button = 1);
 		// Glides there, rests, presses, holds a moment and releases.
 		void click(int x, int y, int button = 1);
-		// Presses and releases a key by its X name ("Escape", "Return", "a").
+		// Presses and releases a key by its X name ("Escape", "Return", "a"), or keys held
+		// together ("Alt_L+Return": pressed in that order, released the other way round).
 		bool key(const std::string& name);
 
 		Picture grab(int x, int y, int width, int height);
