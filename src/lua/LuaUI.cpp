@@ -16,14 +16,26 @@ namespace lua_ui
 {
 	using LuaInterface::LuaCppFunction;
 
-	// A function of the table: the interface must exist before its body runs.
+	// A function of the table: the interface must exist before its body runs. The table's
+	// checks word their errors as the plain script functions do, under the dotted name.
 	class UIFunction : public LuaCppFunction
 	{
 	public:
-		using LuaCppFunction::LuaCppFunction;
+		// No count or type check.
+		explicit UIFunction(const char* shortName) : LuaCppFunction(shortName) { }
+		// Exactly one argument per signature letter, checked before the interface is looked for;
+		// the errors name the function checkName, "ui." and the short name by default.
+		UIFunction(const char* shortName, const char* signature, const char* checkName = nullptr) :
+			LuaCppFunction(shortName), checkSignature(signature), checkName(checkName != nullptr ? qstr(checkName) : "ui." + qstr(shortName))
+		{
+		}
 
 		void execute() override
 		{
+			if (!this->checkSignature.empty())
+			{
+				LuaInterface::checkArgCount(this->L, (int)this->checkSignature.size(), this->checkName.c_str(), this->checkSignature.c_str());
+			}
 			if (UI::instance == nullptr)
 			{
 				LuaInterface::raiseError(this->L, "Lua function needs to access the UI instance, but UI hasn't been initialised yet.");
@@ -32,6 +44,9 @@ namespace lua_ui
 		}
 
 	protected:
+		qstr checkSignature;
+		qstr checkName;
+
 		virtual void run(UI* ui) = 0;
 
 		void pushBoolean(bool value)
@@ -62,7 +77,7 @@ namespace lua_ui
 	class selectItem : public UIFunction
 	{
 	public:
-		selectItem() : UIFunction("selectItem", "s") { }
+		selectItem() : UIFunction("selectItem", "s", "selectItem") { }
 		void run(UI* ui) override
 		{
 			qstr name = this->getStringArg(1);

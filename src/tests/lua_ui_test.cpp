@@ -88,9 +88,9 @@ TEST_F(LuaUITest, SelectsAndDeselectsItems)
 	const struct { const char* code; const char* error; } cases[] =
 	{
 		{ "ui.selectItem('lamp')", "Item image 'lamp' not found!" },
-		{ "ui.selectItem()", "Error calling selectItem(string) with 0 arguments, function expects 1 argument." },
+		{ "ui.selectItem()", "Error calling selectItem(string) with 0 arguments, function expects 1 arguments)" },
 		{ "ui.selectItem({})", "Error calling selectItem(string), passed argument 1 as a table, expected string" },
-		{ "ui.selectItem('key', 1)", "Error calling selectItem(string) with 2 arguments, function expects 1 argument." },
+		{ "ui.selectItem('key', 1)", "Error calling selectItem(string) with 2 arguments, function expects 1 arguments)" },
 	};
 	this->run("ui.selectItem('key')");
 	for (const auto& c : cases)
@@ -135,8 +135,9 @@ TEST_F(LuaUITest, MessageBoxRefusesAnythingButATable)
 	const struct { const char* code; const char* error; } cases[] =
 	{
 		{ "ui.messageBox(nil)", "ui.messageBox: expected a table of message box parameters, got nil" },
-		{ "ui.messageBox('text')", "Error calling messageBox(table), passed argument 1 as a string, expected table" },
-		{ "ui.messageBox()", "Error calling messageBox(table) with 0 arguments, function expects 1 argument." },
+		{ "ui.messageBox('text')", "Error calling ui.messageBox(table), passed argument 1 as a string, expected table" },
+		{ "ui.messageBox()", "Error calling ui.messageBox(table) with 0 arguments, function expects 1 arguments)" },
+		{ "ui.messageBox({}, {})", "Error calling ui.messageBox(table) with 2 arguments, function expects 1 arguments)" },
 		// A key that has no text: the references taken before it are let go.
 		{ "ui.messageBox({ a_button = onOk, [{}] = 1, b_button = onOk })", "C++ interface: Unable to convert table to string at stack index -1" },
 	};
@@ -170,7 +171,9 @@ TEST_F(LuaUITest, MessageBoxQueueQueries)
 	EXPECT_EQ(this->global("ui.getNumQueuedMessageBoxTypes('quest')"), "2");
 	EXPECT_EQ(this->global("ui.getNumQueuedMessageBoxTypes('none')"), "0");
 	EXPECT_EQ(this->scriptError("ui.getNumQueuedMessageBoxTypes()"),
-		"Error calling getNumQueuedMessageBoxTypes(string) with 0 arguments, function expects 1 argument.");
+		"Error calling ui.getNumQueuedMessageBoxTypes(string) with 0 arguments, function expects 1 arguments)");
+	EXPECT_EQ(this->scriptError("ui.getNumQueuedMessageBoxTypes(true)"),
+		"Error calling ui.getNumQueuedMessageBoxTypes(string), passed argument 1 as a boolean, expected string");
 	this->run("ui.cancelActiveMessageBox()");
 	EXPECT_EQ(this->global("ui.isMessageBoxActive()"), "false");
 	EXPECT_EQ(this->global("ui.getNumQueuedMessageBoxTypes('')"), "2");
@@ -225,5 +228,7 @@ TEST_F(LuaUIWithoutInterfaceTest, EveryFunctionNeedsTheInterface)
 	}
 	// The count check comes first.
 	EXPECT_EQ(this->rawErrorOf("ui.selectItem()"),
-		"[string \"ui.selectItem()\"]:1: Error calling selectItem(string) with 0 arguments, function expects 1 argument.");
+		"[string \"ui.selectItem()\"]:1: Error calling selectItem(string) with 0 arguments, function expects 1 arguments)");
+	EXPECT_EQ(this->rawErrorOf("ui.messageBox('x')"),
+		"[string \"ui.messageBox('x')\"]:1: Error calling ui.messageBox(table), passed argument 1 as a string, expected table");
 }
