@@ -313,3 +313,42 @@ TEST(Match3BoardTest, KindsAreToldApartByNameAndDrawnByListing)
 	EXPECT_EQ(none.getRows(), 0);
 	EXPECT_FALSE(none.fill(seeded(1)).lineFree);
 }
+
+TEST(Match3BoardTest, PicturesOutsideTheDrawAreKindsOfTheirOwn)
+{
+	// Drawn pictures are the image base and the listed name; a kind's name has every
+	// occurrence of the base removed, and that name decides its category.
+	Match3Board board(4, 1, { "A" }, { "D" }, { "N" }, "gem_");
+	ASSERT_EQ(board.getKindCount(), 3);
+	EXPECT_EQ(board.getImageName(0), "gem_A");
+	EXPECT_EQ(board.kindOfImage("gem_A"), 0);
+	const struct { const char* image; const char* kind; Match3Board::Category category; } cases[] = {
+		{ "gem_N", "N", Match3Board::NEGATIVE },
+		{ "gem_Q", "Q", Match3Board::NEUTRAL },
+		{ "Agem_", "A", Match3Board::POSITIVE },
+		{ "gem_gem_N", "N", Match3Board::NEGATIVE },
+		{ "ui.gem_A", "ui.A", Match3Board::NEUTRAL },
+	};
+	for (const auto& c : cases)
+	{
+		int kind = board.kindOfImage(c.image);
+		EXPECT_EQ(board.getKindName(kind), c.kind) << c.image;
+		EXPECT_EQ(board.getCategory(kind), c.category) << c.image;
+		EXPECT_EQ(board.getImageName(kind), c.image);
+	}
+	// Cells are equal by picture name: "Agem_" is of kind name A but no match for "gem_A".
+	for (int c = 0; c < 3; ++c)
+	{
+		board.setKind(c, 0, board.kindOfImage(c < 2 ? "gem_A" : "Agem_"));
+	}
+	EXPECT_FALSE(board.hasMatches());
+	board.setKind(2, 0, board.kindOfImage("gem_A"));
+	EXPECT_TRUE(board.hasMatches());
+	// What a fill draws stays what is listed: the kinds met since are never drawn.
+	board.fill(seeded(3));
+	for (int c = 0; c < 4; ++c)
+	{
+		EXPECT_LT(board.getKind(c, 0), 3);
+	}
+	EXPECT_EQ(board.getKindCount(), 7);
+}

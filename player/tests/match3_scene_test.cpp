@@ -279,6 +279,53 @@ TEST_F(Match3SceneTest, ASwapThatFormsALineHurtsTheOpponentOnceTheAnimationsEnd)
 	}
 }
 
+TEST_F(Match3SceneTest, KindsAreThePicturesAScriptSets)
+{
+	Match3Scene* scene = this->start({ { "_match3_columns", "5" } });
+	ASSERT_NE(scene, nullptr);
+	ASSERT_TRUE(this->settle(scene));
+	// Red and green hurt the opponent, blue is neutral, yellow negative. Row 0 is red, red,
+	// blue, red, green; the rows below alternate blue and yellow: no line anywhere.
+	const char* const rows[] = { "RRBRG", "BYBYB", "YBYBY", "BYBYB", "YBYBY" };
+	const std::map<char, std::string> pictures = { { 'R', "FF0000FF" }, { 'G', "00FF00FF" }, { 'B', "0000FFFF" }, { 'Y', "FFFF00FF" } };
+	std::string script;
+	for (int r = 0; r < 5; ++r)
+	{
+		for (int c = 0; c < 5; ++c)
+		{
+			script += "object.getObject('arena.0x_" + std::to_string(c) + "_" + std::to_string(r) + "').image = '0x" + pictures.at(rows[r][c]) + "'\n";
+		}
+	}
+	LuaInterface::execute(LuaInterface::luaState, script);
+	ASSERT_EQ(std::string(scene->getElement(2, 0)->getImageName()), "arena.0x0000FFFF");
+	EXPECT_FALSE(scene->getBoard()->hasMatches());
+	// Blue and red change places: three reds in a row.
+	this->press(scene, 2, 0);
+	this->press(scene, 3, 0);
+	EXPECT_EQ(scene->getSelectedColumn(), -1);
+	EXPECT_TRUE(scene->isProcessing());
+	EXPECT_EQ(std::string(scene->getElement(2, 0)->getImageName()), "arena.0xFF0000FF");
+	EXPECT_EQ(std::string(scene->getElement(3, 0)->getImageName()), "arena.0x0000FFFF");
+	ASSERT_TRUE(this->settle(scene));
+	EXPECT_LE(scene->getEnemyHealth(), 900);
+	EXPECT_LT(this->object("enemy_bar_progress")->getScale().y, 1.0f);
+	// A picture of no listed kind is a neutral kind of its own.
+	script.clear();
+	for (int c = 0; c < 3; ++c)
+	{
+		script += "object.setProperty('arena.0x_" + std::to_string(c) + "_4', 'image', '0x123456FF')\n";
+	}
+	int health = scene->getEnemyHealth();
+	LuaInterface::execute(LuaInterface::luaState, script);
+	const Match3Board* board = scene->getBoard();
+	int kind = board->getKind(0, 4);
+	ASSERT_GE(kind, 0);
+	EXPECT_EQ(std::string(board->getKindName(kind)), "123456FF");
+	EXPECT_EQ(board->getCategory(kind), Match3Board::NEUTRAL);
+	EXPECT_TRUE(board->hasMatches());
+	EXPECT_EQ(scene->getEnemyHealth(), health);
+}
+
 TEST_F(Match3SceneTest, ASwapWithoutALineKeepsTheSelectionAndFarPressesAreIgnored)
 {
 	Match3Scene* scene = this->start();

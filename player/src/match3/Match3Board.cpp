@@ -4,30 +4,49 @@
 
 namespace kelmplayer
 {
-	Match3Board::Match3Board(int columns, int rows, const qarray<qstr>& positive, const qarray<qstr>& neutral, const qarray<qstr>& negative) :
-		columns(std::max(columns, 0)), rows(std::max(rows, 0))
+	Match3Board::Match3Board(int columns, int rows, const qarray<qstr>& positive, const qarray<qstr>& neutral, const qarray<qstr>& negative,
+		const qstr& imageBase) :
+		columns(std::max(columns, 0)), rows(std::max(rows, 0)), names(std::make_shared<Names>())
 	{
+		this->names->imageBase = imageBase;
+		this->names->positive = positive;
+		this->names->negative = negative;
 		if (this->columns == 0 || this->rows == 0)
 		{
 			this->columns = 0;
 			this->rows = 0;
 		}
 		this->cells.assign((size_t)this->columns * (size_t)this->rows, -1);
-		const qarray<qstr>* lists[3] = { &positive, &neutral, &negative };
-		for (const qarray<qstr>* list : lists)
+		for (const qarray<qstr>* list : { &positive, &neutral, &negative })
 		{
 			for (const qstr& name : *list)
 			{
-				int kind = this->kindNames.indexOf(name);
-				if (kind < 0)
-				{
-					kind = (int)this->kindNames.size();
-					this->kindNames.push_back(name);
-					this->categories.push_back(positive.contains(name) ? POSITIVE : (negative.contains(name) ? NEGATIVE : NEUTRAL));
-				}
-				this->draws.push_back(kind);
+				this->draws.push_back(this->kindOfImage(imageBase + name));
 			}
 		}
+		// Kinds met later are never drawn: what a fill can reach is settled here.
+		this->drawnKinds = (int)this->categories.size();
+		this->drawnPlayable = std::any_of(this->categories.begin(), this->categories.end(), [](Category c) { return c != NEGATIVE; });
+	}
+
+	int Match3Board::kindOfImage(const qstr& imageName)
+	{
+		// A handful of kinds: a walk beats any index, and a board is made at every fill.
+		int kind = this->names->images.indexOf(imageName);
+		if (kind >= 0)
+		{
+			return kind;
+		}
+		if (this->names.use_count() > 1)
+		{
+			this->names = std::make_shared<Names>(*this->names);
+		}
+		Names& names = *this->names;
+		qstr name = (names.imageBase.empty() ? imageName : imageName.replaced(names.imageBase, ""));
+		names.kinds.push_back(name);
+		names.images.push_back(imageName);
+		this->categories.push_back(names.positive.contains(name) ? POSITIVE : (names.negative.contains(name) ? NEGATIVE : NEUTRAL));
+		return (int)names.images.size() - 1;
 	}
 
 	void Match3Board::swap(const Cell& a, const Cell& b)
@@ -152,10 +171,9 @@ namespace kelmplayer
 	{
 		// Without two kinds every board of three in a line has a line; without a kind that is
 		// not negative no move counts; and a swap needs room for a line of three after it.
-		bool playable = std::any_of(this->categories.begin(), this->categories.end(), [](Category c) { return c != NEGATIVE; });
 		int longer = std::max(this->columns, this->rows);
 		int shorter = std::min(this->columns, this->rows);
-		return (this->kindNames.size() >= 2 && playable && (longer >= 4 || (longer >= 3 && shorter >= 2)));
+		return (this->drawnKinds >= 2 && this->drawnPlayable && (longer >= 4 || (longer >= 3 && shorter >= 2)));
 	}
 
 	int Match3Board::draw(const Generator& random) const

@@ -2,8 +2,14 @@
 // The match-3 board without pictures: a kind per cell, the lines and possible moves on it,
 // and the resolving, collapsing and filling steps of a game, drawn from an injected
 // generator of 0 to 32767 so that a seed gives the same game everywhere.
+//
+// A kind stands for one picture name: cells are equal when their pictures' names are. The
+// kind's own name is the picture name with every occurrence of the image base removed, and
+// it decides the kind's category. Pictures set from outside the draw (by a game script)
+// become kinds of their own when first met.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <quarn/qarray.h>
@@ -66,15 +72,23 @@ namespace kelmplayer
 			int rerolls = 0;
 		};
 
-		// Kinds are told apart by name: a name in two lists is one kind, positive before
-		// negative, and it is drawn as often as it is listed. A size below 1 gives an empty board.
-		Match3Board(int columns, int rows, const qarray<qstr>& positive, const qarray<qstr>& neutral, const qarray<qstr>& negative);
+		// The drawn pictures are the image base followed by each listed name: a name in two
+		// lists is one kind, and it is drawn as often as it is listed. A size below 1 gives an
+		// empty board.
+		Match3Board(int columns, int rows, const qarray<qstr>& positive, const qarray<qstr>& neutral, const qarray<qstr>& negative,
+			const qstr& imageBase = qstr());
 
 		int getColumns() const { return this->columns; }
 		int getRows() const { return this->rows; }
-		int getKindCount() const { return (int)this->kindNames.size(); }
-		const qstr& getKindName(int kind) const { return this->kindNames[kind]; }
+		int getKindCount() const { return (int)this->categories.size(); }
+		// The picture name without the image base.
+		const qstr& getKindName(int kind) const { return this->names->kinds[kind]; }
+		const qstr& getImageName(int kind) const { return this->names->images[kind]; }
+		// Positive when the kind's name is listed positive, else negative when listed negative,
+		// else neutral.
 		Category getCategory(int kind) const { return this->categories[kind]; }
+		// The kind of a picture name, made (not drawn) when new.
+		int kindOfImage(const qstr& imageName);
 		// -1 before the first fill.
 		int getKind(int column, int row) const { return this->cells[column * this->rows + row]; }
 		int getKind(const Cell& cell) const { return this->getKind(cell.column, cell.row); }
@@ -109,10 +123,23 @@ namespace kelmplayer
 		int columns;
 		int rows;
 		std::vector<int> cells;
-		qarray<qstr> kindNames;
+		// The texts behind the kinds, shared by copies of a board (a move search copies it
+		// often) until one of them meets a new picture.
+		struct Names
+		{
+			qstr imageBase;
+			qarray<qstr> positive;
+			qarray<qstr> negative;
+			qarray<qstr> kinds;
+			qarray<qstr> images;
+		};
+		std::shared_ptr<Names> names;
 		std::vector<Category> categories;
 		// The kinds to draw from, one entry per listing.
 		std::vector<int> draws;
+		int drawnKinds = 0;
+		// A drawn kind is not negative.
+		bool drawnPlayable = false;
 
 		int draw(const Generator& random) const;
 		void drawAll(const Generator& random);

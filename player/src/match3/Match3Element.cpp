@@ -35,6 +35,15 @@ namespace kelmplayer
 		return "kelm.Match3Element";
 	}
 
+	void Match3Element::setImage(tovanui::Image* image)
+	{
+		tovanui::ImageButton::setImage(image);
+		if (this->scene != nullptr)
+		{
+			this->scene->readKind(this);
+		}
+	}
+
 	void Match3Element::onPressed(tovanui::EventArgs*)
 	{
 		if (this->scene != nullptr)

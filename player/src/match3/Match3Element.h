@@ -25,6 +25,9 @@ namespace kelmplayer
 		Match3Element* clone() override;
 		qstr getClassName() const override;
 
+		// Tells the scene, which reads the cell's kind from the picture.
+		void setImage(tovanui::Image* image) override;
+
 		Match3Scene* getScene() const { return this->scene; }
 		// The scene lets go of its elements before it goes.
 		void detachScene() { this->scene = nullptr; }

@@ -10,6 +10,7 @@
 #include <quarn/qrandom.h>
 #include <tovanui/Animator.h>
 #include <tovanui/ImageBox.h>
+#include <tovanui/NullImage.h>
 
 #include "Chapter.h"
 #include "Session.h"
@@ -158,7 +159,7 @@ namespace kelmplayer
 			this->columns = 0;
 			this->rows = 0;
 		}
-		this->board.reset(new Match3Board(this->columns, this->rows, this->positiveKinds, this->neutralKinds, this->negativeKinds));
+		this->board.reset(new Match3Board(this->columns, this->rows, this->positiveKinds, this->neutralKinds, this->negativeKinds, this->imageBase));
 		if (this->columns > 0 && !this->board->canHoldMove())
 		{
 			qlog::errorf(logTag, "Match-3 scene '%s': a board of %d x %d cells with these kinds can offer no move; it needs two kinds, one of them not negative, and room for a line of three after a swap.",
@@ -208,6 +209,25 @@ namespace kelmplayer
 		}
 	}
 
+	void Match3Scene::readKind(Match3Element* element)
+	{
+		int column = element->getColumn();
+		int row = element->getRow();
+		if (this->board == nullptr || column < 0 || column >= this->board->getColumns() || row < 0 || row >= this->board->getRows())
+		{
+			return;
+		}
+		tovanui::Image* image = element->getImage();
+		if (image == nullptr || dynamic_cast<tovanui::NullImage*>(image) != nullptr)
+		{
+			this->board->setKind(column, row, -1);
+			return;
+		}
+		// Named as the scene names its pictures: plainly in the element's own dataset.
+		qstr name = (image->getDataset() != nullptr && image->getDataset() == element->getDataset() ? image->getName() : image->getFullName());
+		this->board->setKind(column, row, this->board->kindOfImage(name));
+	}
+
 	void Match3Scene::buildBoard()
 	{
 		if (this->columns < 1 || this->rows < 1 || !this->elements.empty() || this->root == nullptr)
@@ -239,18 +259,46 @@ namespace kelmplayer
 		}
 	}
 
+	void Match3Scene::showKind(Match3Element* element, const Match3Board::Cell& cell)
+	{
+		int kind = this->board->getKind(cell);
+		if (kind >= 0)
+		{
+			element->trySetImageByName(this->board->getImageName(kind));
+		}
+		else if (element->getImage() != nullptr)
+		{
+			element->setImage(nullptr);
+		}
+	}
+
 	void Match3Scene::showKinds()
 	{
-		for (int c = 0; c < this->columns; ++c)
+		try
 		{
-			for (int r = 0; r < this->rows; ++r)
+			for (int c = 0; c < this->columns; ++c)
 			{
-				Match3Element* element = this->getElement(c, r);
-				if (element != nullptr)
+				for (int r = 0; r < this->rows; ++r)
 				{
-					element->trySetImageByName(this->imageBase + this->board->getKindName(this->board->getKind(c, r)));
+					Match3Element* element = this->getElement(c, r);
+					if (element != nullptr)
+					{
+						this->showKind(element, Match3Board::Cell{ c, r });
+					}
 				}
 			}
+		}
+		catch (...)
+		{
+			// A picture that is missing leaves its cell showing what it showed: the board plays what is shown.
+			for (Match3Element* element : this->elements)
+			{
+				if (element != nullptr)
+				{
+					this->readKind(element);
+				}
+			}
+			throw;
 		}
 	}
 
@@ -370,8 +418,8 @@ namespace kelmplayer
 		selected->scaleStop();
 		selected->setScale(vekta::Vector2(1.0f, 1.0f));
 		// The kinds have changed places; the pictures start where they were and cross.
-		element->setImageByName(this->imageBase + this->board->getKindName(this->board->getKind(pressedCell)));
-		selected->setImageByName(this->imageBase + this->board->getKindName(this->board->getKind(selectedCell)));
+		this->showKind(element, pressedCell);
+		this->showKind(selected, selectedCell);
 		element->setPosition(this->columnX(selectedCell.column), this->rowY(selectedCell.row));
 		selected->setPosition(this->columnX(pressedCell.column), this->rowY(pressedCell.row));
 		element->setZOrder(9200);

@@ -51,6 +51,9 @@ namespace kelmplayer
 		void pressElement(Match3Element* element);
 		// Called by an element that is being destroyed: the board no longer uses it.
 		void forgetElement(Match3Element* element);
+		// Called by an element whose picture changed, whoever changed it: the cell's kind is
+		// the picture's (none without a picture).
+		void readKind(Match3Element* element);
 
 		// The draws of kinds; the process-wide generator by default.
 		void setGenerator(const Match3Board::Generator& generator) { this->random = generator; }
@@ -122,6 +125,8 @@ namespace kelmplayer
 		void fillBoard();
 		// The minigame interface over a fresh board: from clear to full in a second.
 		void fadeInGui();
+		// The cell's kind as the element's picture.
+		void showKind(Match3Element* element, const Match3Board::Cell& cell);
 		void showKinds();
 		void resolveMatches();
 		void collapseBoard();
