@@ -24,7 +24,7 @@ namespace kelmrunner
 		{
 			static const std::map<std::string, Arity> table = {
 				{ "move", { 2, 2, true, true } }, { "press", { 2, 3, true, true } }, { "release", { 2, 3, true, true } },
-				{ "click", { 2, 2, true, true } }, { "wheel", { 2, 2, true, false } }, { "key", { 1, 1, false, false } },
+				{ "click", { 2, 2, true, true } }, { "wheel", { 2, 2, true, false } }, { "key", { 1, 4, false, false } },
 				{ "keydown", { 1, 1, false, false } }, { "keyup", { 1, 1, false, false } }, { "text", { 1, 1, false, false } },
 				{ "touch-down", { 2, 3, true, true } }, { "touch-move", { 2, 3, true, true } }, { "touch-up", { 2, 3, true, true } },
 				{ "focus", { 1, 1, true, false } }, { "profile", { 1, 1, false, false } }, { "close", { 0, 0, true, false } },
@@ -47,6 +47,67 @@ namespace kelmrunner
 			char* end = nullptr;
 			double value = std::strtod(word.c_str(), &end);
 			return (!word.empty() && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1000000.0);
+		}
+
+		// The words of a line: blanks part them and "#" starts a comment, except inside double
+		// quotes, which keep a word's blanks and "#" (\" and \\ stand for a quote and a
+		// backslash there). False with the reason when a quote is left open.
+		bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error)
+		{
+			std::string word;
+			bool inWord = false;
+			bool quoted = false;
+			for (size_t i = 0; i < line.size(); ++i)
+			{
+				char c = line[i];
+				if (quoted)
+				{
+					if (c == '"')
+					{
+						quoted = false;
+					}
+					else if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
+					{
+						word += line[++i];
+					}
+					else
+					{
+						word += c;
+					}
+					continue;
+				}
+				if (c == '#')
+				{
+					break;
+				}
+				if (c == ' ' || c == '\t' || c == '\r')
+				{
+					if (inWord)
+					{
+						words.push_back(word);
+						word.clear();
+						inWord = false;
+					}
+					continue;
+				}
+				inWord = true;
+				if (c == '"')
+				{
+					quoted = true;
+					continue;
+				}
+				word += c;
+			}
+			if (quoted)
+			{
+				error = "a quote is not closed";
+				return false;
+			}
+			if (inWord)
+			{
+				words.push_back(word);
+			}
+			return true;
 		}
 
 		// Reads a one-word place into the step; false when the word is not one.
@@ -90,18 +151,17 @@ namespace kelmrunner
 		while (std::getline(lines, line))
 		{
 			++number;
-			line = line.substr(0, line.find('#'));
-			std::istringstream words(line);
+			std::string where = "line " + std::to_string(number) + ": ";
 			std::vector<std::string> parts;
-			for (std::string word; words >> word; )
+			if (!splitWords(line, parts, error))
 			{
-				parts.push_back(word);
+				error = where + error;
+				return false;
 			}
 			if (parts.empty())
 			{
 				continue;
 			}
-			std::string where = "line " + std::to_string(number) + ": ";
 			if (!isWholeNumber(parts[0]))
 			{
 				error = where + "'" + parts[0] + "' is no frame number";

@@ -4,8 +4,9 @@
 //   <frame> <action> [arguments]      # a comment runs to the end of the line
 //
 // Actions: "move X Y", "press X Y [BUTTON]", "release X Y [BUTTON]", "click X Y" (press and
-// release of the left button), "wheel DX DY", "key NAME" (press and release), "keydown NAME",
-// "keyup NAME", "text UTF8", "touch-down X Y [INDEX]", "touch-move X Y [INDEX]",
+// release of the left button), "wheel DX DY", "key NAME..." (press and release; up to four
+// names are a chord, pressed in order and released the other way round: key "Left Ctrl" C),
+// "keydown NAME", "keyup NAME", "text UTF8", "touch-down X Y [INDEX]", "touch-move X Y [INDEX]",
 // "touch-up X Y [INDEX]", "focus 0|1", "profile NAME" (a new profile of that name becomes
 // current, as a profile screen would make it), "close" (the window's close button),
 // "screenshot FILE" (the frame as a PNG file, for a test to look at), "kill" (the process
@@ -13,7 +14,15 @@
 // "await CHAPTER.SCENE" (the later steps wait, their frames counted from the first frame
 // that shows that scene with no transition or loading running; after 1000 frames the run
 // ends as a failure), so that a busy machine's slower loading never eats a click.
-// Buttons are 1 (left) and 2 (right); key names are the window system's ("A", "Return").
+// Buttons are 1 (left) and 2 (right); key names are the window system's ("A", "Return",
+// "Left Ctrl"). A modifier key held by "keydown" (or within a chord) is held for the keys that
+// follow, until its "keyup": after keydown "Left Ctrl", key C reaches the game as Ctrl+C.
+// Keys type nothing: text comes by "text".
+//
+// Words are parted by blanks. A word in double quotes keeps its blanks and "#", so a key name
+// or a text may hold them: key "Right Shift", text "two words"; inside the quotes \" stands
+// for a quote and \\ for a backslash. Text of any length is typed in pieces of whole
+// characters, as an input method sends it.
 //
 // A pointer or touch step's "X Y" are window pixels. One word may stand in their place:
 // "game:X,Y", a point in the game's coordinates, or "@<dataset>.<name>", the centre of that

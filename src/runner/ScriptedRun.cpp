@@ -3,6 +3,7 @@
 
 #include <link.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -179,18 +180,25 @@ namespace kelmrunner
 		}
 		else if (step.action == "key" || step.action == "keydown" || step.action == "keyup")
 		{
+			// Several keys are a chord: pressed in order, released the other way round.
 			if (step.action != "keyup")
 			{
-				delivered = kelmwin::injectKey(target, w[0], true);
+				for (const std::string& name : w)
+				{
+					delivered = kelmwin::injectKey(target, name, true) && delivered;
+				}
 			}
 			if (step.action != "keydown")
 			{
-				delivered = kelmwin::injectKey(target, w[0], false) && delivered;
+				for (auto name = w.rbegin(); name != w.rend(); ++name)
+				{
+					delivered = kelmwin::injectKey(target, *name, false) && delivered;
+				}
 			}
 		}
 		else if (step.action == "text")
 		{
-			delivered = kelmwin::injectText(target, w[0]);
+			delivered = injectLongText(target, w[0]);
 		}
 		else if (step.action == "touch-down" || step.action == "touch-move" || step.action == "touch-up")
 		{
@@ -238,6 +246,30 @@ namespace kelmrunner
 		{
 			qlog::error(logTag, "The window system refused '" + step.action + "'");
 		}
+	}
+
+	bool ScriptedRun::injectLongText(const kelmwin::Window& target, const std::string& text)
+	{
+		// One text event holds at most 31 bytes: longer text goes in pieces, as an input method
+		// would send it, never cutting a character.
+		const size_t most = 31;
+		size_t start = 0;
+		bool delivered = true;
+		while (start < text.size())
+		{
+			size_t end = std::min(start + most, text.size());
+			while (end < text.size() && end > start && ((unsigned char)text[end] & 0xC0) == 0x80)
+			{
+				--end;
+			}
+			if (end == start)
+			{
+				end = std::min(start + most, text.size());
+			}
+			delivered = kelmwin::injectText(target, text.substr(start, end - start)) && delivered;
+			start = end;
+		}
+		return delivered;
 	}
 
 	std::string ScriptedRun::audioMark() const

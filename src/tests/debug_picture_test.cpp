@@ -2,8 +2,6 @@
 // console and both pointer cursors. Each picture is kept as a PNG in the test folder.
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +14,7 @@
 #include <tovanui/ImageBox.h>
 #include <tovanui/tovanuiMain.h>
 
+#include "Clipboard.h"
 #include "debug/DebugServices.h"
 #include "debug/DebugTab.h"
 #include "debug/DebugUI_Console.h"
@@ -186,7 +185,7 @@ TEST_F(DebugPicture, TheArrowAndTheMultiTouchCursor)
 // The real clipboard, read back from outside the game the way a developer pastes it.
 TEST_F(DebugPicture, CtrlCPutsTheColourOnTheXClipboard)
 {
-	if (std::system("command -v xclip > /dev/null 2>&1") != 0)
+	if (!kelmtest::canReadClipboard())
 	{
 		GTEST_SKIP() << "xclip is not installed";
 	}
@@ -197,16 +196,7 @@ TEST_F(DebugPicture, CtrlCPutsTheColourOnTheXClipboard)
 	std::string pasted;
 	std::atomic<bool> done{ false };
 	std::thread reader([&pasted, &done] {
-		FILE* pipe = popen("timeout 10 xclip -o -selection clipboard 2> /dev/null", "r");
-		char buffer[256];
-		while (pipe != nullptr && std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-		{
-			pasted += buffer;
-		}
-		if (pipe != nullptr)
-		{
-			pclose(pipe);
-		}
+		pasted = kelmtest::readClipboard(10);
 		done = true;
 	});
 	while (!done)

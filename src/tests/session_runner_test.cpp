@@ -3,18 +3,22 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Clipboard.h"
 #include "FileBytes.h"
 #include "InputScript.h"
 #include "TestFiles.h"
+#include "action_map_support.h"
 #include "startup_game.h"
 
 namespace
@@ -247,6 +251,86 @@ TEST_F(SessionRunnerTest, EndsWithTwoOnBadOptionsAndWhenTheInputsNeverClose)
 	EXPECT_NE(this->log().find("did not close the window within 20 frames"), std::string::npos);
 }
 
+TEST_F(SessionRunnerTest, CtrlCInTheDebugWindowPutsTheColourUnderThePointerOnTheClipboard)
+{
+	// Debug mode, and a hall whose action map is one region of a known colour.
+	std::ofstream(this->game + "/cfg/kelm.cfg", std::ios::app) << "debug_mode: 1\n";
+	amptest::Region region;
+	region.rgb = 0x12AB34;
+	region.right = 99;
+	region.bottom = 99;
+	std::filesystem::create_directories(this->game + "/data/chapters/intro/action_maps");
+	std::ofstream(this->game + "/data/chapters/intro/action_maps/hall.amp", std::ios::binary) << amptest::encode(100, 100, { region });
+	// The game runs until the test has read the clipboard, as a developer pastes while it runs.
+	std::ofstream(this->game + "/data/lib/02_clipboard.lua") <<
+		"local activated = ui.OnSceneActivated\n"
+		"function ui.OnSceneActivated(name)\n"
+		"  activated(name)\n"
+		"  if name == 'intro.hall' then scene.ActionMap('hall') end\n"
+		"end\n"
+		"local update = ui.update\n"
+		"function ui.update(dt)\n"
+		"  update(dt)\n"
+		"  local pasted = io.open('pasted', 'r')\n"
+		"  if pasted then pasted:close(); kelm.endProgram() end\n"
+		"end\n";
+	bool reader = kelmtest::canReadClipboard();
+	int code = -1;
+	std::thread game([this, &code] {
+		code = this->run("0 await intro.hall\n5 move game:40,40\n10 key \"Left Ctrl\" C\n", "--frames 1000000");
+	});
+	std::string pasted;
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (std::chrono::steady_clock::now() < deadline && pasted != "_12AB34")
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		if (reader)
+		{
+			pasted = kelmtest::readClipboard(5);
+		}
+		else if (this->log().find("Copied _12AB34 to system clipboard.") != std::string::npos)
+		{
+			pasted = "_12AB34";
+		}
+	}
+	std::ofstream(this->game + "/pasted") << "done\n";
+	game.join();
+	std::string log = this->log();
+	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << log;
+	EXPECT_NE(log.find("Copied _12AB34 to system clipboard."), std::string::npos) << log;
+	if (reader)
+	{
+		EXPECT_EQ(pasted, "_12AB34") << "read back from outside the game";
+	}
+}
+
+TEST_F(SessionRunnerTest, TypesASentenceWithBlanksIntoAnEditBox)
+{
+	std::filesystem::create_directories(this->game + "/data/ui/fonts");
+	std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", this->game + "/data/ui/fonts/DejaVuSans.ttf");
+	std::ofstream(this->game + "/data/lib/02_entry.lua") <<
+		"local activated = ui.OnSceneActivated\n"
+		"function ui.OnSceneActivated(name)\n"
+		"  activated(name)\n"
+		"  if name == 'intro.hall' then\n"
+		"    font.create('DejaVuSans.ttf', 'body', 20, 1)\n"
+		"    object.setFocus(object.create('EditBox', 'entry', nil, { x = 10, y = 10, w = 600, h = 40, font = 'body' }))\n"
+		"  end\n"
+		"end\n"
+		"local close = ui.OnWindowClose\n"
+		"function ui.OnWindowClose()\n"
+		"  note('typed [' .. object.getProperty('intro.entry', 'text') .. ']')\n"
+		"  close()\n"
+		"end\n";
+	// Longer than one text event holds, with a quote, a "#" and a two-byte letter.
+	int code = this->run("0 await intro.hall\n"
+		"5 text \"The quick brown fox # jumps over the \\\"lazy\\\" dog, d\xC3\xA9j\xC3\xA0 vu\"   # typed at once\n"
+		"10 close\n");
+	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << this->log();
+	std::string journal = kelmtest::readFileBytes(this->game + "/journal.txt");
+	EXPECT_NE(journal.find("typed [The quick brown fox # jumps over the \"lazy\" dog, d\xC3\xA9j\xC3\xA0 vu]\n"), std::string::npos) << journal;
+}
+
 TEST(InputScriptTest, ReadsStepsAndRefusesWhatIsNoStep)
 {
 	std::vector<kelmrunner::InputStep> steps;
@@ -271,12 +355,30 @@ TEST(InputScriptTest, ReadsStepsAndRefusesWhatIsNoStep)
 	EXPECT_EQ(steps[1].y, -4.0f);
 	EXPECT_EQ(steps[1].words.at(steps[1].restFrom()), "1");
 
+	// Quoted words keep their blanks and "#"; a chord names several keys.
+	steps.clear();
+	ASSERT_TRUE(kelmrunner::parseInputScript("1 key \"Left Ctrl\" C   # copy\n"
+		"2 text \"two words # kept\"\n"
+		"3 text \"a \\\"quote\\\" and a \\\\ back\"\n"
+		"4 screenshot \"/tmp/a b.png\"\n"
+		"5 text \"\"\n", steps, error)) << error;
+	ASSERT_EQ(steps.size(), 5u);
+	EXPECT_EQ(steps[0].words, (std::vector<std::string>{ "Left Ctrl", "C" }));
+	EXPECT_EQ(steps[1].words, (std::vector<std::string>{ "two words # kept" }));
+	EXPECT_EQ(steps[2].words, (std::vector<std::string>{ "a \"quote\" and a \\ back" }));
+	EXPECT_EQ(steps[3].words, (std::vector<std::string>{ "/tmp/a b.png" }));
+	EXPECT_EQ(steps[4].words, (std::vector<std::string>{ "" }));
+
 	struct Case
 	{
 		const char* text;
 		const char* error;
 	};
 	const Case refused[] = {
+		{ "1 text \"open", "line 1: a quote is not closed" },
+		{ "1 text two words", "line 1: 'text' takes 1 arguments" },
+		{ "1 key A B C D E", "line 1: 'key' takes 1 to 4 arguments" },
+		{ "1 keydown \"Left Ctrl\" C", "line 1: 'keydown' takes 1 arguments" },
 		{ "x close", "line 1: 'x' is no frame number" },
 		{ "-1 close", "line 1: '-1' is no frame number" },
 		{ "1\n", "line 1: no action" },

@@ -27,12 +27,34 @@ void movePointer(const Window& window, int x, int y) {
   if (native != nullptr) SDL_WarpMouseInWindow(native, x, y);
 }
 
+// The modifier keys pressed through injectKey and not yet released.
+Uint16 heldModifiers = KMOD_NONE;
+
+Uint16 modifierOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LCTRL: return KMOD_LCTRL;
+    case SDLK_RCTRL: return KMOD_RCTRL;
+    case SDLK_LSHIFT: return KMOD_LSHIFT;
+    case SDLK_RSHIFT: return KMOD_RSHIFT;
+    case SDLK_LALT: return KMOD_LALT;
+    case SDLK_RALT: return KMOD_RALT;
+    case SDLK_LGUI: return KMOD_LGUI;
+    case SDLK_RGUI: return KMOD_RGUI;
+    default: return KMOD_NONE;
+  }
+}
+
 }  // namespace
 
 bool injectKey(const Window& window, const std::string& keyName, bool down, bool alt) {
   if (!window.isCreated()) return false;
   const SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
   if (key == SDLK_UNKNOWN) return false;
+  // As the keyboard does: a modifier counts from its own press to its release, and the
+  // system's state says so too, for the pointer's messages.
+  const Uint16 modifier = modifierOf(key);
+  heldModifiers = down ? (heldModifiers | modifier) : (heldModifiers & ~modifier);
+  if (modifier != KMOD_NONE) SDL_SetModState(static_cast<SDL_Keymod>(heldModifiers));
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -41,7 +63,7 @@ bool injectKey(const Window& window, const std::string& keyName, bool down, bool
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.sym = key;
   event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
+  event.key.keysym.mod = heldModifiers | (alt ? KMOD_LALT : KMOD_NONE);
   return push(event);
 }
 

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <string>
 
+#include "kelmwin/InputInjection.h"
 #include "kelmwin/VirtualKey.h"
 #include "window_fixture.h"
 
@@ -303,6 +305,30 @@ TEST_F(MessagePumpTest, WheelCarriesTheControlKey) {
   got = deliver();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_FALSE(got[0].control);
+}
+
+TEST_F(MessagePumpTest, AnInjectedModifierIsHeldUntilItIsReleased) {
+  // As a keyboard holds it: the keys between its press and its release carry it, and the
+  // pointer's messages, which ask the system, see it too.
+  auto seen = [this]() {
+    std::vector<std::string> texts;
+    for (const Message& message : deliver()) {
+      texts.push_back(std::to_string(message.key) + (message.control ? " ctrl" : "") + (message.shift ? " shift" : ""));
+    }
+    return texts;
+  };
+  ASSERT_TRUE(kelmwin::injectKey(window, "Left Ctrl", true));
+  ASSERT_TRUE(kelmwin::injectKey(window, "C", true));
+  ASSERT_TRUE(kelmwin::injectKey(window, "C", false));
+  push(wheel(0, -1));
+  EXPECT_EQ(seen(), (std::vector<std::string>{"17 ctrl", "67 ctrl", "67 ctrl", "0 ctrl"}));
+  ASSERT_TRUE(kelmwin::injectKey(window, "Left Ctrl", false));
+  ASSERT_TRUE(kelmwin::injectKey(window, "Right Shift", true));
+  ASSERT_TRUE(kelmwin::injectKey(window, "C", true));
+  ASSERT_TRUE(kelmwin::injectKey(window, "Right Shift", false));
+  ASSERT_TRUE(kelmwin::injectKey(window, "C", false));
+  push(wheel(0, -1));
+  EXPECT_EQ(seen(), (std::vector<std::string>{"17", "16 shift", "67 shift", "16", "67", "0"}));
 }
 
 TEST_F(MessagePumpTest, CloseRequestsReachTheProcedureOnce) {

@@ -11,7 +11,8 @@ class Window;
 // the key name is unknown, or the queue refuses the event.
 
 // A key press or release, by the key's name ("A", "Return", "Left", "F5", "Left Alt"), with
-// Alt held when alt is set.
+// Alt held when alt is set. A modifier key ("Left Ctrl", "Right Shift", "Left Alt", ...)
+// pressed here stays held until it is released here: the key events in between carry it.
 bool injectKey(const Window& window, const std::string& keyName, bool down, bool alt = false);
 
 // Typed text (UTF-8, at most 31 bytes).

@@ -1,0 +1,34 @@
+#pragma once
+// The system clipboard read from outside the game, the way a developer pastes: through xclip.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace kelmtest
+{
+	// Whether xclip is there to read with.
+	inline bool canReadClipboard()
+	{
+		return (std::system("command -v xclip > /dev/null 2>&1") == 0);
+	}
+
+	// The clipboard's text; "" when nobody answers within the seconds. The owner answers from
+	// its event loop, so it must keep running meanwhile.
+	inline std::string readClipboard(int seconds)
+	{
+		std::string text;
+		FILE* pipe = popen(("timeout " + std::to_string(seconds) + " xclip -o -selection clipboard 2> /dev/null").c_str(), "r");
+		if (pipe == nullptr)
+		{
+			return text;
+		}
+		char buffer[256];
+		while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+		{
+			text += buffer;
+		}
+		pclose(pipe);
+		return text;
+	}
+}
