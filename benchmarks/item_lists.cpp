@@ -7,12 +7,17 @@
 // Building long lists: 100,000 rows added by code to a list box, and to the plug-in list box,
 // each timed against making the same rows and filling a plain array with them (counter
 // "ratio": list / array; goal at most 3).
+// Taking long lists down, 10,000 and 100,000 rows: the window that holds a list closes (its
+// dataset destroys the list with its rows), and the dataset unloads with the list in it (a
+// chapter goes, the game ends); each timed against deleting the same rows from a plain array
+// (counter "ratio": teardown / array). Ten times the rows must take about ten times as long.
 
 #include <benchmark/benchmark.h>
 
 #include "support/Smoke.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -246,78 +251,169 @@ namespace
 		}
 	}
 
-	// The list box's rows made as createItem makes them and put into an array.
+	// The list box's rows made as createItem makes them.
+	std::vector<tovanui::Object*> plainRows(int count)
+	{
+		std::vector<tovanui::Object*> rows;
+		for (int i = 0; i < count; ++i)
+		{
+			tovanui::ListBoxItem* item = new tovanui::ListBoxItem(tovan::generateName("tovanui::ListBoxItem"));
+			item->setText("Row number " + qstr(i));
+			item->setFont("bench");
+			rows.push_back(item);
+		}
+		return rows;
+	}
+
+	// The plug-in's rows: a button with a label.
+	std::vector<tovanui::Object*> plainPanelRows(int count)
+	{
+		std::vector<tovanui::Object*> rows;
+		for (int i = 0; i < count; ++i)
+		{
+			tovanui::ImageButton* row = new tovanui::ImageButton("list_" + tovan::generateName("item"));
+			tovanui::Label* label = new tovanui::Label(row->getName() + "_label");
+			label->setText("Row number " + qstr(i));
+			label->setFont("bench");
+			rows.push_back(row);
+			rows.push_back(label);
+		}
+		return rows;
+	}
+
+	std::function<void()> deleter(const std::vector<tovanui::Object*>& rows)
+	{
+		return [rows]() {
+			for (tovanui::Object* row : rows)
+			{
+				delete row;
+			}
+		};
+	}
+
 	void BM_PlainRowArray(benchmark::State& state)
 	{
-		plainRowsSeconds = timeBuilds(state, [](Stage&) {
-			std::vector<tovanui::ListBoxItem*> rows;
-			for (int i = 0; i < BuiltRows; ++i)
-			{
-				tovanui::ListBoxItem* item = new tovanui::ListBoxItem(tovan::generateName("tovanui::ListBoxItem"));
-				item->setText("Row number " + qstr(i));
-				item->setFont("bench");
-				rows.push_back(item);
-			}
-			return std::function<void()>([rows]() {
-				for (tovanui::ListBoxItem* item : rows)
-				{
-					delete item;
-				}
-			});
-		});
+		plainRowsSeconds = timeBuilds(state, [](Stage&) { return deleter(plainRows(BuiltRows)); });
+	}
+
+	// A list box of the given rows added by code.
+	tovanui::Object* fillListBox(Stage& stage, int rows)
+	{
+		tovanui::ListBox* list = stage.add(new tovanui::ListBox("list"), 300.0f, 400.0f);
+		list->setItemHeight(24.0f);
+		for (int i = 0; i < rows; ++i)
+		{
+			tovanui::ListBoxItem* item = list->createItem(i, "");
+			item->setText("Row number " + qstr(i));
+			item->setFont("bench");
+		}
+		return list;
+	}
+
+	// The plug-in list box of the given rows.
+	tovanui::Object* fillPanelKitList(Stage& stage, int rows)
+	{
+		panelkit::ListBox* list = stage.add(new panelkit::ListBox("list"), 300.0f, 400.0f);
+		list->setFontName("bench");
+		for (int i = 0; i < rows; ++i)
+		{
+			list->insertItem("Row number " + qstr(i), i);
+		}
+		return list;
 	}
 
 	void BM_ListBoxCreateItem(benchmark::State& state)
 	{
 		double seconds = timeBuilds(state, [](Stage& stage) {
-			tovanui::ListBox* list = stage.add(new tovanui::ListBox("list"), 300.0f, 400.0f);
-			list->setItemHeight(24.0f);
-			for (int i = 0; i < BuiltRows; ++i)
-			{
-				tovanui::ListBoxItem* item = list->createItem(i, "");
-				item->setText("Row number " + qstr(i));
-				item->setFont("bench");
-			}
+			fillListBox(stage, BuiltRows);
 			return std::function<void()>();
 		});
 		reportBuildRatio(state, seconds, plainRowsSeconds);
 	}
 
-	// The plug-in's rows (a button with a label) made and put into an array.
 	void BM_PlainPanelRowArray(benchmark::State& state)
 	{
-		plainPanelRowsSeconds = timeBuilds(state, [](Stage&) {
-			std::vector<tovanui::Object*> rows;
-			for (int i = 0; i < BuiltRows; ++i)
-			{
-				tovanui::ImageButton* row = new tovanui::ImageButton("list_" + tovan::generateName("item"));
-				tovanui::Label* label = new tovanui::Label(row->getName() + "_label");
-				label->setText("Row number " + qstr(i));
-				label->setFont("bench");
-				rows.push_back(row);
-				rows.push_back(label);
-			}
-			return std::function<void()>([rows]() {
-				for (tovanui::Object* row : rows)
-				{
-					delete row;
-				}
-			});
-		});
+		plainPanelRowsSeconds = timeBuilds(state, [](Stage&) { return deleter(plainPanelRows(BuiltRows)); });
 	}
 
 	void BM_PanelKitInsertItem(benchmark::State& state)
 	{
 		double seconds = timeBuilds(state, [](Stage& stage) {
-			panelkit::ListBox* list = stage.add(new panelkit::ListBox("list"), 300.0f, 400.0f);
-			list->setFontName("bench");
-			for (int i = 0; i < BuiltRows; ++i)
-			{
-				list->insertItem("Row number " + qstr(i), i);
-			}
+			fillPanelKitList(stage, BuiltRows);
 			return std::function<void()>();
 		});
 		reportBuildRatio(state, seconds, plainPanelRowsSeconds);
+	}
+}
+
+namespace
+{
+	// How a list leaves: its window closes, or its dataset unloads.
+	enum class Teardown
+	{
+		Close,
+		Unload,
+	};
+
+	// CPU seconds of the last run of each plain deletion, by row count, for the ratios.
+	std::map<int64_t, double> plainDeleteSeconds;
+	std::map<int64_t, double> plainPanelDeleteSeconds;
+
+	// Runs teardown over a fresh stage each iteration, building untimed; only the teardown is
+	// timed (counter "ms_per_teardown"), not the stage's end.
+	double timeTeardowns(benchmark::State& state, const std::function<std::function<void()>(Stage&, int)>& build)
+	{
+		double cpu = 0.0;
+		long long runs = 0;
+		for (auto _ : state)
+		{
+			state.PauseTiming();
+			{
+				Stage stage;
+				std::function<void()> teardown = build(stage, (int)state.range(0));
+				state.ResumeTiming();
+				double start = benchsupport::threadCpuSeconds();
+				teardown();
+				cpu += benchsupport::threadCpuSeconds() - start;
+				state.PauseTiming();
+			}
+			state.ResumeTiming();
+			++runs;
+		}
+		double seconds = cpu / (double)runs;
+		state.counters["ms_per_teardown"] = seconds * 1000.0;
+		return seconds;
+	}
+
+	std::function<void()> takeDown(Stage& stage, tovanui::Object* list, Teardown how)
+	{
+		if (how == Teardown::Close)
+		{
+			return [&stage, list]() { stage.dataset->destroyObjects(list); };
+		}
+		return [&stage]() {
+			delete stage.dataset;
+			stage.dataset = nullptr;
+			stage.root = nullptr;
+		};
+	}
+
+	void BM_PlainRowDelete(benchmark::State& state)
+	{
+		plainDeleteSeconds[state.range(0)] = timeTeardowns(state, [](Stage&, int rows) { return deleter(plainRows(rows)); });
+	}
+
+	void BM_PlainPanelRowDelete(benchmark::State& state)
+	{
+		plainPanelDeleteSeconds[state.range(0)] = timeTeardowns(state, [](Stage&, int rows) { return deleter(plainPanelRows(rows)); });
+	}
+
+	// A list of the given rows made by fill, taken down as how says, against the plain deletion.
+	void BM_ListTeardown(benchmark::State& state, tovanui::Object* (*fill)(Stage&, int), Teardown how, const std::map<int64_t, double>* plain)
+	{
+		double seconds = timeTeardowns(state, [fill, how](Stage& stage, int rows) { return takeDown(stage, fill(stage, rows), how); });
+		auto baseline = plain->find(state.range(0));
+		reportBuildRatio(state, seconds, baseline != plain->end() ? baseline->second : 0.0);
 	}
 }
 
@@ -329,3 +425,13 @@ BENCHMARK(BM_PlainRowArray)->Unit(benchmark::kMillisecond)->Iterations(benchsupp
 BENCHMARK(BM_ListBoxCreateItem)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
 BENCHMARK(BM_PlainPanelRowArray)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
 BENCHMARK(BM_PanelKitInsertItem)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3));
+BENCHMARK(BM_PlainRowDelete)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3))->Arg(10000)->Arg(100000);
+BENCHMARK_CAPTURE(BM_ListTeardown, ListBoxClose, &fillListBox, Teardown::Close, &plainDeleteSeconds)
+	->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3))->Arg(10000)->Arg(100000);
+BENCHMARK_CAPTURE(BM_ListTeardown, ListBoxUnload, &fillListBox, Teardown::Unload, &plainDeleteSeconds)
+	->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3))->Arg(10000)->Arg(100000);
+BENCHMARK(BM_PlainPanelRowDelete)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3))->Arg(10000)->Arg(100000);
+BENCHMARK_CAPTURE(BM_ListTeardown, PanelKitClose, &fillPanelKitList, Teardown::Close, &plainPanelDeleteSeconds)
+	->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3))->Arg(10000)->Arg(100000);
+BENCHMARK_CAPTURE(BM_ListTeardown, PanelKitUnload, &fillPanelKitList, Teardown::Unload, &plainPanelDeleteSeconds)
+	->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(3))->Arg(10000)->Arg(100000);
