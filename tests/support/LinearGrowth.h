@@ -1,7 +1,8 @@
 #pragma once
 // Cost that must grow in proportion to the work: a batch run twice over a growing structure
 // takes about as long the second time when each step is constant, about three times as long
-// when each step visits everything made so far.
+// when each step visits everything made so far; taking down eight times as much takes eight
+// times as long, not sixty-four.
 
 #include <gtest/gtest.h>
 
@@ -22,5 +23,22 @@ namespace kelmtest
 		double second = (double)(std::clock() - start) / CLOCKS_PER_SEC;
 		// The small constant keeps a batch of a few milliseconds from failing on noise.
 		EXPECT_LT(second, 2.0 * first + 0.05) << "first batch " << first << " s, second " << second << " s";
+	}
+
+	// Makes a structure of count elements and one of eight times as many (untimed), takes each
+	// down with what make returned, and fails when the larger took more than sixteen times the
+	// CPU time of the smaller: eight times when each step is constant, sixty-four when each
+	// step visits all that is left.
+	inline void expectLinearTeardown(int count, const std::function<std::function<void()>(int)>& make)
+	{
+		double seconds[2] = { 0.0, 0.0 };
+		for (int i = 0; i < 2; ++i)
+		{
+			std::function<void()> takeDown = make(i == 0 ? count : 8 * count);
+			std::clock_t start = std::clock();
+			takeDown();
+			seconds[i] = (double)(std::clock() - start) / CLOCKS_PER_SEC;
+		}
+		EXPECT_LT(seconds[1], 16.0 * seconds[0] + 0.02) << count << " elements " << seconds[0] << " s, " << 8 * count << " elements " << seconds[1] << " s";
 	}
 }

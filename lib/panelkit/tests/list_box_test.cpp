@@ -255,6 +255,19 @@ TEST_F(PanelKitTest, RowsAddedByCodeCostTheSameAtAnyLength)
 	EXPECT_EQ(this->list->getScrollArea()->getHeight(), 20.0f * count);
 }
 
+TEST_F(PanelKitTest, ALongListsWindowClosesInTimeInProportionToItsRows)
+{
+	kelmtest::expectLinearTeardown(2000, [this](int rows) {
+		delete this->ui;
+		this->ui = new tovanui::Dataset("ui/ui.dts", "ui");
+		this->ui->load();
+		this->list = this->ui->getObject<ListBox>("list");
+		this->list->setFontName("ten");
+		this->fill(rows);
+		return std::function<void()>([this]() { this->ui->destroyObjects(this->ui->getObject("root")); });
+	});
+}
+
 TEST_F(PanelKitTest, ClicksSelectAndDoubleClick)
 {
 	this->fill(3);

@@ -138,27 +138,7 @@ namespace tovanui
 			delete entry.second;
 		}
 		this->animators.clear();
-		for (const auto& entry : this->objects)
-		{
-			Object* object = entry.second;
-			if (object->getParent() != nullptr)
-			{
-				object->getParent()->removeChild(object);
-			}
-			// Children are deleted through the map, never through their parent.
-			for (Object* child : object->childObjects)
-			{
-				child->parent = nullptr;
-			}
-			for (Animator* child : object->childAnimators)
-			{
-				child->parent = nullptr;
-			}
-			object->childObjects.clear();
-			object->childAnimators.clear();
-			delete object;
-		}
-		this->objects.clear();
+		this->_deleteObjects();
 		for (const auto& entry : this->images)
 		{
 			delete entry.second;
@@ -169,6 +149,66 @@ namespace tovanui
 		this->root = nullptr;
 		this->focusedObject = nullptr;
 		this->loaded = false;
+	}
+
+	void Dataset::_deleteObjects()
+	{
+		// Parents go before their children, each tree from its top: only a parent that stays
+		// (of another dataset) is told that a child leaves it, and no list is emptied child by
+		// child, which would take time in the square of its length. Entries are kept as map
+		// positions, which other erasures leave valid: one lookup per object.
+		typedef qmap<qstr, Object*>::iterator Entry;
+		std::vector<Entry> order;
+		order.reserve(this->objects.size());
+		Object* lastParent = nullptr;
+		bool lastHeld = false;
+		for (Entry entry = this->objects.begin(); entry != this->objects.end(); ++entry)
+		{
+			// Siblings come in runs: a list's rows ask about one parent.
+			Object* parent = entry->second->getParent();
+			if (parent != lastParent)
+			{
+				lastParent = parent;
+				lastHeld = (parent != nullptr && this->_holds(parent));
+			}
+			if (!lastHeld)
+			{
+				order.push_back(entry);
+			}
+		}
+		for (size_t i = 0; i < order.size() || !this->objects.empty(); ++i)
+		{
+			if (i == order.size())
+			{
+				// One that no tree reached (a child its parent does not list): its parent may be
+				// gone, so it is not told.
+				this->objects.begin()->second->parent = nullptr;
+				order.push_back(this->objects.begin());
+			}
+			Object* object = order[i]->second;
+			this->objects.erase(order[i]);
+			if (object->getParent() != nullptr)
+			{
+				object->getParent()->removeChild(object);
+			}
+			// Only what the dataset holds is deleted: other children are let go.
+			for (Object* child : object->childObjects)
+			{
+				child->parent = nullptr;
+				Entry entry = this->objects.find(child->name);
+				if (entry != this->objects.end() && entry->second == child)
+				{
+					order.push_back(entry);
+				}
+			}
+			for (Animator* child : object->childAnimators)
+			{
+				child->parent = nullptr;
+			}
+			object->childObjects.clear();
+			object->childAnimators.clear();
+			delete object;
+		}
 	}
 
 	// Lookups.
@@ -336,13 +376,17 @@ namespace tovanui
 	{
 		if (this->_holds(root))
 		{
-			for (Object* child : qarray<Object*>(root->childObjects))
+			// The last child first: each leaves the end of its parent's list (and of a list box's
+			// rows), so a window of 100,000 rows closes in time in proportion to them.
+			qarray<Object*> objects(root->childObjects);
+			for (auto child = objects.rbegin(); child != objects.rend(); ++child)
 			{
-				this->destroyObjects(child);
+				this->destroyObjects(*child);
 			}
-			for (Animator* child : qarray<Animator*>(root->childAnimators))
+			qarray<Animator*> animators(root->childAnimators);
+			for (auto child = animators.rbegin(); child != animators.rend(); ++child)
 			{
-				this->destroyObjects(child);
+				this->destroyObjects(*child);
 			}
 			if (root->parent != nullptr)
 			{

@@ -123,6 +123,33 @@ TEST_F(ListBoxTest, RowsAddedByCodeCostTheSameAtAnyLength)
 	EXPECT_EQ(this->list->getScrollArea()->getHeight(), 32.0f * 2 * rows);
 }
 
+TEST_F(ListBoxTest, LongListsGoInTimeInProportionToTheirRows)
+{
+	// The window that holds the list closes, or the dataset unloads with the list in it.
+	for (bool unload : { false, true })
+	{
+		SCOPED_TRACE(unload ? "unload" : "close");
+		kelmtest::expectLinearTeardown(4000, [this, unload](int rows) {
+			delete this->ui;
+			this->loadList();
+			for (int i = 0; i < rows; ++i)
+			{
+				this->list->createItem(1 << 30, "")->setText("Row");
+			}
+			return std::function<void()>([this, unload]() {
+				if (unload)
+				{
+					this->ui->unload();
+				}
+				else
+				{
+					this->ui->destroyObjects(this->list);
+				}
+			});
+		});
+	}
+}
+
 TEST_F(ListBoxTest, RowsInsertedAfterARemovalStandWhereAFullRefitPutsThem)
 {
 	this->loadList("<Object type='ListBoxItem' name='a'/><Object type='ListBoxItem' name='b'/>"

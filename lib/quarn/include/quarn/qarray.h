@@ -62,6 +62,20 @@ public:
 		return -1;
 	}
 
+	// The last position holding an equal element, -1 when none: found at once for what was
+	// added last.
+	int lastIndexOf(const T& element) const
+	{
+		for (int i = (int)this->size() - 1; i >= 0; --i)
+		{
+			if (this->at(i) == element)
+			{
+				return i;
+			}
+		}
+		return -1;
+	}
+
 	// Every position holding an equal element, ascending.
 	qarray<int> indicesOf(const T& element) const
 	{

@@ -231,6 +231,8 @@ namespace tovanui
 		// Deletes every object, animator, image and texture, empties the texts and clears
 		// the root, the focus and the loaded flag.
 		void _deleteResources();
+		// Deletes every object the dataset holds, trees from the top.
+		void _deleteObjects();
 		// Whether this very object or animator is registered here.
 		bool _holds(BaseObject* member) const;
 		// Drops a member from the maps, its focus and the root, children untouched.

@@ -165,14 +165,24 @@ namespace tovanui
 			throw _ObjectNotChildException(child->getName(), this->name);
 		}
 		child->notifyEvent(Event::DetachedFromObject, nullptr);
+		// A child is listed once. Sought from the end: whoever empties a long list takes the
+		// last child first, and each removal then costs nothing to find or to close up.
 		Object* object = dynamic_cast<Object*>(child);
 		if (object != nullptr)
 		{
-			this->childObjects.removeAll(object);
+			int index = this->childObjects.lastIndexOf(object);
+			if (index >= 0)
+			{
+				this->childObjects.removeAt(index);
+			}
 		}
 		else
 		{
-			this->childAnimators.removeAll(dynamic_cast<Animator*>(child));
+			int index = this->childAnimators.lastIndexOf(dynamic_cast<Animator*>(child));
+			if (index >= 0)
+			{
+				this->childAnimators.removeAt(index);
+			}
 		}
 		child->parent = nullptr;
 	}

@@ -128,7 +128,7 @@ namespace tovanui
 
 	void GridView::_dropRow(GridViewRow* row)
 	{
-		int index = this->rows.indexOf(row);
+		int index = this->rows.lastIndexOf(row);
 		if (index < 0)
 		{
 			return;

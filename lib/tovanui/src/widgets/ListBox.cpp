@@ -149,7 +149,7 @@ namespace tovanui
 
 	void ListBox::_dropItem(ListBoxItem* item)
 	{
-		int index = this->items.indexOf(item);
+		int index = this->items.lastIndexOf(item);
 		if (index < 0)
 		{
 			return;
