@@ -13,6 +13,22 @@ elseif(KELM_SANITIZE)
   add_link_options(${KELM_SANITIZE_FLAGS})
 endif()
 
+# The time limit of every test, in seconds: a test that hangs fails alone, by name, and the
+# run goes on. A program whose tests need longer sets its own TIMEOUT among their properties.
+set(KELM_TEST_TIMEOUT 240)
+
+# kelm_discover_tests(<program> [PROPERTIES <ctest properties...>])
+# Registers each test of a GoogleTest program with CTest, run in the folder's build folder with
+# the time limit, and builds in the test support that answers every message box at once.
+function(kelm_discover_tests program)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  target_sources(${program} PRIVATE ${KELM_ROOT}/tests/support/AnsweredBoxes.cpp)
+  gtest_discover_tests(${program}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT ${KELM_TEST_TIMEOUT} ${ARG_PROPERTIES})
+endfunction()
+
 # kelm_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # A static library from every source under src/, public headers under include/.
 function(kelm_library name)
@@ -36,6 +52,7 @@ function(kelm_library name)
   if(KELM_BUILD_TESTS AND EXISTS ${public}/${name}.h)
     add_test(NAME ${name}.UmbrellaHeaderIncludesEveryPublicHeader
       COMMAND ${CMAKE_COMMAND} -DLIBRARY=${name} -DFOLDER=${public} -P ${KELM_ROOT}/cmake/CheckUmbrella.cmake)
+    set_tests_properties(${name}.UmbrellaHeaderIncludesEveryPublicHeader PROPERTIES TIMEOUT ${KELM_TEST_TIMEOUT})
   endif()
 endfunction()
 
@@ -58,10 +75,7 @@ function(kelm_tests name)
   target_compile_definitions(${name}_tests PRIVATE
     KELM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     KELM_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
-  gtest_discover_tests(${name}_tests
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ${ARG_PROPERTIES})
+  kelm_discover_tests(${name}_tests PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 # kelm_fuzzer(<name> SOURCE <file> [DEPS <targets...>] [SEEDS <folder>])

@@ -422,6 +422,8 @@ TEST_F(PellarGameTest, TheFontFollowsTheLocalization)
 
 TEST_F(PellarGameTest, AnUnknownGameIdEndsTheStartThroughTheErrorBox)
 {
+	// The start runs threads (the drawing driver's among them): the child process starts afresh.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	this->prepare("pellar_id: nobody\n");
 	this->oldCwd = startupgame::enter(this->folder);
 	EXPECT_EXIT(kelmplayer::init(qarray<qstr>()), testing::ExitedWithCode(1), "");

@@ -226,8 +226,6 @@ TEST_F(ConfigTest, FatalFailureShowsTheBoxKeepsTheLogAndExitsWithOne)
 {
 	this->writeGameFile("cfg/kelm.cfg", "title: Test\n");
 	this->writeGameFile("cfg/kelm.cfg.local", "oops\n");
-	setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
 	EXPECT_EXIT(Session::loadConfig(true), testing::ExitedWithCode(1), "");
-	unsetenv("KELM_MESSAGEBOX_ANSWER");
 	EXPECT_NE(quarn::File::read(this->userFolder() + "game.log").find("invalid cfg line 'oops'"), std::string::npos);
 }

@@ -653,9 +653,7 @@ TEST_F(LuaTest, ScriptErrorEndsTheProgramWithTheBox)
 {
 	this->writeScript("data/lib/a.lua", "x = = 1");
 	this->writeScript("data/lib/b.lua", "error('never reached')");
-	setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
 	EXPECT_EXIT(this->start(), testing::ExitedWithCode(1), "");
-	unsetenv("KELM_MESSAGEBOX_ANSWER");
 	EXPECT_THROW(LuaInterface::readFile("data/lib/none.lua"), quarn::exception);
 	EXPECT_EQ(LuaInterface::readFile("data/lib/a.lua"), "x = = 1");
 }

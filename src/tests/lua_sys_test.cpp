@@ -152,17 +152,15 @@ TEST_F(LuaSysTest, OnlyTrimmedWebAndMailUrlsReachTheOpener)
 class LuaSysBoxTest : public GameTest
 {
 protected:
+	// The cases answer the boxes their own way; the test program's answer comes back after.
+	kelmtest::ScopedEnv answer{ "KELM_MESSAGEBOX_ANSWER", "ok" };
+
 	void SetUp() override
 	{
 		GameTest::SetUp();
 		gametest::journal().clear();
 	}
 
-	void TearDown() override
-	{
-		unsetenv("KELM_MESSAGEBOX_ANSWER");
-		GameTest::TearDown();
-	}
 
 	static std::string journalText()
 	{

@@ -251,7 +251,5 @@ TEST_F(SessionStartupTest, AFailingStartEndsWithOne)
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	// An engine error during start-up: the error box, answered, ends the program with 1.
 	std::ofstream(this->folder + "/data/ui/ui.dts") << "<Dataset><Object type='NoSuchType' name='x'/>";
-	setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
 	EXPECT_EXIT(Session::init(), testing::ExitedWithCode(1), "");
-	unsetenv("KELM_MESSAGEBOX_ANSWER");
 }

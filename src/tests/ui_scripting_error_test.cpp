@@ -197,10 +197,8 @@ TEST_F(ScriptingErrorTest, ExecuteShowsTheFailureAndGoesOn)
 TEST_F(ScriptingErrorTest, AFailureWithoutTheInterfaceEndsInTheFatalBox)
 {
 	this->ui->root = nullptr;
-	setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
 	EXPECT_EXIT(this->ui->showScriptingError("too early"), testing::ExitedWithCode(1), "");
 	EXPECT_EXIT(this->ui->execute("error('fatal one')", true), testing::ExitedWithCode(1), "");
-	unsetenv("KELM_MESSAGEBOX_ANSWER");
 	this->ui->root = this->root;
 }
 

@@ -159,7 +159,5 @@ TEST_F(UtilitiesTest, OnlyTheFirstFatalErrorShowsABox)
 	EXPECT_EQ(log.count("EXCEPTION: second"), 1);
 	Session::fatalBoxShown = false;
 
-	setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
 	EXPECT_EXIT(Session::reportException(quarn::exception("boom", "a.cpp", 2)), testing::ExitedWithCode(1), "");
-	unsetenv("KELM_MESSAGEBOX_ANSWER");
 }

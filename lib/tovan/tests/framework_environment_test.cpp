@@ -4,8 +4,7 @@
 
 namespace
 {
-	// The real display when the test command provides one, else SDL's window-less driver;
-	// and never a box that waits for a person.
+	// The real display when the test command provides one, else SDL's window-less driver.
 	class FrameworkEnvironment : public ::testing::Environment
 	{
 	public:
@@ -13,7 +12,6 @@ namespace
 		{
 			const char* display = std::getenv("DISPLAY");
 			setenv("SDL_VIDEODRIVER", (display != nullptr && *display != '\0') ? "x11" : "dummy", 0);
-			setenv("KELM_MESSAGEBOX_ANSWER", "ok", 0);
 		}
 
 		// Video stays up until the process ends: shutting it down unloads the X libraries,

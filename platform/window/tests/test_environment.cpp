@@ -12,8 +12,6 @@ class VideoEnvironment : public ::testing::Environment {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", display && *display ? "x11" : "dummy", 0);
-    // A real box would wait for a person; no test may show one.
-    setenv("KELM_MESSAGEBOX_ANSWER", "ok", 0);
   }
   void TearDown() override { kelmwin::shutdownVideo(); }
 };
