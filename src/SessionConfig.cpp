@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <quarn/File.h>
 #include <quarn/Resource.h>
@@ -16,6 +18,9 @@ namespace Session
 	qmap<qstr, qstr> cfg;
 
 	bool logFileSet = false;
+
+	// The game's own settings: every game folder has them.
+	static const char* const gameFile = "cfg/kelm.cfg";
 
 	static bool isTitleByte(unsigned char c)
 	{
@@ -69,12 +74,29 @@ namespace Session
 		}
 	}
 
+	// What a person who started the player outside a game's folder needs to know, in one line.
+	static qstr noGameHere()
+	{
+		std::error_code error;
+		std::filesystem::path folder = std::filesystem::absolute(std::string(quarn::Resource::getCwd()), error).lexically_normal();
+		std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+		return "This folder (" + qstr(folder.string()) + ") holds no game: start the player in a game's folder, the one with " +
+			gameFile + ", as in: cd <game folder> && " + (error ? qstr("kelm") : qstr(program.string()));
+	}
+
 	static bool fail(const qstr& message, bool fatal)
 	{
 		qlog::write("kelm", message, 4);
 		if (fatal)
 		{
-			tovan::showMessageBox("KELM ERROR", message, tovan::OK, (tovan::MessageBoxStyle)0);
+			qstr text = message;
+			if (!quarn::Resource::exists(gameFile))
+			{
+				qstr hint = noGameHere();
+				qlog::write("kelm", hint, 4);
+				text += "\n\n" + hint;
+			}
+			tovan::showMessageBox("KELM ERROR", text, tovan::OK, (tovan::MessageBoxStyle)0);
 			endAfterFatalBox();
 		}
 		return false;
@@ -82,7 +104,7 @@ namespace Session
 
 	static void loadSources()
 	{
-		cfg = parseConfig("cfg/kelm.cfg", true);
+		cfg = parseConfig(gameFile, true);
 		qstr title = cfg["title"];
 		for (char c : title)
 		{

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kelmwin/Log.h"
@@ -63,6 +64,36 @@ bool environmentAnswer(MessageBoxAnswer& answer, MessageBoxButtons buttons) {
   return true;
 }
 
+// SDL's own box does not wrap its text, and a line wider than the screen is cut off at both
+// sides: lines longer than this are broken at a blank, else after a '/' (a long path), else
+// where they reach it.
+constexpr size_t boxColumns = 100;
+
+std::string wrapped(const std::string& text) {
+  std::string result;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (line.size() > boxColumns) {
+      size_t cut = line.rfind(' ', boxColumns);
+      size_t next = cut + 1;
+      if (cut == std::string::npos || cut == 0) {
+        cut = line.rfind('/', boxColumns - 1);
+        cut = (cut == std::string::npos || cut == 0) ? boxColumns : cut + 1;
+        next = cut;
+      }
+      result += line.substr(0, cut) + "\n";
+      line.erase(0, next);
+    }
+    result += line;
+    if (end == std::string::npos) break;
+    result += "\n";
+    start = end + 1;
+  }
+  return result;
+}
+
 }  // namespace
 
 void setMessageBoxResponder(MessageBoxResponder newResponder) { responder = std::move(newResponder); }
@@ -100,15 +131,25 @@ MessageBoxAnswer showMessageBox(const std::string& title, const std::string& tex
   box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
   box.window = owner ? owner->nativeHandle() : nullptr;
   box.title = title.c_str();
-  box.message = text.c_str();
+  const std::string shown = wrapped(text);
+  box.message = shown.c_str();
   box.numbuttons = static_cast<int>(data.size());
   box.buttons = data.data();
 
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    // No display to show it on: the text must still reach someone.
+    // No box could be shown: the text must still reach someone.
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
-    log(LogLevel::Warning, std::string("Cannot show a message box: ") + SDL_GetError());
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+      log(LogLevel::Warning, "Cannot show a message box: no display.");
+    } else {
+      // SDL's error names only the last way it tried.
+      log(LogLevel::Warning, std::string("Cannot show a message box: ") + SDL_GetError() +
+                                 " (SDL draws its own box with the X server's core fonts, such as those of the package "
+                                 "xfonts-base, or has zenity show it)");
+    }
     return dismissAnswer(buttons);
   }
   for (const ButtonChoice& picture : choices)

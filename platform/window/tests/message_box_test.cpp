@@ -89,6 +89,8 @@ TEST_F(MessageBoxTest, WithoutADisplayTheTextGoesToStderrAndTheBoxIsDismissed) {
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, c.expected);
     EXPECT_NE(printed.find("[KELM ERROR!] Something broke"), std::string::npos) << printed;
+    // The reason, not the last way SDL tried.
+    EXPECT_NE(printed.find("Cannot show a message box: no display."), std::string::npos) << printed;
   }
   if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
 }

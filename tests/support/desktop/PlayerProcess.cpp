@@ -67,6 +67,10 @@ namespace kelmtest
 			{ "USER", "tester" },
 			{ "KELM_MESSAGEBOX_ANSWER", "ok" },
 		};
+		for (const auto& variable : this->variables)
+		{
+			options.environment[variable.first] = variable.second;
+		}
 		return this->process.start({ this->program }, options);
 	}
 

@@ -2,6 +2,7 @@
 // The player program started on a given X server in a game's folder, with a user folder and a
 // lock folder of the test's own and settings laid over the game's; its log read as it grows.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace kelmtest
 
 		// Settings lines ("fullscreen: 1") written to the user's settings file before the start.
 		void settings(const std::vector<std::string>& lines);
+		// A variable laid over those the player gets ("" unsets it), e.g. no test answer for
+		// its boxes; for the starts that follow.
+		void environment(const std::string& name, const std::string& value) { this->variables[name] = value; }
 		bool start(const std::string& display);
 		bool running() { return this->process.running(); }
 		pid_t pid() const { return this->process.pid(); }
@@ -37,5 +41,6 @@ namespace kelmtest
 		std::string game;
 		std::string folder;
 		ChildProcess process;
+		std::map<std::string, std::string> variables;
 	};
 }

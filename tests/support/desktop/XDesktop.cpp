@@ -51,6 +51,40 @@ namespace kelmtest
 			return pid;
 		}
 
+		// The first shown window with the title at or below this one.
+		Window findTitle(Display* connection, Window window, const std::string& title)
+		{
+			XWindowAttributes attributes;
+			XTextProperty name{};
+			if (XGetWindowAttributes(connection, window, &attributes) && attributes.map_state == IsViewable &&
+				XGetWMName(connection, window, &name) && name.value != nullptr)
+			{
+				// Its bytes, whatever their encoding (SDL writes UTF-8).
+				bool same = (title == std::string(reinterpret_cast<const char*>(name.value), name.nitems));
+				XFree(name.value);
+				if (same)
+				{
+					return window;
+				}
+			}
+			Window root = 0, parent = 0;
+			Window* children = nullptr;
+			unsigned int count = 0;
+			Window found = 0;
+			if (XQueryTree(connection, window, &root, &parent, &children, &count))
+			{
+				for (unsigned int i = 0; i < count && found == 0; ++i)
+				{
+					found = findTitle(connection, children[i], title);
+				}
+				if (children != nullptr)
+				{
+					XFree(children);
+				}
+			}
+			return found;
+		}
+
 		// The largest shown window of the process below this one (a window manager puts each
 		// top-level window in a frame of its own).
 		void findWindows(Display* connection, Window window, Atom pidAtom, long pid, Window& best, long& bestArea)
@@ -136,6 +170,21 @@ namespace kelmtest
 			if (best != 0)
 			{
 				return best;
+			}
+			sleepMs(50);
+		} while (std::chrono::steady_clock::now() < end);
+		return 0;
+	}
+
+	unsigned long XDesktop::waitForTitle(const std::string& title, double seconds)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+		do
+		{
+			Window found = findTitle(this->connection, DefaultRootWindow(this->connection), title);
+			if (found != 0)
+			{
+				return found;
 			}
 			sleepMs(50);
 		} while (std::chrono::steady_clock::now() < end);

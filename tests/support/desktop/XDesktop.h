@@ -44,6 +44,9 @@ namespace kelmtest
 		// The shown top-level window of that process (the largest, if several), waiting for it;
 		// 0 when none shows in the time.
 		unsigned long waitForWindow(pid_t pid, double seconds);
+		// The shown window with this title (a message box has no process id on it), waiting
+		// for it; 0 when none shows in the time.
+		unsigned long waitForTitle(const std::string& title, double seconds);
 		// The screen place of the window's client area (its top-left pixel).
 		Place origin(unsigned long window);
 		// The size of the window's client area (x width, y height).

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -49,7 +50,7 @@ namespace kelmtest
 		this->stop();
 	}
 
-	bool XServer::start(const std::string& folder, int width, int height, std::string& error)
+	bool XServer::start(const std::string& folder, int width, int height, std::string& error, const std::string& fontPath)
 	{
 		this->folder = folder;
 		std::filesystem::create_directories(folder);
@@ -64,8 +65,13 @@ namespace kelmtest
 		options.output = folder + "/xvfb";
 		options.keepDescriptor = pipeEnds[1];
 		std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-		bool started = this->server.start({ "/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", size,
-			"-nolisten", "tcp", "-noreset" }, options);
+		std::vector<std::string> command = { "/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", size,
+			"-nolisten", "tcp", "-noreset" };
+		if (!fontPath.empty())
+		{
+			command.insert(command.end(), { "-fp", fontPath });
+		}
+		bool started = this->server.start(command, options);
 		close(pipeEnds[1]);
 		std::string number;
 		if (started)

@@ -18,7 +18,8 @@ namespace kelmtest
 
 		// Starts Xvfb with one screen of that size and waits until it takes connections; files
 		// of the server and the window manager go to the folder. False with the reason in error.
-		bool start(const std::string& folder, int width, int height, std::string& error);
+		// A font path ("/usr/share/fonts/X11/misc,built-ins") leaves the server only those fonts.
+		bool start(const std::string& folder, int width, int height, std::string& error, const std::string& fontPath = "");
 		// Starts the window manager (openbox) and waits until it manages the screen.
 		bool startWindowManager(std::string& error);
 		// ":N", the value of DISPLAY for programs on this server.

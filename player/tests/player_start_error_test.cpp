@@ -1,0 +1,116 @@
+// Start errors as a person on a desktop meets them, with the real player: started outside a
+// game's folder it says so and how a game is started; an error that ends the start shows a
+// real box on an X server of the test's own, with only the X fonts the install script brings
+// and a window manager, and Return pressed on the keyboard answers it and ends the player.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "PlayerProcess.h"
+#include "TestFiles.h"
+#include "XDesktop.h"
+#include "XServer.h"
+
+class PlayerStartErrorTest : public ::testing::Test
+{
+protected:
+	std::string folder;
+	std::string game;
+
+	void SetUp() override
+	{
+		this->folder = kelmtest::testFolder("player_start_error");
+		this->game = this->folder + "/game";
+		std::filesystem::create_directories(this->game);
+	}
+};
+
+TEST_F(PlayerStartErrorTest, OutsideAGameFolderItSaysSoAndHowAGameIsStarted)
+{
+	kelmtest::PlayerProcess player(KELM_PLAYER, this->game, this->folder);
+	ASSERT_TRUE(player.start(""));
+	EXPECT_EQ(player.wait(60), 1) << player.log();
+	std::string log = player.log();
+	EXPECT_NE(log.find("'cfg/kelm.cfg' could not be opened! File not found!"), std::string::npos) << log;
+	std::string where = std::filesystem::canonical(this->game).string();
+	std::string program = std::filesystem::canonical(KELM_PLAYER).string();
+	EXPECT_NE(log.find("This folder (" + where + "/) holds no game: start the player in a game's folder, the one with cfg/kelm.cfg, as in: "
+		"cd <game folder> && " + program + "\n"), std::string::npos) << log;
+	EXPECT_EQ(log.find("Initializing KELM"), std::string::npos) << log;
+}
+
+TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswers)
+{
+	kelmtest::XServer server;
+	std::string error;
+	ASSERT_TRUE(server.start(this->folder + "/x", 1024, 768, error, "/usr/share/fonts/X11/misc,built-ins")) << error;
+	// As on a desktop: the window manager gives the new box the keyboard (without one, the
+	// game's window keeps it).
+	ASSERT_TRUE(server.startWindowManager(error)) << error;
+	kelmtest::XDesktop desktop;
+	ASSERT_TRUE(desktop.connect(server.display()));
+	struct Case
+	{
+		const char* name;
+		// Fills the game folder.
+		std::function<void(const std::string&)> prepare;
+		const char* title;
+		const char* logged;
+	};
+	const Case cases[] = {
+		// Before any window: the box stands alone.
+		{ "no_game", [](const std::string&) {}, "KELM ERROR", "holds no game" },
+		// After the game's window opened: the box shows over it.
+		{ "settings_only", [](const std::string& game) {
+			std::filesystem::create_directories(game + "/cfg");
+			std::ofstream(game + "/cfg/kelm.cfg") << "title: Kelm Test\nwidth: 640\nheight: 480\ntarget: pc\naudio_mute: 1\n";
+		}, "KELM ERROR!", "'data/ui/ui.dts' could not be opened!" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::filesystem::remove_all(this->game);
+		std::filesystem::create_directories(this->game);
+		c.prepare(this->game);
+		kelmtest::PlayerProcess player(KELM_PLAYER, this->game, this->folder + "/" + c.name);
+		player.environment("KELM_MESSAGEBOX_ANSWER", "");
+		ASSERT_TRUE(player.start(server.display()));
+		unsigned long box = 0;
+		for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+			box == 0 && player.running() && std::chrono::steady_clock::now() < end;)
+		{
+			box = desktop.waitForTitle(c.title, 0.25);
+		}
+		ASSERT_NE(box, 0u) << player.log();
+
+		// Its frame, the text and the button once drawn: more than a blank area, all of it on
+		// the screen (long lines, such as a deep folder's path, wrap).
+		kelmtest::XDesktop::Place at = desktop.origin(box);
+		kelmtest::XDesktop::Place size = desktop.size(box);
+		EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= desktop.screenWidth() && at.y + size.y <= desktop.screenHeight())
+			<< at.x << "," << at.y << " " << size.x << "x" << size.y;
+		std::set<uint32_t> colours;
+		for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+			colours.size() <= 2 && std::chrono::steady_clock::now() < end;)
+		{
+			kelmtest::Picture picture = desktop.grab(at.x, at.y, size.x, size.y);
+			colours.clear();
+			colours.insert(picture.pixels.begin(), picture.pixels.end());
+		}
+		EXPECT_GT(colours.size(), 2u);
+		std::string screenshot = this->folder + "/" + c.name + ".png";
+		EXPECT_TRUE(desktop.grabScreen().writePng(screenshot));
+		EXPECT_TRUE(player.running()) << "the box waits for its answer";
+
+		ASSERT_TRUE(desktop.key("Return"));
+		EXPECT_EQ(player.wait(20), 1) << player.log();
+		EXPECT_EQ(desktop.waitForTitle(c.title, 0), 0u);
+		EXPECT_NE(player.log().find(c.logged), std::string::npos) << player.log();
+	}
+}
