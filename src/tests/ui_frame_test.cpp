@@ -45,23 +45,10 @@ TEST_F(UIFrameTest, UpdateRunsTheScriptsStepAndNeedsADataset)
 	this->ui->dataset = dataset;
 }
 
-namespace
-{
-	// A window without a platform, with the cursor inside it.
-	class CursorWindow : public tovan::Window
-	{
-	public:
-		CursorWindow() { this->cursorPosition.set(120.0f, 80.0f); }
-		int getWidth() override { return 800; }
-		int getHeight() override { return 600; }
-		void* getNativeHandle() override { return nullptr; }
-		void presentFrame() override { }
-	};
-}
-
 TEST_F(UIFrameTest, CursorHandlersGetThePositionAndGiveTheMode)
 {
-	CursorWindow window;
+	uitest::CursorWindow window;
+	window.pointAt(120.0f, 80.0f);
 	tovan::window = &window;
 	this->run("function ui.updateCursorPosition(x, y) record(string.format('%g,%g', x, y)) end");
 	struct Case

@@ -303,6 +303,31 @@ TEST_F(UIHandlersTest, PointerButtonsAndTheHeldItem)
 	EXPECT_EQ(this->calls(), "alt:3|up|fail:Ann's key|up");
 }
 
+TEST_F(UIHandlersTest, APressReachesWhatIsUnderItAfterAMoveElsewhereInTheSameFrame)
+{
+	// A move over the left panel and a press over the right one, with no frame between them:
+	// the press is where it happened, so the right panel is what lies under it.
+	tovanui::Container* panels[2] = { new tovanui::Container("left"), new tovanui::Container("right") };
+	for (int i = 0; i < 2; ++i)
+	{
+		panels[i]->setRect(i * RootWidth / 2, 0.0f, RootWidth / 2, RootHeight);
+		panels[i]->setHitTest(tovanui::Object::ENABLED);
+		this->dataset->registerObjects(panels[i]);
+		this->root->addChild(panels[i]);
+	}
+	uitest::CursorWindow window;
+	tovan::window = &window;
+	tovanui::setViewport(vekta::Rectangle(0.0f, 0.0f, RootWidth, RootHeight));
+	window.pointAt(100.0f, 100.0f);
+	this->ui->onPointerMoved(vekta::Vector2());
+	EXPECT_EQ(this->root->getChildUnderCursor(), panels[0]);
+	window.pointAt(600.0f, 100.0f);
+	this->ui->onPointerPressed(vekta::Vector2(), 1);
+	EXPECT_EQ(this->root->getChildUnderCursor(), panels[1]);
+	this->ui->onPointerReleased(vekta::Vector2(), 1);
+	tovan::window = nullptr;
+}
+
 TEST_F(UIHandlersTest, TouchHandlerSeesThePoints)
 {
 	this->run("function ui.OnTouch(points) local t = {} for _, p in ipairs(points) do t[#t + 1] = p.x .. ',' .. p.y end "

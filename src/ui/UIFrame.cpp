@@ -231,7 +231,17 @@ bool UI::updateCursorPosition()
 	}
 	if (tovan::window != nullptr)
 	{
-		tovanui::setCursorPosition(tovanui::transformWindowPoint(tovan::window->getCursorPosition()));
+		vekta::Vector2 point = tovanui::transformWindowPoint(tovan::window->getCursorPosition());
+		if (point != tovanui::getCursorPosition())
+		{
+			tovanui::setCursorPosition(point);
+			// A press queued where it happened moves the pointer within a frame: what a move of
+			// the same frame found under the old place is no answer for the new one.
+			for (const auto& entry : tovanui::getDatasets())
+			{
+				entry.second->clearChildUnderCursor();
+			}
+		}
 	}
 	if (!this->isErrorScreenShown())
 	{
