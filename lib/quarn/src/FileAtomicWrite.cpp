@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 
 namespace quarn
 {
+	File::WriteStepHook File::writeStepHook = nullptr;
+
 	static qstr errnoText(int error)
 	{
 		char buffer[256] = { 0 };
@@ -21,10 +24,27 @@ namespace quarn
 		return qstr(strerror_r(error, buffer, sizeof(buffer)));
 	}
 
-	static bool fail(const qstr& filename, const char* step, int error)
+	// What went wrong in one write: the step and the system's error.
+	struct WriteFailure
 	{
-		qlog::errorf("quarn", "Could not write '%s' safely (%s): %s", filename.c_str(), step, errnoText(error).c_str());
-		return false;
+		const char* step = nullptr;
+		int error = 0;
+
+		bool set(const char* failedStep, int failedError)
+		{
+			this->step = failedStep;
+			this->error = (failedError != 0 ? failedError : EIO);
+			return false;
+		}
+
+		qstr text() const { return qstr(this->step) + ": " + errnoText(this->error); }
+	};
+
+	// The test hook's say before a step: 0 to go on, else the error the step fails with.
+	static int hookError(const qstr& path, const char* step)
+	{
+		File::WriteStepHook hook = File::writeStepHook;
+		return (hook != nullptr ? hook(path, step) : 0);
 	}
 
 	static bool writeAll(int fd, const char* data, size_t size)
@@ -76,6 +96,209 @@ namespace quarn
 		return -1;
 	}
 
+	// The bytes in a new temporary beside the file named path, flushed to disk.
+	static bool writeTemporary(const qstr& path, const void* data, size_t size, std::string& temporary, WriteFailure& failure)
+	{
+		int error = hookError(path, "create");
+		int fd = (error == 0 ? createTemporary(qrdir::baseDir(path), qrdir::baseName(path), temporary) : -1);
+		if (fd < 0)
+		{
+			return failure.set("create", (error != 0 ? error : errno));
+		}
+		const char* step = "write";
+		error = hookError(path, step);
+		if (error == 0 && !writeAll(fd, (const char*)data, size))
+		{
+			error = errno;
+		}
+		if (error == 0)
+		{
+			step = "sync";
+			error = hookError(path, step);
+			if (error == 0 && fsync(fd) != 0)
+			{
+				error = errno;
+			}
+		}
+		if (error != 0)
+		{
+			::close(fd);
+			unlink(temporary.c_str());
+			return failure.set(step, error);
+		}
+		if (::close(fd) != 0)
+		{
+			error = errno;
+			unlink(temporary.c_str());
+			return failure.set("close", error);
+		}
+		return true;
+	}
+
+	// The temporary takes the file's name in one step.
+	static bool renameOver(const qstr& path, const std::string& temporary, WriteFailure& failure)
+	{
+		int error = hookError(path, "rename");
+		if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+		{
+			error = errno;
+		}
+		if (error != 0)
+		{
+			unlink(temporary.c_str());
+			return failure.set("rename", error);
+		}
+		return true;
+	}
+
+	// A second name for the file under a temporary name beside keepPath; 0 or the error.
+	static int linkTemporary(const qstr& path, const qstr& keepPath, std::string& temporary)
+	{
+		for (int attempt = 0; attempt < 3; ++attempt)
+		{
+			// A fresh unique name, freed again for the link to take.
+			int fd = createTemporary(qrdir::baseDir(keepPath), qrdir::baseName(keepPath), temporary);
+			if (fd < 0)
+			{
+				return errno;
+			}
+			unlink(temporary.c_str());
+			::close(fd);
+			if (link(path.c_str(), temporary.c_str()) == 0)
+			{
+				return 0;
+			}
+			if (errno != EEXIST)
+			{
+				return errno;
+			}
+		}
+		return EEXIST;
+	}
+
+	static bool readAll(int fd, std::string& bytes)
+	{
+		char piece[4096];
+		for (off_t at = 0;;)
+		{
+			ssize_t got = pread(fd, piece, sizeof(piece), at);
+			if (got < 0 && errno == EINTR)
+			{
+				continue;
+			}
+			if (got < 0)
+			{
+				return false;
+			}
+			if (got == 0)
+			{
+				return true;
+			}
+			bytes.append(piece, (size_t)got);
+			at += got;
+		}
+	}
+
+	// The file at path also under keepPath, the name taken in one step so that it holds
+	// either what it held or the whole old file: a hard link, or a copy where the file
+	// system has none. Nothing to keep (no file, or no regular one) is no failure.
+	static bool keepOld(const qstr& path, const qstr& keepPath, WriteFailure& failure)
+	{
+		int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+		if (fd < 0)
+		{
+			return (errno == ENOENT || errno == ELOOP ? true : failure.set("keep", errno));
+		}
+		struct stat info, kept;
+		// Kept already (a write killed after keeping it): a rename between two names of one
+		// file would do nothing and leave the temporary name.
+		if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (lstat(keepPath.c_str(), &kept) == 0 && sameFile(info, kept)))
+		{
+			::close(fd);
+			return true;
+		}
+		// The link shares this lock, so another writer's clean-up sees its writer alive.
+		flock(fd, LOCK_EX);
+		std::string temporary;
+		int error = hookError(keepPath, "keep");
+		if (error == 0)
+		{
+			error = linkTemporary(path, keepPath, temporary);
+		}
+		bool done = false;
+		if (error == EPERM || error == EOPNOTSUPP || error == EMLINK)
+		{
+			std::string bytes;
+			done = (readAll(fd, bytes) ? writeTemporary(keepPath, bytes.data(), bytes.size(), temporary, failure) : failure.set("keep", errno)) &&
+				renameOver(keepPath, temporary, failure);
+		}
+		else if (error != 0)
+		{
+			failure.set("keep", error);
+		}
+		else
+		{
+			done = renameOver(keepPath, temporary, failure);
+		}
+		::close(fd);
+		return done;
+	}
+
+	static void syncFolder(const qstr& folder)
+	{
+		int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		if (folderFd >= 0)
+		{
+			fsync(folderFd);
+			::close(folderFd);
+		}
+	}
+
+	static bool replaceFile(const qstr& path, const void* data, size_t size, const qstr& keepOldAs, WriteFailure& failure)
+	{
+		if (path.empty() || (data == nullptr && size > 0) || keepOldAs.find('/') != qstr::npos)
+		{
+			return failure.set("no file name", EINVAL);
+		}
+		qstr folder = qrdir::baseDir(path);
+		qstr fileName = qrdir::baseName(path);
+		// A writer killed before its rename left its whole temporary behind: each save would
+		// otherwise add a full copy to the folder.
+		for (const qstr& entry : qdir::entries(folder))
+		{
+			qstr target = File::writeTemporaryTarget(entry);
+			if (!target.empty() && (target == fileName || target == keepOldAs) &&
+				File::removeStaleWriteTemporary(qrdir::joinPath(folder, entry)))
+			{
+				qlog::writef("quarn", "Removed '%s', left by a write of '%s' that did not finish.", entry.c_str(), qrdir::joinPath(folder, target).c_str());
+			}
+		}
+		std::string temporary;
+		if (!writeTemporary(path, data, size, temporary, failure))
+		{
+			return false;
+		}
+		// The new file is whole on disk before the old one moves; the old one stays under
+		// its own name until the rename below replaces it.
+		if (!keepOldAs.empty())
+		{
+			qstr keepPath = qrdir::joinPath(folder, keepOldAs);
+			WriteFailure keepFailure;
+			if (!keepOld(path, keepPath, keepFailure))
+			{
+				qlog::warnf("quarn", "Could not keep '%s' as '%s' (%s); '%s' stays as it was.", path.c_str(), keepOldAs.c_str(),
+					keepFailure.text().c_str(), keepPath.c_str());
+			}
+		}
+		if (!renameOver(path, temporary, failure))
+		{
+			return false;
+		}
+		// The rename itself reaches the disk only with its folder.
+		syncFolder(folder);
+		return true;
+	}
+
 	qstr File::writeTemporaryTarget(const qstr& name)
 	{
 		const char* text = name.c_str();
@@ -119,61 +342,33 @@ namespace quarn
 		return removed;
 	}
 
+	bool File::writeAtomically(const qstr& filename, const void* data, size_t size, const qstr& keepOldAs, qstr* error)
+	{
+		WriteFailure failure;
+		if (replaceFile(qrdir::normalize(filename), data, size, keepOldAs, failure))
+		{
+			return true;
+		}
+		if (error != nullptr)
+		{
+			*error = failure.text();
+		}
+		else
+		{
+			qlog::errorf("quarn", "Could not write '%s' safely (%s)", filename.c_str(), failure.text().c_str());
+		}
+		// Callers that report through errno see the step's own error, not one of the log's.
+		errno = failure.error;
+		return false;
+	}
+
 	bool File::writeAtomically(const qstr& filename, const void* data, size_t size)
 	{
-		qstr path = qrdir::normalize(filename);
-		if (path.empty() || (data == nullptr && size > 0))
-		{
-			return fail(filename, "no file name", EINVAL);
-		}
-		qstr folder = qrdir::baseDir(path);
-		qstr fileName = qrdir::baseName(path);
-		// A writer killed before its rename left its whole temporary behind: each save would
-		// otherwise add a full copy to the folder.
-		for (const qstr& entry : qdir::entries(folder))
-		{
-			if (writeTemporaryTarget(entry) == fileName && removeStaleWriteTemporary(qrdir::joinPath(folder, entry)))
-			{
-				qlog::writef("quarn", "Removed '%s', left by a write of '%s' that did not finish.", entry.c_str(), path.c_str());
-			}
-		}
-		std::string temporary;
-		int fd = createTemporary(folder, fileName, temporary);
-		if (fd < 0)
-		{
-			return fail(path, "create", errno);
-		}
-		if (!writeAll(fd, (const char*)data, size) || fsync(fd) != 0)
-		{
-			int error = errno;
-			::close(fd);
-			unlink(temporary.c_str());
-			return fail(path, "write", error);
-		}
-		if (::close(fd) != 0)
-		{
-			int error = errno;
-			unlink(temporary.c_str());
-			return fail(path, "close", error);
-		}
-		if (rename(temporary.c_str(), path.c_str()) != 0)
-		{
-			int error = errno;
-			unlink(temporary.c_str());
-			return fail(path, "rename", error);
-		}
-		// The rename itself reaches the disk only with its folder.
-		int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-		if (folderFd >= 0)
-		{
-			fsync(folderFd);
-			::close(folderFd);
-		}
-		return true;
+		return File::writeAtomically(filename, data, size, qstr(), nullptr);
 	}
 
 	bool File::writeAtomically(const qstr& filename, const qstr& text)
 	{
-		return File::writeAtomically(filename, text.c_str(), text.size());
+		return File::writeAtomically(filename, text.c_str(), text.size(), qstr(), nullptr);
 	}
 }

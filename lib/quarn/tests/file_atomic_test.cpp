@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "KillWhileWriting.h"
 #include "TempFolder.h"
 #include "quarn/File.h"
 #include "quarn/qdir.h"
+#include "quarn/qrdir.h"
 
 class FileAtomic : public TempFolder
 {
@@ -98,4 +102,144 @@ TEST_F(FileAtomic, AWriteRemovesOnlyTheStaleTemporariesOfItsOwnFile)
 	EXPECT_NE(access(this->path(".a.txt.Live01").c_str(), F_OK), 0);
 	EXPECT_EQ(quarn::File::writeTemporaryTarget(".kelm.cfg.x1Y2z3"), "kelm.cfg");
 	EXPECT_EQ(quarn::File::writeTemporaryTarget(".kelm.cfg"), "");
+}
+
+namespace
+{
+	// The hook of the step tests: fails or ends the process at one call, counting them all.
+	int hookCalls = 0;
+	int failAtCall = 0;
+	int failWith = 0;
+	const char* failAtStep = nullptr;
+	std::string stepsSeen;
+
+	int stepHook(const qstr& path, const char* step)
+	{
+		++hookCalls;
+		stepsSeen += qrdir::baseName(path) + ":" + step + " ";
+		if (failAtStep != nullptr && strcmp(step, failAtStep) == 0)
+		{
+			return failWith;
+		}
+		if (hookCalls == failAtCall)
+		{
+			if (failWith == 0)
+			{
+				raise(SIGKILL);
+			}
+			return failWith;
+		}
+		return 0;
+	}
+
+	struct HookScope
+	{
+		HookScope(int atCall, int error, const char* atStep = nullptr)
+		{
+			hookCalls = 0;
+			failAtCall = atCall;
+			failWith = error;
+			failAtStep = atStep;
+			stepsSeen.clear();
+			quarn::File::writeStepHook = &stepHook;
+		}
+		~HookScope() { quarn::File::writeStepHook = nullptr; }
+	};
+}
+
+TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALinkOrACopy)
+{
+	qstr target = this->path("a.txt");
+	// No old file: nothing is kept, and an old second copy stays.
+	this->write("a.bak", "older");
+	qstr error;
+	ASSERT_TRUE(quarn::File::writeAtomically(target, "one", 3, "a.bak", &error)) << error;
+	EXPECT_EQ(this->contents("a.bak"), "older");
+	ASSERT_TRUE(quarn::File::writeAtomically(target, "two", 3, "a.bak", &error)) << error;
+	EXPECT_EQ(this->contents("a.txt"), "two");
+	EXPECT_EQ(this->contents("a.bak"), "one");
+	// A file system without links gets a copy.
+	{
+		HookScope hook(0, EPERM, "keep");
+		ASSERT_TRUE(quarn::File::writeAtomically(target, "three", 5, "a.bak", &error)) << error;
+	}
+	EXPECT_EQ(this->contents("a.txt"), "three");
+	EXPECT_EQ(this->contents("a.bak"), "two");
+	EXPECT_EQ(qdir::entries(this->root).size(), 2) << "no temporary is left";
+	// A second name outside the folder is refused.
+	EXPECT_FALSE(quarn::File::writeAtomically(target, "four", 4, "../a.bak", &error));
+	EXPECT_EQ(this->contents("a.txt"), "three");
+}
+
+TEST_F(FileAtomic, AFailedStepKeepsBothFilesAndNamesTheStepAndTheReason)
+{
+	const struct { const char* step; int error; bool written; const char* reason; } cases[] = {
+		{ "create", EROFS, false, "create: Read-only file system" },
+		{ "write", ENOSPC, false, "write: No space left on device" },
+		{ "sync", EIO, false, "sync: Input/output error" },
+		// The old file not kept as the second copy: the new one is still written.
+		{ "keep", ENOSPC, true, "" },
+		{ "rename", EACCES, false, "rename: Permission denied" },
+	};
+	for (const auto& c : cases)
+	{
+		this->write("a.txt", "old");
+		this->write("a.bak", "older");
+		qstr error;
+		bool written;
+		{
+			HookScope hook(0, c.error, c.step);
+			written = quarn::File::writeAtomically(this->path("a.txt"), "new", 3, "a.bak", &error);
+		}
+		EXPECT_EQ(written, c.written) << c.step;
+		EXPECT_EQ(std::string(error), c.reason) << c.step;
+		if (!written)
+		{
+			EXPECT_EQ(errno, c.error) << c.step;
+		}
+		EXPECT_EQ(this->contents("a.txt"), c.written ? "new" : "old") << c.step;
+		EXPECT_EQ(this->contents("a.bak"), "older") << c.step;
+		EXPECT_EQ(qdir::entries(this->root).size(), 2) << c.step << ": no temporary is left";
+	}
+}
+
+TEST_F(FileAtomic, KilledAtEveryStepBothNamesHoldAWholeFile)
+{
+	qstr target = this->path("a.txt");
+	std::string steps;
+	{
+		this->write("a.txt", "old");
+		HookScope hook(0, 0);
+		ASSERT_TRUE(quarn::File::writeAtomically(target, "new", 3, "a.bak", nullptr));
+		steps = stepsSeen;
+	}
+	// The new file is whole before the old one is kept, and kept before it is replaced.
+	EXPECT_EQ(steps, "a.txt:create a.txt:write a.txt:sync a.bak:keep a.bak:rename a.txt:rename ");
+	for (int call = 1; call <= 6; ++call)
+	{
+		this->write("a.txt", "old");
+		this->write("a.bak", "older");
+		pid_t child = fork();
+		ASSERT_GE(child, 0);
+		if (child == 0)
+		{
+			HookScope hook(call, 0);
+			quarn::File::writeAtomically(target, "new", 3, "a.bak", nullptr);
+			_exit(0);
+		}
+		int status = 0;
+		waitpid(child, &status, 0);
+		ASSERT_TRUE(WIFSIGNALED(status)) << "call " << call;
+		std::string main = this->contents("a.txt");
+		std::string kept = this->contents("a.bak");
+		// Killed before the last rename, the old file keeps its name; the second name takes
+		// it only in one step.
+		EXPECT_EQ(main, "old") << "call " << call;
+		EXPECT_EQ(kept, call <= 5 ? "older" : "old") << "call " << call;
+		// The next write clears what the killed one left.
+		ASSERT_TRUE(quarn::File::writeAtomically(target, "newer", 5, "a.bak", nullptr));
+		EXPECT_EQ(this->contents("a.txt"), "newer");
+		EXPECT_EQ(this->contents("a.bak"), main) << "call " << call;
+		EXPECT_EQ(qdir::entries(this->root).size(), 2) << "call " << call << ": temporaries are left: " << qdir::entries(this->root).joined(" ");
+	}
 }

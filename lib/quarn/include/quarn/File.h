@@ -51,6 +51,14 @@ namespace quarn
 		// (see removeStaleWriteTemporary); nothing else is.
 		static bool writeAtomically(const qstr& filename, const void* data, size_t size);
 		static bool writeAtomically(const qstr& filename, const qstr& text);
+		// The same, with two choices. keepOldAs, when not empty, names a file of the same
+		// folder that takes the old file (when there is one) after the new one is whole on
+		// disk and before it takes the name: a hard link, or a copy where the file system has
+		// none, so that at every moment both names hold a whole file. Failing to keep it is
+		// logged and the write goes on. With error given, a failure is not logged: the step and
+		// the system's reason go there ("create: Read-only file system"). errno holds the
+		// step's error after a failure either way.
+		static bool writeAtomically(const qstr& filename, const void* data, size_t size, const qstr& keepOldAs, qstr* error);
 		// The name of the file that a temporary of writeAtomically with this name would
 		// replace: "." + that name + "." + six letters or digits. "" for any other name.
 		static qstr writeTemporaryTarget(const qstr& name);
@@ -58,6 +66,13 @@ namespace quarn
 		// (a live writer locks its temporary; a killed one's lock is gone). Only a regular file
 		// is removed, never a folder or what a link points to; true when it was removed.
 		static bool removeStaleWriteTemporary(const qstr& path);
+
+		// Tests only: when set, asked before each step of writeAtomically with the file the
+		// step is for and the step ("create", "write", "sync", "keep", "rename"). A non-zero
+		// answer fails the step with that error, as a full or read-only disk would; a hook may
+		// also end the process there, as a power cut would.
+		using WriteStepHook = int (*)(const qstr& path, const char* step);
+		static WriteStepHook writeStepHook;
 
 	protected:
 		int _write(const void* buffer, int size, int count) override;
