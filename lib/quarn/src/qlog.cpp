@@ -1,9 +1,12 @@
 #include "quarn/qlog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "quarn/exception.h"
@@ -23,6 +26,8 @@ namespace qlog
 	qmutex logMutex __attribute__((init_priority(150)));
 
 	static const int SEGMENT_SIZE_LIMIT = 0x20000;
+	// The last line could not be written to disk.
+	static bool diskFailing = false;
 
 	static bool consoleIsTerminal()
 	{
@@ -92,6 +97,17 @@ namespace qlog
 		return path;
 	}
 
+	// The segment folder's own failure says more than the open that followed it.
+	static qstr whyNotWritten(const quarn::exception& e)
+	{
+		qstr folder = logFilename + ".qlog";
+		if (!qdir::exists(folder, true) && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+		{
+			return "its folder '" + folder + "' cannot be made: " + qstr(strerror(errno));
+		}
+		return e.getMessage();
+	}
+
 	static qstr diskText(const qstr& tag, const qstr& message)
 	{
 		return (tag.empty() ? message : "[" + tag + "] " + message);
@@ -118,10 +134,17 @@ namespace qlog
 				// Written raw: a formatted write would drop very long lines.
 				segment.writeLine(diskText(tag, message));
 				segment.close();
+				diskFailing = false;
 			}
 			catch (quarn::exception& e)
 			{
-				writeConsole("FATAL", e.getMessage(), 3);
+				// Said once: a read-only or full disk would fail every line the same way.
+				if (!diskFailing)
+				{
+					diskFailing = true;
+					writeConsole("quarn", "ERROR: The log cannot be written to '" + logFilename + "' (" + whyNotWritten(e) +
+						"); until it can, it goes to the console only.", 3);
+				}
 			}
 		}
 		LogCallback callback = logCallback.load();
@@ -248,6 +271,7 @@ namespace qlog
 		qstr normalized = qrdir::normalize(filename);
 		qmutex::ScopeLock lock(&logMutex);
 		logFilename = normalized;
+		diskFailing = false;
 		logExtension = quarn::FileBase::extensionOf(filename);
 		qstr folder = logFilename + ".qlog";
 		bool joined = false;
@@ -290,13 +314,27 @@ namespace qlog
 	void finalize()
 	{
 		qmutex::ScopeLock lock(&logMutex);
-		if (logFilename.empty() || !quarn::File::exists(logFilename, true))
+		if (logFilename.empty())
 		{
 			return;
 		}
-		joinSegments();
+		// Without segments no line reached the disk (none yet, or a read-only folder): the log
+		// file stays as it is. A log whose folder was deleted while it ran has its segments
+		// made again, and is joined into a new file.
+		if (qdir::exists(logFilename + ".qlog", true))
+		{
+			try
+			{
+				joinSegments();
+			}
+			catch (quarn::exception& e)
+			{
+				writeConsole("quarn", "ERROR: The log could not be joined into '" + logFilename + "': " + e.getMessage(), 3);
+			}
+		}
 		// Later lines would start segments nothing joins; a later run would then
 		// join them over this log.
 		logFilename = "";
+		diskFailing = false;
 	}
 }

@@ -327,20 +327,50 @@ TEST_F(Log, EmptyLeftoverFolderIsRemovedAndTheLogCleared)
 	EXPECT_EQ(fs::file_size(log), 0u);
 }
 
-TEST_F(Log, UnwritableSegmentIsReportedAndTheLineStillPasses)
+TEST_F(Log, AnUnwritableSegmentIsReportedOnceAndTheLinesStillPass)
 {
 	std::string log = path("game.log");
 	qlog::setLogFilename(log);
-	// A file where the segment folder should be.
+	// A file where the segment folder should be, as a read-only or full disk fails every line.
 	writeFile(log + ".qlog", "in the way");
 	qlog::logCallback = collect;
 	::testing::internal::CaptureStdout();
 	EXPECT_TRUE(qlog::write("t", "line"));
+	EXPECT_TRUE(qlog::write("t", "second"));
+	EXPECT_TRUE(qlog::write("t", "third"));
 	std::string console = ::testing::internal::GetCapturedStdout();
 	EXPECT_EQ(console.find("[t] line\n"), 0u);
-	EXPECT_NE(console.find("[FATAL] "), std::string::npos);
-	ASSERT_EQ(received.size(), 1u);
+	size_t report = console.find("[quarn] ERROR: The log cannot be written to '" + log + "' (");
+	ASSERT_NE(report, std::string::npos) << console;
+	EXPECT_EQ(console.find("[quarn] ERROR", report + 1), std::string::npos) << "said once: " << console;
+	EXPECT_EQ(console.find("FATAL"), std::string::npos) << console;
+	ASSERT_EQ(received.size(), 3u);
 	EXPECT_EQ(received[0].message, "line");
+
+	// Once the disk takes lines again, a later failure is said again.
+	fs::remove(log + ".qlog");
+	::testing::internal::CaptureStdout();
+	qlog::write("t", "back");
+	fs::remove_all(log + ".qlog");
+	writeFile(log + ".qlog", "in the way again");
+	qlog::write("t", "lost");
+	console = ::testing::internal::GetCapturedStdout();
+	EXPECT_NE(console.find("[quarn] ERROR: The log cannot be written"), std::string::npos) << console;
+}
+
+TEST_F(Log, ALogWhoseFolderWasDeletedWhileRunningIsStillJoined)
+{
+	fs::create_directories(this->folder / "user");
+	std::string log = path("user/game.log");
+	qlog::setLogFilename(log);
+	::testing::internal::CaptureStdout();
+	qlog::write("t", "before");
+	fs::remove_all(this->folder / "user");
+	qlog::write("t", "after");
+	qlog::finalize();
+	::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(readFile(log), "[t] after\n");
+	EXPECT_FALSE(fs::exists(log + ".qlog"));
 }
 
 TEST_F(Log, CallbackGetsTagAndMessageUnchanged)
