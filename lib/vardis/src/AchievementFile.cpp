@@ -96,10 +96,10 @@ namespace vardis
 		return true;
 	}
 
-	bool AchievementFile::write(const qstr& filename, const qarray<Achievement*>& records)
+	bool AchievementFile::write(const qstr& filename, const qarray<Achievement*>& records, qstr* error)
 	{
 		qstr bytes = encode(records);
-		return quarn::File::writeAtomically(filename, bytes.data(), bytes.size());
+		return quarn::File::writeAtomically(filename, bytes.data(), bytes.size(), qstr(), error);
 	}
 
 	bool AchievementFile::read(const qstr& filename, qarray<Achievement>& records, qstr& problem)

@@ -202,8 +202,16 @@ namespace vardis
 				continue;
 			}
 			qstr fileName = ProfileFileName::fromProfile(profile.first);
-			if (!AchievementFile::write(qrdir::joinPath(folder, fileName), profile.second))
+			qstr path = qrdir::joinPath(folder, fileName);
+			qstr error;
+			if (!AchievementFile::write(path, profile.second, &error))
 			{
+				// A read-only or full disk fails every file at every save: its reason is said once.
+				if (error != this->lastWriteError)
+				{
+					qlog::errorf(logTag, "Could not write '%s' (%s)", path.c_str(), error.c_str());
+					this->lastWriteError = error;
+				}
 				written = false;
 				continue;
 			}
@@ -216,6 +224,7 @@ namespace vardis
 		// Only a complete save may drop the files of deleted profiles.
 		if (written)
 		{
+			this->lastWriteError.clear();
 			this->_removeStaleFiles(folder, keep);
 		}
 		return (written && !profiles.empty());

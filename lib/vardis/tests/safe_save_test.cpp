@@ -42,6 +42,11 @@ TEST_F(SafeSaving, AFailedWriteRemovesNothing)
 	vardis::getAchievement("a")->setProgress(1.0f);
 	EXPECT_TRUE(vardis::deleteProfile("p3"));
 	EXPECT_TRUE(log.contains("WARNING: Achievements could not be saved!"));
+	// Every save fails the same way: the reason is said once, each failed save still warns.
+	int warnings = log.count("WARNING: Achievements could not be saved!");
+	EXPECT_FALSE(vardis::manager->save());
+	EXPECT_EQ(log.count("WARNING: Achievements could not be saved!"), warnings + 1);
+	EXPECT_EQ(log.count("ERROR: Could not write '" + std::string(this->path("p2.ach")) + "' (rename: Is a directory)"), 1);
 	EXPECT_EQ(this->readFile("p1.ach"), fileBytes(1, { { "a", 1.0f } })) << "the files that could be written are";
 	EXPECT_EQ(this->readFile("p3.ach"), old) << "a deleted profile's file stays until a save succeeds";
 	qdir::remove(this->path("p2.ach"));

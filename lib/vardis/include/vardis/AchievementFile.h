@@ -25,8 +25,9 @@ namespace vardis
 		// empty) when the bytes are not such a file. Bytes after the last record are ignored.
 		static bool decode(const unsigned char* data, size_t size, qarray<Achievement>& records, qstr& problem);
 
-		// Replaces the file safely (see quarn::File::writeAtomically); false when it failed.
-		static bool write(const qstr& filename, const qarray<Achievement*>& records);
+		// Replaces the file safely (see quarn::File::writeAtomically); false when it failed,
+		// with the reason in error when given (nothing is logged then), else logged.
+		static bool write(const qstr& filename, const qarray<Achievement*>& records, qstr* error = nullptr);
 		// Reads and decodes the file; false with the reason in problem.
 		static bool read(const qstr& filename, qarray<Achievement>& records, qstr& problem);
 	};

@@ -90,6 +90,8 @@ namespace vardis
 		// ".ach" files the last load skipped: never removed as stale, so a damaged file
 		// stays for the player to rescue.
 		qarray<qstr> unreadableFiles;
+		// The reason the last file write failed, said once; empty after a write that worked.
+		qstr lastWriteError;
 
 		// Removes ".ach" files not in keep (nor unreadable) and temporaries left by a writer
 		// that was killed; symbolic links are removed, never followed.
