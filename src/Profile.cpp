@@ -169,6 +169,9 @@ void Profile::syncIfSaveAllowed()
 	this->syncVariables();
 }
 
+// Profiles made this run that could not be written, by path: their encoded player names.
+static qmap<qstr, qstr> unwrittenProfiles;
+
 // Whether the file is a whole difference file (its checksum matches).
 static bool isWholeDiffFile(const qstr& path)
 {
@@ -191,27 +194,54 @@ bool Profile::saveToFile()
 		return false;
 	}
 	qlog::write("kelm", "Saving profile " + this->folder, 4);
+	qstr folderPath = Session::getUserFolder() + this->folder;
 	qstr path = this->filePath("vars.diff");
-	qstr backup = this->filePath("vars.diff.backup");
+	// A folder deleted while the game runs is made again rather than losing every later save.
+	qstr error;
+	bool madeFolder = false;
+	if (!qdir::exists(folderPath, true))
+	{
+		madeFolder = qdir::create(folderPath);
+		if (!madeFolder)
+		{
+			error = "its folder cannot be made";
+		}
+	}
+	// Only a whole file may replace the backup: after a load from the backup the main file is
+	// the broken one, and the backup is then the only good copy.
+	qstr keep;
 	if (quarn::File::exists(path))
 	{
-		// Only a whole file may replace the backup: after a load from the backup the main
-		// file is the broken one, and the backup is then the only good copy.
 		if (isWholeDiffFile(path))
 		{
 			qlog::write("kelm", "Backing up profile", 4);
-			if (std::rename(path.c_str(), backup.c_str()) != 0)
-			{
-				qlog::warn("kelm", "Unable to keep '" + path + "' as the backup, the old backup stays");
-			}
+			keep = "vars.diff.backup";
 		}
 		else
 		{
 			qlog::warn("kelm", "profile file '" + path + "' is corrupt, keeping the old backup");
 		}
 	}
-	// Written through a flushed temporary and a rename, then the folder is flushed.
-	this->syncedVariables.saveDiff(path);
+	// The new file is whole on disk before the old one becomes the backup, and "vars.diff"
+	// always names a whole file.
+	qstr text = this->syncedVariables.getDiffText();
+	if (!error.empty() || !quarn::File::writeAtomically(path, text.c_str(), text.size(), keep, &error))
+	{
+		// An empty folder would only make the next start take another name.
+		if (madeFolder)
+		{
+			qdir::remove(folderPath);
+		}
+		this->saveError = error;
+		Session::reportNotKept(Session::PROGRESS, "Progress could not be saved: '" + path + "' could not be written (" + error + "); the last save is kept.");
+		return false;
+	}
+	if (madeFolder && !unwrittenProfiles.hasKey(folderPath))
+	{
+		qlog::warn("kelm", "Profile folder '" + folderPath + "' was gone; made it again");
+	}
+	this->saveError.clear();
+	Session::reportKept(Session::PROGRESS);
 	qlog::write("kelm", "Profile saved!", 4);
 	this->dirty = false;
 	return true;
@@ -242,19 +272,39 @@ void Profile::selectAchievementProfile()
 void Profile::load()
 {
 	qstr path = this->filePath("vars.diff");
+	qstr backup = this->filePath("vars.diff.backup");
+	bool present = quarn::File::exists(path);
 	bool loaded = false;
 	try
 	{
-		loaded = quarn::File::exists(path) && this->loadStateFrom(path);
+		loaded = present && this->loadStateFrom(path);
 	}
 	catch (const quarn::exception& e)
 	{
 		qlog::error("kelm", e.getMessage());
 	}
+	qstr folderPath = Session::getUserFolder() + this->folder;
+	if (!loaded && !present && !quarn::File::exists(backup) && unwrittenProfiles.hasKey(folderPath))
+	{
+		// Never written: the state from its defaults, as a new profile's file holds it.
+		VariableDictionary& system = VariableDictionary::system();
+		system.reset(false);
+		system["profile_dir"].set(this->folder, true);
+		system["profile_name"].set(unwrittenProfiles[folderPath], true);
+		loaded = true;
+	}
 	if (!loaded)
 	{
-		qlog::write("kelm", "WARNING: profile '" + path + "' is corrupt, attempting to load from backup", 4);
-		qstr backup = this->filePath("vars.diff.backup");
+		// A save cut short by an older version of the game left only the backup: that is the
+		// last whole save, not a sign of damage.
+		if (!present && quarn::File::exists(backup))
+		{
+			qlog::write("kelm", "Profile '" + path + "' is missing, loading its backup", 4);
+		}
+		else
+		{
+			qlog::write("kelm", "WARNING: profile '" + path + "' is corrupt, attempting to load from backup", 4);
+		}
 		if (!quarn::File::exists(backup))
 		{
 			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', file not found!", __FILE__, __LINE__);
@@ -366,7 +416,8 @@ static qstr withLetterPrefix(const qstr& folder)
 
 static bool isFolderTaken(const qstr& folder)
 {
-	return folder == "vardis" || qdir::exists(Session::getUserFolder() + folder, true);
+	qstr path = Session::getUserFolder() + folder;
+	return folder == "vardis" || unwrittenProfiles.hasKey(path) || qdir::exists(path, true);
 }
 
 qstr Profile::create(const qstr& name)
@@ -405,16 +456,25 @@ qstr Profile::create(const qstr& name)
 		}
 	}
 	qstr path = Session::getUserFolder() + result;
-	if (!qdir::create(path))
-	{
-		throw quarn::exception("Unable to create profile folder '" + path + "'", __FILE__, __LINE__);
-	}
 	VariableDictionary fresh;
 	fresh.copyFromGlobal();
 	fresh.reset(true);
 	fresh["profile_dir"].set(result, true);
 	fresh["profile_name"].set(Profile::encodeName(name), true);
-	fresh.saveDiff(path + "/vars.diff");
+	qstr text = fresh.getDiffText();
+	qstr error = "the folder could not be made";
+	bool made = qdir::create(path);
+	if (!made || !quarn::File::writeAtomically(path + "/vars.diff", text.c_str(), text.size(), qstr(), &error))
+	{
+		// An empty folder would only make the next start take another name.
+		if (made)
+		{
+			qdir::remove(path);
+		}
+		// The game still plays; its saves try the disk again.
+		unwrittenProfiles[path] = Profile::encodeName(name);
+		Session::reportNotKept(Session::PROGRESS, "Progress cannot be kept: profile '" + path + "' could not be written (" + error + "); the game plays on without saving.");
+	}
 	return result;
 }
 

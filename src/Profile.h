@@ -24,6 +24,8 @@ public:
 	Profile& operator=(const Profile&) = delete;
 
 	// Writes the snapshot when it changed since the last save; false when nothing was written.
+	// A write that fails leaves the last save as it was, stays dirty for the next save and
+	// sets saveError; it never throws.
 	virtual bool saveToFile();
 	// Loads "vars.diff" (else the backup) into the state and selects the achievement profile;
 	// throws quarn::exception when neither loads.
@@ -48,6 +50,8 @@ public:
 	bool dirty = false;
 	// Milliseconds of the steady clock at construction and at each syncVariables.
 	uint32_t lastSyncTick = 0;
+	// Why the last save could not be written; empty once a save worked.
+	qstr saveError;
 	// Unique to this profile object within the process, from 1 on. Unlike its address it is
 	// never given to a later profile, so it can key what was decided for this one.
 	const uint64_t serial;
@@ -56,7 +60,8 @@ public:
 
 	// ---- The profiles on disk ----
 	// Makes a profile folder for the name and returns the folder name; the current profile
-	// is not changed. Throws when no free folder name is found.
+	// is not changed. Throws when no free folder name is found. A profile that cannot be
+	// written lives for this run only: it loads from its defaults and each save tries again.
 	static qstr create(const qstr& name);
 	// Folder -> player's name of every folder that holds a readable profile of its own.
 	static qmap<qstr, qstr> getProfiles();

@@ -52,8 +52,9 @@ namespace Session
 	// Writes every declared user setting ("cfg.<name>") as "<name>: <current value>", replacing
 	// the file whole; throws quarn::_file_could_not_open when it cannot be written.
 	void writeUserConfig(const qstr& path);
-	// writeUserConfig on "kelm.cfg" in the user data folder.
-	void saveUserConfig();
+	// writeUserConfig on "kelm.cfg" in the user data folder; false, said once (reportNotKept),
+	// when it cannot be written.
+	bool saveUserConfig();
 	// The master gain and the gains of the five sound categories from the percent values of
 	// "master_volume", "fx_volume" (also "fx_streamed"), "music_volume", "ambient_volume" and
 	// "voice_volume"; an absent value is silence. A missing category throws.
@@ -68,6 +69,16 @@ namespace Session
 	extern bool fatalBoxShown;
 
 	qstr getUserFolder();
+	// The kinds of user data whose saving fails are reported once: reportNotKept logs the
+	// message as an error unless every kind it names was reported since its last save that
+	// worked; reportKept marks a save that worked.
+	enum UserDataKind
+	{
+		SETTINGS = 1,
+		PROGRESS = 2,
+	};
+	void reportNotKept(int kinds, const qstr& message);
+	void reportKept(int kinds);
 	// Shows the box once per run; closing it writes out the log and ends the process with code 1.
 	void showFatalMessageBox(const qstr& title, const qstr& text);
 	// Logs an error the engine cannot recover from, stops mouse and keyboard input and shows

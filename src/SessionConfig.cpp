@@ -2,13 +2,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include <quarn/File.h>
 #include <quarn/Resource.h>
 #include <quarn/file_could_not_open.h>
+#include <quarn/qdir.h>
 #include <quarn/qlog.h>
+#include <quarn/qrdir.h>
 #include <tovan/MessageBox.h>
 
 #include "SessionFatal.h"
@@ -196,6 +201,7 @@ namespace Session
 		{
 			cfg.erase(key);
 		}
+		// A folder that keeps nothing still plays, with the settings read (said once).
 		if (userFileMissing)
 		{
 			saveUserConfig();
@@ -253,7 +259,8 @@ namespace Session
 		return cfg.tryGet(key, qstr());
 	}
 
-	void writeUserConfig(const qstr& path)
+	// The user settings file's lines; path only names the file in the log.
+	static qstr userConfigText(const qstr& path)
 	{
 		qstr text;
 		qarray<qstr> names;
@@ -281,14 +288,67 @@ namespace Session
 			}
 			text += name + ": " + value + "\n";
 		}
-		if (!quarn::File::writeAtomically(path, text))
+		return text;
+	}
+
+	void writeUserConfig(const qstr& path)
+	{
+		if (!quarn::File::writeAtomically(path, userConfigText(path)))
 		{
 			throw quarn::_file_could_not_open(path, false, errno, __FILE__, __LINE__);
 		}
 	}
 
-	void saveUserConfig()
+	// Why nothing can be written in the folder, or "" when it takes files: its own answer, or
+	// that of the nearest entry above it that exists (which could not make it).
+	static qstr whyUnwritable(const qstr& folder)
 	{
-		writeUserConfig(getUserFolder() + "kelm.cfg");
+		qstr target = qrdir::normalize(folder);
+		qstr at = target;
+		struct stat info;
+		while (lstat(at.c_str(), &info) != 0)
+		{
+			qstr parent = qrdir::baseDir(at);
+			if (parent == at)
+			{
+				return "no folder above it exists";
+			}
+			at = parent;
+		}
+		qstr reason;
+		if (!S_ISDIR(info.st_mode))
+		{
+			reason = "'" + at + "' is not a folder";
+		}
+		else if (access(at.c_str(), W_OK) != 0)
+		{
+			reason = (at == target ? qstr() : "'" + at + "': ") + qstr(strerror(errno));
+		}
+		return (reason.empty() || at == target ? reason : "it cannot be made, " + reason);
+	}
+
+	bool saveUserConfig()
+	{
+		qstr folder = getUserFolder();
+		qstr path = folder + "kelm.cfg";
+		qstr error;
+		qstr text = userConfigText(path);
+		if (quarn::File::writeAtomically(path, text.c_str(), text.size(), qstr(), &error))
+		{
+			reportKept(SETTINGS);
+			return true;
+		}
+		// A folder that takes no file at all keeps no progress either.
+		qstr folderError = whyUnwritable(folder);
+		if (folderError.empty())
+		{
+			reportNotKept(SETTINGS, "Settings cannot be kept: '" + path + "' could not be written (" + error + ").");
+		}
+		else
+		{
+			reportNotKept(SETTINGS | PROGRESS, "Settings and progress cannot be kept: nothing can be written in the user folder '" + folder + "' (" +
+				folderError + ").");
+		}
+		return false;
 	}
 }

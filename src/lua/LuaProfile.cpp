@@ -179,6 +179,10 @@ namespace lua_profile
 		{
 			LuaInterface::logScripting(L, "Profile '" + name + "' saved successfully.");
 		}
+		else if (!profile->saveError.empty())
+		{
+			// Said by the save itself; a full disk is no script fault, so the script goes on.
+		}
 		else
 		{
 			float seconds = (float)(uint32_t)(Profile::tickNow() - profile->lastSyncTick) / 1000.0f;

@@ -6,6 +6,7 @@
 #include <quarn/file_could_not_open.h>
 
 #include "LogCapture.h"
+#include "WriteFailure.h"
 #include "session_support.h"
 
 using ConfigTest = SessionTest;
@@ -228,4 +229,58 @@ TEST_F(ConfigTest, FatalFailureShowsTheBoxKeepsTheLogAndExitsWithOne)
 	this->writeGameFile("cfg/kelm.cfg.local", "oops\n");
 	EXPECT_EXIT(Session::loadConfig(true), testing::ExitedWithCode(1), "");
 	EXPECT_NE(quarn::File::read(this->userFolder() + "game.log").find("invalid cfg line 'oops'"), std::string::npos);
+}
+
+TEST_F(ConfigTest, AMissingUserFileThatCannotBeWrittenStillStartsWithTheSettingsRead)
+{
+	this->writeGameFile("cfg/kelm.cfg", "title: Test\ncfg.music_volume: 80\n");
+	const std::string file = "'" + this->userFolder() + "kelm.cfg' could not be written ";
+	struct Case
+	{
+		const char* name;
+		int error;
+		const char* step;
+		// A folder where the file goes, a file where the user folders go.
+		bool fileTaken;
+		bool homeTaken;
+		std::string said;
+	};
+	const Case cases[] = {
+		{ "read-only", EROFS, "create", false, false, "Settings cannot be kept: " + file + "(create: Read-only file system)." },
+		{ "full", ENOSPC, "write", false, false, "Settings cannot be kept: " + file + "(write: No space left on device)." },
+		{ "the name taken by a folder", 0, nullptr, true, false, "Settings cannot be kept: " + file + "(rename: Is a directory)." },
+		{ "no user folder can be made", 0, nullptr, false, true, "Settings and progress cannot be kept: nothing can be written in the user folder '" +
+			this->userFolder() + "' (it cannot be made, '" + this->folder + "/home' is not a folder)." },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		qdir::remove(this->folder + "/home");
+		if (c.fileTaken)
+		{
+			qdir::create(this->userFolder() + "kelm.cfg");
+		}
+		if (c.homeTaken)
+		{
+			ASSERT_TRUE(quarn::File::writeAtomically(this->folder + "/home", qstr("a file")));
+		}
+		Session::userFolder = "";
+		kelmtest::LogCapture log;
+		{
+			kelmtest::WriteFailure failure(c.error, c.step);
+			ASSERT_TRUE(Session::loadConfig(true));
+			EXPECT_EQ(Session::getCfg("music_volume"), "80");
+			// A second try in the same run is not said again.
+			EXPECT_FALSE(Session::saveUserConfig());
+		}
+		EXPECT_EQ(log.count("ERROR: " + c.said), 1) << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("cannot be kept"), 1) << testing::PrintToString(log.lines());
+		EXPECT_FALSE(quarn::File::exists(this->userFolder() + "kelm.cfg"));
+		// Once the disk takes it, it is written.
+		quarn::File::remove(this->folder + "/home");
+		qdir::remove(this->userFolder() + "kelm.cfg");
+		qdir::create(this->userFolder());
+		EXPECT_TRUE(Session::saveUserConfig());
+		EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg"), "music_volume: 80\n");
+	}
 }

@@ -238,6 +238,7 @@ protected:
 		qlog::finalize();
 		Session::cfg.clear();
 		Session::userFolder = "";
+		Session::reportKept(Session::SETTINGS | Session::PROGRESS);
 		quarn::Resource::setCwd(this->oldCwd);
 		for (auto it = this->environment.rbegin(); it != this->environment.rend(); ++it)
 		{

@@ -1,12 +1,18 @@
 // Profiles: folder names and hashes, listing, switching, saving with a backup, loading
-// from the backup, refused folder names, reset and removal, and saves killed at random.
+// from the backup, refused folder names, reset and removal, saves killed at random and at
+// each step, and saves on a disk that fails.
+#include <csignal>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <quarn/crc32.h>
 #include <vardis/Achievements.h>
 
 #include "KillWhileWriting.h"
+#include "FileBytes.h"
 #include "LogCapture.h"
+#include "WriteFailure.h"
 #include "profile_support.h"
 
 TEST_F(ProfileTest, FolderNamesFollowTheNameAndItsHash)
@@ -259,7 +265,8 @@ TEST_F(ProfileTest, KilledWhileSavingTheProfileStillLoads)
 	Profile::change(Profile::create("Tester"));
 	this->setGold("1");
 	ASSERT_TRUE(Session::profile->saveToFile());
-	// The folder holds "vars.diff" and, from the second save on, its backup.
+	// The folder holds "vars.diff" and, from the second save on, its backup; a killed save may
+	// leave a temporary of each, which the next save removes.
 	const std::string folder = this->user + "Tester";
 	kelmtest::killWhileWriting(200,
 		[&](int, int i) {
@@ -267,11 +274,206 @@ TEST_F(ProfileTest, KilledWhileSavingTheProfileStillLoads)
 			Session::profile->saveToFile();
 		},
 		[&](int round) {
+			VariableDictionary whole;
+			ASSERT_TRUE(whole.loadDiff(folder + "/vars.diff", false, true, true, false)) << "round " << round << ": no whole current file";
 			Profile probe("Tester");
 			ASSERT_NO_THROW(probe.load()) << "round " << round;
 			std::string value = this->gold();
 			ASSERT_FALSE(value.empty()) << "round " << round;
 			ASSERT_NE(value, "0") << "round " << round << ": the state came back empty";
-			ASSERT_LE(kelmtest::folderEntryCount(folder), 3) << "round " << round << ": temporaries pile up";
+			ASSERT_LE(kelmtest::folderEntryCount(folder), 4) << "round " << round << ": temporaries pile up";
 		});
+}
+
+namespace
+{
+	// Ends the process at one call of the write hook, as a power cut there would; counts them.
+	int killAtCall = 0;
+	int callsSeen = 0;
+
+	int killingHook(const qstr&, const char*)
+	{
+		if (++callsSeen == killAtCall)
+		{
+			raise(SIGKILL);
+		}
+		return 0;
+	}
+}
+
+TEST_F(ProfileTest, KilledAtEveryStepOfASaveTheProfileLoadsWithoutAWarning)
+{
+	Profile::change(Profile::create("Tester"));
+	this->setGold("1");
+	ASSERT_TRUE(Session::profile->saveToFile());
+	this->setGold("2");
+	ASSERT_TRUE(Session::profile->saveToFile());
+	const std::string folder = this->user + "Tester/";
+	const std::string current = this->read("Tester/vars.diff");
+	const std::string backup = this->read("Tester/vars.diff.backup");
+	// How many steps one save takes.
+	callsSeen = 0;
+	killAtCall = 0;
+	quarn::File::writeStepHook = &killingHook;
+	this->setGold("3");
+	bool saved = Session::profile->saveToFile();
+	quarn::File::writeStepHook = nullptr;
+	ASSERT_TRUE(saved);
+	const int steps = callsSeen;
+	ASSERT_GE(steps, 5);
+	for (int call = 1; call <= steps; ++call)
+	{
+		SCOPED_TRACE("killed at step " + std::to_string(call));
+		ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff", current));
+		ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff.backup", backup));
+		pid_t child = fork();
+		ASSERT_GE(child, 0);
+		if (child == 0)
+		{
+			callsSeen = 0;
+			killAtCall = call;
+			quarn::File::writeStepHook = &killingHook;
+			this->setGold("4");
+			Session::profile->saveToFile();
+			_exit(0);
+		}
+		int status = 0;
+		waitpid(child, &status, 0);
+		ASSERT_TRUE(WIFSIGNALED(status));
+		// The current save keeps its name to the last step; the backup is the old one or it.
+		EXPECT_EQ(this->read("Tester/vars.diff"), current);
+		std::string kept = this->read("Tester/vars.diff.backup");
+		EXPECT_TRUE(kept == backup || kept == current) << kept;
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		Profile probe("Tester");
+		ASSERT_NO_THROW(probe.load());
+		EXPECT_EQ(this->gold(), "2");
+		EXPECT_EQ(log.count("WARNING"), 0) << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("corrupt"), 0) << testing::PrintToString(log.lines());
+		// The next save clears what the killed one left.
+		this->setGold(std::to_string(10 + call));
+		ASSERT_TRUE(Session::profile->saveToFile());
+		EXPECT_EQ(kelmtest::folderEntryCount(folder), 2);
+	}
+
+	// A save cut short by an older version left only the backup: the last whole save, no damage.
+	quarn::File::remove(folder + "vars.diff");
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	Profile probe("Tester");
+	ASSERT_NO_THROW(probe.load());
+	EXPECT_EQ(this->gold(), "2");
+	EXPECT_TRUE(log.contains("Profile '" + folder + "vars.diff' is missing, loading its backup")) << testing::PrintToString(log.lines());
+	EXPECT_EQ(log.count("corrupt"), 0) << testing::PrintToString(log.lines());
+}
+
+TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
+{
+	Profile::change(Profile::create("Tester"));
+	const std::string folder = this->user + "Tester/";
+	struct Case
+	{
+		const char* name;
+		int error;
+		const char* step;
+		// A folder in the place of the profile's file.
+		bool fileTaken;
+		const char* reason;
+	};
+	const Case cases[] = {
+		{ "full", ENOSPC, "write", false, "write: No space left on device" },
+		{ "read-only", EROFS, "create", false, "create: Read-only file system" },
+		{ "the name taken by a folder", 0, nullptr, true, "rename: Is a directory" },
+	};
+	int n = 0;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		this->setGold(std::to_string(++n));
+		ASSERT_TRUE(Session::profile->saveToFile());
+		this->setGold(std::to_string(++n));
+		ASSERT_TRUE(Session::profile->saveToFile());
+		const std::string current = this->read("Tester/vars.diff");
+		const std::string backup = this->read("Tester/vars.diff.backup");
+		if (c.fileTaken)
+		{
+			quarn::File::remove(folder + "vars.diff");
+			qdir::create(folder + "vars.diff");
+		}
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		{
+			kelmtest::WriteFailure failure(c.error, c.step);
+			for (int i = 0; i < 2; ++i)
+			{
+				this->setGold(std::to_string(++n));
+				EXPECT_FALSE(Session::profile->saveToFile());
+				EXPECT_EQ(std::string(Session::profile->saveError), c.reason);
+				EXPECT_TRUE(Session::profile->dirty) << "the next save tries again";
+			}
+			// A script's save goes on with the script: a full disk is no script fault.
+			EXPECT_NO_THROW(LuaInterface::execute(LuaInterface::luaState, "profile.save()"));
+		}
+		EXPECT_EQ(log.count("ERROR: Progress could not be saved: '" + folder + "vars.diff' could not be written (" + c.reason +
+			"); the last save is kept."), 1) << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("ERROR"), 1) << "said once: " << testing::PrintToString(log.lines());
+		EXPECT_EQ(this->read("Tester/vars.diff.backup"), backup);
+		if (c.fileTaken)
+		{
+			qdir::remove(folder + "vars.diff");
+		}
+		else
+		{
+			EXPECT_EQ(this->read("Tester/vars.diff"), current);
+		}
+		// Once the disk takes it again, the latest state is saved; a later failure is said again.
+		ASSERT_TRUE(Session::profile->saveToFile());
+		EXPECT_EQ(std::string(Session::profile->saveError), "");
+		EXPECT_NE(this->read("Tester/vars.diff").find("gold: " + std::to_string(n) + "\n"), std::string::npos);
+		kelmtest::WriteFailure failure(ENOSPC, "write");
+		this->setGold(std::to_string(++n));
+		EXPECT_FALSE(Session::profile->saveToFile());
+		EXPECT_EQ(log.count("ERROR: Progress could not be saved"), 2);
+	}
+	kelmtest::WriteFailure none(0, nullptr);
+	ASSERT_TRUE(Session::profile->saveToFile());
+}
+
+TEST_F(ProfileTest, AProfileFolderDeletedWhilePlayingIsMadeAgainAtTheNextSave)
+{
+	Profile::change(Profile::create("Tester"));
+	this->setGold("1");
+	ASSERT_TRUE(Session::profile->saveToFile());
+	qdir::remove(this->user);
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	this->setGold("2");
+	ASSERT_TRUE(Session::profile->saveToFile()) << testing::PrintToString(log.lines());
+	EXPECT_TRUE(log.contains("WARNING: Profile folder '" + this->user + "Tester' was gone; made it again"));
+	Profile probe("Tester");
+	probe.load();
+	EXPECT_EQ(this->gold(), "2");
+}
+
+TEST_F(ProfileTest, AProfileThatCannotBeWrittenPlaysFromItsDefaultsAndSavesOnceItCan)
+{
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	std::string folder;
+	{
+		kelmtest::WriteFailure failure(EROFS, "create");
+		this->setGold("7");
+		folder = Profile::create("Tester");
+		EXPECT_EQ(folder, "Tester");
+		EXPECT_FALSE(qdir::exists(this->user + "Tester", true)) << "no empty folder is left";
+		ASSERT_NO_THROW(Profile::change(folder));
+		EXPECT_EQ(Session::profile->getName(), "Tester");
+		EXPECT_EQ(this->gold(), "0") << "a new profile starts from the defaults";
+		this->setGold("3");
+		EXPECT_FALSE(Session::profile->saveToFile());
+		EXPECT_FALSE(qdir::exists(this->user + "Tester", true)) << "nor after a save";
+	}
+	EXPECT_EQ(log.count("ERROR"), 1) << testing::PrintToString(log.lines());
+	EXPECT_TRUE(log.contains("ERROR: Progress cannot be kept: profile '" + this->user + "Tester' could not be written (create: Read-only file system); "
+		"the game plays on without saving.")) << testing::PrintToString(log.lines());
+	EXPECT_EQ(Profile::create("Tester"), "Tester3822D8") << "its name stays taken for the run";
+	ASSERT_TRUE(Session::profile->saveToFile());
+	EXPECT_EQ(Profile::getProfileName("Tester"), "Tester");
+	EXPECT_NE(this->read("Tester/vars.diff").find("gold: 3\n"), std::string::npos);
 }

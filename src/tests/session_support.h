@@ -35,6 +35,7 @@ protected:
 	{
 		qlog::finalize();
 		Session::logFileSet = false;
+		Session::reportKept(Session::SETTINGS | Session::PROGRESS);
 		Session::cfg.clear();
 		Session::userFolder = "";
 		quarn::Resource::setCwd(this->oldCwd);

@@ -139,6 +139,26 @@ void UI::saveProfile()
 	{
 		return;
 	}
-	// Syncs with the scripts' say before it writes.
-	profile->saveToFile();
+	// Syncs with the scripts' say before it writes. Nothing here may stop the quit.
+	qstr failure;
+	try
+	{
+		profile->saveToFile();
+		failure = profile->saveError;
+	}
+	catch (const quarn::exception& e)
+	{
+		failure = e.getMessage();
+	}
+	catch (const std::exception& e)
+	{
+		failure = e.what();
+	}
+	// Every way out comes here, often twice (the quit, then the shutdown): said once.
+	static uint64_t saidFor = 0;
+	if (!failure.empty() && saidFor != profile->serial)
+	{
+		saidFor = profile->serial;
+		qlog::error("kelm", "Quitting without saving the latest progress (" + failure + ").");
+	}
 }

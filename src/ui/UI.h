@@ -166,7 +166,8 @@ public:
 	// Seconds the line stays; 10000 when the scripts give no single number.
 	virtual float displayDialog(const qstr& speaker, const qstr& text);
 
-	// Syncs the current profile when the scripts allow saving and writes it.
+	// At a way out of the game: syncs the current profile when the scripts allow saving and
+	// writes it. Never throws, so that the game always ends; a failure is logged.
 	static void saveProfile();
 
 	// ---- State ----
