@@ -29,7 +29,8 @@ namespace kelmrunner
 				{ "touch-down", { 2, 3, true, true } }, { "touch-move", { 2, 3, true, true } }, { "touch-up", { 2, 3, true, true } },
 				{ "focus", { 1, 1, true, false } }, { "profile", { 1, 1, false, false } }, { "close", { 0, 0, true, false } },
 				{ "screenshot", { 1, 1, false, false } }, { "kill", { 0, 0, true, false } },
-				{ "await", { 1, 1, false, false } },
+				{ "await", { 1, 1, false, false } }, { "disk", { 1, 1, false, false } },
+				{ "remove-user-folder", { 0, 0, true, false } },
 			};
 			return table;
 		}
@@ -199,6 +200,11 @@ namespace kelmrunner
 				[](const std::string& word) { return isNumber(word); }))
 			{
 				error = where + "'" + step.action + "' takes numbers";
+				return false;
+			}
+			if (step.action == "disk" && step.words[0] != "full" && step.words[0] != "read-only" && step.words[0] != "ok")
+			{
+				error = where + "'disk' takes full, read-only or ok";
 				return false;
 			}
 			steps.push_back(step);

@@ -13,7 +13,10 @@
 // ends at once by SIGKILL, as a power cut would end it, for tests of what is saved),
 // "await CHAPTER.SCENE" (the later steps wait, their frames counted from the first frame
 // that shows that scene with no transition or loading running; after 1000 frames the run
-// ends as a failure), so that a busy machine's slower loading never eats a click.
+// ends as a failure), so that a busy machine's slower loading never eats a click;
+// "disk full|read-only|ok" (from then on the per-user files cannot be written, as on a full or
+// read-only disk, or can again; see DiskFaults.h), "remove-user-folder" (the user data folder
+// goes with all it holds, as a player may delete it while the game runs).
 // Buttons are 1 (left) and 2 (right); key names are the window system's ("A", "Return",
 // "Left Ctrl"). A modifier key held by "keydown" (or within a chord) is held for the keys that
 // follow, until its "keyup": after keydown "Left Ctrl", key C reaches the game as Ctrl+C.

@@ -1,4 +1,5 @@
 #include "ScriptedRun.h"
+#include "DiskFaults.h"
 #include "Screenshot.h"
 
 #include <link.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <kelmwin/InputInjection.h>
+#include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <tovan/AsyncTextureLoader.h>
 #include <tovan/InputTypes.h>
@@ -237,6 +239,14 @@ namespace kelmrunner
 		else if (step.action == "kill")
 		{
 			raise(SIGKILL);
+		}
+		else if (step.action == "disk")
+		{
+			setDiskState(w[0]);
+		}
+		else if (step.action == "remove-user-folder")
+		{
+			qdir::remove(Session::getUserFolder());
 		}
 		else
 		{

@@ -2,14 +2,15 @@
 // a fixed frame step and input played from a file instead of a person at the window.
 //
 //   kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene]
-//               [--audio-file FILE]
+//               [--audio-file FILE] [--disk full|read-only]
 //
 // --first-frame ends the run at the main loop's first frame, after the first frame (of any
 // kind: a loading screen during start-up counts) was presented; --first-scene once the
 // first frame showing the first scene (loaded, past its transition) was. The moments of the launch
 // are written on standard output (see ScriptedRun::report). --audio-file names the file the
 // audio output goes to (a disk audio driver's): the log then says how long it was at each
-// played step and each scene shown. Exit codes: 0 after an
+// played step and each scene shown. --disk makes the per-user files unwritable from the start,
+// as on a full or read-only disk (the "disk" step of the inputs does so later). Exit codes: 0 after an
 // ordinary run, 1 when start-up failed (after its error box), 2 for bad options or inputs
 // and when the frame limit (default 10000) ended the run, 3 when a step could not be played
 // where it was meant to go (its object missing or hidden).
@@ -24,6 +25,7 @@
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
 
+#include "DiskFaults.h"
 #include "ScriptedRun.h"
 #include "kelmplayer/kelmplayer.h"
 
@@ -33,7 +35,7 @@ namespace
 
 	int usage(const char* why)
 	{
-		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene] [--audio-file FILE]\n", why);
+		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene] [--audio-file FILE] [--disk full|read-only]\n", why);
 		return 2;
 	}
 }
@@ -109,6 +111,13 @@ int main(int argc, char** argv)
 		else if (strcmp(argv[i], "--audio-file") == 0 && hasValue)
 		{
 			audioFile = argv[++i];
+		}
+		else if (strcmp(argv[i], "--disk") == 0 && hasValue)
+		{
+			if (!kelmrunner::setDiskState(argv[++i]))
+			{
+				return usage("the disk is full or read-only");
+			}
 		}
 		else if (strcmp(argv[i], "--frames") == 0 && hasValue)
 		{

@@ -17,6 +17,7 @@
 #include "Clipboard.h"
 #include "FileBytes.h"
 #include "InputScript.h"
+#include "TextOrder.h"
 #include "TestFiles.h"
 #include "action_map_support.h"
 #include "startup_game.h"
@@ -218,6 +219,32 @@ TEST_F(SessionRunnerTest, AFailingScriptShowsTheErrorScreenAndTheGameStillEnds)
 	EXPECT_NE(log.find("KELM destroyed"), std::string::npos) << log;
 }
 
+TEST_F(SessionRunnerTest, TheErrorScreensQuitEndsTheGameWhenTheProfileCannotBeSaved)
+{
+	// The scene switch leaves progress to save; then the disk fills and a script fails.
+	int code = this->run("5 profile Tester\n10 key C\n20 disk full\n25 key E\n30 click @ui.kelm_ui_error_bg/quit\n");
+	std::string log = this->log();
+	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << log;
+	EXPECT_EQ(kelmtest::countOf(log, "Scripting Error: "), 1) << "only the script's own fault: " << log;
+	EXPECT_EQ(kelmtest::countOf(log, "Quitting without saving the latest progress (write: No space left on device)."), 1) << log;
+	EXPECT_NE(log.find("KELM destroyed"), std::string::npos) << log;
+	// The profile as it was saved before, whole.
+	std::string profile = kelmtest::readFileBytes(this->user + "Tester/vars.diff");
+	EXPECT_NE(profile.find("profile_dir: Tester\n"), std::string::npos) << profile;
+	EXPECT_EQ(profile.find("intro.cellar"), std::string::npos) << profile;
+}
+
+TEST_F(SessionRunnerTest, AUserFolderDeletedWhilePlayingIsMadeAgainAtTheNextSave)
+{
+	int code = this->run("5 profile Tester\n10 key C\n15 remove-user-folder\n20 key F\n30 close\n");
+	std::string log = this->log();
+	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << log;
+	EXPECT_NE(log.find("Profile folder '" + this->user + "Tester' was gone; made it again"), std::string::npos) << log;
+	EXPECT_NE(log.find("KELM destroyed"), std::string::npos) << "the log is whole: " << log;
+	std::string profile = kelmtest::readFileBytes(this->user + "Tester/vars.diff");
+	EXPECT_NE(profile.find("active_scene: forest.glade\n"), std::string::npos) << profile;
+}
+
 TEST_F(SessionRunnerTest, AFailingStartEndsAfterTheErrorBoxWithOne)
 {
 	struct Case
@@ -396,6 +423,7 @@ TEST(InputScriptTest, ReadsStepsAndRefusesWhatIsNoStep)
 		{ "1 press @intro.lamp two", "line 1: 'press' takes numbers" },
 		{ "1 wheel @intro.lamp", "line 1: 'wheel' takes 2 arguments" },
 		{ "1 await", "line 1: 'await' takes 1 arguments" },
+		{ "1 disk broken", "line 1: 'disk' takes full, read-only or ok" },
 	};
 	for (const Case& c : refused)
 	{

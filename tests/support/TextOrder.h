@@ -1,5 +1,5 @@
 #pragma once
-// Checks that texts such as logs hold lines in an expected order.
+// Checks on texts such as logs: lines in an expected order, and how often a line occurs.
 
 #include <string>
 #include <vector>
@@ -20,5 +20,16 @@ namespace kelmtest
 			at = found + needle.size();
 		}
 		return "";
+	}
+
+	// How many times the needle occurs in the text, not overlapping.
+	inline int countOf(const std::string& text, const std::string& needle)
+	{
+		int count = 0;
+		for (size_t at = text.find(needle); !needle.empty() && at != std::string::npos; at = text.find(needle, at + needle.size()))
+		{
+			++count;
+		}
+		return count;
 	}
 }
