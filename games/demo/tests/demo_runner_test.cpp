@@ -291,7 +291,7 @@ protected:
 	// a sound file, the sound goes there through the disk audio driver. Runs in other lanes
 	// than "" have user data and lock folders of their own, so several can play at once.
 	int play(const PrivateDisplay& display, const std::string& name, const std::string& inputs, const std::string& sound = "",
-		const std::string& lane = "")
+		const std::string& lane = "", const std::string& options = "")
 	{
 		std::string file = this->folder + "/" + name + ".inputs";
 		std::ofstream(file) << inputs;
@@ -302,7 +302,7 @@ protected:
 		std::string audioOption = (sound.empty() ? std::string() : " --audio-file '" + sound + "'");
 		std::string command = "cd '" + this->game + "' && DISPLAY=" + display.name + " " + audio + "XDG_DATA_HOME='" + this->home +
 			lane + "' XDG_RUNTIME_DIR='" + run + "' USER=player '" + std::string(KELM_RUNNER) + "' --step 0.1 --inputs '" + file +
-			"'" + audioOption + " > '" + this->folder + "/" + name + ".out' 2>&1";
+			"'" + audioOption + " " + options + " > '" + this->folder + "/" + name + ".out' 2>&1";
 		int status = std::system(command.c_str());
 		return (status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 	}
@@ -461,4 +461,99 @@ TEST_F(DemoRunnerTest, KilledAtRandomMomentsTheSavedStateAlwaysLoadsAndResumes)
 			EXPECT_EQ(problemsIn(kill.log), "");
 		}
 	}
+}
+
+TEST_F(DemoRunnerTest, AFullOrReadOnlyDiskNeverStopsPlayNorTheQuitAndLosesNoSave)
+{
+	PrivateDisplay display;
+	ASSERT_NE(display.name, "") << "no X server";
+	// A sitting that saved: New game and the key from the sand.
+	ASSERT_EQ(this->play(display, "saved", "28 move game:190,358\n30 click game:190,358\n58 move @shore.beach_key\n60 click @shore.beach_key\n80 close\n"), 0)
+		<< kelmtest::readFileBytes(this->folder + "/saved.out");
+	const std::string saved = this->folder + "/saved-home";
+	fs::rename(this->home, saved);
+
+	// The menu's Continue and the cord on the wreck (a save), then a way out.
+	const std::string resume = "28 move game:190,278\n30 click game:190,278\n";
+	const std::string cord = "58 move game:430,400\n60 click game:430,400\n";
+	const std::string play = resume + cord;
+	const std::string menuQuit = "70 key Escape\n78 move game:190,438\n80 click game:190,438\n";
+	// New game and the key, on a disk that keeps nothing.
+	const std::string fresh = "28 move game:190,358\n30 click game:190,358\n58 move @shore.beach_key\n60 click @shore.beach_key\n";
+	struct Case
+	{
+		const char* name;
+		// Whether the sitting above is where it starts, and what is in the way of a file.
+		bool resumes;
+		const char* folderAt;
+		const char* options;
+		std::string inputs;
+		// Said in this order; the errors once each.
+		std::vector<std::string> said;
+		// What the run must not leave in the user folder.
+		const char* absent;
+	};
+	const Case cases[] = {
+		{ "a full disk during play, then the menu's Quit", true, nullptr, "", resume + "38 disk full\n" + cord + menuQuit,
+			{ "ERROR: Progress could not be saved: '" + this->user() + "Player/vars.diff' could not be written (write: No space left on device)",
+				"ERROR: Quitting without saving the latest progress (write: No space left on device)." }, nullptr },
+		{ "a read-only disk, then the window's close button", true, nullptr, "--disk read-only", play + "70 close\n",
+			{ "ERROR: Progress could not be saved: '" + this->user() + "Player/vars.diff' could not be written (create: Read-only file system)",
+				"ERROR: Quitting without saving the latest progress (create: Read-only file system)." }, nullptr },
+		{ "the profile's file taken by a folder, then the menu's Quit", true, "Player/vars.diff", "", play + menuQuit,
+			{ "Profile '" + this->user() + "Player/vars.diff' is missing, loading its backup",
+				"ERROR: Quitting without saving the latest progress (rename: Is a directory)." }, nullptr },
+		{ "a fresh start on a read-only disk", false, nullptr, "--disk read-only", fresh + menuQuit,
+			{ "ERROR: Settings cannot be kept: '" + this->user() + "kelm.cfg' could not be written (create: Read-only file system).",
+				"ERROR: Progress cannot be kept: profile '" + this->user() + "Player' could not be written (create: Read-only file system)",
+				"activating scene beach", "Quitting without saving the latest progress" }, "Player" },
+		{ "a fresh start with the settings file's name taken", false, "kelm.cfg", "", fresh + menuQuit,
+			{ "ERROR: Settings cannot be kept: '" + this->user() + "kelm.cfg' could not be written (rename: Is a directory).",
+				"activating scene beach", "Profile saved!" }, nullptr },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		fs::remove_all(this->home);
+		if (c.resumes)
+		{
+			fs::copy(saved, this->home, fs::copy_options::recursive);
+		}
+		if (c.folderAt != nullptr)
+		{
+			fs::remove(this->user() + c.folderAt);
+			fs::create_directories(this->user() + c.folderAt);
+		}
+		int code = this->play(display, "case", c.inputs, "", "", c.options);
+		std::string log = kelmtest::readFileBytes(this->user() + "game.log");
+		ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->folder + "/case.out") << log;
+		EXPECT_EQ(kelmtest::missingInOrder(log, c.said), "") << log;
+		for (const std::string& line : c.said)
+		{
+			if (line.compare(0, 6, "ERROR:") == 0)
+			{
+				EXPECT_EQ(kelmtest::countOf(log, line), 1) << line << "\n" << log;
+			}
+		}
+		EXPECT_EQ(kelmtest::countOf(log, "Scripting Error"), 0) << log;
+		EXPECT_EQ(kelmtest::countOf(log, "KELM ERROR"), 0) << log;
+		EXPECT_NE(log.find("KELM destroyed"), std::string::npos) << log;
+		if (c.absent != nullptr)
+		{
+			EXPECT_FALSE(fs::exists(this->user() + c.absent)) << c.absent;
+		}
+		// The saved sitting as it was, whole.
+		for (const char* file : { "Player/vars.diff", "Player/vars.diff.backup" })
+		{
+			std::string before = kelmtest::readFileBytes(saved + "/Zentak Games/Kelm Demo/player/" + file);
+			if (c.resumes && (c.folderAt == nullptr || std::string(file) != c.folderAt))
+			{
+				EXPECT_EQ(kelmtest::readFileBytes(this->user() + file), before) << file;
+			}
+		}
+	}
+	// The last start kept its progress in spite of the settings.
+	VariableDictionary kept;
+	ASSERT_TRUE(kept.loadDiff(this->user() + "Player/vars.diff", true, true, true, false));
+	EXPECT_EQ(std::string(kept.variables.at("key_found").getValue()), "1");
 }
