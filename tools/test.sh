@@ -27,7 +27,11 @@ sanitized="$root/build/test"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON
 cmake --build "$sanitized" -j"$jobs"
 (
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  # The leak checker of this compiler guesses the layout of the thread-local blocks that
+  # libraries loaded at run time (the GL driver's) get from malloc by looking at the bytes
+  # around them: whether it guesses right depends on heap addresses, and when it does not, its
+  # tracer crashes at exit and fails the test. None of our objects live in those blocks.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
   export LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_tests "$sanitized" "$@"
