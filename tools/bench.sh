@@ -33,7 +33,7 @@ for name in "${programs[@]}"; do
     continue
   fi
   echo "== $name"
-  if ! (cd "$build/benchmarks" && xvfb-run -a -s "-screen 0 1280x1024x24" "$program") > "$results/$name.txt" 2>&1; then
+  if ! (cd "$build/benchmarks" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$program") > "$results/$name.txt" 2>&1; then
     echo "   failed; see $results/$name.txt"
     failed=1
   fi

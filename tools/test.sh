@@ -19,7 +19,9 @@ run_tests() # build folder, ctest arguments...
 {
   local build="$1"
   shift
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  # -noreset: by default the server resets whenever its last client leaves, and a test that
+  # connects just then is refused or cut off (killed by SIGPIPE before it prints a line).
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
 }
 

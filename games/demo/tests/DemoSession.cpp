@@ -18,6 +18,7 @@
 #include "Session.h"
 #include "TestFiles.h"
 #include "VariableDictionary.h"
+#include "XServer.h"
 #include "lua/LuaInterface.h"
 #include "startup_session.h"
 #include "ui/UI.h"
@@ -26,6 +27,30 @@ namespace fs = std::filesystem;
 
 namespace demotest
 {
+	namespace
+	{
+		// The window opens on an X server of the program's own, started before the video is:
+		// on a shared one, other tests' windows take the focus and move the pointer over it
+		// between the steps of a test. The server stays until the program ends, as the video does.
+		void useOwnDisplay(const std::string& folder)
+		{
+			static std::unique_ptr<kelmtest::XServer> server;
+			if (server != nullptr)
+			{
+				return;
+			}
+			server.reset(new kelmtest::XServer());
+			std::string error;
+			if (!server->start(folder, 1280, 1024, error))
+			{
+				ADD_FAILURE() << error;
+				return;
+			}
+			setenv("DISPLAY", server->display().c_str(), 1);
+			unsetenv("WAYLAND_DISPLAY");
+		}
+	}
+
 	std::string builtGame()
 	{
 		return KELM_DEMO_GAME;
@@ -102,6 +127,7 @@ namespace demotest
 
 	void DemoSession::start()
 	{
+		useOwnDisplay(this->folder + "/display");
 		this->oldCwd = startupgame::enter(this->game);
 		// The user folder beside the game, kept from one start to the next.
 		setenv("XDG_DATA_HOME", (this->folder + "/home").c_str(), 1);

@@ -1,7 +1,8 @@
 #pragma once
 // The demo game as the player runs it, inside a test: a private copy of the built game with
 // its own user folder, the whole engine started over it, frames of 0.1 s stepped by hand, clicks on
-// action-map regions and on positions, and screenshots written as PNG.
+// action-map regions and on positions, and screenshots written as PNG. The window is on an X
+// server of the test program's own.
 
 #include <cstdint>
 #include <string>
