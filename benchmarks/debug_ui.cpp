@@ -21,6 +21,7 @@
 #include <tovanui/Dataset.h>
 
 #include "../lib/tovanui/fuzz/fuzz_support.h"
+#include "../lib/tovan/testsupport/PlainWindow.h"
 #include "Session.h"
 #include "debug/DebugServices.h"
 #include "debug/DebugUI_Console.h"
@@ -31,7 +32,6 @@
 
 namespace
 {
-	using benchsupport::FixedWindow;
 	using benchsupport::writeFile;
 
 	// The game: the user-interface dataset and one chapter with one scene.
@@ -76,7 +76,7 @@ namespace
 			this->game->ui->draw();
 		}
 
-		FixedWindow window;
+		kelmtest::PlainWindow window;
 		std::unique_ptr<benchsupport::HeadlessGame<MemoryRenderSystem>> game;
 	};
 

@@ -20,6 +20,7 @@
 #include <tovanui/Dataset.h>
 
 #include "../lib/tovanui/fuzz/fuzz_support.h"
+#include "../lib/tovan/testsupport/PlainWindow.h"
 #include "Scene.h"
 #include "Session.h"
 #include "support/GameFolder.h"
@@ -29,7 +30,6 @@
 
 namespace
 {
-	using benchsupport::FixedWindow;
 	using benchsupport::writeFile;
 
 	void writePicture(const std::string& path, int seed)
@@ -82,7 +82,7 @@ namespace
 	// The engine started as far as a switch needs it, over the game above.
 	struct Engine
 	{
-		FixedWindow window;
+		kelmtest::PlainWindow window;
 		benchsupport::HeadlessGame<MemoryRenderSystem> game{ makeGame(), "scene_switch", &this->window };
 
 		// The switch and the frame that completes it.

@@ -21,6 +21,7 @@
 #include <tovanui/tovanuiMain.h>
 
 #include "../../lib/tovanui/fuzz/fuzz_support.h"
+#include "../../lib/tovan/testsupport/PlainWindow.h"
 #include "Chapter.h"
 #include "DialogManager.h"
 #include "Profile.h"
@@ -37,15 +38,6 @@
 
 namespace
 {
-	class FuzzWindow : public tovan::Window
-	{
-	public:
-		int getWidth() override { return 800; }
-		int getHeight() override { return 600; }
-		void* getNativeHandle() override { return nullptr; }
-		void presentFrame() override { }
-	};
-
 	const char* const functions[] = {
 		"object.getObject", "object.exists", "object.create", "object.clone", "object.destroy", "object.destroyChildren",
 		"object.getProperty", "object.setProperty", "object.getProperties", "object.getBoundingRect", "object.getDerivedScale",
@@ -251,7 +243,7 @@ namespace
 		{
 			VariableDictionary::create(name, "", true);
 		}
-		static FuzzWindow window;
+		static kelmtest::PlainWindow window;
 		tovan::window = &window;
 		tovan::textureExtensions.push_back(".png");
 		tovanui::init();

@@ -29,6 +29,7 @@
 #include "Chapter.h"
 #include "MemoryTexture.h"
 #include "NullRenderSystem.h"
+#include "PlainWindow.h"
 #include "Profile.h"
 #include "Scene.h"
 #include "Session.h"
@@ -51,15 +52,7 @@ namespace gametest
 		return lines;
 	}
 
-	class Window : public tovan::Window
-	{
-	public:
-		int getWidth() override { return 800; }
-		int getHeight() override { return 600; }
-		void* getNativeHandle() override { return nullptr; }
-		void presentFrame() override { }
-		void setRunning(bool value) { this->running = value; }
-	};
+	using Window = kelmtest::PlainWindow;
 
 	class RenderSystem : public NullRenderSystem
 	{

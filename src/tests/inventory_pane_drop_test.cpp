@@ -11,20 +11,11 @@
 #include "objects/InventoryPane.h"
 #include "ui_support.h"
 
-namespace
-{
-	// The pointer input reads the cursor from the window.
-	class CursorWindow : public gametest::Window
-	{
-	public:
-		void moveCursor(const vekta::Vector2& point) { this->cursorPosition = point; }
-	};
-}
-
 class InventoryPaneDropTest : public GameTest
 {
 protected:
-	CursorWindow cursorWindow;
+	// The pointer input reads the cursor from the window.
+	gametest::Window cursorWindow;
 	InventoryPane* pane = nullptr;
 	ActionMapObject* hotspots = nullptr;
 
@@ -68,7 +59,7 @@ protected:
 
 	void moveTo(const vekta::Vector2& point)
 	{
-		this->cursorWindow.moveCursor(point);
+		this->cursorWindow.pointAt(point);
 		tovanui::setCursorPosition(point);
 		for (const auto& entry : tovanui::getDatasets())
 		{

@@ -7,6 +7,7 @@
 #include <tovanui/Label.h>
 
 #include "LogCapture.h"
+#include "PlainWindow.h"
 #include "ui_support.h"
 
 class UIFrameTest : public uitest::UITest
@@ -47,7 +48,7 @@ TEST_F(UIFrameTest, UpdateRunsTheScriptsStepAndNeedsADataset)
 
 TEST_F(UIFrameTest, CursorHandlersGetThePositionAndGiveTheMode)
 {
-	uitest::CursorWindow window;
+	kelmtest::PlainWindow window;
 	window.pointAt(120.0f, 80.0f);
 	tovan::window = &window;
 	this->run("function ui.updateCursorPosition(x, y) record(string.format('%g,%g', x, y)) end");

@@ -6,6 +6,7 @@
 
 #include <tovanui/Container.h>
 
+#include "PlainWindow.h"
 #include "Profile.h"
 #include "objects/EngineObjects.h"
 #include "ui_support.h"
@@ -315,7 +316,7 @@ TEST_F(UIHandlersTest, APressReachesWhatIsUnderItAfterAMoveElsewhereInTheSameFra
 		this->dataset->registerObjects(panels[i]);
 		this->root->addChild(panels[i]);
 	}
-	uitest::CursorWindow window;
+	kelmtest::PlainWindow window;
 	tovan::window = &window;
 	tovanui::setViewport(vekta::Rectangle(0.0f, 0.0f, RootWidth, RootHeight));
 	window.pointAt(100.0f, 100.0f);

@@ -70,17 +70,6 @@ namespace uitest
 		}
 	};
 
-	// A window without a platform, of the root's size, with a cursor the test places.
-	class CursorWindow : public tovan::Window
-	{
-	public:
-		int getWidth() override { return 800; }
-		int getHeight() override { return 600; }
-		void* getNativeHandle() override { return nullptr; }
-		void presentFrame() override { }
-		void pointAt(float x, float y) { this->cursorPosition.set(x, y); }
-	};
-
 	// What the scripts' kelm.endProgram was called.
 	inline int& endProgramCalls()
 	{

@@ -7,6 +7,7 @@
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
 
+#include "PlainWindow.h"
 #include "objects/EngineObjects.h"
 #include "ui/SceneZoomController.h"
 #include "game_support.h"
@@ -16,16 +17,16 @@ using vekta::Vector2;
 
 namespace
 {
-	// A window without a platform, with a cursor the test places.
-	class CursorWindow : public tovan::Window
+	// Half the user-interface root's size: the test points in the root's space.
+	class CursorWindow : public kelmtest::PlainWindow
 	{
 	public:
-		int getWidth() override { return 400; }
-		int getHeight() override { return 300; }
-		void* getNativeHandle() override { return nullptr; }
-		void presentFrame() override { }
-		// The position in the user-interface root's space, which is twice the window's.
-		void pointAt(float x, float y) { this->cursorPosition.set(x / 2.0f, y / 2.0f); }
+		CursorWindow()
+		{
+			this->width = 400;
+			this->height = 300;
+		}
+		void pointAt(float x, float y) { kelmtest::PlainWindow::pointAt(x / 2.0f, y / 2.0f); }
 	};
 
 	tovanui::Object*& sceneRoot()

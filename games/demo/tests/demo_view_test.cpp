@@ -56,6 +56,13 @@ protected:
 		ASSERT_TRUE(game.waitForScene("shore.beach"));
 	}
 
+	// Clicks the key that glints in the sand.
+	void takeTheKey(demotest::DemoSession& game)
+	{
+		game.click(254.0f, 464.0f);
+		game.frames(5);
+	}
+
 	// Goes to a scene with the story set as the code leaves it.
 	void jump(demotest::DemoSession& game, const std::string& code, const std::string& scene)
 	{
@@ -74,8 +81,7 @@ TEST_F(DemoViewTest, WhatIsTakenLeavesThePictureAndItsMessageStays)
 
 	// Finding the key sets the beach up again; the pickup's message is not replaced by the
 	// beach's opening line.
-	game.click(254.0f, 464.0f);
-	game.frames(5);
+	this->takeTheKey(game);
 	EXPECT_EQ(game.eval("vars.key_found"), "1");
 	EXPECT_EQ(game.eval("demo.note.text"), "You pick up the old iron key.");
 
@@ -129,8 +135,7 @@ TEST_F(DemoViewTest, ThePointerShowsWhatAnswersAClickAndWhatIsInHand)
 {
 	demotest::DemoSession game(this->folder);
 	this->startOnTheBeach(game);
-	game.click(254.0f, 464.0f);
-	game.frames(5);
+	this->takeTheKey(game);
 
 	// Over a place of the scene: the hand and the place's name just above the pointer.
 	game.moveToRegion(beachWreck);
@@ -237,8 +242,7 @@ TEST_F(DemoViewTest, TheMenuAsksBeforeANewGameAndEscapeGoesBack)
 {
 	demotest::DemoSession game(this->folder);
 	this->startOnTheBeach(game);
-	game.click(254.0f, 464.0f);
-	game.frames(5);
+	this->takeTheKey(game);
 
 	// Escape opens the menu, and Escape in the menu goes back to the game.
 	game.key(escape);

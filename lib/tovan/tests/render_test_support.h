@@ -16,19 +16,8 @@
 
 #include "LogCapture.h"
 #include "MemoryTexture.h"
+#include "PlainWindow.h"
 #include "TestFiles.h"
-
-class RenderTestWindow : public tovan::Window
-{
-public:
-	int width = 800;
-	int height = 600;
-
-	int getWidth() override { return this->width; }
-	int getHeight() override { return this->height; }
-	void* getNativeHandle() override { return nullptr; }
-	void presentFrame() override { }
-};
 
 // Its device keeps BGRA pixels and writes every call into the render system's list.
 class RecordingTexture : public kelmtest::MemoryTexture
@@ -162,7 +151,7 @@ class RenderScope
 {
 public:
 	RecordingRenderSystem* system;
-	RenderTestWindow window;
+	kelmtest::PlainWindow window;
 
 	explicit RenderScope(bool withWindow = true, tovan::RenderSystem::Options options = tovan::RenderSystem::Options())
 	{

@@ -12,17 +12,17 @@
 #include <tovanui/tovanui.h>
 
 #include "LogCapture.h"
+#include "PlainWindow.h"
 
-class TestWindow : public tovan::Window
+class TestWindow : public kelmtest::PlainWindow
 {
 public:
-	int width = 1024;
-	int height = 768;
+	TestWindow()
+	{
+		this->width = 1024;
+		this->height = 768;
+	}
 
-	int getWidth() override { return this->width; }
-	int getHeight() override { return this->height; }
-	void* getNativeHandle() override { return nullptr; }
-	void presentFrame() override { }
 	void hideVirtualKeyboard() override { ++this->keyboardHides; }
 
 	int keyboardHides = 0;
