@@ -244,9 +244,12 @@ TEST_F(DemoViewTest, TheMenuAsksBeforeANewGameAndEscapeGoesBack)
 	this->startOnTheBeach(game);
 	this->takeTheKey(game);
 
-	// Escape opens the menu, and Escape in the menu goes back to the game.
+	// Escape opens the menu, clear of the game's last line, and Escape in the menu goes back
+	// to the game.
+	ASSERT_EQ(game.eval("demo.noteBack.visible"), "true");
 	game.key(escape);
 	ASSERT_TRUE(game.waitForScene("shore.title"));
+	EXPECT_EQ(game.eval("demo.noteBack.visible"), "false");
 	game.key(escape);
 	ASSERT_TRUE(game.waitForScene("shore.beach"));
 	EXPECT_EQ(game.eval("vars.items"), "key");
