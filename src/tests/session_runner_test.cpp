@@ -221,8 +221,10 @@ TEST_F(SessionRunnerTest, AFailingScriptShowsTheErrorScreenAndTheGameStillEnds)
 
 TEST_F(SessionRunnerTest, TheErrorScreensQuitEndsTheGameWhenTheProfileCannotBeSaved)
 {
-	// The scene switch leaves progress to save; then the disk fills and a script fails.
-	int code = this->run("5 profile Tester\n10 key C\n20 disk full\n25 key E\n30 click @ui.kelm_ui_error_bg/quit\n");
+	// The disk fills, then the scene switch leaves progress to save and a script fails. The disk
+	// fills first: a save on losing the focus (another window on the display) would otherwise
+	// keep the switch before the disk is full.
+	int code = this->run("5 profile Tester\n8 disk full\n10 key C\n25 key E\n30 click @ui.kelm_ui_error_bg/quit\n");
 	std::string log = this->log();
 	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << log;
 	EXPECT_EQ(kelmtest::countOf(log, "Scripting Error: "), 1) << "only the script's own fault: " << log;
