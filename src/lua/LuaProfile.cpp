@@ -179,11 +179,8 @@ namespace lua_profile
 		{
 			LuaInterface::logScripting(L, "Profile '" + name + "' saved successfully.");
 		}
-		else if (!profile->saveError.empty())
-		{
-			// Said by the save itself; a full disk is no script fault, so the script goes on.
-		}
-		else
+		// A failed write is said by the save itself; a full disk is no script fault.
+		else if (profile->saveError.empty())
 		{
 			float seconds = (float)(uint32_t)(Profile::tickNow() - profile->lastSyncTick) / 1000.0f;
 			LuaInterface::logScripting(L, qsprintf("Profile '%s' wasn't saved, no change since last save detected. Profile last synced %.1f seconds ago.",

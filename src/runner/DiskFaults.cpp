@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include <quarn/File.h>
 
@@ -18,21 +19,28 @@ namespace kelmrunner
 		return diskError;
 	}
 
+	// The error a state's writes fail with (0: none); false for a word that is no state.
+	static bool errorOf(const std::string& state, int& error)
+	{
+		static const std::map<std::string, int> states = { { "full", ENOSPC }, { "read-only", EROFS }, { "ok", 0 } };
+		auto found = states.find(state);
+		if (found == states.end())
+		{
+			return false;
+		}
+		error = found->second;
+		return true;
+	}
+
+	bool isDiskState(const std::string& state)
+	{
+		int error = 0;
+		return errorOf(state, error);
+	}
+
 	bool setDiskState(const std::string& state)
 	{
-		if (state == "full")
-		{
-			diskError = ENOSPC;
-		}
-		else if (state == "read-only")
-		{
-			diskError = EROFS;
-		}
-		else if (state == "ok")
-		{
-			diskError = 0;
-		}
-		else
+		if (!errorOf(state, diskError))
 		{
 			return false;
 		}

@@ -10,4 +10,6 @@ namespace kelmrunner
 	// "full": every write fails as on a full disk; "read-only": every new file fails as on a
 	// read-only one; "ok": writes work again. False for any other word.
 	bool setDiskState(const std::string& state);
+	// Whether the word is one of those states.
+	bool isDiskState(const std::string& state);
 }

@@ -1,4 +1,5 @@
 #include "InputScript.h"
+#include "DiskFaults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +203,7 @@ namespace kelmrunner
 				error = where + "'" + step.action + "' takes numbers";
 				return false;
 			}
-			if (step.action == "disk" && step.words[0] != "full" && step.words[0] != "read-only" && step.words[0] != "ok")
+			if (step.action == "disk" && !isDiskState(step.words[0]))
 			{
 				error = where + "'disk' takes full, read-only or ok";
 				return false;

@@ -200,7 +200,7 @@ namespace kelmrunner
 		}
 		else if (step.action == "text")
 		{
-			delivered = injectLongText(target, w[0]);
+			delivered = kelmwin::injectText(target, w[0]);
 		}
 		else if (step.action == "touch-down" || step.action == "touch-move" || step.action == "touch-up")
 		{
@@ -256,30 +256,6 @@ namespace kelmrunner
 		{
 			qlog::error(logTag, "The window system refused '" + step.action + "'");
 		}
-	}
-
-	bool ScriptedRun::injectLongText(const kelmwin::Window& target, const std::string& text)
-	{
-		// One text event holds at most 31 bytes: longer text goes in pieces, as an input method
-		// would send it, never cutting a character.
-		const size_t most = 31;
-		size_t start = 0;
-		bool delivered = true;
-		while (start < text.size())
-		{
-			size_t end = std::min(start + most, text.size());
-			while (end < text.size() && end > start && ((unsigned char)text[end] & 0xC0) == 0x80)
-			{
-				--end;
-			}
-			if (end == start)
-			{
-				end = std::min(start + most, text.size());
-			}
-			delivered = kelmwin::injectText(target, text.substr(start, end - start)) && delivered;
-			start = end;
-		}
-		return delivered;
 	}
 
 	std::string ScriptedRun::audioMark() const

@@ -73,7 +73,6 @@ namespace kelmrunner
 		std::string shownScene;
 
 		void play(const InputStep& step);
-		static bool injectLongText(const kelmwin::Window& target, const std::string& text);
 		// ", audio output at N bytes", or "" without an audio file.
 		std::string audioMark() const;
 		// The step's place in window pixels; false, logged, when it has none now.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -70,13 +71,23 @@ bool injectKey(const Window& window, const std::string& keyName, bool down, bool
 bool injectText(const Window& window, const std::string& utf8) {
   if (!window.isCreated()) return false;
   SDL_Event event;
-  std::memset(&event, 0, sizeof(event));
-  if (utf8.size() >= sizeof(event.text.text)) return false;
-  event.type = SDL_TEXTINPUT;
-  event.text.timestamp = SDL_GetTicks();
-  event.text.windowID = window.id();
-  std::memcpy(event.text.text, utf8.c_str(), utf8.size() + 1);
-  return push(event);
+  // One event holds this many bytes and its terminating zero.
+  const size_t most = sizeof(event.text.text) - 1;
+  bool delivered = true;
+  for (size_t start = 0; start < utf8.size();) {
+    size_t end = std::min(start + most, utf8.size());
+    // Never cut a character: a piece ends before a continuation byte.
+    while (end < utf8.size() && end > start && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    if (end == start) end = std::min(start + most, utf8.size());
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_TEXTINPUT;
+    event.text.timestamp = SDL_GetTicks();
+    event.text.windowID = window.id();
+    std::memcpy(event.text.text, utf8.data() + start, end - start);
+    delivered = push(event) && delivered;
+    start = end;
+  }
+  return delivered;
 }
 
 bool injectMouseButton(const Window& window, int button, bool down, int x, int y) {

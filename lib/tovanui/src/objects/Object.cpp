@@ -154,6 +154,17 @@ namespace tovanui
 		child->notifyEvent(Event::AttachedToObject, nullptr);
 	}
 
+	// A child is listed once. Sought from the end: whoever empties a long list takes the last
+	// child first, and each removal then costs nothing to find or to close up.
+	template <typename T> static void dropListed(qarray<T*>& list, T* child)
+	{
+		int index = list.lastIndexOf(child);
+		if (index >= 0)
+		{
+			list.removeAt(index);
+		}
+	}
+
 	void Object::removeChild(BaseObject* child)
 	{
 		if (child == nullptr)
@@ -165,24 +176,14 @@ namespace tovanui
 			throw _ObjectNotChildException(child->getName(), this->name);
 		}
 		child->notifyEvent(Event::DetachedFromObject, nullptr);
-		// A child is listed once. Sought from the end: whoever empties a long list takes the
-		// last child first, and each removal then costs nothing to find or to close up.
 		Object* object = dynamic_cast<Object*>(child);
 		if (object != nullptr)
 		{
-			int index = this->childObjects.lastIndexOf(object);
-			if (index >= 0)
-			{
-				this->childObjects.removeAt(index);
-			}
+			dropListed(this->childObjects, object);
 		}
 		else
 		{
-			int index = this->childAnimators.lastIndexOf(dynamic_cast<Animator*>(child));
-			if (index >= 0)
-			{
-				this->childAnimators.removeAt(index);
-			}
+			dropListed(this->childAnimators, dynamic_cast<Animator*>(child));
 		}
 		child->parent = nullptr;
 	}

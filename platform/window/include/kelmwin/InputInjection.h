@@ -15,7 +15,8 @@ class Window;
 // pressed here stays held until it is released here: the key events in between carry it.
 bool injectKey(const Window& window, const std::string& keyName, bool down, bool alt = false);
 
-// Typed text (UTF-8, at most 31 bytes).
+// Typed text (UTF-8, any length): longer than one event holds, it goes in pieces of whole
+// characters, as an input method sends it.
 bool injectText(const Window& window, const std::string& utf8);
 
 // A press or release of the left (1) or right (2) mouse button at a client position; the
