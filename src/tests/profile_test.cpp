@@ -1,9 +1,7 @@
 // Profiles: folder names and hashes, listing, switching, saving with a backup, loading
 // from the backup, refused folder names, reset and removal, saves killed at random and at
 // each step, and saves on a disk that fails.
-#include <csignal>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <quarn/crc32.h>
@@ -285,22 +283,6 @@ TEST_F(ProfileTest, KilledWhileSavingTheProfileStillLoads)
 		});
 }
 
-namespace
-{
-	// Ends the process at one call of the write hook, as a power cut there would; counts them.
-	int killAtCall = 0;
-	int callsSeen = 0;
-
-	int killingHook(const qstr&, const char*)
-	{
-		if (++callsSeen == killAtCall)
-		{
-			raise(SIGKILL);
-		}
-		return 0;
-	}
-}
-
 TEST_F(ProfileTest, KilledAtEveryStepOfASaveTheProfileLoadsWithoutAWarning)
 {
 	Profile::change(Profile::create("Tester"));
@@ -312,34 +294,22 @@ TEST_F(ProfileTest, KilledAtEveryStepOfASaveTheProfileLoadsWithoutAWarning)
 	const std::string current = this->read("Tester/vars.diff");
 	const std::string backup = this->read("Tester/vars.diff.backup");
 	// How many steps one save takes.
-	callsSeen = 0;
-	killAtCall = 0;
-	quarn::File::writeStepHook = &killingHook;
-	this->setGold("3");
-	bool saved = Session::profile->saveToFile();
-	quarn::File::writeStepHook = nullptr;
+	bool saved = false;
+	const int steps = kelmtest::stepsOfWrite([&] {
+		this->setGold("3");
+		saved = Session::profile->saveToFile();
+	});
 	ASSERT_TRUE(saved);
-	const int steps = callsSeen;
 	ASSERT_GE(steps, 5);
 	for (int call = 1; call <= steps; ++call)
 	{
 		SCOPED_TRACE("killed at step " + std::to_string(call));
 		ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff", current));
 		ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff.backup", backup));
-		pid_t child = fork();
-		ASSERT_GE(child, 0);
-		if (child == 0)
-		{
-			callsSeen = 0;
-			killAtCall = call;
-			quarn::File::writeStepHook = &killingHook;
+		ASSERT_TRUE(kelmtest::killedAtStep(call, [&] {
 			this->setGold("4");
 			Session::profile->saveToFile();
-			_exit(0);
-		}
-		int status = 0;
-		waitpid(child, &status, 0);
-		ASSERT_TRUE(WIFSIGNALED(status));
+		}));
 		// The current save keeps its name to the last step; the backup is the old one or it.
 		EXPECT_EQ(this->read("Tester/vars.diff"), current);
 		std::string kept = this->read("Tester/vars.diff.backup");

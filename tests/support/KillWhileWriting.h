@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <quarn/File.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -57,5 +59,57 @@ namespace kelmtest
 				return;
 			}
 		}
+	}
+
+	// Power cuts at each step of a safe write (quarn::File::writeStepHook): stepsOfWrite counts
+	// the steps write takes here; killedAtStep runs write in a child that dies at the given step
+	// (from 1) and tells whether it died so. A test runs write once per step and checks the disk.
+	namespace writesteps
+	{
+		inline int& seen()
+		{
+			static int calls = 0;
+			return calls;
+		}
+		inline int& killAt()
+		{
+			static int call = 0;
+			return call;
+		}
+		inline int hook(const qstr&, const char*)
+		{
+			if (++seen() == killAt())
+			{
+				raise(SIGKILL);
+			}
+			return 0;
+		}
+		inline void install(int call)
+		{
+			seen() = 0;
+			killAt() = call;
+			quarn::File::writeStepHook = &hook;
+		}
+	}
+
+	inline int stepsOfWrite(const std::function<void()>& write)
+	{
+		writesteps::install(0);
+		write();
+		quarn::File::writeStepHook = nullptr;
+		return writesteps::seen();
+	}
+
+	inline bool killedAtStep(int step, const std::function<void()>& write)
+	{
+		pid_t child = fork();
+		if (child == 0)
+		{
+			writesteps::install(step);
+			write();
+			_exit(0);
+		}
+		int status = 0;
+		return (child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 	}
 }

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "KillWhileWriting.h"
@@ -106,38 +104,21 @@ TEST_F(FileAtomic, AWriteRemovesOnlyTheStaleTemporariesOfItsOwnFile)
 
 namespace
 {
-	// The hook of the step tests: fails or ends the process at one call, counting them all.
-	int hookCalls = 0;
-	int failAtCall = 0;
+	// The hook of the step tests: names every step it is asked about and fails the one given.
 	int failWith = 0;
 	const char* failAtStep = nullptr;
 	std::string stepsSeen;
 
 	int stepHook(const qstr& path, const char* step)
 	{
-		++hookCalls;
 		stepsSeen += qrdir::baseName(path) + ":" + step + " ";
-		if (failAtStep != nullptr && strcmp(step, failAtStep) == 0)
-		{
-			return failWith;
-		}
-		if (hookCalls == failAtCall)
-		{
-			if (failWith == 0)
-			{
-				raise(SIGKILL);
-			}
-			return failWith;
-		}
-		return 0;
+		return (failAtStep != nullptr && strcmp(step, failAtStep) == 0 ? failWith : 0);
 	}
 
 	struct HookScope
 	{
-		HookScope(int atCall, int error, const char* atStep = nullptr)
+		HookScope(int error = 0, const char* atStep = nullptr)
 		{
-			hookCalls = 0;
-			failAtCall = atCall;
 			failWith = error;
 			failAtStep = atStep;
 			stepsSeen.clear();
@@ -160,7 +141,7 @@ TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALinkOrACopy)
 	EXPECT_EQ(this->contents("a.bak"), "one");
 	// A file system without links gets a copy.
 	{
-		HookScope hook(0, EPERM, "keep");
+		HookScope hook(EPERM, "keep");
 		ASSERT_TRUE(quarn::File::writeAtomically(target, "three", 5, "a.bak", &error)) << error;
 	}
 	EXPECT_EQ(this->contents("a.txt"), "three");
@@ -188,7 +169,7 @@ TEST_F(FileAtomic, AFailedStepKeepsBothFilesAndNamesTheStepAndTheReason)
 		qstr error;
 		bool written;
 		{
-			HookScope hook(0, c.error, c.step);
+			HookScope hook(c.error, c.step);
 			written = quarn::File::writeAtomically(this->path("a.txt"), "new", 3, "a.bak", &error);
 		}
 		EXPECT_EQ(written, c.written) << c.step;
@@ -209,7 +190,7 @@ TEST_F(FileAtomic, KilledAtEveryStepBothNamesHoldAWholeFile)
 	std::string steps;
 	{
 		this->write("a.txt", "old");
-		HookScope hook(0, 0);
+		HookScope hook;
 		ASSERT_TRUE(quarn::File::writeAtomically(target, "new", 3, "a.bak", nullptr));
 		steps = stepsSeen;
 	}
@@ -219,17 +200,7 @@ TEST_F(FileAtomic, KilledAtEveryStepBothNamesHoldAWholeFile)
 	{
 		this->write("a.txt", "old");
 		this->write("a.bak", "older");
-		pid_t child = fork();
-		ASSERT_GE(child, 0);
-		if (child == 0)
-		{
-			HookScope hook(call, 0);
-			quarn::File::writeAtomically(target, "new", 3, "a.bak", nullptr);
-			_exit(0);
-		}
-		int status = 0;
-		waitpid(child, &status, 0);
-		ASSERT_TRUE(WIFSIGNALED(status)) << "call " << call;
+		ASSERT_TRUE(kelmtest::killedAtStep(call, [&] { quarn::File::writeAtomically(target, "new", 3, "a.bak", nullptr); })) << "call " << call;
 		std::string main = this->contents("a.txt");
 		std::string kept = this->contents("a.bak");
 		// Killed before the last rename, the old file keeps its name; the second name takes
