@@ -3,20 +3,19 @@
 // so parallel runs never meet.
 
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "FileBytes.h"
 #include "TextOrder.h"
 #include "TestFiles.h"
@@ -25,22 +24,7 @@
 namespace
 {
 	// The player's exit code when it ended in time, else -1 (it is killed then).
-	int waitFor(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60))
-	{
-		auto end = std::chrono::steady_clock::now() + limit;
-		int status = 0;
-		while (waitpid(pid, &status, WNOHANG) == 0)
-		{
-			if (std::chrono::steady_clock::now() > end)
-			{
-				kill(pid, SIGKILL);
-				waitpid(pid, &status, 0);
-				return -1;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		}
-		return (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-	}
+	int waitFor(kelmtest::ChildProcess& player) { return player.wait(60.0); }
 }
 
 class PlayerProcessTest : public ::testing::Test
@@ -49,7 +33,8 @@ protected:
 	std::string folder;
 	std::string game;
 	std::string locks;
-	std::vector<pid_t> started;
+	// A player a failed test left running goes with it.
+	std::vector<std::unique_ptr<kelmtest::ChildProcess>> started;
 
 	void SetUp() override
 	{
@@ -78,50 +63,28 @@ protected:
 	// Starts the player in the game folder with these words after the program path; its
 	// output goes to "<name>.out" and "<name>.err" there. Without a display it also has no
 	// test answer for its message boxes.
-	pid_t start(const std::string& name, const std::vector<std::string>& words = {}, const std::string& program = KELM_PLAYER,
+	kelmtest::ChildProcess& start(const std::string& name, const std::vector<std::string>& words = {}, const std::string& program = KELM_PLAYER,
 		bool display = true)
 	{
-		fflush(nullptr);
-		pid_t pid = fork();
-		if (pid == 0)
+		kelmtest::ChildProcess::Options options;
+		options.folder = this->game;
+		options.output = this->game + "/" + name;
+		options.environment = { { "XDG_DATA_HOME", this->folder + "/home" }, { "XDG_RUNTIME_DIR", this->locks }, { "USER", "tester" },
+			{ "KELM_MESSAGEBOX_ANSWER", display ? "ok" : "" } };
+		if (!display)
 		{
-			if (chdir(this->game.c_str()) != 0)
-			{
-				_exit(120);
-			}
-			setenv("XDG_DATA_HOME", (this->folder + "/home").c_str(), 1);
-			setenv("XDG_RUNTIME_DIR", this->locks.c_str(), 1);
-			setenv("USER", "tester", 1);
-			if (display)
-			{
-				setenv("KELM_MESSAGEBOX_ANSWER", "ok", 1);
-			}
-			else
-			{
-				unsetenv("KELM_MESSAGEBOX_ANSWER");
-				unsetenv("DISPLAY");
-				unsetenv("WAYLAND_DISPLAY");
-			}
-			if (!freopen((name + ".out").c_str(), "w", stdout) || !freopen((name + ".err").c_str(), "w", stderr))
-			{
-				_exit(121);
-			}
-			std::vector<char*> argv;
-			argv.push_back(const_cast<char*>(program.c_str()));
-			for (const std::string& word : words)
-			{
-				argv.push_back(const_cast<char*>(word.c_str()));
-			}
-			argv.push_back(nullptr);
-			execv(KELM_PLAYER, argv.data());
-			_exit(122);
+			options.environment["DISPLAY"] = "";
+			options.environment["WAYLAND_DISPLAY"] = "";
 		}
-		this->started.push_back(pid);
-		return pid;
+		std::vector<std::string> command = { program };
+		command.insert(command.end(), words.begin(), words.end());
+		this->started.emplace_back(new kelmtest::ChildProcess());
+		EXPECT_TRUE(this->started.back()->start(command, options)) << program;
+		return *this->started.back();
 	}
 
 	// True once the running player has its first scene up; false when it ended or never got there.
-	bool waitUntilRunning(pid_t pid)
+	bool waitUntilRunning(kelmtest::ChildProcess& player)
 	{
 		for (int i = 0; i < 3000; ++i)
 		{
@@ -129,28 +92,13 @@ protected:
 			{
 				return true;
 			}
-			int status = 0;
-			if (waitpid(pid, &status, WNOHANG) != 0)
+			if (!player.running())
 			{
 				return false;
 			}
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		}
 		return false;
-	}
-
-	// A player a failed test left running goes with it.
-	void TearDown() override
-	{
-		for (pid_t pid : this->started)
-		{
-			int status = 0;
-			if (waitpid(pid, &status, WNOHANG) == 0)
-			{
-				kill(pid, SIGKILL);
-				waitpid(pid, &status, 0);
-			}
-		}
 	}
 
 	void allowToEnd() { std::ofstream(this->game + "/stop.txt") << "stop"; }
@@ -184,10 +132,10 @@ TEST_F(PlayerProcessTest, StartsAndStopsInOrderWithTheWordsAsGiven)
 
 TEST_F(PlayerProcessTest, TheWindowsCloseButtonEndsThePlayerInOrder)
 {
-	pid_t player = this->start("closed");
+	kelmtest::ChildProcess& player = this->start("closed");
 	ASSERT_TRUE(this->waitUntilRunning(player)) << this->output("closed") << this->output("closed", ".err");
 	// As a person presses it: the window system's close request from outside the process.
-	std::string close = std::string(KELM_CLOSE_WINDOW) + " " + std::to_string(player) + " 20000";
+	std::string close = std::string(KELM_CLOSE_WINDOW) + " " + std::to_string(player.pid()) + " 20000";
 	ASSERT_EQ(std::system(close.c_str()), 0);
 	int code = waitFor(player);
 	std::string out = this->output("closed");
@@ -197,7 +145,7 @@ TEST_F(PlayerProcessTest, TheWindowsCloseButtonEndsThePlayerInOrder)
 
 TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)
 {
-	pid_t first = this->start("first");
+	kelmtest::ChildProcess& first = this->start("first");
 	ASSERT_TRUE(this->waitUntilRunning(first)) << this->output("first") << this->output("first", ".err");
 
 	// The second gets the warning (here the test answer) and leaves at once, without an engine.
@@ -210,15 +158,14 @@ TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)
 	EXPECT_NE(this->output("headless", ".err").find("[Warning] Cannot launch 'KELM', already running!"), std::string::npos)
 		<< this->output("headless", ".err");
 
-	int status = 0;
-	EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first player keeps running";
+	EXPECT_TRUE(first.running()) << "the first player keeps running";
 
 	// Killed, it leaves no lock behind: the next player starts and ends as usual.
-	kill(first, SIGKILL);
-	waitpid(first, &status, 0);
+	kill(first.pid(), SIGKILL);
+	first.wait(10.0);
 	std::filesystem::remove(this->game + "/running.txt");
 	this->allowToEnd();
-	pid_t next = this->start("next");
+	kelmtest::ChildProcess& next = this->start("next");
 	int code = waitFor(next);
 	ASSERT_EQ(code, 0) << this->output("next") << this->output("next", ".err");
 	EXPECT_EQ(kelmtest::missingInOrder(this->output("next"), { "Initializing KELM", "activating scene hall", "KELM destroyed" }), "")
