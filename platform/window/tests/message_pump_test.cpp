@@ -317,16 +317,16 @@ TEST_F(MessagePumpTest, AnInjectedModifierIsHeldUntilItIsReleased) {
     }
     return texts;
   };
-  ASSERT_TRUE(kelmwin::injectKey(window, "Left Ctrl", true));
-  ASSERT_TRUE(kelmwin::injectKey(window, "C", true));
-  ASSERT_TRUE(kelmwin::injectKey(window, "C", false));
+  ASSERT_TRUE(injectKey("Left Ctrl", true));
+  ASSERT_TRUE(injectKey("C", true));
+  ASSERT_TRUE(injectKey("C", false));
   push(wheel(0, -1));
   EXPECT_EQ(seen(), (std::vector<std::string>{"17 ctrl", "67 ctrl", "67 ctrl", "0 ctrl"}));
-  ASSERT_TRUE(kelmwin::injectKey(window, "Left Ctrl", false));
-  ASSERT_TRUE(kelmwin::injectKey(window, "Right Shift", true));
-  ASSERT_TRUE(kelmwin::injectKey(window, "C", true));
-  ASSERT_TRUE(kelmwin::injectKey(window, "Right Shift", false));
-  ASSERT_TRUE(kelmwin::injectKey(window, "C", false));
+  ASSERT_TRUE(injectKey("Left Ctrl", false));
+  ASSERT_TRUE(injectKey("Right Shift", true));
+  ASSERT_TRUE(injectKey("C", true));
+  ASSERT_TRUE(injectKey("Right Shift", false));
+  ASSERT_TRUE(injectKey("C", false));
   push(wheel(0, -1));
   EXPECT_EQ(seen(), (std::vector<std::string>{"17", "16 shift", "67 shift", "16", "67", "0"}));
 }
