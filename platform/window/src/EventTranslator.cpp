@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "InjectedPointer.h"
 #include "KeyTable.h"
 #include "kelmwin/VirtualKey.h"
 #include "kelmwin/Window.h"
@@ -86,7 +87,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       break;
     case SDL_MOUSEMOTION: {
       Window* window = Window::fromId(event.motion.windowID);
-      if (!window || event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (!window || ignoredPointerDevice(event.motion.windowID, event.motion.which)) break;
       Message message = messageFor(MessageType::MouseMove, window);
       message.x = static_cast<float>(event.motion.x);
       message.y = static_cast<float>(event.motion.y);
@@ -98,7 +99,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       Window* window = Window::fromId(event.button.windowID);
-      if (!window || event.button.which == SDL_TOUCH_MOUSEID) break;
+      if (!window || ignoredPointerDevice(event.button.windowID, event.button.which)) break;
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       MessageType type;
       if (event.button.button == SDL_BUTTON_LEFT) type = down ? MessageType::LeftButtonDown : MessageType::LeftButtonUp;
@@ -114,7 +115,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
     }
     case SDL_MOUSEWHEEL: {
       Window* window = Window::fromId(event.wheel.windowID);
-      if (!window || event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      if (!window || ignoredPointerDevice(event.wheel.windowID, event.wheel.which)) break;
       const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
       const int vertical = static_cast<int>(std::lround(event.wheel.preciseY * flip * 120.0f));
       const int horizontal = static_cast<int>(std::lround(event.wheel.preciseX * flip * 120.0f));

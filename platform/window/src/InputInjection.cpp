@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "InjectedPointer.h"
 #include "kelmwin/Window.h"
 
 namespace kelmwin {
@@ -22,11 +23,8 @@ void toSurface(const Window& window, int& x, int& y) {
 }
 
 // The framework reads the pointer's place from the system, as it would under a real device:
-// the pointer goes there first.
-void movePointer(const Window& window, int x, int y) {
-  SDL_Window* native = SDL_GetWindowFromID(window.id());
-  if (native != nullptr) SDL_WarpMouseInWindow(native, x, y);
-}
+// the pointer goes there first. It is the injected device's own pointer, not the display's.
+void movePointer(const Window& window, int x, int y) { setInjectedPointer(window.id(), x, y); }
 
 // The modifier keys pressed through injectKey and not yet released.
 Uint16 heldModifiers = KMOD_NONE;
@@ -99,7 +97,7 @@ bool injectMouseButton(const Window& window, int button, bool down, int x, int y
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   event.button.timestamp = SDL_GetTicks();
   event.button.windowID = window.id();
-  event.button.which = 0;
+  event.button.which = injectedMouse;
   event.button.button = button == 1 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
   event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.button.clicks = 1;
@@ -117,7 +115,7 @@ bool injectMouseMotion(const Window& window, int x, int y) {
   event.type = SDL_MOUSEMOTION;
   event.motion.timestamp = SDL_GetTicks();
   event.motion.windowID = window.id();
-  event.motion.which = 0;
+  event.motion.which = injectedMouse;
   event.motion.x = x;
   event.motion.y = y;
   return push(event);
@@ -130,7 +128,7 @@ bool injectWheel(const Window& window, int x, int y) {
   event.type = SDL_MOUSEWHEEL;
   event.wheel.timestamp = SDL_GetTicks();
   event.wheel.windowID = window.id();
-  event.wheel.which = 0;
+  event.wheel.which = injectedMouse;
   event.wheel.x = x;
   event.wheel.y = y;
   event.wheel.preciseX = static_cast<float>(x);

@@ -6,6 +6,7 @@
 
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
+#include "InjectedPointer.h"
 #include "X11Pointer.h"
 
 namespace kelmwin {
@@ -15,11 +16,12 @@ bool captureMouse(bool capture) {
   return SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE) == 0;
 }
 
-bool cursorPosition(const Window& window, int& x, int& y) {
-  if (!window.isCreated()) return false;
+namespace {
+
+// Where the display's pointer is, on the window's surface.
+void displayPointer(const Window& window, int& surfaceX, int& surfaceY) {
   // Only a driver that knows the desktop pointer can tell a position outside the window.
   const std::string driver = videoDriver();
-  int surfaceX = 0, surfaceY = 0;
   if (driver == "dummy" || driver == "offscreen") {
     SDL_GetMouseState(&surfaceX, &surfaceY);
   } else if (driver != "x11" || !queryX11Pointer(window.nativeHandle(), surfaceX, surfaceY)) {
@@ -29,6 +31,14 @@ bool cursorPosition(const Window& window, int& x, int& y) {
     surfaceX -= window.positionX();
     surfaceY -= window.positionY();
   }
+}
+
+}  // namespace
+
+bool cursorPosition(const Window& window, int& x, int& y) {
+  if (!window.isCreated()) return false;
+  int surfaceX = 0, surfaceY = 0;
+  if (!injectedPointer(window.id(), surfaceX, surfaceY)) displayPointer(window, surfaceX, surfaceY);
   float clientX = static_cast<float>(surfaceX), clientY = static_cast<float>(surfaceY);
   window.surfaceToClient(clientX, clientY);
   x = static_cast<int>(std::floor(clientX));

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "kelmwin/Clock.h"
 #include "kelmwin/Cursor.h"
+#include "kelmwin/InputInjection.h"
 #include "kelmwin/MessagePump.h"
 #include "kelmwin/Mouse.h"
 #include "kelmwin/SystemMetrics.h"
@@ -162,6 +165,50 @@ TEST(WindowTest, ThePointerIsWhereTheServerHasItNowWithoutWaitingForEvents) {
     EXPECT_EQ(y, place[1] - 120);
   }
   XCloseDisplay(other);
+}
+
+// Tests and the runner drive a window by injection on a display other programs share: the
+// display's pointer, moved by them, must not move the injected one nor send its moves.
+TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  std::vector<std::pair<float, float>> moves;
+  window.setProcedure([&](const kelmwin::Message& message) {
+    if (message.type == kelmwin::MessageType::MouseMove) moves.emplace_back(message.x, message.y);
+    return true;
+  });
+  window.setPosition(100, 120);
+  ASSERT_TRUE(eventually([&] { return window.positionX() == 100 && window.positionY() == 120; }));
+  // Until then the display's pointer was the window's own.
+  for (int i = 0; i < 5; ++i) {
+    kelmwin::pump();
+    kelmwin::sleepMilliseconds(10);
+  }
+  moves.clear();
+  ASSERT_TRUE(kelmwin::injectMouseMotion(window, 30, 40));
+  ASSERT_TRUE(eventually([&] { return !moves.empty(); }));
+  EXPECT_EQ(moves, (std::vector<std::pair<float, float>>{{30.0f, 40.0f}}));
+
+  moves.clear();
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const ::Window root = DefaultRootWindow(other);
+  const int places[][2] = {{150, 170}, {300, 250}, {90, 100}, {200, 200}};
+  for (const auto& place : places) {
+    XWarpPointer(other, 0, root, 0, 0, 0, 0, place[0], place[1]);
+    XSync(other, False);
+    for (int i = 0; i < 5; ++i) {
+      kelmwin::pump();
+      kelmwin::sleepMilliseconds(10);
+    }
+    int x = 0, y = 0;
+    ASSERT_TRUE(kelmwin::cursorPosition(window, x, y));
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+  }
+  XCloseDisplay(other);
+  EXPECT_TRUE(moves.empty()) << moves.size() << " moves of the display's pointer came through";
 }
 
 TEST(WindowTest, CursorsAreSelectedAndAnimated) {
