@@ -22,10 +22,6 @@ void toSurface(const Window& window, int& x, int& y) {
   y = static_cast<int>(std::lround(fy));
 }
 
-// The framework reads the pointer's place from the system, as it would under a real device:
-// the pointer goes there first. It is the injected device's own pointer, not the display's.
-void movePointer(const Window& window, int x, int y) { setInjectedPointer(window.id(), x, y); }
-
 // The modifier keys pressed through injectKey and not yet released.
 Uint16 heldModifiers = KMOD_NONE;
 
@@ -91,7 +87,8 @@ bool injectText(const Window& window, const std::string& utf8) {
 bool injectMouseButton(const Window& window, int button, bool down, int x, int y) {
   if (!window.isCreated() || (button != 1 && button != 2)) return false;
   toSurface(window, x, y);
-  movePointer(window, x, y);
+  // The framework reads the pointer's place as well as the event's: the pointer goes there first.
+  setInjectedPointer(window.id(), x, y);
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -109,7 +106,7 @@ bool injectMouseButton(const Window& window, int button, bool down, int x, int y
 bool injectMouseMotion(const Window& window, int x, int y) {
   if (!window.isCreated()) return false;
   toSurface(window, x, y);
-  movePointer(window, x, y);
+  setInjectedPointer(window.id(), x, y);
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   event.type = SDL_MOUSEMOTION;

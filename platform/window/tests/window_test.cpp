@@ -38,6 +38,14 @@ bool eventually(const std::function<bool()>& condition) {
   return condition();
 }
 
+// Lets what the server has to say arrive.
+void settle() {
+  for (int i = 0; i < 5; ++i) {
+    kelmwin::pump();
+    kelmwin::sleepMilliseconds(10);
+  }
+}
+
 bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
 
 TEST(WindowTest, AWindowedWindowHasItsClientSizeAndCaption) {
@@ -181,10 +189,7 @@ TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
   window.setPosition(100, 120);
   ASSERT_TRUE(eventually([&] { return window.positionX() == 100 && window.positionY() == 120; }));
   // Until then the display's pointer was the window's own.
-  for (int i = 0; i < 5; ++i) {
-    kelmwin::pump();
-    kelmwin::sleepMilliseconds(10);
-  }
+  settle();
   moves.clear();
   ASSERT_TRUE(kelmwin::injectMouseMotion(window, 30, 40));
   ASSERT_TRUE(eventually([&] { return !moves.empty(); }));
@@ -198,10 +203,7 @@ TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
   for (const auto& place : places) {
     XWarpPointer(other, 0, root, 0, 0, 0, 0, place[0], place[1]);
     XSync(other, False);
-    for (int i = 0; i < 5; ++i) {
-      kelmwin::pump();
-      kelmwin::sleepMilliseconds(10);
-    }
+    settle();
     int x = 0, y = 0;
     ASSERT_TRUE(kelmwin::cursorPosition(window, x, y));
     EXPECT_EQ(x, 30);
