@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,36 +66,63 @@ bool environmentAnswer(MessageBoxAnswer& answer, MessageBoxButtons buttons) {
 }
 
 // SDL's own box does not wrap its text, and a line wider than the screen is cut off at both
-// sides: lines longer than this are broken at a blank, else after a '/' (a long path), else
-// where they reach it.
+// sides: lines longer than this many characters are broken.
 constexpr size_t boxColumns = 100;
 
-std::string wrapped(const std::string& text) {
+// Byte offsets of the characters of a UTF-8 line, and its end. A stray continuation byte is a
+// character of its own, and a broken sequence one every four bytes, so that none is lost.
+std::vector<size_t> characterStarts(const std::string& line) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < line.size(); ++i) {
+    bool continues = i > 0 && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80 &&
+                     (static_cast<unsigned char>(line[i - 1]) & 0x80) != 0 && i - starts.back() < 4;
+    if (!continues) starts.push_back(i);
+  }
+  starts.push_back(line.size());
+  return starts;
+}
+
+// The last byte c in (from, to], else npos; never looks back past from, so that wrapping a
+// long line stays linear.
+size_t lastOf(const std::string& line, char c, size_t from, size_t to) {
+  for (size_t i = to; i > from; --i)
+    if (line[i] == c) return i;
+  return std::string::npos;
+}
+
+void wrapLine(const std::string& line, std::string& result) {
+  const std::vector<size_t> at = characterStarts(line);
+  size_t first = 0;  // the index in at of the piece's first character
+  while (at.size() - 1 - first > boxColumns) {
+    const size_t from = at[first];
+    // A blank and a '/' are single bytes: a cut next to one never splits a character.
+    size_t cut = lastOf(line, ' ', from, at[first + boxColumns]);
+    size_t next = cut + 1;
+    if (cut == std::string::npos) {
+      cut = lastOf(line, '/', from, at[first + boxColumns - 1]);
+      cut = (cut == std::string::npos) ? at[first + boxColumns] : cut + 1;
+      next = cut;
+    }
+    result += line.substr(from, cut - from) + "\n";
+    first = static_cast<size_t>(std::lower_bound(at.begin() + first, at.end(), next) - at.begin());
+  }
+  result += line.substr(at[first]);
+}
+
+}  // namespace
+
+std::string wrapMessageBoxText(const std::string& text) {
   std::string result;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    while (line.size() > boxColumns) {
-      size_t cut = line.rfind(' ', boxColumns);
-      size_t next = cut + 1;
-      if (cut == std::string::npos || cut == 0) {
-        cut = line.rfind('/', boxColumns - 1);
-        cut = (cut == std::string::npos || cut == 0) ? boxColumns : cut + 1;
-        next = cut;
-      }
-      result += line.substr(0, cut) + "\n";
-      line.erase(0, next);
-    }
-    result += line;
+    wrapLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), result);
     if (end == std::string::npos) break;
     result += "\n";
     start = end + 1;
   }
   return result;
 }
-
-}  // namespace
 
 void setMessageBoxResponder(MessageBoxResponder newResponder) { responder = std::move(newResponder); }
 
@@ -131,7 +159,7 @@ MessageBoxAnswer showMessageBox(const std::string& title, const std::string& tex
   box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
   box.window = owner ? owner->nativeHandle() : nullptr;
   box.title = title.c_str();
-  const std::string shown = wrapped(text);
+  const std::string shown = wrapMessageBoxText(text);
   box.message = shown.c_str();
   box.numbuttons = static_cast<int>(data.size());
   box.buttons = data.data();

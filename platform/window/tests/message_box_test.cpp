@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "kelmwin/MessageBox.h"
 
@@ -65,6 +67,38 @@ TEST_F(MessageBoxTest, AResponderSeesTheBoxAndWinsOverTheEnvironment) {
   EXPECT_EQ(seenTitle, "Warning");
   EXPECT_EQ(seenText, "Cannot launch 'KELM', already running!");
   EXPECT_EQ(seenButtons, MessageBoxButtons::YesNo);
+}
+
+std::string times(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// Lines are broken by characters: a cut by bytes splits a character of several bytes, or breaks
+// a line of 100 such characters that fits.
+TEST(MessageBoxWrapTest, LongLinesBreakBetweenCharactersNotBytes) {
+  const std::string euro = "\xE2\x82\xAC", zhe = "\xD0\xB6", oUmlaut = "\xC3\xB6";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"no blank", times(euro, 150), {times(euro, 100), times(euro, 50)}},
+      {"fits", times(euro, 100), {times(euro, 100)}},
+      {"at the blank", times(zhe, 60) + " " + times(zhe, 60), {times(zhe, 60), times(zhe, 60)}},
+      {"after the last slash", "/data/" + times(times(oUmlaut, 30) + "/", 4),
+       {"/data/" + times(times(oUmlaut, 30) + "/", 3), times(oUmlaut, 30) + "/"}},
+      {"short lines kept", "a\n\n" + times(euro, 3), {"a", "", times(euro, 3)}},
+      // Stray bytes are not a character's tail: none is lost.
+      {"stray bytes", times("a\x80", 150), {times("a\x80", 50), times("a\x80", 50), times("a\x80", 50)}},
+  };
+  for (const Case& c : cases) {
+    std::string expected;
+    for (size_t i = 0; i < c.lines.size(); ++i) expected += (i == 0 ? "" : "\n") + c.lines[i];
+    EXPECT_EQ(kelmwin::wrapMessageBoxText(c.text), expected) << c.name;
+  }
 }
 
 TEST_F(MessageBoxTest, WithoutADisplayTheTextGoesToStderrAndTheBoxIsDismissed) {

@@ -24,6 +24,11 @@ using MessageBoxResponder =
 // KELM_MESSAGEBOX_ANSWER (ok, cancel, yes or no) does the same for a whole process.
 void setMessageBoxResponder(MessageBoxResponder responder);
 
+// The text as a box shows it: a line longer than the box's width of 100 characters (not bytes)
+// breaks at its last blank within them, else after its last '/' (a long path), else between
+// two characters.
+std::string wrapMessageBoxText(const std::string& text);
+
 // Shows a box and waits until it is closed (over the owner when one is given). Return picks the
 // first button. Closing it by its frame or with Escape gives Cancel where there is one, No for
 // Yes/No and Ok for a box with Ok alone. Without a display the text goes to stderr and that same
