@@ -15,6 +15,7 @@
 #include <quarn/qlog.h>
 #include <quarn/qrdir.h>
 #include <tovan/MessageBox.h>
+#include <tovan/SystemInfo.h>
 
 #include "SessionFatal.h"
 
@@ -91,17 +92,16 @@ namespace Session
 
 	static bool fail(const qstr& message, bool fatal)
 	{
-		qlog::write("kelm", message, 4);
+		// Outside a game's folder the file's own error says less than the hint.
+		qstr text = (quarn::Resource::exists(gameFile) ? message : noGameHere());
+		qlog::write("kelm", text, 4);
 		if (fatal)
 		{
-			qstr text = message;
-			if (!quarn::Resource::exists(gameFile))
+			// Without a display the box could only print the line above again.
+			if (tovan::hasDisplay())
 			{
-				qstr hint = noGameHere();
-				qlog::write("kelm", hint, 4);
-				text += "\n\n" + hint;
+				tovan::showMessageBox("KELM ERROR", text, tovan::OK, (tovan::MessageBoxStyle)0);
 			}
-			tovan::showMessageBox("KELM ERROR", text, tovan::OK, (tovan::MessageBoxStyle)0);
 			endAfterFatalBox();
 		}
 		return false;

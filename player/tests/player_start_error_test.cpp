@@ -1,21 +1,54 @@
 // Start errors as a person on a desktop meets them, with the real player: started outside a
-// game's folder it says so and how a game is started; an error that ends the start shows a
-// real box on an X server of the test's own, with only the X fonts the install script brings
-// and a window manager, and Return pressed on the keyboard answers it and ends the player.
+// game's folder it says so and how a game is started, in one message; without a display its
+// last lines say so and what to do; an error that ends the start shows a real box on an X
+// server of the test's own, with only the X fonts the install script brings and a window
+// manager, and Return pressed on the keyboard answers it and ends the player.
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "FileBytes.h"
 #include "PlayerProcess.h"
 #include "TestFiles.h"
 #include "XDesktop.h"
 #include "XServer.h"
+
+namespace
+{
+	void writeSettings(const std::string& game)
+	{
+		std::filesystem::create_directories(game + "/cfg");
+		std::ofstream(game + "/cfg/kelm.cfg") << "title: Kelm Test\nwidth: 640\nheight: 480\ntarget: pc\naudio_mute: 1\n";
+	}
+
+	// The last lines of a text that are not empty, the last one last.
+	std::vector<std::string> lastLines(const std::string& text, size_t count)
+	{
+		std::vector<std::string> lines;
+		std::istringstream in(text);
+		for (std::string line; std::getline(in, line);)
+		{
+			if (!line.empty())
+			{
+				lines.push_back(line);
+			}
+		}
+		if (lines.size() > count)
+		{
+			lines.erase(lines.begin(), lines.end() - (std::ptrdiff_t)count);
+		}
+		return lines;
+	}
+}
 
 class PlayerStartErrorTest : public ::testing::Test
 {
@@ -31,18 +64,61 @@ protected:
 	}
 };
 
-TEST_F(PlayerStartErrorTest, OutsideAGameFolderItSaysSoAndHowAGameIsStarted)
+TEST_F(PlayerStartErrorTest, OutsideAGameFolderOneMessageSaysSoAndHowAGameIsStarted)
 {
 	kelmtest::PlayerProcess player(KELM_PLAYER, this->game, this->folder);
+	// No display and no test answer: a box would print its text to the terminal.
+	player.environment("KELM_MESSAGEBOX_ANSWER", "");
 	ASSERT_TRUE(player.start(""));
 	EXPECT_EQ(player.wait(60), 1) << player.log();
-	std::string log = player.log();
-	EXPECT_NE(log.find("'cfg/kelm.cfg' could not be opened! File not found!"), std::string::npos) << log;
 	std::string where = std::filesystem::canonical(this->game).string();
 	std::string program = std::filesystem::canonical(KELM_PLAYER).string();
-	EXPECT_NE(log.find("This folder (" + where + "/) holds no game: start the player in a game's folder, the one with cfg/kelm.cfg, as in: "
-		"cd <game folder> && " + program + "\n"), std::string::npos) << log;
-	EXPECT_EQ(log.find("Initializing KELM"), std::string::npos) << log;
+	std::string hint = "This folder (" + where + "/) holds no game: start the player in a game's folder, the one with cfg/kelm.cfg, "
+		"as in: cd <game folder> && " + program;
+	// The hint once: the file's own error says less and is not said first.
+	std::string terminal = player.log() + kelmtest::readFileBytes(this->folder + "/player.err");
+	size_t said = terminal.find(hint + "\n");
+	EXPECT_NE(said, std::string::npos) << terminal;
+	EXPECT_EQ(terminal.find("holds no game", said + hint.size()), std::string::npos) << terminal;
+	EXPECT_EQ(terminal.find("could not be opened"), std::string::npos) << terminal;
+	EXPECT_EQ(terminal.find("Initializing KELM"), std::string::npos) << terminal;
+}
+
+TEST_F(PlayerStartErrorTest, WithoutADisplayTheLastLinesSayWhatToDo)
+{
+	writeSettings(this->game);
+	struct Case
+	{
+		const char* name;
+		const char* display;
+		const char* why;
+	};
+	const Case cases[] = {
+		{ "unset", "", "No X display found: DISPLAY is not set." },
+		// No server listens there.
+		{ "unreachable", ":4999", "No X display found: the display ':4999' (DISPLAY) cannot be opened." },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::string run = this->folder + "/" + c.name;
+		kelmtest::PlayerProcess player(KELM_PLAYER, this->game, run);
+		player.environment("KELM_MESSAGEBOX_ANSWER", "");
+		ASSERT_TRUE(player.start(c.display));
+		EXPECT_EQ(player.wait(60), 1) << player.log();
+		std::string log = player.log();
+		std::vector<std::string> last = lastLines(log, 2);
+		ASSERT_EQ(last.size(), 2u) << log;
+		EXPECT_NE(last[0].find(c.why), std::string::npos) << log;
+		EXPECT_NE(last[1].find("start it from an X11 desktop (or a Wayland desktop with XWayland), or over ssh with X forwarding"),
+			std::string::npos) << log;
+		// Nothing about the drawing side's failure, and no box's text after them.
+		std::string everything = log + kelmtest::readFileBytes(run + "/player.err");
+		for (const char* noise : { "Direct3D", "Tech Support", "EXCEPTION" })
+		{
+			EXPECT_EQ(everything.find(noise), std::string::npos) << noise << "\n" << everything;
+		}
+	}
 }
 
 TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswers)
@@ -67,10 +143,7 @@ TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswe
 		// Before any window: the box stands alone.
 		{ "no_game", [](const std::string&) {}, "KELM ERROR", "holds no game" },
 		// After the game's window opened: the box shows over it.
-		{ "settings_only", [](const std::string& game) {
-			std::filesystem::create_directories(game + "/cfg");
-			std::ofstream(game + "/cfg/kelm.cfg") << "title: Kelm Test\nwidth: 640\nheight: 480\ntarget: pc\naudio_mute: 1\n";
-		}, "KELM ERROR!", "'data/ui/ui.dts' could not be opened!" },
+		{ "settings_only", writeSettings, "KELM ERROR!", "'data/ui/ui.dts' could not be opened!" },
 	};
 	for (const Case& c : cases)
 	{
@@ -96,18 +169,24 @@ TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswe
 		EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= desktop.screenWidth() && at.y + size.y <= desktop.screenHeight())
 			<< at.x << "," << at.y << " " << size.x << "x" << size.y;
 		std::set<uint32_t> colours;
-		for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-			colours.size() <= 2 && std::chrono::steady_clock::now() < end;)
+		for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);; std::this_thread::sleep_for(std::chrono::milliseconds(100)))
 		{
 			kelmtest::Picture picture = desktop.grab(at.x, at.y, size.x, size.y);
 			colours.clear();
 			colours.insert(picture.pixels.begin(), picture.pixels.end());
+			if (colours.size() > 2 || std::chrono::steady_clock::now() >= end)
+			{
+				break;
+			}
 		}
 		EXPECT_GT(colours.size(), 2u);
 		std::string screenshot = this->folder + "/" + c.name + ".png";
 		EXPECT_TRUE(desktop.grabScreen().writePng(screenshot));
 		EXPECT_TRUE(player.running()) << "the box waits for its answer";
 
+		// A key reaches the window that has the keyboard: the box, once the window manager
+		// gave it the focus.
+		ASSERT_TRUE(desktop.waitForFocus(box, 10));
 		ASSERT_TRUE(desktop.key("Return"));
 		EXPECT_EQ(player.wait(20), 1) << player.log();
 		EXPECT_EQ(desktop.waitForTitle(c.title, 0), 0u);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include <kelmwin/SystemMetrics.h>
+#include <kelmwin/Video.h>
 #include <quarn/qlog.h>
 
 #include "tovan/tovanMain.h"
@@ -33,6 +34,11 @@ namespace tovan
 	int getPlatformBits()
 	{
 		return (int)(sizeof(void*) * 8);
+	}
+
+	bool hasDisplay()
+	{
+		return kelmwin::initVideo();
 	}
 
 	SystemInfo getSystemInfo()

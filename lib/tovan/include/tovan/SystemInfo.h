@@ -30,6 +30,8 @@ namespace tovan
 		SystemInfo();
 	};
 
+	// Whether a display was reached, where windows can open.
+	bool hasDisplay();
 	// A copy of the machine's description, gathered on the first call.
 	SystemInfo getSystemInfo();
 	// The application's package name; none on this platform (warns and returns "").
