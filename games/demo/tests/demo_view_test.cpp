@@ -32,6 +32,11 @@ namespace
 		return std::sqrt(sum);
 	}
 
+	double luma(const std::vector<double>& rgb)
+	{
+		return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
+	}
+
 	// The system cursor that ui.getCursorMode asks for.
 	std::string systemCursor(demotest::DemoSession& game)
 	{
@@ -128,7 +133,49 @@ TEST_F(DemoViewTest, WhatIsTakenLeavesThePictureAndItsMessageStays)
 	ASSERT_TRUE(notice.valid());
 	EXPECT_FALSE(notice.overlaps(Box{ 60.0f, 60.0f, 420.0f, 100.0f }));
 	EXPECT_FALSE(notice.overlaps(game.boxOf("object.getObject('tower.ending_back')")));
+	// The ending hides the bar: the notice sits low, not where it would clear the bar.
+	EXPECT_GE(notice.y, 500.0f);
 	EXPECT_TRUE(game.screenshot(this->folder + "/ending.png"));
+}
+
+// "The light is out, and a ship is due at dawn": dusk or night from the beach on, the lamps
+// dark until the player lights the great one, and dawn at the end.
+TEST_F(DemoViewTest, ThePicturesFollowTheStoryFromDuskToDawn)
+{
+	demotest::DemoSession game(this->folder);
+	this->startOnTheBeach(game);
+	struct Case
+	{
+		const char* what;
+		const char* scene;
+		int x, y, w, h;
+		// Bounds of the box's mean brightness, 0..255.
+		double least, most;
+	};
+	const Case cases[] = {
+		{ "the beach's sky at dusk", "shore.beach", 0, 0, 800, 240, 0.0, 90.0 },
+		{ "no light round the dark lighthouse's lamp", "shore.beach", 630, 110, 70, 60, 0.0, 90.0 },
+		{ "the hut's window at dusk", "shore.hut", 304, 94, 68, 52, 0.0, 90.0 },
+		{ "the night sky over the tower's door", "tower.door", 0, 0, 200, 200, 0.0, 60.0 },
+		{ "the night in the gallery windows", "tower.lamp", 44, 64, 60, 200, 0.0, 60.0 },
+		{ "dawn over the sea at the end", "tower.ending", 0, 250, 400, 80, 120.0, 255.0 },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		if (game.activeScene() != c.scene)
+		{
+			this->jump(game, "", c.scene);
+		}
+		// The opening lines and a notice would lie over the picture.
+		game.run("demo.hush()");
+		game.frames(1);
+		std::vector<double> mean = game.meanColor(c.x, c.y, c.w, c.h);
+		EXPECT_GE(luma(mean), c.least);
+		EXPECT_LE(luma(mean), c.most);
+		std::string name = c.scene;
+		EXPECT_TRUE(game.screenshot(this->folder + "/light_" + name.substr(name.find('.') + 1) + ".png"));
+	}
 }
 
 TEST_F(DemoViewTest, ThePointerShowsWhatAnswersAClickAndWhatIsInHand)
@@ -159,9 +206,15 @@ TEST_F(DemoViewTest, ThePointerShowsWhatAnswersAClickAndWhatIsInHand)
 	game.move(400.0f, 120.0f);
 	EXPECT_EQ(game.eval("(ui.getCursorMode())"), "item:key");
 	EXPECT_EQ(systemCursor(game), "pointer");
+	EXPECT_EQ(game.eval("demo.caption.visible"), "false");
+	EXPECT_EQ(game.eval("demo.rollover.visible"), "true") << "the bar names what is in hand";
 	game.moveToRegion(beachBoat);
 	EXPECT_EQ(game.eval("(ui.getCursorMode())"), "item:key");
 	EXPECT_EQ(systemCursor(game), "hand");
+	// Over a place one caption says what a click does, and the bar names nothing.
+	EXPECT_EQ(game.eval("demo.caption.visible"), "true");
+	EXPECT_EQ(game.eval("demo.caption.text"), "Use Old iron key on The rowboat");
+	EXPECT_EQ(game.eval("demo.rollover.visible"), "false");
 	EXPECT_TRUE(game.screenshot(this->folder + "/key_in_hand.png"));
 	game.click(slotX(1), slotY);
 	EXPECT_EQ(game.eval("ui.getSelectedItem()"), "");

@@ -98,36 +98,55 @@ namespace demoassets
 			}
 		}
 
+		// The first stars of the evening, faint, in the upper sky.
+		void stars(Canvas& c, uint32_t seed, int count, float bottom, float brightness)
+		{
+			Random random(seed);
+			for (int i = 0; i < count; ++i)
+			{
+				float x = random.unit() * sceneWidth, y = random.unit() * bottom;
+				c.ellipse(x, y, 1.1f, 1.1f, hex(0xFFFFFF, brightness * (0.4f + 0.6f * random.unit()) * (1.0f - y / bottom)));
+			}
+		}
+
+		// Dusk after the sun has gone: the afterglow low in the west, the tower on its islet dark
+		// against it, its lamp out.
 		void drawBeach(Canvas& p, Canvas& r, const std::string&)
 		{
-			sky(p, 260, 0x5E86B8, 0xD8C8B0);
-			p.glow(650, 120, 90, hex(0xFFF6D0, 0.9f));
-			sea(p, 260, 410, 0x2E6A84, 0x6A93A8, 3);
+			sky(p, 260, 0x121A36, 0x8A5A62);
+			p.glow(120, 262, 260, hex(0xE08A5A, 0.45f));
+			stars(p, 5, 40, 150, 0.7f);
+			sea(p, 260, 410, 0x0E1C2C, 0x3A3C52, 3);
+			// The afterglow on the water.
+			p.glow(150, 270, 160, hex(0xC07850, 0.25f));
 			// Distant islet with the dark lighthouse.
-			p.polygon({ { 560, 262 }, { 760, 262 }, { 720, 244 }, { 600, 246 } }, hex(0x4A5660));
-			lighthouse(p, 665, 246, 90, hex(0xD8D4CC), hex(0xB04A3C), false);
+			p.polygon({ { 560, 262 }, { 760, 262 }, { 720, 244 }, { 600, 246 } }, hex(0x161A22));
+			lighthouse(p, 665, 246, 90, hex(0x4A4C56), hex(0x4A2428), false);
 			// Sand.
-			p.polygon({ { 0, 340 }, { 300, 370 }, { 800, 400 }, { 800, 600 }, { 0, 600 } }, hex(0xD9C08C));
-			p.verticalGradient(420, 600, hex(0xD9C08C, 0.0f), hex(0xB89A68, 0.8f));
+			p.polygon({ { 0, 340 }, { 300, 370 }, { 800, 400 }, { 800, 600 }, { 0, 600 } }, hex(0x6A5A4A));
+			p.verticalGradient(420, 600, hex(0x6A5A4A, 0.0f), hex(0x3A3028, 0.85f));
 			p.noise(2, 0.03f, 340, 600);
-			// The path to the hut, left.
-			p.polygon({ { 0, 330 }, { 90, 320 }, { 150, 330 }, { 130, 480 }, { 0, 500 } }, hex(0x6E8A4E));
-			p.rect(20, 210, 110, 120, hex(0x7A5A3C));
-			p.polygon({ { 10, 215 }, { 75, 160 }, { 140, 215 } }, hex(0x5A3E2A));
-			p.rect(60, 270, 30, 60, hex(0x3A2818));
+			// The path to the hut, left; the keeper's lamp in its window.
+			p.polygon({ { 0, 330 }, { 90, 320 }, { 150, 330 }, { 130, 480 }, { 0, 500 } }, hex(0x2E3A2A));
+			p.rect(20, 210, 110, 120, hex(0x3A2C22));
+			p.polygon({ { 10, 215 }, { 75, 160 }, { 140, 215 } }, hex(0x261C16));
+			p.rect(60, 270, 30, 60, hex(0x1A120C));
+			p.glow(110, 250, 40, hex(0xFFB060, 0.35f));
+			p.rect(100, 240, 20, 18, hex(0xFFC070));
+			p.rect(109, 240, 2, 18, hex(0x3A2C22));
 			r.polygon({ { 0, 160 }, { 150, 160 }, { 150, 480 }, { 0, 500 } }, yellow, true);
 			// The wreck, centre; the coil of tarred cord on it is an object of the scene.
-			p.polygon({ { 300, 430 }, { 520, 420 }, { 560, 380 }, { 280, 395 } }, hex(0x5C4330));
-			p.polygon({ { 320, 395 }, { 340, 300 }, { 352, 300 }, { 336, 396 } }, hex(0x4A3626));
+			p.polygon({ { 300, 430 }, { 520, 420 }, { 560, 380 }, { 280, 395 } }, hex(0x3A2C22));
+			p.polygon({ { 320, 395 }, { 340, 300 }, { 352, 300 }, { 336, 396 } }, hex(0x2E241C));
 			for (float x = 330; x < 540; x += 34)
 			{
-				p.line(x, 428 - (x - 300) * 0.05f, x + 16, 392 - (x - 300) * 0.05f, 2, hex(0x3A2A1E, 0.7f));
+				p.line(x, 428 - (x - 300) * 0.05f, x + 16, 392 - (x - 300) * 0.05f, 2, hex(0x1E1610, 0.7f));
 			}
 			r.ellipse(430, 400, 40, 20, magenta, true);
 			// The rowboat, right, at the waterline.
-			p.polygon({ { 600, 440 }, { 760, 440 }, { 780, 410 }, { 580, 410 } }, hex(0x8A3A2C));
-			p.rect(600, 404, 160, 8, hex(0xC8B890));
-			p.line(620, 400, 700, 360, 5, hex(0x6A4A30));
+			p.polygon({ { 600, 440 }, { 760, 440 }, { 780, 410 }, { 580, 410 } }, hex(0x5A2820));
+			p.rect(600, 404, 160, 8, hex(0x7A705A));
+			p.line(620, 400, 700, 360, 5, hex(0x3E2C1E));
 			r.polygon({ { 570, 350 }, { 790, 350 }, { 790, 450 }, { 570, 450 } }, cyan, true);
 			p.noise(3, 0.01f);
 		}
@@ -142,9 +161,21 @@ namespace demoassets
 			}
 			p.polygon({ { 0, 430 }, { 800, 430 }, { 800, 600 }, { 0, 600 } }, hex(0x3C2A1E));
 			p.noise(4, 0.04f);
-			// Window with the sea and the warm lamp.
-			p.rect(300, 90, 160, 120, hex(0x7A9CC0));
-			p.rect(300, 150, 160, 60, hex(0x3A6A86));
+			// Window with the sea at dusk, the dark tower out on its islet, and the warm lamp.
+			Canvas view(160, 120);
+			view.verticalGradient(0, 60, hex(0x141C38), hex(0x6A4A5A));
+			stars(view, 6, 6, 40, 0.8f);
+			view.verticalGradient(60, 120, hex(0x2A2C40), hex(0x0C1824));
+			view.polygon({ { 96, 61 }, { 140, 61 }, { 132, 56 }, { 104, 56 } }, hex(0x10141A));
+			view.polygon({ { 114, 56 }, { 122, 56 }, { 120, 34 }, { 116, 34 } }, hex(0x2A2C34));
+			view.rect(115, 30, 6, 4, hex(0x1A1C22));
+			for (int y = 0; y < view.height(); ++y)
+			{
+				for (int x = 0; x < view.width(); ++x)
+				{
+					p.blend(300 + x, 90 + y, view.get(x, y));
+				}
+			}
 			p.rect(376, 90, 8, 120, hex(0x2A1C14));
 			p.glow(140, 120, 140, hex(0xFFC070, 0.45f));
 			p.ellipse(140, 120, 16, 22, hex(0xFFD890));
@@ -255,11 +286,12 @@ namespace demoassets
 			for (int i = 0; i < 4; ++i)
 			{
 				float lift = i * 3.0f;
-				c.ellipse(cx, cy - lift, 32.0f - i * 4, 11.0f - i * 1.5f, hex(0x2E241C));
-				c.ellipse(cx, cy - lift - 1, 29.0f - i * 4, 8.5f - i * 1.5f, hex(0x6A5440));
-				c.ellipse(cx, cy - lift - 1, 24.0f - i * 4, 5.5f - i * 1.5f, hex(0x2E241C));
+				// Its upper turns catch the last of the light on the darker wreck.
+				c.ellipse(cx, cy - lift, 32.0f - i * 4, 11.0f - i * 1.5f, hex(0x2A2018));
+				c.ellipse(cx, cy - lift - 1, 29.0f - i * 4, 8.5f - i * 1.5f, hex(0xC8AC80));
+				c.ellipse(cx, cy - lift - 1, 24.0f - i * 4, 5.5f - i * 1.5f, hex(0x3A2E24));
 			}
-			c.line(cx + 24, cy - 2, cx + 38, cy + 8, 4, hex(0x5A4634));
+			c.line(cx + 24, cy - 2, cx + 38, cy + 8, 4, hex(0x8A7258));
 		}
 
 		// The flask of lamp oil standing on the hut's shelf; its foot is the picture's bottom.

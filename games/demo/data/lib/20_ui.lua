@@ -61,7 +61,7 @@ function demo.buildInterface()
 	demo.slotHover.image = "InventoryPane/slot_hover"
 	object.getObject(demo.pane.selected_selector).image = "InventoryPane/slot_selected"
 	-- The name of the item under the pointer, or of the pair it would combine, over the bar.
-	demo.label("demo_rollover", demo.bar, { x = 150, y = -30, w = 540, h = 28, font = demo.smallFont, text = "",
+	demo.rollover = demo.label("demo_rollover", demo.bar, { x = 150, y = -30, w = 540, h = 28, font = demo.smallFont, text = "",
 		text_color = "FFF1D6", effect = "border", hit_test = "disabled" })
 	demo.pane.rollover_label = "demo_rollover"
 
@@ -110,7 +110,10 @@ end
 function ui.OnSceneActivated(name)
 	demo.activeScene = name
 	local playing = demo.playScenes[name] == true
-	if demo.bar ~= nil then demo.bar.visible = playing end
+	if demo.bar ~= nil then
+		demo.bar.visible = playing
+		demo.placeNotice()
+	end
 	if playing then
 		vars.demo_scene = name
 		demo.save()
@@ -167,6 +170,7 @@ function ui.update(dt)
 	if demo.noticeLeft > 0 then
 		demo.noticeLeft = demo.noticeLeft - dt
 		if demo.noticeLeft <= 0 then demo.notice.visible = false end
+		demo.placeNotice()
 	end
 	demo.updatePointer()
 end
@@ -203,13 +207,18 @@ function demo.hint(text)
 	end
 end
 
+-- Low on the right, clear of the titles; above the bar while the bar is shown. A scene that
+-- unlocks one as it starts hides the bar only after: the notice follows the bar.
+function demo.placeNotice()
+	demo.notice.y = demo.bar.visible and 414 or 500
+end
+
 function ui.OnAchievementUnlocked(name)
 	local titles = { keeper_of_the_light = "Keeper of the Light" }
 	kelm.log("achievement unlocked: " .. name)
 	if demo.notice ~= nil then
 		demo.noticeText.text = titles[name] or name
-		-- Low on the right, clear of the titles; above the bar when the bar is shown.
-		demo.notice.y = demo.bar.visible and 414 or 500
+		demo.placeNotice()
 		demo.notice.visible = true
 		demo.noticeLeft = 5
 	end

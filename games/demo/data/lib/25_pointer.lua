@@ -66,8 +66,15 @@ local function light(kind, target, on)
 	if lit ~= nil then lit(on) end
 end
 
+-- What a click there does with the item in hand: "Use <item> on <place>", in the interface's
+-- texts.
+function demo.useCaption(item, place)
+	return string.format(text.getText("{%s}USE_ITEM_ON"), text.getText("{%s}obj_" .. item), place)
+end
+
 -- Each frame: lights what the pointer came to, puts out what it left, and shows the name of
--- a place in the scene just above the pointer.
+-- a place in the scene just above the pointer; with an item in hand, the one caption says
+-- what a click does with it there.
 function demo.updatePointer()
 	local x, y = ui.getCursorPos()
 	local kind, target = find(x, y)
@@ -81,6 +88,13 @@ function demo.updatePointer()
 	local text = handlers ~= nil and handlers.name or ""
 	if type(text) == "function" then
 		text = text()
+	end
+	local item = ui.getSelectedItem()
+	local using = text ~= "" and item ~= nil and item ~= ""
+	-- The bar names the item in hand only while no caption does.
+	demo.rollover.visible = not using
+	if using then
+		text = demo.useCaption(item, text)
 	end
 	if text == "" then
 		demo.caption.visible = false
