@@ -43,9 +43,12 @@ case "${1:-}" in
   *) echo "usage: bash tools/install-deps.sh [--tests]" >&2; exit 2 ;;
 esac
 
+# One query for all: a query a package costs seconds on every start of the player.
+installed=" $(dpkg-query -W -f='${Package}=${Status}\n' "${packages[@]}" 2>/dev/null |
+  sed -n 's/=install ok installed$//p' | tr '\n' ' ') "
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
