@@ -185,10 +185,7 @@ TEST_F(DebugPicture, TheArrowAndTheMultiTouchCursor)
 // The real clipboard, read back from outside the game the way a developer pastes it.
 TEST_F(DebugPicture, CtrlCPutsTheColourOnTheXClipboard)
 {
-	if (!kelmtest::canReadClipboard())
-	{
-		GTEST_SKIP() << "xclip is not installed";
-	}
+	ASSERT_TRUE(kelmtest::clipboardReader());
 	this->debug->onKeyDown(DebugUI::KEY_CTRL);
 	EXPECT_TRUE(this->debug->onKeyUp(DebugUI::KEY_C));
 	this->debug->onKeyUp(DebugUI::KEY_CTRL);

@@ -303,7 +303,7 @@ TEST_F(SessionRunnerTest, CtrlCInTheDebugWindowPutsTheColourUnderThePointerOnThe
 		"  local pasted = io.open('pasted', 'r')\n"
 		"  if pasted then pasted:close(); kelm.endProgram() end\n"
 		"end\n";
-	bool reader = kelmtest::canReadClipboard();
+	ASSERT_TRUE(kelmtest::clipboardReader());
 	int code = -1;
 	std::thread game([this, &code] {
 		code = this->run("0 await intro.hall\n5 move game:40,40\n10 key \"Left Ctrl\" C\n", "--frames 1000000");
@@ -313,24 +313,14 @@ TEST_F(SessionRunnerTest, CtrlCInTheDebugWindowPutsTheColourUnderThePointerOnThe
 	while (std::chrono::steady_clock::now() < deadline && pasted != "_12AB34")
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		if (reader)
-		{
-			pasted = kelmtest::readClipboard(5);
-		}
-		else if (this->log().find("Copied _12AB34 to system clipboard.") != std::string::npos)
-		{
-			pasted = "_12AB34";
-		}
+		pasted = kelmtest::readClipboard(5);
 	}
 	std::ofstream(this->game + "/pasted") << "done\n";
 	game.join();
 	std::string log = this->log();
 	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << log;
 	EXPECT_NE(log.find("Copied _12AB34 to system clipboard."), std::string::npos) << log;
-	if (reader)
-	{
-		EXPECT_EQ(pasted, "_12AB34") << "read back from outside the game";
-	}
+	EXPECT_EQ(pasted, "_12AB34") << "read back from outside the game";
 }
 
 TEST_F(SessionRunnerTest, TypesASentenceWithBlanksIntoAnEditBox)

@@ -5,12 +5,20 @@
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace kelmtest
 {
-	// Whether xclip is there to read with.
-	inline bool canReadClipboard()
+	// Whether xclip is there to read with. It is a test package: a clipboard test without it
+	// fails by name instead of checking less.
+	inline ::testing::AssertionResult clipboardReader()
 	{
-		return (std::system("command -v xclip > /dev/null 2>&1") == 0);
+		if (std::system("command -v xclip > /dev/null 2>&1") == 0)
+		{
+			return ::testing::AssertionSuccess();
+		}
+		return ::testing::AssertionFailure() << "xclip is missing: the clipboard is read back from outside the game with it "
+			"(a test package: bash tools/install-deps.sh --tests)";
 	}
 
 	// The clipboard's text; "" when nobody answers within the seconds. The owner answers from
