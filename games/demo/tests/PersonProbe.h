@@ -5,7 +5,8 @@ namespace demotest
 {
 	// Said into the log from inside the game, so that the test waits on what the game does
 	// instead of guessing times: a scene that takes clicks (shown, no transition or loading
-	// running), a line of a conversation and the replies offered. It drives nothing.
+	// running), where the game has the pointer, a press and a release it took, a line of a
+	// conversation and the replies offered. It drives nothing.
 	inline const char* const personProbe = R"(
 local shown = nil
 local activated = ui.OnSceneActivated
@@ -22,6 +23,26 @@ function ui.update(dt)
 		shown = tostring(vars.active_scene)
 		kelm.log("probe: ready " .. shown)
 	end
+end
+local pointerX, pointerY = nil, nil
+local moved = ui.updateCursorPosition
+function ui.updateCursorPosition(x, y)
+	if moved ~= nil then moved(x, y) end
+	x, y = math.floor(x + 0.5), math.floor(y + 0.5)
+	if x ~= pointerX or y ~= pointerY then
+		pointerX, pointerY = x, y
+		kelm.log(string.format("probe: pointer %d,%d.", x, y))
+	end
+end
+local pressed = ui.OnPointerPressed
+function ui.OnPointerPressed()
+	kelm.log("probe: pressed")
+	if pressed ~= nil then pressed() end
+end
+local released = ui.OnPointerReleased
+function ui.OnPointerReleased()
+	kelm.log("probe: released")
+	if released ~= nil then released() end
 end
 local line = ui.displayDialog
 function ui.displayDialog(speaker, text)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -153,25 +154,50 @@ namespace
 		// After a failed step the rest of the road is skipped: each later step would wait in vain.
 		bool stopped() const { return ::testing::Test::HasFatalFailure(); }
 
-		void moveTo(int x, int y)
+		// Whether the game has the pointer at a point of the game: the last place the probe said.
+		bool pointerSeenAt(int x, int y) const
 		{
-			if (!this->stopped())
+			std::string log = this->player->log();
+			size_t at = log.rfind("probe: pointer ");
+			int seenX = 0, seenY = 0;
+			char end = 0;
+			if (at == std::string::npos || sscanf(log.c_str() + at, "probe: pointer %d,%d%c", &seenX, &seenY, &end) != 3 || end != '.')
 			{
-				kelmtest::XDesktop::Place at = this->onScreen(x, y);
-				this->desktop.glide(at.x, at.y);
+				return false;
 			}
+			// Through a scaled picture a point comes back rounded.
+			int slack = 1 + 800 / this->picture.width;
+			return std::abs(seenX - x) <= slack && std::abs(seenY - y) <= slack;
 		}
 
-		// A click at a point of the game; the log is read from the press on.
+		// Glides to a point of the game until the game has the pointer there.
+		void moveTo(int x, int y)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			kelmtest::XDesktop::Place at = this->onScreen(x, y);
+			this->desktop.glide(at.x, at.y);
+			ASSERT_TRUE(this->soon([&] { return this->pointerSeenAt(x, y); }, waitSeconds)) << "the game never had the pointer at " << x << "," << y;
+		}
+
+		// A click at a point of the game, each step once the game took the last; the log is read
+		// from the click on.
 		void click(int x, int y)
 		{
 			if (this->stopped())
 			{
 				return;
 			}
-			this->cursor = this->player->log().size();
+			size_t from = this->cursor = this->player->log().size();
+			kelmtest::XDesktop::ClickSeen seen;
+			seen.arrived = [this, x, y] { return this->pointerSeenAt(x, y); };
+			seen.pressed = [this, from] { return this->player->log().find("probe: pressed", from) != std::string::npos; };
+			seen.released = [this, from] { return this->player->log().find("probe: released", from) != std::string::npos; };
 			kelmtest::XDesktop::Place at = this->onScreen(x, y);
-			this->desktop.click(at.x, at.y);
+			std::string failure;
+			ASSERT_TRUE(this->desktop.click(at.x, at.y, seen, waitSeconds, failure)) << failure << " (" << x << "," << y << " in the game)";
 		}
 
 		void click(const Hotspot& spot)
@@ -188,7 +214,7 @@ namespace
 				return;
 			}
 			this->cursor = this->player->log().size();
-			ASSERT_TRUE(this->desktop.key(name)) << name;
+			ASSERT_TRUE(this->desktop.key(name, this->window, waitSeconds)) << name << " never reached the window";
 		}
 
 		// The log says it after the last action; the reading goes on from there.
@@ -296,12 +322,12 @@ namespace
 			})) << "the window stayed " << this->desktop.size(this->window).x << "x" << this->desktop.size(this->window).y;
 			kelmtest::XDesktop::Place last = this->desktop.origin(this->window);
 			int still = 0;
-			this->soon([&] {
+			ASSERT_TRUE(this->soon([&] {
 				kelmtest::XDesktop::Place now = this->desktop.origin(this->window);
 				still = (now.x == last.x && now.y == last.y ? still + 1 : 0);
 				last = now;
 				return still >= 6;
-			});
+			})) << "the window kept moving; last at " << last.x << "," << last.y;
 		}
 
 		// The user's settings file comes to hold the line.
@@ -546,6 +572,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, DemoScreen,
 TEST_P(DemoPerson, F11AndAltEnterSwitchFullScreen)
 {
 	this->expectLog("probe: ready shore.title");
+	// The pointer rests off the window, in the screen's far corner, as the hand goes to the keys.
+	kelmtest::XDesktop::Place origin = this->desktop.origin(this->window);
+	kelmtest::XDesktop::Place corner = { origin.x > 640 ? 0 : 1279, origin.y > 512 ? 0 : 1023 };
+	this->desktop.glide(corner.x, corner.y);
 	this->key("F11");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
 	this->expectWindowSize(1280, 1024);

@@ -1,8 +1,11 @@
 #include "XDesktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -21,15 +24,106 @@ namespace kelmtest
 		const int restMilliseconds = 250;
 		const int holdMilliseconds = 120;
 
-		// Windows come and go while the tree is walked: their errors are no failure.
-		int ignoreErrors(Display*, XErrorEvent*)
+		// The X errors a call expects, caught on its connection while the scope lasts: a window
+		// that went away while it was looked at, a piece of the screen beyond its edge. Any other
+		// error goes to the handler that was there before (Xlib's own reports it and ends the
+		// program), as do the errors of other connections of the process.
+		class ExpectedErrors
 		{
-			return 0;
-		}
+		public:
+			ExpectedErrors(Display* connection, std::initializer_list<int> codes) : connection(connection), codes(codes)
+			{
+				// Errors of earlier requests are not this call's.
+				XSync(connection, False);
+				this->outer = innermost;
+				this->previous = (this->outer != nullptr ? this->outer->previous : XSetErrorHandler(catchExpected));
+				innermost = this;
+			}
+
+			~ExpectedErrors()
+			{
+				XSync(this->connection, False);
+				innermost = this->outer;
+				if (this->outer == nullptr)
+				{
+					XSetErrorHandler(this->previous);
+				}
+			}
+
+			ExpectedErrors(const ExpectedErrors&) = delete;
+			ExpectedErrors& operator=(const ExpectedErrors&) = delete;
+
+		private:
+			static ExpectedErrors* innermost;
+			Display* connection;
+			std::vector<int> codes;
+			ExpectedErrors* outer = nullptr;
+			XErrorHandler previous = nullptr;
+
+			static int catchExpected(Display* connection, XErrorEvent* error)
+			{
+				ExpectedErrors* scope = innermost;
+				if (scope != nullptr && scope->connection == connection &&
+					std::find(scope->codes.begin(), scope->codes.end(), (int)error->error_code) != scope->codes.end())
+				{
+					return 0;
+				}
+				return (scope != nullptr && scope->previous != nullptr ? scope->previous(connection, error) : 0);
+			}
+		};
+
+		ExpectedErrors* ExpectedErrors::innermost = nullptr;
+
+		// A window looked at may have gone meanwhile.
+		const std::initializer_list<int> windowGone = { BadWindow, BadDrawable };
 
 		void sleepMs(int milliseconds)
 		{
 			std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+		}
+
+		// Polls until the condition holds, at most the seconds; an empty one holds at once.
+		bool waitUntil(const std::function<bool()>& condition, double seconds)
+		{
+			if (!condition)
+			{
+				return true;
+			}
+			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+			while (!condition())
+			{
+				if (std::chrono::steady_clock::now() > end)
+				{
+					return false;
+				}
+				sleepMs(10);
+			}
+			return true;
+		}
+
+		// Whether the window is the other one or lies inside it.
+		bool within(Display* connection, Window window, Window ancestor)
+		{
+			while (window != 0)
+			{
+				if (window == ancestor)
+				{
+					return true;
+				}
+				Window root = 0, parent = 0;
+				Window* children = nullptr;
+				unsigned int count = 0;
+				if (!XQueryTree(connection, window, &root, &parent, &children, &count))
+				{
+					return false;
+				}
+				if (children != nullptr)
+				{
+					XFree(children);
+				}
+				window = (window == root ? 0 : parent);
+			}
+			return false;
 		}
 
 		long windowPid(Display* connection, Window window, Atom pidAtom)
@@ -152,7 +246,6 @@ namespace kelmtest
 
 	bool XDesktop::connect(const std::string& display)
 	{
-		XSetErrorHandler(ignoreErrors);
 		this->connection = XOpenDisplay(display.c_str());
 		int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 		return (this->connection != nullptr && XTestQueryExtension(this->connection, &eventBase, &errorBase, &major, &minor));
@@ -166,6 +259,7 @@ namespace kelmtest
 		{
 			Window best = 0;
 			long area = 0;
+			ExpectedErrors expected(this->connection, windowGone);
 			findWindows(this->connection, DefaultRootWindow(this->connection), pidAtom, (long)pid, best, area);
 			if (best != 0)
 			{
@@ -181,6 +275,7 @@ namespace kelmtest
 		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
 		do
 		{
+			ExpectedErrors expected(this->connection, windowGone);
 			Window found = findTitle(this->connection, DefaultRootWindow(this->connection), title);
 			if (found != 0)
 			{
@@ -227,13 +322,18 @@ namespace kelmtest
 	{
 		Place place;
 		Window child = 0;
-		XTranslateCoordinates(this->connection, window, DefaultRootWindow(this->connection), 0, 0, &place.x, &place.y, &child);
+		ExpectedErrors expected(this->connection, windowGone);
+		if (!XTranslateCoordinates(this->connection, window, DefaultRootWindow(this->connection), 0, 0, &place.x, &place.y, &child))
+		{
+			return Place();
+		}
 		return place;
 	}
 
 	XDesktop::Place XDesktop::size(unsigned long window)
 	{
 		XWindowAttributes attributes;
+		ExpectedErrors expected(this->connection, windowGone);
 		if (!XGetWindowAttributes(this->connection, window, &attributes))
 		{
 			return Place();
@@ -246,8 +346,8 @@ namespace kelmtest
 
 	void XDesktop::place(unsigned long window, int x, int y, int width, int height)
 	{
+		ExpectedErrors expected(this->connection, windowGone);
 		XMoveResizeWindow(this->connection, window, x, y, (unsigned int)width, (unsigned int)height);
-		this->flush();
 	}
 
 	XDesktop::Place XDesktop::pointer()
@@ -300,9 +400,33 @@ namespace kelmtest
 		this->release(button);
 	}
 
-	bool XDesktop::key(const std::string& name)
+	bool XDesktop::click(int x, int y, const ClickSeen& seen, double seconds, std::string& failure, int button)
 	{
-		std::vector<KeyCode> codes;
+		this->glide(x, y);
+		if (!waitUntil(seen.arrived, seconds))
+		{
+			failure = "the program never showed the pointer at " + std::to_string(x) + "," + std::to_string(y);
+			return false;
+		}
+		this->press(button);
+		bool pressed = waitUntil(seen.pressed, seconds);
+		// Never left held down, whatever the program made of the press.
+		this->release(button);
+		if (!pressed)
+		{
+			failure = "the program never showed the press at " + std::to_string(x) + "," + std::to_string(y);
+			return false;
+		}
+		if (!waitUntil(seen.released, seconds))
+		{
+			failure = "the program never showed the release at " + std::to_string(x) + "," + std::to_string(y);
+			return false;
+		}
+		return true;
+	}
+
+	bool XDesktop::keyCodes(const std::string& name, std::vector<unsigned char>& codes)
+	{
 		for (size_t start = 0; start <= name.size();)
 		{
 			size_t end = name.find('+', start);
@@ -315,6 +439,16 @@ namespace kelmtest
 			}
 			codes.push_back(code);
 			start = end + 1;
+		}
+		return true;
+	}
+
+	bool XDesktop::key(const std::string& name)
+	{
+		std::vector<unsigned char> codes;
+		if (!this->keyCodes(name, codes))
+		{
+			return false;
 		}
 		for (KeyCode code : codes)
 		{
@@ -330,9 +464,82 @@ namespace kelmtest
 		return true;
 	}
 
+	bool XDesktop::key(const std::string& name, unsigned long window, double seconds)
+	{
+		std::vector<unsigned char> codes;
+		if (!this->keyCodes(name, codes))
+		{
+			return false;
+		}
+		bool reached = waitUntil([this, window] {
+			if (this->keysReach(window))
+			{
+				return true;
+			}
+			if (this->focusFollowsPointer(window))
+			{
+				// Onto the nearest point of the window, a little in from its edge.
+				Place at = this->origin(window);
+				Place size = this->size(window);
+				Place now = this->pointer();
+				if (size.x > 4 && size.y > 4)
+				{
+					this->glide(std::min(std::max(now.x, at.x + 2), at.x + size.x - 3), std::min(std::max(now.y, at.y + 2), at.y + size.y - 3));
+				}
+			}
+			return false;
+		}, seconds);
+		return (reached && this->key(name));
+	}
+
+	bool XDesktop::keysReach(unsigned long window)
+	{
+		ExpectedErrors expected(this->connection, windowGone);
+		Window focus = 0;
+		int revert = 0;
+		XGetInputFocus(this->connection, &focus, &revert);
+		if (focus != None && focus != PointerRoot && within(this->connection, focus, window))
+		{
+			return true;
+		}
+		return (this->focusFollowsPointer(window) && this->pointerInside(window));
+	}
+
+	bool XDesktop::focusFollowsPointer(unsigned long window)
+	{
+		// Keys go to the window under the pointer when that lies inside the focus.
+		ExpectedErrors expected(this->connection, windowGone);
+		Window focus = 0;
+		int revert = 0;
+		XGetInputFocus(this->connection, &focus, &revert);
+		return (focus == PointerRoot || (focus != None && within(this->connection, window, focus)));
+	}
+
+	bool XDesktop::pointerInside(unsigned long window)
+	{
+		Window at = DefaultRootWindow(this->connection);
+		for (;;)
+		{
+			Window root = 0, child = 0;
+			int rootX = 0, rootY = 0, x = 0, y = 0;
+			unsigned int mask = 0;
+			if (!XQueryPointer(this->connection, at, &root, &child, &rootX, &rootY, &x, &y, &mask))
+			{
+				return false;
+			}
+			if (child == None)
+			{
+				return within(this->connection, at, window);
+			}
+			at = child;
+		}
+	}
+
 	Picture XDesktop::grab(int x, int y, int width, int height)
 	{
 		Picture picture;
+		// A piece beyond the screen's edge is refused.
+		ExpectedErrors expected(this->connection, { BadMatch });
 		XImage* image = XGetImage(this->connection, DefaultRootWindow(this->connection), x, y, (unsigned int)width, (unsigned int)height,
 			AllPlanes, ZPixmap);
 		if (image == nullptr)

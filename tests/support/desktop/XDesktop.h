@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,35 @@ namespace kelmtest
 		void glide(int x, int y, int steps = 6, int stepMilliseconds = 25);
 		void press(int button = 1);
 		void release(int button = 1);
-		// Glides there, rests, presses, holds a moment and releases.
+		// Glides there, rests, presses, holds a moment and releases, at a person's pace: for a
+		// program that shows nothing of a click, since a slow one may see it all at once.
 		void click(int x, int y, int button = 1);
+
+		// What the program under the pointer shows (in its log, on the screen) of a click: that
+		// it has the pointer at the place, that it took the press, and the release. Each is
+		// awaited before the next step, so the click is as a person's however slow the program;
+		// an empty one is not awaited.
+		struct ClickSeen
+		{
+			std::function<bool()> arrived;
+			std::function<bool()> pressed;
+			std::function<bool()> released;
+		};
+		// Glides there and clicks, each step once the program showed the last; false, with the
+		// step it never showed in the seconds in failure, when it did not (the button is let go
+		// all the same).
+		bool click(int x, int y, const ClickSeen& seen, double seconds, std::string& failure, int button = 1);
+
 		// Presses and releases a key by its X name ("Escape", "Return", "a"), or keys held
 		// together ("Alt_L+Return": pressed in that order, released the other way round).
 		bool key(const std::string& name);
+		// The same for the window: once keys go to it. Where the focus follows the pointer (no
+		// window manager) the pointer is moved onto the window first, as a person does before
+		// typing. False when the name is unknown or the keys do not reach it in the seconds.
+		bool key(const std::string& name, unsigned long window, double seconds);
+		// Whether keys pressed now go to the window: it or a window inside it has the focus, or
+		// the focus follows the pointer and the pointer is over it.
+		bool keysReach(unsigned long window);
 
 		Picture grab(int x, int y, int width, int height);
 		Picture grabScreen();
@@ -76,5 +101,8 @@ namespace kelmtest
 	private:
 		Display* connection = nullptr;
 		void flush();
+		bool keyCodes(const std::string& name, std::vector<unsigned char>& codes);
+		bool pointerInside(unsigned long window);
+		bool focusFollowsPointer(unsigned long window);
 	};
 }
