@@ -184,10 +184,8 @@ TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswe
 		EXPECT_TRUE(desktop.grabScreen().writePng(screenshot));
 		EXPECT_TRUE(player.running()) << "the box waits for its answer";
 
-		// A key reaches the window that has the keyboard: the box, once the window manager
-		// gave it the focus.
-		ASSERT_TRUE(desktop.waitForFocus(box, 10));
-		ASSERT_TRUE(desktop.key("Return"));
+		// Return once it goes to the box: the window manager gives the box the focus.
+		ASSERT_TRUE(desktop.key("Return", box, 10));
 		EXPECT_EQ(player.wait(20), 1) << player.log();
 		EXPECT_EQ(desktop.waitForTitle(c.title, 0), 0u);
 		EXPECT_NE(player.log().find(c.logged), std::string::npos) << player.log();

@@ -286,38 +286,6 @@ namespace kelmtest
 		return 0;
 	}
 
-	bool XDesktop::waitForFocus(unsigned long window, double seconds)
-	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		do
-		{
-			Window focus = 0;
-			int revert = 0;
-			XGetInputFocus(this->connection, &focus, &revert);
-			// The focus may rest on a child of the window.
-			for (Window at = focus; at != None && at != PointerRoot;)
-			{
-				if (at == window)
-				{
-					return true;
-				}
-				Window root = 0, parent = 0, *children = nullptr;
-				unsigned int count = 0;
-				if (!XQueryTree(this->connection, at, &root, &parent, &children, &count))
-				{
-					break;
-				}
-				if (children != nullptr)
-				{
-					XFree(children);
-				}
-				at = (at == root ? None : parent);
-			}
-			sleepMs(50);
-		} while (std::chrono::steady_clock::now() < end);
-		return false;
-	}
-
 	XDesktop::Place XDesktop::origin(unsigned long window)
 	{
 		Place place;

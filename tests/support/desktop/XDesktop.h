@@ -48,9 +48,6 @@ namespace kelmtest
 		// The shown window with this title (a message box has no process id on it), waiting
 		// for it; 0 when none shows in the time.
 		unsigned long waitForTitle(const std::string& title, double seconds);
-		// Waits until the keyboard's focus is on the window or inside it; false when it does not
-		// come in the time.
-		bool waitForFocus(unsigned long window, double seconds);
 		// The screen place of the window's client area (its top-left pixel).
 		Place origin(unsigned long window);
 		// The size of the window's client area (x width, y height).
