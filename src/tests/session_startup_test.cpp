@@ -20,6 +20,7 @@
 #include "KelmTovanEventDelegate.h"
 #include "LogCapture.h"
 #include "Profile.h"
+#include "PumpUntil.h"
 #include "Scene.h"
 #include "Session.h"
 #include "TestFiles.h"
@@ -80,12 +81,8 @@ protected:
 	{
 		const kelmwin::Window* platform = kelmwin::Window::fromNative(static_cast<SDL_Window*>(tovan::window->getNativeHandle()));
 		ASSERT_NE(platform, nullptr);
-		for (int i = 0; i < 100 && (platform->surfaceWidth() != width || platform->surfaceHeight() != height); ++i)
-		{
-			this->frames(1);
-		}
-		EXPECT_EQ(platform->surfaceWidth(), width);
-		EXPECT_EQ(platform->surfaceHeight(), height);
+		EXPECT_TRUE(kelmtest::pumpUntilSurface(*platform, width, height, [this] { this->frames(1); }))
+			<< platform->surfaceWidth() << "x" << platform->surfaceHeight() << " instead of " << width << "x" << height;
 	}
 
 	// The first scene's picture as drawn: red on the left, blue on the right, 640x480.

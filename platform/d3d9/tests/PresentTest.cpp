@@ -1,9 +1,9 @@
 #include "DeviceFixture.h"
 
 #include "PngWriter.h"
+#include "PumpUntil.h"
 
 #include <SDL.h>
-#include <kelmwin/MessagePump.h>
 #include <kelmwin/Video.h>
 #include <kelmwin/Window.h>
 
@@ -64,12 +64,7 @@ protected:
     void resizeWindow(int w, int h)
     {
         client.setMode(w, h, false);
-        for (int i = 0; i < 100 && (client.surfaceWidth() != w || client.surfaceHeight() != h); ++i) {
-            kelmwin::pump();
-            SDL_Delay(10);
-        }
-        ASSERT_EQ(client.surfaceWidth(), w);
-        ASSERT_EQ(client.surfaceHeight(), h);
+        ASSERT_TRUE(kelmtest::pumpUntilSurface(client, w, h)) << client.surfaceWidth() << "x" << client.surfaceHeight();
         // GL takes the window's new size with the next buffer swap.
         ASSERT_EQ(device->present(), Result::Ok);
     }

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "PumpUntil.h"
 #include "kelmwin/InputInjection.h"
 #include "kelmwin/VirtualKey.h"
 #include "window_fixture.h"
@@ -387,12 +388,8 @@ TEST_F(MessagePumpTest, PointerPositionsComeInThePicturesPixels) {
   };
   for (const Case& c : cases) {
     SDL_SetWindowSize(window.nativeHandle(), c.surfaceWidth, c.surfaceHeight);
-    for (int i = 0; i < 100 && (window.surfaceWidth() != c.surfaceWidth || window.surfaceHeight() != c.surfaceHeight); ++i) {
-      kelmwin::pump();
-      kelmwin::sleepMilliseconds(10);
-    }
-    ASSERT_EQ(window.surfaceWidth(), c.surfaceWidth);
-    ASSERT_EQ(window.surfaceHeight(), c.surfaceHeight);
+    ASSERT_TRUE(kelmtest::pumpUntilSurface(window, c.surfaceWidth, c.surfaceHeight))
+        << window.surfaceWidth() << "x" << window.surfaceHeight();
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.windowID = window.id();

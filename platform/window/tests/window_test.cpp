@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "PumpUntil.h"
 #include "kelmwin/Clock.h"
 #include "kelmwin/Cursor.h"
 #include "kelmwin/InputInjection.h"
@@ -28,23 +30,8 @@ kelmwin::WindowSettings settings(int width, int height, bool fullscreen = false)
   return result;
 }
 
-// The X server answers in its own time: pump until the condition holds or a second passes.
-bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 100; ++i) {
-    kelmwin::pump();
-    if (condition()) return true;
-    kelmwin::sleepMilliseconds(10);
-  }
-  return condition();
-}
-
-// Lets what the server has to say arrive.
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    kelmwin::pump();
-    kelmwin::sleepMilliseconds(10);
-  }
-}
+using kelmtest::pumpUntil;
+using kelmtest::pumpUntilSurface;
 
 bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
 
@@ -54,7 +41,7 @@ TEST(WindowTest, AWindowedWindowHasItsClientSizeAndCaption) {
   EXPECT_TRUE(window.isCreated());
   EXPECT_NE(window.nativeHandle(), nullptr);
   EXPECT_EQ(kelmwin::Window::fromId(window.id()), &window);
-  EXPECT_TRUE(eventually([&] { return window.clientWidth() == 320 && window.clientHeight() == 200; }));
+  EXPECT_TRUE(pumpUntil([&] { return window.clientWidth() == 320 && window.clientHeight() == 200; }));
   EXPECT_FALSE(window.isFullscreen());
   EXPECT_STREQ(SDL_GetWindowTitle(window.nativeHandle()), "Kelm \xE2\x9C\x93");
   window.setCaption("Kelm [FPS: 60]");
@@ -87,13 +74,13 @@ TEST(WindowTest, ModesSwitchBetweenWindowedAndFullScreen) {
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
   window.setMode(400, 300, false);
-  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == 400 && window.surfaceHeight() == 300; }));
+  EXPECT_TRUE(pumpUntilSurface(window, 400, 300));
   EXPECT_EQ(window.clientWidth(), 320) << "the picture keeps its size and is scaled";
   EXPECT_EQ(window.clientHeight(), 200);
 
   window.setMode(800, 600, true);
   EXPECT_TRUE(window.isFullscreen());
-  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == desktopWidth; })) << "full screen covers the desktop";
+  EXPECT_TRUE(pumpUntilSurface(window, desktopWidth, desktopHeight)) << "full screen covers the desktop";
   EXPECT_EQ(window.clientWidth(), 320);
   EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_DisplayMode mode;
@@ -102,11 +89,11 @@ TEST(WindowTest, ModesSwitchBetweenWindowedAndFullScreen) {
 
   window.setMode(640, 480, false);
   EXPECT_FALSE(window.isFullscreen());
-  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == 640 && window.surfaceHeight() == 480; }));
+  EXPECT_TRUE(pumpUntilSurface(window, 640, 480));
   EXPECT_FALSE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 
   window.setMode(0, 480, false);  // refused with a log line
-  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == 640; }));
+  EXPECT_TRUE(pumpUntil([&] { return window.surfaceWidth() == 640; }));
 }
 
 TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
@@ -117,7 +104,7 @@ TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
   ASSERT_TRUE(window.create(settings(desktopWidth, desktopHeight, true)));
   EXPECT_TRUE(window.isFullscreen());
   EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_ALWAYS_ON_TOP);
-  EXPECT_TRUE(eventually([&] { return window.surfaceWidth() == desktopWidth && window.surfaceHeight() == desktopHeight; }));
+  EXPECT_TRUE(pumpUntilSurface(window, desktopWidth, desktopHeight));
   EXPECT_EQ(window.clientWidth(), desktopWidth);
 }
 
@@ -126,27 +113,27 @@ TEST(WindowTest, TheCursorPositionIsInClientCoordinatesAlsoOutside) {
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
   window.setPosition(100, 120);
-  ASSERT_TRUE(eventually([&] { return window.positionX() == 100 && window.positionY() == 120; }));
+  ASSERT_TRUE(pumpUntil([&] { return window.positionX() == 100 && window.positionY() == 120; }));
   int x = 0, y = 0;
   SDL_WarpMouseGlobal(110, 140);
-  EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == 10 && y == 20; }))
+  EXPECT_TRUE(pumpUntil([&] { return kelmwin::cursorPosition(window, x, y) && x == 10 && y == 20; }))
       << x << "," << y;
   SDL_WarpMouseGlobal(90, 100);
-  EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == -10 && y == -20; }))
+  EXPECT_TRUE(pumpUntil([&] { return kelmwin::cursorPosition(window, x, y) && x == -10 && y == -20; }))
       << x << "," << y;
 
   // A surface of 640x300 shows the picture 1.5 times as large from x 80, bars left and right.
   window.setMode(640, 300, false);
   window.setPosition(100, 120);
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(pumpUntil([&] {
     return window.surfaceWidth() == 640 && window.surfaceHeight() == 300 && window.positionX() == 100 &&
            window.positionY() == 120;
   }));
   SDL_WarpMouseGlobal(100 + 80 + 30, 120 + 15);
-  EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == 20 && y == 10; }))
+  EXPECT_TRUE(pumpUntil([&] { return kelmwin::cursorPosition(window, x, y) && x == 20 && y == 10; }))
       << x << "," << y;
   SDL_WarpMouseGlobal(100 + 20, 120 + 15);  // over the left bar
-  EXPECT_TRUE(eventually([&] { return kelmwin::cursorPosition(window, x, y) && x == -40 && y == 10; }))
+  EXPECT_TRUE(pumpUntil([&] { return kelmwin::cursorPosition(window, x, y) && x == -40 && y == 10; }))
       << x << "," << y;
   kelmwin::Window none;
   EXPECT_FALSE(kelmwin::cursorPosition(none, x, y));
@@ -157,7 +144,7 @@ TEST(WindowTest, ThePointerIsWhereTheServerHasItNowWithoutWaitingForEvents) {
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
   window.setPosition(100, 120);
-  ASSERT_TRUE(eventually([&] { return window.positionX() == 100 && window.positionY() == 120; }));
+  ASSERT_TRUE(pumpUntil([&] { return window.positionX() == 100 && window.positionY() == 120; }));
   // Moved by another client, as a person's mouse moves it: no event of ours is pumped between
   // the moves and the reads, and each read sees the latest place.
   Display* other = XOpenDisplay(nullptr);
@@ -187,23 +174,28 @@ TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
     return true;
   });
   window.setPosition(100, 120);
-  ASSERT_TRUE(eventually([&] { return window.positionX() == 100 && window.positionY() == 120; }));
+  ASSERT_TRUE(pumpUntil([&] { return window.positionX() == 100 && window.positionY() == 120; }));
   // Until then the display's pointer was the window's own.
-  settle();
   moves.clear();
   ASSERT_TRUE(kelmwin::injectMouseMotion(window, 30, 40));
-  ASSERT_TRUE(eventually([&] { return !moves.empty(); }));
+  ASSERT_TRUE(pumpUntil([&] { return !moves.empty(); }));
   EXPECT_EQ(moves, (std::vector<std::pair<float, float>>{{30.0f, 40.0f}}));
 
   moves.clear();
   Display* other = XOpenDisplay(nullptr);
   ASSERT_NE(other, nullptr);
   const ::Window root = DefaultRootWindow(other);
-  const int places[][2] = {{150, 170}, {300, 250}, {90, 100}, {200, 200}};
+  // Inside the window, so that each move reaches it: nothing is checked before SDL itself has
+  // taken the move from the server.
+  const int places[][2] = {{150, 170}, {300, 250}, {110, 130}, {200, 200}};
   for (const auto& place : places) {
     XWarpPointer(other, 0, root, 0, 0, 0, 0, place[0], place[1]);
     XSync(other, False);
-    settle();
+    ASSERT_TRUE(pumpUntil([&] {
+      int seenX = 0, seenY = 0;
+      SDL_GetMouseState(&seenX, &seenY);
+      return seenX == place[0] - 100 && seenY == place[1] - 120;
+    })) << "the display's move to " << place[0] << "," << place[1] << " never arrived";
     int x = 0, y = 0;
     ASSERT_TRUE(kelmwin::cursorPosition(window, x, y));
     EXPECT_EQ(x, 30);
@@ -233,8 +225,8 @@ TEST(WindowTest, CursorsAreSelectedAndAnimated) {
   SDL_Cursor* first = SDL_GetCursor();
   EXPECT_NE(first, arrow);
   SDL_Cursor* second = nullptr;
-  EXPECT_TRUE(eventually([&] { second = SDL_GetCursor(); return second != first; })) << "the frames change";
-  EXPECT_TRUE(eventually([&] { return SDL_GetCursor() == first; })) << "and come round again";
+  EXPECT_TRUE(pumpUntil([&] { second = SDL_GetCursor(); return second != first; })) << "the frames change";
+  EXPECT_TRUE(pumpUntil([&] { return SDL_GetCursor() == first; })) << "and come round again";
 
   kelmwin::Cursor::select(nullptr);
   EXPECT_EQ(SDL_GetCursor(), arrow);
