@@ -25,6 +25,9 @@ namespace tovan
 	// Moves without a pressed pointer before a touch user counts as a mouse user again.
 	static const int idleMovesForMouse = 10;
 	static const float wheelNotch = 120.0f;
+	// Pointer messages held back for the next frame, at most: a flood of clicks gives up the
+	// wait instead of taking memory without bound.
+	static const size_t maxHeldPointerMessages = 1000;
 
 	static bool isButtonMessage(kelmwin::MessageType type)
 	{
@@ -32,8 +35,14 @@ namespace tovan
 			type == kelmwin::MessageType::RightButtonDown || type == kelmwin::MessageType::RightButtonUp);
 	}
 
+	static bool isPointerMessage(kelmwin::MessageType type)
+	{
+		return (isButtonMessage(type) || type == kelmwin::MessageType::MouseMove ||
+			type == kelmwin::MessageType::MouseWheel || type == kelmwin::MessageType::MouseHWheel);
+	}
+
 	Win32_Window::Win32_Window() : Window(), hWnd(nullptr), defaultCursor(nullptr), fpsCounter(false), sizing(false),
-		ignoreRestore(true), altDown(false), pointerDown(false), idleMoves(0), twoFingerTap(false)
+		ignoreRestore(true), altDown(false), pointerDown(false), idleMoves(0), twoFingerTap(false), pointerClickedThisFrame(false)
 	{
 		this->name = "Win32";
 		this->cursorExtensions.push_back(".ani");
@@ -88,6 +97,8 @@ namespace tovan
 
 	void Win32_Window::_destroyPlatformWindow()
 	{
+		this->heldPointerMessages.clear();
+		this->pointerClickedThisFrame = false;
 		if (this->hWnd != nullptr)
 		{
 			this->hWnd->destroy();
@@ -173,7 +184,7 @@ namespace tovan
 		{
 			std::this_thread::sleep_for(std::chrono::milliseconds(unfocusedSleepMs));
 		}
-		this->checkEvents();
+		this->_pumpAndDispatch();
 		bool result = (this->performUpdate(timeDelta) && this->running);
 		if (this->fpsCounter)
 		{
@@ -184,8 +195,27 @@ namespace tovan
 
 	void Win32_Window::checkEvents()
 	{
+		this->_replayHeldPointerMessages();
+		this->_pumpAndDispatch();
+	}
+
+	void Win32_Window::_pumpAndDispatch()
+	{
 		kelmwin::pump(maxMessagesPerPump);
 		Window::checkEvents();
+	}
+
+	void Win32_Window::_replayHeldPointerMessages()
+	{
+		// A new frame: the held messages go first, and a press or release among them holds the
+		// moves after it back again, ahead of anything newer.
+		this->pointerClickedThisFrame = false;
+		std::deque<kelmwin::Message> held;
+		held.swap(this->heldPointerMessages);
+		for (const kelmwin::Message& message : held)
+		{
+			this->processMessage(message);
+		}
 	}
 
 	Cursor* Win32_Window::createCursor()
@@ -224,12 +254,32 @@ namespace tovan
 		{
 			return true;
 		}
-		// A press or release waiting in the queue happened where the pointer was then, not where
-		// the start of the frame found it. The events after it in this frame keep that place, so
-		// that what the click sets off later in the frame still finds the pointer on its target.
-		if (isButtonMessage(message.type))
+		if (isPointerMessage(message.type))
 		{
-			this->cursorPosition.set(message.x, message.y);
+			// A move after this frame's press or release, and anything after a held message, waits.
+			bool hold = (!this->heldPointerMessages.empty() ||
+				(this->pointerClickedThisFrame && message.type == kelmwin::MessageType::MouseMove));
+			if (hold)
+			{
+				if (this->heldPointerMessages.size() < maxHeldPointerMessages)
+				{
+					this->heldPointerMessages.push_back(message);
+					return true;
+				}
+				// Too many to wait: they all go now, still in their order.
+				std::deque<kelmwin::Message> held;
+				held.swap(this->heldPointerMessages);
+				for (const kelmwin::Message& waiting : held)
+				{
+					this->_handlePointerMessage(waiting);
+				}
+			}
+			this->_handlePointerMessage(message);
+			if (isButtonMessage(message.type))
+			{
+				this->pointerClickedThisFrame = true;
+			}
+			return true;
 		}
 		switch (message.type)
 		{
@@ -277,56 +327,6 @@ namespace tovan
 		case kelmwin::MessageType::Char:
 			this->queueKeyEvent(KeyEventType::DOWN, 0, message.character);
 			return true;
-		case kelmwin::MessageType::MouseMove:
-			this->_handleMouseMove();
-			return true;
-		case kelmwin::MessageType::LeftButtonDown:
-		case kelmwin::MessageType::RightButtonDown:
-			this->pointerDown = true;
-			this->idleMoves = 0;
-			this->queueMouseEvent(MouseEventType::DOWN, this->cursorPosition.x, this->cursorPosition.y,
-				message.type == kelmwin::MessageType::LeftButtonDown ? MouseButton::LEFT : MouseButton::RIGHT);
-			if (!this->fullscreen)
-			{
-				kelmwin::captureMouse(true);
-			}
-			return true;
-		case kelmwin::MessageType::LeftButtonUp:
-		case kelmwin::MessageType::RightButtonUp:
-			this->pointerDown = false;
-			this->queueMouseEvent(MouseEventType::UP, this->cursorPosition.x, this->cursorPosition.y,
-				message.type == kelmwin::MessageType::LeftButtonUp ? MouseButton::LEFT : MouseButton::RIGHT);
-			if (!this->fullscreen)
-			{
-				kelmwin::captureMouse(false);
-			}
-			return true;
-		case kelmwin::MessageType::MouseWheel:
-		{
-			float amount = (float)message.wheelDelta / wheelNotch;
-			if (message.control)
-			{
-				this->queueMouseEvent(MouseEventType::SCROLL, -amount, 0.0f, MouseButton::NONE);
-			}
-			else
-			{
-				this->queueMouseEvent(MouseEventType::SCROLL, 0.0f, -amount, MouseButton::NONE);
-			}
-			return true;
-		}
-		case kelmwin::MessageType::MouseHWheel:
-		{
-			float amount = (float)message.wheelDelta / wheelNotch;
-			if (message.control)
-			{
-				this->queueMouseEvent(MouseEventType::SCROLL, 0.0f, -amount, MouseButton::NONE);
-			}
-			else
-			{
-				this->queueMouseEvent(MouseEventType::SCROLL, -amount, 0.0f, MouseButton::NONE);
-			}
-			return true;
-		}
 		case kelmwin::MessageType::TouchDown:
 		case kelmwin::MessageType::TouchUp:
 		case kelmwin::MessageType::TouchMove:
@@ -339,8 +339,75 @@ namespace tovan
 		case kelmwin::MessageType::Gesture:
 			this->_handleGesture(message);
 			return true;
+		default:
+			// The pointer's messages were handled above.
+			return false;
 		}
-		return false;
+	}
+
+	void Win32_Window::_handlePointerMessage(const kelmwin::Message& message)
+	{
+		// A move, press or release happened where the pointer was then, not where the start of
+		// the frame found it: the interface sees the places in the order the pointer passed them.
+		if (message.type != kelmwin::MessageType::MouseWheel && message.type != kelmwin::MessageType::MouseHWheel)
+		{
+			this->cursorPosition.set(message.x, message.y);
+		}
+		switch (message.type)
+		{
+		case kelmwin::MessageType::MouseMove:
+			this->_handleMouseMove();
+			return;
+		case kelmwin::MessageType::LeftButtonDown:
+		case kelmwin::MessageType::RightButtonDown:
+			this->pointerDown = true;
+			this->idleMoves = 0;
+			this->queueMouseEvent(MouseEventType::DOWN, this->cursorPosition.x, this->cursorPosition.y,
+				message.type == kelmwin::MessageType::LeftButtonDown ? MouseButton::LEFT : MouseButton::RIGHT);
+			if (!this->fullscreen)
+			{
+				kelmwin::captureMouse(true);
+			}
+			return;
+		case kelmwin::MessageType::LeftButtonUp:
+		case kelmwin::MessageType::RightButtonUp:
+			this->pointerDown = false;
+			this->queueMouseEvent(MouseEventType::UP, this->cursorPosition.x, this->cursorPosition.y,
+				message.type == kelmwin::MessageType::LeftButtonUp ? MouseButton::LEFT : MouseButton::RIGHT);
+			if (!this->fullscreen)
+			{
+				kelmwin::captureMouse(false);
+			}
+			return;
+		case kelmwin::MessageType::MouseWheel:
+		{
+			float amount = (float)message.wheelDelta / wheelNotch;
+			if (message.control)
+			{
+				this->queueMouseEvent(MouseEventType::SCROLL, -amount, 0.0f, MouseButton::NONE);
+			}
+			else
+			{
+				this->queueMouseEvent(MouseEventType::SCROLL, 0.0f, -amount, MouseButton::NONE);
+			}
+			return;
+		}
+		case kelmwin::MessageType::MouseHWheel:
+		{
+			float amount = (float)message.wheelDelta / wheelNotch;
+			if (message.control)
+			{
+				this->queueMouseEvent(MouseEventType::SCROLL, 0.0f, -amount, MouseButton::NONE);
+			}
+			else
+			{
+				this->queueMouseEvent(MouseEventType::SCROLL, -amount, 0.0f, MouseButton::NONE);
+			}
+			return;
+		}
+		default:
+			return;
+		}
 	}
 
 	void Win32_Window::_handleSize(const kelmwin::Message& message)

@@ -37,6 +37,13 @@ namespace
 		}
 
 		void dispatch() { tovan::Window::checkEvents(); }
+		// The next frame's turn of input, without a system queue to pump.
+		void nextFrame()
+		{
+			this->_replayHeldPointerMessages();
+			this->dispatch();
+		}
+		size_t heldCount() const { return this->heldPointerMessages.size(); }
 		// As the frame's read of the system pointer leaves it.
 		void setStoredCursor(float x, float y) { this->cursorPosition.set(x, y); }
 	};
@@ -68,15 +75,35 @@ namespace
 			this->window.destroy();
 		}
 
-		std::vector<std::string> feed(const std::vector<Message>& messages)
+		// The calls of each frame that the messages, taken in one frame, lead to.
+		std::vector<std::vector<std::string>> feedByFrame(const std::vector<Message>& messages)
 		{
+			std::vector<std::vector<std::string>> frames;
 			this->recorder.calls.clear();
 			for (const Message& m : messages)
 			{
 				this->window.processMessage(m);
 			}
 			this->window.dispatch();
-			return this->recorder.calls;
+			frames.push_back(this->recorder.calls);
+			while (this->window.heldCount() > 0)
+			{
+				this->recorder.calls.clear();
+				this->window.nextFrame();
+				frames.push_back(this->recorder.calls);
+			}
+			return frames;
+		}
+
+		// All the calls, over as many frames as they take.
+		std::vector<std::string> feed(const std::vector<Message>& messages)
+		{
+			std::vector<std::string> calls;
+			for (const std::vector<std::string>& frame : this->feedByFrame(messages))
+			{
+				calls.insert(calls.end(), frame.begin(), frame.end());
+			}
+			return calls;
 		}
 	};
 
@@ -173,11 +200,13 @@ TEST_F(WindowProcedure, ButtonsAndCharactersAreQueued)
 	EXPECT_EQ(calls, (Calls{ "char 233", "keyup 65", "down 1 @0,0", "up 1 @0,0", "down 2 @0,0", "up 2 @0,0" }));
 }
 
-TEST_F(WindowProcedure, ButtonsAreQueuedWhereTheyHappenedAndTheRestOfTheFrameKeepsThatPlace)
+TEST_F(WindowProcedure, PointerMessagesComeAtTheirOwnPlacesInOrderOneClickPerFrame)
 {
-	// The frame's read of the pointer found it elsewhere than the buttons still waiting in the
-	// queue: each press and release keeps its own place, and a move after one keeps the
-	// button's place until the next frame reads the pointer again.
+	// The frame's read of the pointer found it where it is now, past the messages still waiting
+	// in the queue: each move, press and release keeps its own place, so the interface sees the
+	// places in the order the pointer passed them. A move after a press or release waits for the
+	// next frame, with all of the pointer behind it, so that what the click sets off during its
+	// frame finds the pointer where it clicked.
 	this->window.setStoredCursor(5.0f, 5.0f);
 	auto at = [](MessageType type, float x, float y) {
 		Message m = message(type);
@@ -185,11 +214,49 @@ TEST_F(WindowProcedure, ButtonsAreQueuedWhereTheyHappenedAndTheRestOfTheFrameKee
 		m.y = y;
 		return m;
 	};
-	Calls calls = this->feed({ at(MessageType::MouseMove, 100, 50), at(MessageType::LeftButtonDown, 100, 50),
-		at(MessageType::MouseMove, 300, 200), at(MessageType::LeftButtonUp, 300, 200),
+	Message wheel = message(MessageType::MouseWheel);
+	wheel.wheelDelta = -120;
+	auto frames = this->feedByFrame({ at(MessageType::MouseMove, 100, 50), at(MessageType::LeftButtonDown, 100, 50),
+		at(MessageType::MouseMove, 300, 200), at(MessageType::LeftButtonUp, 300, 200), message(MessageType::KeyDown, vk::KeyA),
+		at(MessageType::MouseMove, 250, 150), at(MessageType::MouseMove, 200, 100), wheel,
 		at(MessageType::RightButtonDown, 7, 8), at(MessageType::RightButtonUp, 9, 10), at(MessageType::MouseMove, 40, 40) });
-	EXPECT_EQ(calls, (Calls{ "move @5,5", "down 1 @100,50", "move @100,50", "up 1 @300,200", "down 2 @7,8", "up 2 @9,10", "move @9,10" }));
-	EXPECT_EQ(this->window.getCursorPosition(), vekta::Vector2(9.0f, 10.0f));
+	EXPECT_EQ(frames, (std::vector<Calls>{ { "keydown 65", "move @100,50", "down 1 @100,50" }, { "move @300,200", "up 1 @300,200" },
+		{ "move @200,100", "scroll 0,1", "down 2 @7,8", "up 2 @9,10" }, { "move @40,40" } }));
+	EXPECT_EQ(this->window.getCursorPosition(), vekta::Vector2(40.0f, 40.0f));
+
+	// Held messages go before newer ones of the next frame.
+	this->recorder.calls.clear();
+	this->window.processMessage(at(MessageType::LeftButtonDown, 1, 2));
+	this->window.processMessage(at(MessageType::MouseMove, 3, 4));
+	this->window.dispatch();
+	this->window.processMessage(at(MessageType::MouseMove, 5, 6));
+	this->window.processMessage(at(MessageType::LeftButtonUp, 5, 6));
+	this->window.nextFrame();
+	EXPECT_EQ(this->recorder.calls, (Calls{ "down 1 @1,2", "move @5,6", "up 1 @5,6" }));
+	EXPECT_EQ(this->window.getCursorPosition(), vekta::Vector2(5.0f, 6.0f));
+}
+
+TEST_F(WindowProcedure, AFloodOfPointerMessagesAfterAClickIsNotHeldWithoutBound)
+{
+	std::vector<Message> flood;
+	Message press = message(MessageType::LeftButtonDown);
+	flood.push_back(press);
+	for (int i = 1; i <= 5000; ++i)
+	{
+		Message move = message(MessageType::MouseMove);
+		move.x = (float)i;
+		move.y = (float)i;
+		flood.push_back(move);
+	}
+	this->recorder.calls.clear();
+	for (const Message& m : flood)
+	{
+		this->window.processMessage(m);
+		ASSERT_LE(this->window.heldCount(), 1000u);
+	}
+	this->window.dispatch();
+	this->window.nextFrame();
+	EXPECT_EQ(this->recorder.calls, (Calls{ "down 1 @0,0", "move @4004,4004", "move @5000,5000" })) << "all of them, in their order";
 }
 
 TEST_F(WindowProcedure, TouchesAndTwoFingerTaps)

@@ -58,6 +58,14 @@ std::vector<unsigned int> codePoints(const char* text) {
   return result;
 }
 
+// Sets a pointer message's place in client pixels: the display's devices report places on the
+// surface, the injected mouse in the client's pixels already.
+void place(Message& message, const Window& window, Uint32 which, Sint32 x, Sint32 y) {
+  message.x = static_cast<float>(x);
+  message.y = static_cast<float>(y);
+  if (which != injectedMouse) window.surfaceToClient(message.x, message.y);
+}
+
 // The window of a touch: the one the event names, else the only window there is.
 Window* touchWindow(Uint32 windowId) {
   if (Window* window = Window::fromId(windowId)) return window;
@@ -89,9 +97,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       Window* window = Window::fromId(event.motion.windowID);
       if (!window || ignoredPointerDevice(event.motion.windowID, event.motion.which)) break;
       Message message = messageFor(MessageType::MouseMove, window);
-      message.x = static_cast<float>(event.motion.x);
-      message.y = static_cast<float>(event.motion.y);
-      window->surfaceToClient(message.x, message.y);
+      place(message, *window, event.motion.which, event.motion.x, event.motion.y);
       addModifiers(message);
       out.push_back(message);
       break;
@@ -106,9 +112,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       else if (event.button.button == SDL_BUTTON_RIGHT) type = down ? MessageType::RightButtonDown : MessageType::RightButtonUp;
       else break;  // the window knows only the left and right buttons
       Message message = messageFor(type, window);
-      message.x = static_cast<float>(event.button.x);
-      message.y = static_cast<float>(event.button.y);
-      window->surfaceToClient(message.x, message.y);
+      place(message, *window, event.button.which, event.button.x, event.button.y);
       addModifiers(message);
       out.push_back(message);
       break;
@@ -120,9 +124,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       const int vertical = static_cast<int>(std::lround(event.wheel.preciseY * flip * 120.0f));
       const int horizontal = static_cast<int>(std::lround(event.wheel.preciseX * flip * 120.0f));
       Message message = messageFor(MessageType::MouseWheel, window);
-      message.x = static_cast<float>(event.wheel.mouseX);
-      message.y = static_cast<float>(event.wheel.mouseY);
-      window->surfaceToClient(message.x, message.y);
+      place(message, *window, event.wheel.which, event.wheel.mouseX, event.wheel.mouseY);
       addModifiers(message);
       if (vertical != 0) {
         message.wheelDelta = vertical;

@@ -20,13 +20,13 @@ std::unordered_map<Uint32, Place>& places() {
 
 }  // namespace
 
-void setInjectedPointer(Uint32 windowId, int surfaceX, int surfaceY) { places()[windowId] = {surfaceX, surfaceY}; }
+void setInjectedPointer(Uint32 windowId, int clientX, int clientY) { places()[windowId] = {clientX, clientY}; }
 
-bool injectedPointer(Uint32 windowId, int& surfaceX, int& surfaceY) {
+bool injectedPointer(Uint32 windowId, int& clientX, int& clientY) {
   const auto found = places().find(windowId);
   if (found == places().end()) return false;
-  surfaceX = found->second.x;
-  surfaceY = found->second.y;
+  clientX = found->second.x;
+  clientY = found->second.y;
   return true;
 }
 

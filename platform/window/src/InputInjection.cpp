@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "InjectedPointer.h"
@@ -13,14 +12,6 @@ namespace kelmwin {
 namespace {
 
 bool push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
-
-// A client position on the window's surface, where the device reports it.
-void toSurface(const Window& window, int& x, int& y) {
-  float fx = static_cast<float>(x), fy = static_cast<float>(y);
-  window.clientToSurface(fx, fy);
-  x = static_cast<int>(std::lround(fx));
-  y = static_cast<int>(std::lround(fy));
-}
 
 // The modifier keys pressed through injectKey and not yet released.
 Uint16 heldModifiers = KMOD_NONE;
@@ -86,7 +77,6 @@ bool injectText(const Window& window, const std::string& utf8) {
 
 bool injectMouseButton(const Window& window, int button, bool down, int x, int y) {
   if (!window.isCreated() || (button != 1 && button != 2)) return false;
-  toSurface(window, x, y);
   // The framework reads the pointer's place as well as the event's: the pointer goes there first.
   setInjectedPointer(window.id(), x, y);
   SDL_Event event;
@@ -105,7 +95,6 @@ bool injectMouseButton(const Window& window, int button, bool down, int x, int y
 
 bool injectMouseMotion(const Window& window, int x, int y) {
   if (!window.isCreated()) return false;
-  toSurface(window, x, y);
   setInjectedPointer(window.id(), x, y);
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
@@ -131,6 +120,8 @@ bool injectWheel(const Window& window, int x, int y) {
   event.wheel.preciseX = static_cast<float>(x);
   event.wheel.preciseY = static_cast<float>(y);
   event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  // The wheel turns where the injected pointer is, when it has been put somewhere.
+  injectedPointer(window.id(), event.wheel.mouseX, event.wheel.mouseY);
   return push(event);
 }
 

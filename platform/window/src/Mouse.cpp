@@ -37,8 +37,9 @@ void displayPointer(const Window& window, int& surfaceX, int& surfaceY) {
 
 bool cursorPosition(const Window& window, int& x, int& y) {
   if (!window.isCreated()) return false;
+  if (injectedPointer(window.id(), x, y)) return true;
   int surfaceX = 0, surfaceY = 0;
-  if (!injectedPointer(window.id(), surfaceX, surfaceY)) displayPointer(window, surfaceX, surfaceY);
+  displayPointer(window, surfaceX, surfaceY);
   float clientX = static_cast<float>(surfaceX), clientY = static_cast<float>(surfaceY);
   window.surfaceToClient(clientX, clientY);
   x = static_cast<int>(std::floor(clientX));

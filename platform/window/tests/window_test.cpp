@@ -205,6 +205,41 @@ TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
   EXPECT_TRUE(moves.empty()) << moves.size() << " moves of the display's pointer came through";
 }
 
+// Tests and the runner aim at a picture's pixels: shown smaller or larger than drawn, the
+// window still hands back the very places that were injected, not their nearest surface pixel.
+TEST(WindowTest, InjectedPlacesStayExactAtEveryScale) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  std::vector<std::string> seen;
+  window.setProcedure([&](const kelmwin::Message& message) {
+    const char* name = message.type == kelmwin::MessageType::MouseMove         ? "move"
+                       : message.type == kelmwin::MessageType::LeftButtonDown  ? "down"
+                       : message.type == kelmwin::MessageType::LeftButtonUp    ? "up"
+                       : message.type == kelmwin::MessageType::MouseWheel      ? "wheel"
+                                                                               : nullptr;
+    if (name) seen.push_back(std::string(name) + " " + std::to_string(message.x) + "," + std::to_string(message.y));
+    return true;
+  });
+  const int surfaces[][2] = {{160, 100}, {640, 300}, {480, 400}, {320, 200}};
+  for (const auto& surface : surfaces) {
+    window.setMode(surface[0], surface[1], false);
+    ASSERT_TRUE(pumpUntilSurface(window, surface[0], surface[1]));
+    seen.clear();
+    ASSERT_TRUE(kelmwin::injectMouseMotion(window, 11, 7));
+    ASSERT_TRUE(kelmwin::injectMouseButton(window, 1, true, 11, 7));
+    ASSERT_TRUE(kelmwin::injectMouseButton(window, 1, false, 13, 9));
+    ASSERT_TRUE(kelmwin::injectWheel(window, 0, 1));
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 4; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"move 11.000000,7.000000", "down 11.000000,7.000000",
+                                              "up 13.000000,9.000000", "wheel 13.000000,9.000000"}))
+        << "shown at " << surface[0] << "x" << surface[1];
+    int x = 0, y = 0;
+    ASSERT_TRUE(kelmwin::cursorPosition(window, x, y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(13, 9)) << "shown at " << surface[0] << "x" << surface[1];
+  }
+}
+
 TEST(WindowTest, CursorsAreSelectedAndAnimated) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
   kelmwin::CursorFile file;

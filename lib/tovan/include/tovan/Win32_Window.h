@@ -3,13 +3,16 @@
 // the frame turn that pumps them, windowed and full-screen presentation, the caption with an
 // optional frame rate, and the mouse cursor.
 
+#include <deque>
+
+#include <kelmwin/Message.h>
+
 #include "tovan/Window.h"
 
 namespace kelmwin
 {
 	class Cursor;
 	class Window;
-	struct Message;
 }
 
 namespace tovan
@@ -34,7 +37,8 @@ namespace tovan
 		void* getNativeHandle() override;
 		void presentFrame() override;
 		bool updateOneFrame() override;
-		// Pumps at most 100 waiting messages, then dispatches the queued input.
+		// Takes the pointer messages held back behind the last frame's press or release, pumps
+		// at most 100 waiting messages, then dispatches the queued input.
 		void checkEvents() override;
 		Cursor* createCursor() override;
 		void refreshCursor() override;
@@ -64,12 +68,23 @@ namespace tovan
 		// Mouse moves counted while no pointer is down.
 		int idleMoves;
 		bool twoFingerTap;
+		// A press or release came this frame: the pointer's moves after it wait, with everything
+		// of the pointer behind them, in heldPointerMessages for the next frame, so that what the
+		// click sets off during this frame still finds the pointer where it clicked.
+		bool pointerClickedThisFrame;
+		std::deque<kelmwin::Message> heldPointerMessages;
 
+		// Pumps and dispatches without starting a new frame of pointer input.
+		void _pumpAndDispatch();
+		// Hands the held pointer messages to the procedure again, oldest first.
+		void _replayHeldPointerMessages();
 		// The client area changed.
 		void _handleSize(const kelmwin::Message& message);
 		// The user asked to close the window.
 		void _handleClose();
 		void _handleKeyDown(int key);
+		// A move, press, release or wheel turn, at the place it happened.
+		void _handlePointerMessage(const kelmwin::Message& message);
 		void _handleMouseMove();
 		void _handleTouch(const kelmwin::Message& message);
 		void _handleGesture(const kelmwin::Message& message);

@@ -13,6 +13,8 @@ class Window;
 // The pointer events come from a mouse of their own, which the display does not know: once a
 // window has been given one, cursorPosition() answers where injection put its pointer, and the
 // display's own pointer (which other programs sharing the display move) no longer reaches it.
+// Its places are client pixels and reach the procedure as given, at whatever scale the window
+// shows the picture.
 
 // A key press or release, by the key's name ("A", "Return", "Left", "F5", "Left Alt"), with
 // Alt held when alt is set. A modifier key ("Left Ctrl", "Right Shift", "Left Alt", ...)
