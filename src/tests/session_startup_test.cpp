@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <kelmd3d9/WindowPicture.h>
 #include <kelmwin/Window.h>
 #include <quarn/Resource.h>
 #include <tovan/Image.h>
@@ -54,7 +57,11 @@ protected:
 		Session::eventDelegate.deferredInputMode = "";
 	}
 
-	void TearDown() override { startupgame::leave(this->oldCwd); }
+	void TearDown() override
+	{
+		kelmd3d9::WindowPicture::keep(false);
+		startupgame::leave(this->oldCwd);
+	}
 
 	// What the scripts noted, in order; without the focus changes unless asked.
 	std::string journal(bool withFocus = true)
@@ -101,6 +108,48 @@ protected:
 		EXPECT_LT(left[2], 100);
 		EXPECT_GT(right[2], 150);
 		EXPECT_LT(right[0], 100);
+	}
+
+	// What the window showed at the last frame: the first scene's picture fitted to it at its
+	// aspect ratio, black bars where the shapes differ.
+	void expectShownScaled(const std::string& name, int windowWidth, int windowHeight)
+	{
+		this->frames(1);
+		const kelmd3d9::WindowPicture& shown = kelmd3d9::WindowPicture::last();
+		EXPECT_TRUE(kelmtest::writePng(this->folder + "/" + name + ".png", shown.width, shown.height,
+			[&shown](int x, int y) { const uint32_t c = shown.rgb(x, y); return tovan::Color(c >> 16, (c >> 8) & 0xFF, c & 0xFF); }));
+		ASSERT_EQ(shown.width, windowWidth);
+		ASSERT_EQ(shown.height, windowHeight);
+		const double scale = std::min(windowWidth / 640.0, windowHeight / 480.0);
+		const int width = (int)std::lround(640 * scale);
+		const int height = (int)std::lround(480 * scale);
+		const int left = (windowWidth - width) / 2;
+		const int top = (windowHeight - height) / 2;
+		auto expectColor = [&shown](int x, int y, uint32_t rgb, const char* what)
+		{
+			const uint32_t c = shown.rgb(x, y);
+			const int channels[3][2] = { { (int)(c >> 16), (int)(rgb >> 16) }, { (int)((c >> 8) & 0xFF), (int)((rgb >> 8) & 0xFF) },
+				{ (int)(c & 0xFF), (int)(rgb & 0xFF) } };
+			for (const auto& channel : channels)
+			{
+				EXPECT_NEAR(channel[0], channel[1], 100) << what << " at " << x << "," << y;
+			}
+		};
+		// Both halves, each reaching its edge of the picture's place.
+		expectColor(left + 2, top + height / 2, 0xFF0000, "the left edge");
+		expectColor(left + width / 4, top + height / 2, 0xFF0000, "the left half");
+		expectColor(left + width * 3 / 4, top + height / 2, 0x0000FF, "the right half");
+		expectColor(left + width - 3, top + height / 2, 0x0000FF, "the right edge");
+		if (top > 4)
+		{
+			expectColor(windowWidth / 2, top - 3, 0x000000, "the top bar");
+			expectColor(windowWidth / 2, top + height + 2, 0x000000, "the bottom bar");
+		}
+		if (left > 4)
+		{
+			expectColor(left - 3, windowHeight / 2, 0x000000, "the left bar");
+			expectColor(left + width + 2, windowHeight / 2, 0x000000, "the right bar");
+		}
 	}
 };
 
@@ -163,6 +212,7 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 // the game's hotkey option switches to a window and back, the picture's size unchanged.
 TEST_F(SessionStartupTest, FullScreenKeepsTheConfiguredPictureSize)
 {
+	kelmd3d9::WindowPicture::keep(true);
 	Session::cfg["fullscreen"] = "1";
 	Session::cfg["fullscreen_hotkey"] = "1";
 	kelmtest::LogCapture log;
@@ -176,18 +226,23 @@ TEST_F(SessionStartupTest, FullScreenKeepsTheConfiguredPictureSize)
 	this->expectSurface((int)display.x, (int)display.y);
 	this->frames(10);
 	this->expectFirstScene("full_screen_scene");
+	this->expectShownScaled("full_screen_shown", (int)display.x, (int)display.y);
 
 	// Back to a window of two thirds of the display, as a full-screen start remembers it.
 	tovan::window->toggleFullscreen();
 	EXPECT_FALSE(tovan::window->isFullscreen());
 	EXPECT_TRUE(log.contains("Setting window resolution: (640,480); fullscreen: no"));
-	this->expectSurface((int)(display.x * 0.6666667f), (int)(display.y * 0.6666667f));
+	const int windowWidth = (int)(display.x * 0.6666667f);
+	const int windowHeight = (int)(display.y * 0.6666667f);
+	this->expectSurface(windowWidth, windowHeight);
 	this->expectFirstScene("windowed_scene");
+	this->expectShownScaled("windowed_shown", windowWidth, windowHeight);
 
 	tovan::window->toggleFullscreen();
 	EXPECT_TRUE(tovan::window->isFullscreen());
 	this->expectSurface((int)display.x, (int)display.y);
 	this->expectFirstScene("full_screen_again_scene");
+	this->expectShownScaled("full_screen_again_shown", (int)display.x, (int)display.y);
 	Session::destroy();
 }
 

@@ -7,10 +7,10 @@
 #include "kelmd3d9/Surface.h"
 #include "kelmd3d9/TestSwitches.h"
 #include "kelmd3d9/Texture.h"
+#include "kelmd3d9/WindowPicture.h"
 
 #include <SDL.h>
-#include <kelmwin/Letterbox.h>
-#include <kelmwin/Window.h>
+#include <kelmwin/Presentation.h>
 
 #include <algorithm>
 #include <cstring>
@@ -53,6 +53,20 @@ void colorWordToFloats(uint32_t color, float* rgba)
 void clearGLErrors()
 {
     for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// Turns rows read from GL, which counts them from the bottom, top row first.
+void flipRows(uint8_t* pixels, int width, int height)
+{
+    const size_t pitch = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> row(pitch);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = pixels + y * pitch;
+        uint8_t* b = pixels + (height - 1 - y) * pitch;
+        std::memcpy(row.data(), a, pitch);
+        std::memcpy(a, b, pitch);
+        std::memcpy(b, row.data(), pitch);
     }
 }
 
@@ -111,6 +125,7 @@ Device::~Device()
     if (whiteTexture)
         glDeleteTextures(1, &whiteTexture);
     deleteBackFramebuffer();
+    kelmwin::Presentation::forget(static_cast<SDL_Window*>(window));
     if (context)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     StagingPool::clear();
@@ -190,6 +205,7 @@ Result Device::init(const PresentParameters& p, std::string& error)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
 
     makeBackFramebuffer();
+    statePresentation();
     backBuffer.reset(new Surface(Surface::Kind::BackBuffer, this, nullptr, 0, 0, Format::X8R8G8B8));
     renderTarget = backBuffer.get();
     bindTargetFramebuffer();
@@ -211,8 +227,10 @@ void (*Device::presentHook)(Device& device) = nullptr;
 Result Device::present()
 {
     flushDraws();
-    if (backFramebuffer)
+    if (backFramebuffer && !drawDirect)
         showBackFramebuffer();
+    if (WindowPicture::keeping())
+        keepWindowPicture();
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_SwapWindow(sdlWindow);
     if (presentHook != nullptr)
@@ -233,6 +251,7 @@ Result Device::present()
         }
     }
     lastPresent = SDL_GetPerformanceCounter();
+    chooseWindowTarget();
     // The window may have changed size: the bottom-up viewport must follow its top edge.
     refreshDrawableSize();
     if (!drawingToTexture() && drawableHeight() != appliedDrawableHeight)
@@ -258,11 +277,14 @@ Result Device::reset(const PresentParameters& p)
     if (p.autoDepthStencil && depthBits <= 0)
         return Result::NotAvailable;
     flushDraws();
+    if (newWindow != window)
+        kelmwin::Presentation::forget(static_cast<SDL_Window*>(window));
     window = newWindow;
     params = p;
     params.deviceWindow = window;
     // A new back buffer, as a reset gives one.
     makeBackFramebuffer();
+    statePresentation();
     bindTargetFramebuffer();
     applyPresentInterval();
     applyAllStates();
@@ -272,21 +294,25 @@ Result Device::reset(const PresentParameters& p)
 bool Device::makeBackFramebuffer()
 {
     deleteBackFramebuffer();
-    if (!gl->hasFramebuffers() || !gl->blitFramebuffer)
+    using Refusal = TestSwitches::BackBufferRefusal;
+    const Refusal refusal = TestSwitches::backBufferRefusal();
+    if (!gl->hasFramebuffers() || !gl->blitFramebuffer || refusal == Refusal::NoBlit)
         return false;
     int w = params.backBufferWidth;
     int h = params.backBufferHeight;
     if (w == 0 || h == 0) {
-        int clientWidth = 0;
-        int clientHeight = 0;
-        clientSize(clientWidth, clientHeight);
-        w = w == 0 ? clientWidth : w;
-        h = h == 0 ? clientHeight : h;
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(window), &windowWidth, &windowHeight);
+        w = w == 0 ? windowWidth : w;
+        h = h == 0 ? windowHeight : h;
     }
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     // A bound on the memory a size from a broken configuration can take (256 MB at most).
     maxSize = std::min(maxSize, maxBackBufferSide);
+    if (refusal == Refusal::TooLarge)
+        maxSize = std::min(maxSize, std::max(w, h) - 1);
     if (w <= 0 || h <= 0 || w > maxSize || h > maxSize)
         return false;
 
@@ -303,7 +329,7 @@ bool Device::makeBackFramebuffer()
     if (params.autoDepthStencil)
         makeTexture(backDepth, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, w, h);
     bindStageTexture();
-    if (glGetError() != GL_NO_ERROR) {
+    if (glGetError() != GL_NO_ERROR || refusal == Refusal::OutOfMemory) {
         deleteBackFramebuffer();
         return false;
     }
@@ -312,7 +338,7 @@ bool Device::makeBackFramebuffer()
     gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
     if (backDepth)
         gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, backDepth, 0);
-    if (gl->checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (gl->checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || refusal == Refusal::Incomplete) {
         gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
         deleteBackFramebuffer();
         return false;
@@ -335,6 +361,61 @@ void Device::deleteBackFramebuffer()
         glDeleteTextures(1, &backDepth);
     backFramebuffer = backColor = backDepth = 0;
     backWidth = backHeight = 0;
+    drawDirect = false;
+}
+
+kelmwin::Presentation Device::presentation() const
+{
+    kelmwin::Presentation shown;
+    shown.scaled = backFramebuffer != 0;
+    backBufferSize(shown.pictureWidth, shown.pictureHeight);
+    if (params.pictureWidth > 0 && params.pictureHeight > 0) {
+        shown.pictureWidth = params.pictureWidth;
+        shown.pictureHeight = params.pictureHeight;
+    }
+    return shown;
+}
+
+void Device::statePresentation()
+{
+    kelmwin::Presentation::set(static_cast<SDL_Window*>(window), presentation());
+}
+
+void Device::chooseWindowTarget()
+{
+    if (!backFramebuffer)
+        return;
+    // Where the window shows the picture one to one, the back buffer's copy would only cost:
+    // the next frame is drawn straight into the window. A window that is resized while
+    // drawn into shows one frame unscaled before the back buffer takes over again.
+    int areaWidth = 0;
+    int areaHeight = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &areaWidth, &areaHeight);
+    const kelmwin::Presentation shown = presentation();
+    const bool direct = areaWidth == backWidth && areaHeight == backHeight && shown.pictureWidth == backWidth &&
+                        shown.pictureHeight == backHeight;
+    if (direct == drawDirect)
+        return;
+    drawDirect = direct;
+    bindTargetFramebuffer();
+}
+
+unsigned int Device::windowFramebuffer() const { return drawDirect ? 0 : backFramebuffer; }
+
+void Device::keepWindowPicture()
+{
+    WindowPicture& kept = WindowPicture::lastKept();
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &kept.width, &kept.height);
+    kept.pixels.assign(static_cast<size_t>(std::max(kept.width, 0)) * std::max(kept.height, 0) * 4, 0);
+    if (kept.pixels.empty())
+        return;
+    if (gl->hasFramebuffers())
+        gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+    // What the swap is about to show: once swapped, the driver need not keep it readable.
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kept.width, kept.height, GL_BGRA, GL_UNSIGNED_BYTE, kept.pixels.data());
+    flipRows(kept.pixels.data(), kept.width, kept.height);
+    bindTargetFramebuffer();
 }
 
 void Device::showBackFramebuffer()
@@ -342,18 +423,12 @@ void Device::showBackFramebuffer()
     int areaWidth = 0;
     int areaHeight = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &areaWidth, &areaHeight);
-    int clientWidth = 0;
-    int clientHeight = 0;
-    clientSize(clientWidth, clientHeight);
-    if (clientWidth <= 0 || clientHeight <= 0) {
-        clientWidth = backWidth;
-        clientHeight = backHeight;
-    }
-    // The client's part of the back buffer (a larger one is seen through the client area, as
-    // through a child window); a smaller back buffer is stretched over the client area.
-    const int shownWidth = std::min(backWidth, clientWidth);
-    const int shownHeight = std::min(backHeight, clientHeight);
-    const kelmwin::Letterbox box = kelmwin::Letterbox::fit(clientWidth, clientHeight, areaWidth, areaHeight);
+    const kelmwin::Presentation shown = presentation();
+    // The picture's part of the back buffer (a larger one is seen through the window, as
+    // through a child window); a smaller back buffer is stretched over the picture.
+    const int shownWidth = std::min(backWidth, shown.pictureWidth);
+    const int shownHeight = std::min(backHeight, shown.pictureHeight);
+    const kelmwin::Letterbox box = shown.placement(areaWidth, areaHeight);
 
     gl->bindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer);
     gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -367,19 +442,6 @@ void Device::showBackFramebuffer()
                             box.x + box.width, areaHeight - box.y, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     }
     bindTargetFramebuffer();
-}
-
-void Device::clientSize(int& width, int& height) const
-{
-    auto* sdlWindow = static_cast<SDL_Window*>(window);
-    if (const kelmwin::Window* owner = kelmwin::Window::fromNative(sdlWindow)) {
-        width = owner->clientWidth();
-        height = owner->clientHeight();
-        return;
-    }
-    width = 0;
-    height = 0;
-    SDL_GetWindowSize(sdlWindow, &width, &height);
 }
 
 void Device::backBufferSize(int& width, int& height) const
@@ -475,7 +537,7 @@ void Device::bindTarget()
 void Device::bindTargetFramebuffer()
 {
     if (gl->hasFramebuffers())
-        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : backFramebuffer);
+        gl->bindFramebuffer(GL_FRAMEBUFFER, drawingToTexture() ? renderTarget->texture->framebuffer : windowFramebuffer());
 }
 
 bool Device::drawingToTexture() const { return renderTarget && renderTarget->kind == Surface::Kind::TextureLevel; }
@@ -485,8 +547,9 @@ int Device::drawableHeight() const { return cachedDrawableHeight; }
 void Device::refreshDrawableSize()
 {
     int w = 0;
-    int h = 0;
-    backBufferSize(w, h);
+    int h = backHeight;
+    if (windowFramebuffer() == 0)
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &w, &h);
     cachedDrawableHeight = h;
 }
 
@@ -498,7 +561,7 @@ Result Device::getRenderTargetData(Surface* target, Surface* destination)
 {
     if (!target || !destination || destination->kind != Surface::Kind::SystemMemory || destination->locked)
         return Result::InvalidCall;
-    GLuint framebuffer = backFramebuffer;
+    GLuint framebuffer = windowFramebuffer();
     if (target->kind == Surface::Kind::TextureLevel) {
         if (!target->texture || target->texture->device != this || !target->texture->framebuffer)
             return Result::InvalidCall;
@@ -521,18 +584,9 @@ Result Device::getRenderTargetData(Surface* target, Surface* destination)
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, destination->pixels.data());
     bindTargetFramebuffer();
 
-    if (bottomUp) {
-        // The back buffer's rows come bottom-up; a texture target's rows are already top-down.
-        const size_t pitch = static_cast<size_t>(w) * 4;
-        std::vector<uint8_t> row(pitch);
-        for (int y = 0; y < h / 2; ++y) {
-            uint8_t* a = destination->pixels.data() + y * pitch;
-            uint8_t* b = destination->pixels.data() + (h - 1 - y) * pitch;
-            std::memcpy(row.data(), a, pitch);
-            std::memcpy(a, b, pitch);
-            std::memcpy(b, row.data(), pitch);
-        }
-    }
+    // A texture target's rows are already top-down.
+    if (bottomUp)
+        flipRows(destination->pixels.data(), w, h);
     return Result::Ok;
 }
 

@@ -52,6 +52,12 @@ void DeviceFixture::SetUp()
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_TRUE(openWindow(d3d, window, Width, Height)) << SDL_GetError();
     }
+    makeDevice();
+}
+
+void DeviceFixture::makeDevice()
+{
+    device.reset();
     PresentParameters params;
     params.deviceWindow = window;
     params.backBufferWidth = Width;

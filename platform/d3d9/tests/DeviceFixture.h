@@ -46,6 +46,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A new device on the window, its back buffer Width x Height, without vertical sync.
+    void makeDevice();
     // The renderer's orthographic projection of (0, 0, w, h) with its half-pixel offset.
     void setPixelProjection(int w, int h);
     // The renderer's configuration of a fresh device.

@@ -2,36 +2,44 @@
 
 #include "PngWriter.h"
 #include "PumpUntil.h"
+#include "kelmd3d9/TestSwitches.h"
+#include "kelmd3d9/WindowPicture.h"
 
 #include <SDL.h>
+#include <kelmwin/Message.h>
 #include <kelmwin/Video.h>
 #include <kelmwin/Window.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <tuple>
 
 using namespace kelmd3d9;
+using Refusal = TestSwitches::BackBufferRefusal;
 
 namespace {
 
-// What the window shows after a present: its front buffer, top row first, as B, G, R, X bytes.
-struct WindowPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
+Rgb at(const WindowPicture& picture, int x, int y)
+{
+    const uint32_t c = picture.rgb(x, y);
+    return Rgb{static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+}
 
-    Rgb at(int x, int y) const
-    {
-        const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return Rgb{p[2], p[1], p[0]};
-    }
-};
+using GetIntegerv = void (*)(unsigned int, int*);
 
-using ReadPixels = void (*)(int, int, int, int, unsigned int, unsigned int, void*);
-using ReadBuffer = void (*)(unsigned int);
-using BindFramebuffer = void (*)(unsigned int, unsigned int);
+// The framebuffer draws go to now: 0 is the window's own.
+int drawFramebuffer()
+{
+    auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    int bound = -1;
+    if (getIntegerv)
+        getIntegerv(0x8CA6 /* GL_DRAW_FRAMEBUFFER_BINDING */, &bound);
+    return bound;
+}
 
 // A device on the window layer's window, whose client area keeps its size while the window
-// takes another on the screen.
+// takes another on the screen. What the window shows is read at each present, before the swap.
 class PresentTest : public DeviceFixture {
 protected:
     void SetUp() override
@@ -43,13 +51,16 @@ protected:
         settings.width = Width;
         settings.height = Height;
         ASSERT_TRUE(client.create(settings));
+        client.setProcedure([this](const kelmwin::Message& message) {
+            if (message.type == kelmwin::MessageType::LeftButtonDown)
+                clicks.push_back(message);
+            return true;
+        });
         window = client.nativeHandle();
         d3d = Direct3D::create();
         ASSERT_TRUE(d3d);
-        PresentParameters params;
-        params.deviceWindow = window;
-        params.vsync = false; // back buffer size 0: the client's
-        ASSERT_EQ(d3d->createDevice(params, device), Result::Ok) << d3d->getLastError();
+        WindowPicture::keep(true);
+        ASSERT_NO_FATAL_FAILURE(makeDevice());
         configureLikeRenderer();
     }
 
@@ -59,40 +70,37 @@ protected:
         client.destroy();
         window = nullptr;
         d3d.reset();
+        WindowPicture::keep(false);
+        TestSwitches::reset();
     }
 
-    void resizeWindow(int w, int h)
+    // A new back buffer, as the framework's renderer asks for one after a change of mode.
+    void resetDevice()
     {
-        client.setMode(w, h, false);
+        ASSERT_EQ(device->reset(device->getPresentParameters()), Result::Ok);
+        configureLikeRenderer();
+    }
+
+    // The window at a new size on the screen, or covering the display; GL's drawable with it.
+    void resizeWindow(int w, int h, bool fullscreen = false)
+    {
+        if (fullscreen) {
+            SDL_Rect display{0, 0, 0, 0};
+            ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+            w = display.w;
+            h = display.h;
+        }
+        client.setMode(fullscreen ? Width : w, fullscreen ? Height : h, fullscreen);
         ASSERT_TRUE(kelmtest::pumpUntilSurface(client, w, h)) << client.surfaceWidth() << "x" << client.surfaceHeight();
         // GL takes the window's new size with the next buffer swap.
         ASSERT_EQ(device->present(), Result::Ok);
     }
 
-    WindowPicture shown(const std::string& name)
+    // Presents, and gives what the window showed, written as <name>.png among the test output.
+    const WindowPicture& present(const std::string& name)
     {
-        auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
-        auto readBuffer = reinterpret_cast<ReadBuffer>(SDL_GL_GetProcAddress("glReadBuffer"));
-        auto bindFramebuffer = reinterpret_cast<BindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-        WindowPicture picture;
-        if (!readPixels || !readBuffer || !bindFramebuffer) {
-            ADD_FAILURE() << "no OpenGL read-back";
-            return picture;
-        }
-        SDL_GL_GetDrawableSize(window, &picture.width, &picture.height);
-        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-        bindFramebuffer(0x8CA8 /* GL_READ_FRAMEBUFFER */, 0);
-        // What was swapped to the screen: Mesa's software driver copies it out and keeps it in
-        // the back buffer (its front buffer is not readable).
-        readBuffer(0x0405 /* GL_BACK */);
-        readPixels(0, 0, picture.width, picture.height, 0x80E1 /* GL_BGRA */, 0x1401 /* GL_UNSIGNED_BYTE */,
-                   picture.pixels.data());
-        // GL counts rows from the bottom.
-        const size_t pitch = static_cast<size_t>(picture.width) * 4;
-        std::vector<uint8_t> flipped(picture.pixels.size());
-        for (int y = 0; y < picture.height; ++y)
-            std::copy_n(picture.pixels.data() + (picture.height - 1 - y) * pitch, pitch, flipped.data() + y * pitch);
-        picture.pixels.swap(flipped);
+        EXPECT_EQ(device->present(), Result::Ok);
+        const WindowPicture& picture = WindowPicture::last();
         const std::filesystem::path folder = std::filesystem::path(KELM_TEST_OUTPUT) / "d3d9";
         std::error_code error;
         std::filesystem::create_directories(folder, error);
@@ -100,7 +108,16 @@ protected:
         return picture;
     }
 
-    // Red on the left half of the back buffer, blue on the right, a white pixel in each corner.
+    // What the window shows of drawHalves at the picture's size, one to one.
+    void expectHalvesOneToOne(const WindowPicture& shown)
+    {
+        ASSERT_EQ(shown.width, Width);
+        ASSERT_EQ(shown.height, Height);
+        EXPECT_TRUE(near(at(shown, 1, 1), Rgb{255, 0, 0}, 0));
+        EXPECT_TRUE(near(at(shown, Width - 2, Height - 2), Rgb{0, 0, 255}, 0));
+    }
+
+    // Red on the left half of the back buffer, blue on the right.
     void drawHalves(int w, int h)
     {
         setPixelProjection(w, h);
@@ -111,31 +128,26 @@ protected:
     }
 
     kelmwin::Window client;
+    std::vector<kelmwin::Message> clicks;
 };
 
 TEST_F(PresentTest, AWindowOfAnotherShapeShowsThePictureScaledWithBars)
 {
-    if (!device->scalesToWindow())
-        GTEST_SKIP() << "the driver has no framebuffer objects to scale from";
+    ASSERT_TRUE(device->scalesToWindow());
     drawHalves(Width, Height);
-    ASSERT_EQ(device->present(), Result::Ok);
-    const WindowPicture same = shown("present_unscaled");
-    ASSERT_EQ(same.width, Width);
-    if (!near(same.at(1, 1), Rgb{255, 0, 0}, 0))
-        GTEST_SKIP() << "the driver does not keep the presented picture readable";
+    expectHalvesOneToOne(present("present_unscaled"));
 
     // 64x48 shown in 128x144: scaled twice, at rows 24 to 119, bars above and below.
     resizeWindow(Width * 2, Height * 3);
     drawHalves(Width, Height);
-    ASSERT_EQ(device->present(), Result::Ok);
-    const WindowPicture picture = shown("present_scaled_with_bars");
+    const WindowPicture& picture = present("present_scaled_with_bars");
     ASSERT_EQ(picture.width, 128);
-    EXPECT_TRUE(near(picture.at(64, 10), Rgb{0, 0, 0}, 0)) << "top bar";
-    EXPECT_TRUE(near(picture.at(64, 133), Rgb{0, 0, 0}, 0)) << "bottom bar";
-    EXPECT_TRUE(near(picture.at(4, 26), Rgb{255, 0, 0}, 0)) << "the picture's top-left corner";
-    EXPECT_TRUE(near(picture.at(123, 117), Rgb{0, 0, 255}, 0)) << "its bottom-right corner";
-    EXPECT_TRUE(near(picture.at(30, 72), Rgb{255, 0, 0}, 0));
-    EXPECT_TRUE(near(picture.at(100, 72), Rgb{0, 0, 255}, 0));
+    EXPECT_TRUE(near(at(picture, 64, 10), Rgb{0, 0, 0}, 0)) << "top bar";
+    EXPECT_TRUE(near(at(picture, 64, 133), Rgb{0, 0, 0}, 0)) << "bottom bar";
+    EXPECT_TRUE(near(at(picture, 4, 26), Rgb{255, 0, 0}, 0)) << "the picture's top-left corner";
+    EXPECT_TRUE(near(at(picture, 123, 117), Rgb{0, 0, 255}, 0)) << "its bottom-right corner";
+    EXPECT_TRUE(near(at(picture, 30, 72), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(at(picture, 100, 72), Rgb{0, 0, 255}, 0));
 
     // The back buffer keeps its size and content: screenshots see the picture as drawn.
     Surface* backBuffer = nullptr;
@@ -147,29 +159,57 @@ TEST_F(PresentTest, AWindowOfAnotherShapeShowsThePictureScaledWithBars)
     EXPECT_TRUE(near(pixel(back, Width - 2, Height - 2), Rgb{0, 0, 255}, 0));
 }
 
-TEST_F(PresentTest, ABackBufferLargerThanTheWindowShowsItsTopLeftPart)
+TEST_F(PresentTest, AWindowShowingThePictureOneToOneIsDrawnStraightInto)
 {
-    if (!device->scalesToWindow())
-        GTEST_SKIP() << "the driver has no framebuffer objects to scale from";
-    // As for a resizable window: the back buffer has the display's size, the client area shows its part.
+    // The back buffer's copy would cost every frame for nothing.
+    drawHalves(Width, Height);
+    ASSERT_EQ(device->present(), Result::Ok);
+    EXPECT_EQ(drawFramebuffer(), 0);
+    drawHalves(Width, Height);
+    expectHalvesOneToOne(present("present_one_to_one"));
+    EXPECT_TRUE(near(pixel(readBack(), Width - 2, 1), Rgb{0, 0, 255}, 0)) << "read back from the window";
+
+    // Resized without a new back buffer: scaled from the next frame on...
+    resizeWindow(Width * 2, Height * 3);
+    EXPECT_NE(drawFramebuffer(), 0);
+    drawHalves(Width, Height);
+    const WindowPicture& scaled = present("present_one_to_one_then_scaled");
+    EXPECT_TRUE(near(at(scaled, 64, 10), Rgb{0, 0, 0}, 0)) << "top bar";
+    EXPECT_TRUE(near(at(scaled, 4, 26), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(at(scaled, 123, 117), Rgb{0, 0, 255}, 0));
+
+    // ...and straight into the window again once it is back at the picture's size.
+    resizeWindow(Width, Height);
+    EXPECT_EQ(drawFramebuffer(), 0);
+    drawHalves(Width, Height);
+    expectHalvesOneToOne(present("present_one_to_one_again"));
+}
+
+TEST_F(PresentTest, ABackBufferLargerThanTheWindowShowsItsPicture)
+{
+    // As for a resizable window: the back buffer has the display's size, the window shows the
+    // client's part of it.
     resizeWindow(Width * 2, Height * 2);
     PresentParameters params = device->getPresentParameters();
     params.backBufferWidth = Width * 2;
     params.backBufferHeight = Height * 2;
+    params.pictureWidth = Width;
+    params.pictureHeight = Height;
     ASSERT_EQ(device->reset(params), Result::Ok);
     configureLikeRenderer();
-    drawHalves(Width * 2, Height * 2);  // the window's part is all red
-    ASSERT_EQ(device->present(), Result::Ok);
-    const WindowPicture picture = shown("present_larger_back_buffer");
-    ASSERT_EQ(picture.width, Width * 2);
-    EXPECT_TRUE(near(picture.at(2, 2), Rgb{255, 0, 0}, 0));
-    EXPECT_TRUE(near(picture.at(Width * 2 - 3, Height * 2 - 3), Rgb{255, 0, 0}, 0));
+    drawHalves(Width * 2, Height * 2); // the picture's part is all red
+    for (int frame = 0; frame < 2; ++frame) {
+        const WindowPicture& picture = present("present_larger_back_buffer");
+        ASSERT_EQ(picture.width, Width * 2);
+        EXPECT_TRUE(near(at(picture, 2, 2), Rgb{255, 0, 0}, 0));
+        EXPECT_TRUE(near(at(picture, Width * 2 - 3, Height * 2 - 3), Rgb{255, 0, 0}, 0));
+        EXPECT_NE(drawFramebuffer(), 0) << "the window's size is not the back buffer's";
+    }
 }
 
 TEST_F(PresentTest, AnOversizedBackBufferIsDrawnInTheWindowUnscaled)
 {
     // A size from a broken configuration takes no picture of its own, however large.
-    const bool scaled = device->scalesToWindow();
     PresentParameters params = device->getPresentParameters();
     params.backBufferWidth = 20000;
     params.backBufferHeight = 20000;
@@ -185,7 +225,123 @@ TEST_F(PresentTest, AnOversizedBackBufferIsDrawnInTheWindowUnscaled)
     params.backBufferWidth = 0;
     params.backBufferHeight = 0;
     ASSERT_EQ(device->reset(params), Result::Ok);
-    EXPECT_EQ(device->scalesToWindow(), scaled) << "a sound size makes it again";
+    EXPECT_TRUE(device->scalesToWindow()) << "a sound size makes it again";
 }
+
+// Where the device cannot make its back buffer, at its creation or at a reset during play, it
+// draws the picture unscaled; the window layer must then map the pointer the same way.
+enum class When { AtCreation, AtReset };
+enum class View { Resized, FullScreen };
+using ClickCase = std::tuple<Refusal, When, View>;
+
+class PresentClickTest : public PresentTest, public ::testing::WithParamInterface<ClickCase> {
+protected:
+    // The hotspot's place in the picture.
+    static constexpr int SpotX = 40;
+    static constexpr int SpotY = 8;
+    static constexpr int SpotSide = 16;
+
+    // Draws black with a green hotspot, presents, clicks where the window shows the hotspot's
+    // middle, and gives the click's position in the picture as the window layer reports it.
+    kelmwin::Message clickTheHotspot(const std::string& name)
+    {
+        setPixelProjection(Width, Height);
+        EXPECT_EQ(device->setViewport(Viewport{0, 0, Width, Height, 0.0f, 1.0f}), Result::Ok);
+        EXPECT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF000000, 1.0f, 0), Result::Ok);
+        drawFilledRect(SpotX, SpotY, SpotSide, SpotSide, 0xFF00FF00);
+        const WindowPicture& shown = present(name);
+
+        int left = shown.width, top = shown.height, right = -1, bottom = -1;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                if (shown.rgb(x, y) == 0x00FF00) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (right < 0) {
+            ADD_FAILURE() << "the window does not show the hotspot";
+            return kelmwin::Message();
+        }
+        if (!device->scalesToWindow()) {
+            EXPECT_EQ(left, SpotX) << "drawn unscaled";
+            EXPECT_EQ(top, SpotY);
+        } else {
+            EXPECT_GT(right - left + 1, SpotSide) << "scaled up";
+        }
+
+        // The display's own mouse, pressed over the hotspot as a person would.
+        clicks.clear();
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.windowID = client.id();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = SDL_PRESSED;
+        event.button.clicks = 1;
+        event.button.x = (left + right) / 2;
+        event.button.y = (top + bottom) / 2;
+        EXPECT_EQ(SDL_PushEvent(&event), 1);
+        if (!kelmtest::pumpUntil([this] { return !clicks.empty(); })) {
+            ADD_FAILURE() << "no click came";
+            return kelmwin::Message();
+        }
+        return clicks.front();
+    }
+
+    void expectOnTheHotspot(const kelmwin::Message& click)
+    {
+        EXPECT_GE(click.x, SpotX);
+        EXPECT_LT(click.x, SpotX + SpotSide);
+        EXPECT_GE(click.y, SpotY);
+        EXPECT_LT(click.y, SpotY + SpotSide);
+    }
+};
+
+TEST_P(PresentClickTest, AClickLandsOnWhatTheWindowShows)
+{
+    const Refusal refusal = std::get<0>(GetParam());
+    const When when = std::get<1>(GetParam());
+    const View view = std::get<2>(GetParam());
+    if (when == When::AtCreation) {
+        TestSwitches::setBackBufferRefusal(refusal);
+        ASSERT_NO_FATAL_FAILURE(makeDevice());
+        configureLikeRenderer();
+    }
+    // A wider window, or a 5:4 display: bars on other sides.
+    resizeWindow(Width * 3, Height * 2, view == View::FullScreen);
+    if (when == When::AtReset) {
+        TestSwitches::setBackBufferRefusal(refusal);
+        resetDevice();
+    }
+    EXPECT_EQ(device->scalesToWindow(), refusal == Refusal::None);
+    expectOnTheHotspot(clickTheHotspot("present_click"));
+
+    if (when == When::AtReset && refusal != Refusal::None) {
+        // The driver gives the back buffer again at the next reset: scaled, and clicks follow.
+        TestSwitches::setBackBufferRefusal(Refusal::None);
+        resetDevice();
+        ASSERT_TRUE(device->scalesToWindow());
+        expectOnTheHotspot(clickTheHotspot("present_click_scaled_again"));
+    }
+}
+
+std::string clickCaseName(const ::testing::TestParamInfo<ClickCase>& info)
+{
+    const char* refusals[] = {"Scaled", "NoBlit", "TooLarge", "OutOfMemory", "Incomplete"};
+    return std::string(refusals[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) == When::AtCreation ? "AtCreation" : "AtReset") +
+           (std::get<2>(info.param) == View::Resized ? "Resized" : "FullScreen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, PresentClickTest,
+                         ::testing::Combine(::testing::Values(Refusal::None, Refusal::NoBlit, Refusal::TooLarge,
+                                                              Refusal::OutOfMemory, Refusal::Incomplete),
+                                            ::testing::Values(When::AtCreation, When::AtReset),
+                                            ::testing::Values(View::Resized, View::FullScreen)),
+                         clickCaseName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kelmwin/Log.h"
+#include "kelmwin/Presentation.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/VirtualKey.h"
 
@@ -78,6 +79,7 @@ void Window::destroy() {
   if (!window_) return;
   auto& windows = createdWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  Presentation::forget(window_);
   SDL_DestroyWindow(window_);
   window_ = nullptr;
 }
@@ -118,7 +120,10 @@ int Window::surfaceHeight() const {
 Letterbox Window::letterbox() const {
   int width = 0, height = 0;
   if (window_) SDL_GetWindowSize(window_, &width, &height);
-  return Letterbox::fit(clientWidth(), clientHeight(), width, height);
+  // The device drawing on the window knows how it shows the picture; without one, scaled.
+  Presentation shown;
+  if (!Presentation::of(window_, shown)) shown = Presentation{clientWidth(), clientHeight(), true};
+  return shown.placement(width, height);
 }
 
 void Window::surfaceToClient(float& x, float& y) const { letterbox().toPicture(x, y); }

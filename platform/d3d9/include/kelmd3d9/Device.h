@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace kelmwin {
+struct Presentation;
+}
+
 namespace kelmd3d9 {
 
 class DrawBatch;
@@ -23,11 +27,14 @@ struct GLShadow;
 // colour words 0xAARRGGBB, rectangles in back-buffer pixels. Main thread only.
 //
 // The back buffer has the size the presentation parameters give (the window's
-// client size when 0). A present shows its part of the window's client size
-// scaled to the window as it stands on the screen, at its aspect ratio, with
-// black bars where the shapes differ. Without framebuffer objects, or for a
-// back buffer longer than 8192 pixels on a side, the device draws into the
-// window itself, unscaled.
+// size when 0). A present shows its picture (the parameters' part of it) scaled
+// to the window as it stands on the screen, at its aspect ratio, with black bars
+// where the shapes differ; while the window shows the picture one to one, frames
+// are drawn straight into it. Where the driver cannot make the back buffer (no
+// framebuffer objects or blit, a side over its texture limit or 8192 pixels, no
+// memory, an incomplete framebuffer), the device draws into the window itself,
+// unscaled. Either way it states how the window shows the picture (see
+// kelmwin::Presentation), so that pointer positions map back to what is shown.
 class Device {
 public:
     ~Device();
@@ -41,7 +48,7 @@ public:
     // Shows the back buffer, waiting for the vertical retrace when asked to
     // (by the display or, where that is not available, by pacing the frames).
     Result present();
-    // Whether the back buffer is a picture of its own that presents scale to the window.
+    // Whether presents fit the picture to the window; false when it is drawn unscaled.
     bool scalesToWindow() const { return backFramebuffer != 0; }
     // Whether the device can draw; this device is never lost.
     Result testCooperativeLevel();
@@ -147,8 +154,15 @@ private:
     void deleteBackFramebuffer();
     // Copies the back buffer's shown part into the window, scaled, with bars around it.
     void showBackFramebuffer();
-    // The window's client size: the window layer's, or the window's own size.
-    void clientSize(int& width, int& height) const;
+    // How the window shows the picture, and telling the window layer so.
+    kelmwin::Presentation presentation() const;
+    void statePresentation();
+    // Draws the next frame straight into the window when it shows the picture one to one.
+    void chooseWindowTarget();
+    // The framebuffer the back buffer's draws go to: the back buffer's own or the window's (0).
+    unsigned int windowFramebuffer() const;
+    // Reads what the window is about to show into the kept window picture.
+    void keepWindowPicture();
     void backBufferSize(int& width, int& height) const;
     void setClientArrays(bool vertices, bool colors, bool texCoords);
     // Points the client arrays at count vertices of the layout.
@@ -202,6 +216,8 @@ private:
     unsigned int backDepth = 0;
     int backWidth = 0;
     int backHeight = 0;
+    // This frame goes straight into the window, which shows the picture one to one.
+    bool drawDirect = false;
     int appliedDrawableHeight = 0;
     // Asking SDL on every draw costs; refreshed on viewport set, clear, reset and present.
     int cachedDrawableHeight = 0;

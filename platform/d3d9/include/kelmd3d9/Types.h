@@ -103,8 +103,12 @@ struct DisplayMode {
 
 struct PresentParameters {
     void* deviceWindow = nullptr;   // the SDL_Window* drawn into
-    int backBufferWidth = 0;
+    int backBufferWidth = 0;        // 0: the window's size
     int backBufferHeight = 0;
+    // The picture the window shows: this part of the back buffer, from its top-left corner
+    // (0: all of it). A window whose back buffer has the display's size shows its client part.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
     Format backBufferFormat = Format::X8R8G8B8;
     bool windowed = true;
     bool vsync = true;              // every present waits for the vertical retrace

@@ -26,7 +26,8 @@ struct WindowSettings {
 // Its client area keeps the size it was created with, whatever size the window has on the
 // screen (its surface): full screen, or resized by the user or by setMode. The picture drawn
 // for the client area is shown scaled to the surface at its aspect ratio, with bars where the
-// shapes differ, and pointer positions are given in client pixels.
+// shapes differ (or as the device drawing it states in its Presentation), and pointer positions
+// are given in the picture's pixels.
 class Window {
  public:
   // Handles one message; returns true when it handled it, false to let the layer do the
@@ -64,7 +65,7 @@ class Window {
   int surfaceWidth() const;
   int surfaceHeight() const;
 
-  // Where the client picture lies on the surface now.
+  // Where the client picture lies on the surface now, as it is shown.
   Letterbox letterbox() const;
   // A point of the surface in client pixels, and back.
   void surfaceToClient(float& x, float& y) const;

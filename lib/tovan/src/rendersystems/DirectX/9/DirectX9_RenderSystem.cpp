@@ -121,6 +121,8 @@ namespace tovan
 		params.windowed = !main->isFullscreen();
 		params.backBufferWidth = main->getWidth();
 		params.backBufferHeight = main->getHeight();
+		params.pictureWidth = main->getWidth();
+		params.pictureHeight = main->getHeight();
 		if (this->useChild)
 		{
 			SystemInfo info = getSystemInfo();
@@ -917,6 +919,8 @@ namespace tovan
 		}
 		params.backBufferWidth = backWidth;
 		params.backBufferHeight = backHeight;
+		params.pictureWidth = width;
+		params.pictureHeight = height;
 		this->reset();
 	}
 
