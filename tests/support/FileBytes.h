@@ -2,6 +2,7 @@
 // Whole files as bytes, for tests that check exactly what is on disk.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kelmtest
@@ -35,5 +36,13 @@ namespace kelmtest
 		}
 		bool written = (fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
 		return (fclose(file) == 0 && written);
+	}
+
+	// Bytes this process has read from files so far, by the kernel's count; -1 when unknown.
+	inline long long bytesReadByProcess()
+	{
+		const std::string io = readFileBytes("/proc/self/io");
+		const size_t at = io.find("rchar: ");
+		return (at == std::string::npos ? -1 : std::atoll(io.c_str() + at + 7));
 	}
 }

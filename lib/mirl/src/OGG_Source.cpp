@@ -26,6 +26,11 @@ namespace mirl
 	// The decoder's allowance per call: this many times the data, and this many bytes more.
 	static const int64_t WORK_PER_DATA_BYTE = 4;
 	static const int64_t WORK_BASE = 4 << 20;
+	// And this much more per link of a chained file: opening one bisects the file for every
+	// link and reads a block back from each link's end (about 200 KB a link).
+	static const int64_t WORK_PER_LINK = 512 << 10;
+	// A link starts with a page holding nothing but the 30-byte identification packet.
+	static const int LINK_START_PAGE = 27 + 1 + 30;
 
 	// The length of the whole page at bytes, or 0 when no page starts there: the capture
 	// pattern, version, flags, lengths (within available) and checksum must all hold.
@@ -93,6 +98,56 @@ namespace mirl
 		return (lowest == 0 ? size : -1);
 	}
 
+	static bool linkStartAt(unsigned char* bytes)
+	{
+		int checked = 0;
+		return bytes[26] == 1 && bytes[27] == 30 && (bytes[5] & 2) != 0 && memcmp(bytes + 28, "\x01vorbis", 7) == 0 &&
+			pageAt(bytes, LINK_START_PAGE, checked) == LINK_START_PAGE;
+	}
+
+	// The links that start before end: one pass over the data, a fixed cost per candidate.
+	static int countLinks(quarn::StreamBase& stream, int end)
+	{
+		std::vector<unsigned char> buffer;
+		int links = 0;
+		for (int blockStart = 0; blockStart <= end - LINK_START_PAGE; blockStart += SEARCH_BLOCK)
+		{
+			// The block's candidates, each with room for a whole link start after it.
+			buffer.resize((size_t)std::min(SEARCH_BLOCK + LINK_START_PAGE - 1, end - blockStart));
+			stream.seek(blockStart, quarn::StreamBase::Start);
+			const int got = stream.readRaw(buffer.data(), (int)buffer.size());
+			for (int at = 0; at < SEARCH_BLOCK && at <= got - LINK_START_PAGE; ++at)
+			{
+				if (buffer[(size_t)at] == 'O' && linkStartAt(buffer.data() + at))
+				{
+					++links;
+				}
+			}
+		}
+		return links;
+	}
+
+	// Takes the cost from the call's allowance; false when it is spent. The links of a chained
+	// file are counted the first time the base allowance runs out, and add their share.
+	static bool spend(OGG_Source::Input* input, int64_t cost)
+	{
+		input->allowance -= cost;
+		if (input->allowance < 0 && input->links < 0)
+		{
+			const int position = input->stream->position();
+			input->links = countLinks(*input->stream, input->end);
+			input->stream->seek(position, quarn::StreamBase::Start);
+			input->allowance += input->links * WORK_PER_LINK;
+			input->granted += input->links * WORK_PER_LINK;
+		}
+		if (input->allowance < 0)
+		{
+			input->exhausted = true;
+			return false;
+		}
+		return true;
+	}
+
 	// The callbacks read the source's stream as if it ended where its data does.
 	static size_t readCallback(void* buffer, size_t size, size_t count, void* source)
 	{
@@ -102,35 +157,33 @@ namespace mirl
 		{
 			return 0;
 		}
-		if (input->allowance <= 0)
+		const size_t wanted = std::min(size * count, (size_t)left);
+		if (!spend(input, (int64_t)wanted))
 		{
-			input->exhausted = true;
 			errno = EIO;
 			return 0;
 		}
-		const size_t wanted = std::min(size * count, (size_t)left);
 		const int got = input->stream->readRaw(buffer, (int)wanted);
-		input->allowance -= got;
+		input->bytesRead += got;
 		return (size_t)got;
 	}
 
 	static int seekCallback(void* source, ogg_int64_t offset, int origin)
 	{
 		OGG_Source::Input* input = static_cast<OGG_Source::Input*>(source);
-		input->allowance -= SEEK_COST;
-		if (input->allowance < 0)
+		++input->seeks;
+		if (!spend(input, SEEK_COST))
 		{
-			input->exhausted = true;
 			return -1;
 		}
-		if (origin == SEEK_END)
+		const int64_t from = (origin == SEEK_END ? input->end : origin == SEEK_CUR ? input->stream->position() : 0);
+		// Damaged offsets send the page searches far outside the data, from where they step
+		// back a block at a time: there is nothing there, and the decoder is told so.
+		if (offset < -from || offset > input->end - from)
 		{
-			input->stream->seek((int)(input->end + offset), quarn::StreamBase::Start);
+			return -1;
 		}
-		else
-		{
-			input->stream->seek((int)offset, (origin == SEEK_CUR ? quarn::StreamBase::Current : quarn::StreamBase::Start));
-		}
+		input->stream->seek((int)(from + offset), quarn::StreamBase::Start);
 		return 0;
 	}
 
@@ -169,10 +222,14 @@ namespace mirl
 		}
 		this->input.stream = this->stream;
 		this->input.end = this->dataEnd;
+		this->input.links = -1;
 		this->_allowWork();
 		const ov_callbacks callbacks = {readCallback, seekCallback, closeCallback, tellCallback};
-		if (ov_open_callbacks(&this->input, &this->decoder, nullptr, 0, callbacks) != 0)
+		// The decoder loses memory at every failed open of a damaged chain: a streamed sound
+		// is opened again at every play, and would take more each time.
+		if (this->decoderRefused || ov_open_callbacks(&this->input, &this->decoder, nullptr, 0, callbacks) != 0)
 		{
+			this->decoderRefused = true;
 			this->_workExhausted();
 			qlog::error(logTag, "OGG: error reading data!");
 			// ov_open_callbacks cleans up after itself on failure.
@@ -199,27 +256,35 @@ namespace mirl
 		this->channels = info->channels;
 		this->samplingRate = (int)info->rate;
 		this->bitsPerSample = 16;
-		const ogg_int64_t bytes = (frames > 0 ? frames * this->channels * 2 : 0);
-		if (bytes > INT_MAX)
+		// The length comes from the last page's granule position, any 64-bit value.
+		const int frameBytes = this->channels * 2;
+		if (frames > INT_MAX / frameBytes)
 		{
-			return this->_refuse("OGG", "data too large");
+			return this->_refuse("OGG", qsprintf("length of %lld frames beyond %d bytes of samples", (long long)frames, INT_MAX));
 		}
-		this->size = (int)bytes;
+		this->size = (frames > 0 ? (int)frames * frameBytes : 0);
 		this->duration = (float)((double)(frames > 0 ? frames : 0) / this->samplingRate);
-		ov_pcm_seek(&this->decoder, 0);
+		const int sought = ov_pcm_seek(&this->decoder, 0);
 		if (this->_workExhausted())
 		{
 			this->size = 0;
 			this->close();
 			return false;
 		}
+		if (sought != 0)
+		{
+			return this->_refuse("OGG", "no way back to the first sample (damaged data?)");
+		}
 		return true;
 	}
 
 	void OGG_Source::_allowWork()
 	{
-		this->input.allowance = WORK_PER_DATA_BYTE * this->dataEnd + WORK_BASE;
+		this->input.granted = WORK_PER_DATA_BYTE * this->dataEnd + WORK_BASE + std::max(this->input.links, 0) * WORK_PER_LINK;
+		this->input.allowance = this->input.granted;
 		this->input.exhausted = false;
+		this->input.bytesRead = 0;
+		this->input.seeks = 0;
 	}
 
 	bool OGG_Source::_workExhausted()
@@ -232,7 +297,7 @@ namespace mirl
 		{
 			this->workLogged = true;
 			qlog::error(logTag, qsprintf("OGG: the decoder gave up after reading over %lld bytes in one step (damaged data?): ",
-				(long long)(WORK_PER_DATA_BYTE * this->dataEnd + WORK_BASE)) + this->fileName);
+				(long long)this->input.granted) + this->fileName);
 		}
 		return true;
 	}

@@ -93,7 +93,7 @@ namespace mirltest
 		return result;
 	}
 
-	std::string oggFile(const std::vector<float>& samples, int channels, int rate, uint32_t statedRate)
+	std::string oggFile(const std::vector<float>& samples, int channels, int rate, uint32_t statedRate, int serial)
 	{
 		vorbis_info info;
 		vorbis_info_init(&info);
@@ -105,7 +105,7 @@ namespace mirltest
 		vorbis_block block;
 		vorbis_block_init(&dsp, &block);
 		ogg_stream_state stream;
-		ogg_stream_init(&stream, 1234);
+		ogg_stream_init(&stream, serial);
 		std::string out;
 		ogg_page page;
 		ogg_packet header, commentPacket, codePacket;
@@ -180,6 +180,20 @@ namespace mirltest
 		vorbis_comment_clear(&comment);
 		vorbis_info_clear(&info);
 		return out;
+	}
+
+	std::string withLastGranule(std::string ogg, int64_t granule)
+	{
+		const size_t last = ogg.rfind("OggS");
+		unsigned char* header = (unsigned char*)&ogg[last];
+		for (int i = 0; i < 8; ++i)
+		{
+			header[6 + i] = (unsigned char)((uint64_t)granule >> (8 * i));
+		}
+		const long headerLength = 27 + header[26];
+		ogg_page page = {header, headerLength, header + headerLength, (long)(ogg.size() - last) - headerLength};
+		ogg_page_checksum_set(&page);
+		return ogg;
 	}
 
 	bool writeFile(const std::string& path, const std::string& bytes)

@@ -32,7 +32,10 @@ namespace mirltest
 
 	// Ogg Vorbis of the samples (frames x channels, -1..1) through libvorbisenc. A stated
 	// rate other than 0 replaces the rate in the identification header (any 32-bit value).
-	std::string oggFile(const std::vector<float>& samples, int channels, int rate, uint32_t statedRate = 0);
+	// Links of a chained file need serial numbers of their own.
+	std::string oggFile(const std::vector<float>& samples, int channels, int rate, uint32_t statedRate = 0, int serial = 1234);
+	// The Ogg data with the granule position of its last page replaced, its checksum made anew.
+	std::string withLastGranule(std::string ogg, int64_t granule);
 	std::vector<float> sineFloat(int frames, int channels, int rate, double frequency, double amplitude);
 
 	// Writes the file, creating its folders.

@@ -2,13 +2,17 @@
 
 #include <unistd.h>
 
-#include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 
 #include <vorbis/vorbisfile.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "AudioFiles.h"
+#include "FileBytes.h"
 #include "LogCapture.h"
 #include "mirl/mirl.h"
 
@@ -34,6 +38,22 @@ namespace
 	{
 		return std::string(bytes.begin(), bytes.end());
 	}
+
+	// A file the Ogg fuzzer starts from.
+	std::string oggSeed(const std::string& name)
+	{
+		const std::string data = KELM_TEST_DATA;
+		return readFile(data.substr(0, data.rfind("tests/data")) + "fuzz/seeds/ogg/" + name);
+	}
+
+	// What is allocated meanwhile is not reported as lost: for the decoder library's own losses.
+	struct LibraryLossIgnored
+	{
+#if defined(__SANITIZE_ADDRESS__)
+		LibraryLossIgnored() { __lsan_disable(); }
+		~LibraryLossIgnored() { __lsan_enable(); }
+#endif
+	};
 
 	// Every PCM byte of an Ogg file as libvorbisfile gives it when read directly.
 	std::string decodeDirectly(const std::string& path)
@@ -346,12 +366,16 @@ TEST_F(SourceTest, OggWithBytesAfterItsLastPage)
 			ASSERT_EQ(truncate(this->full(name).c_str(), (off_t)(ogg.size() + c.tail.size()) + c.zeros), 0);
 			kelmtest::LogCapture log;
 			mirl::OGG_Source source(name.c_str(), mode, 0);
-			const auto start = std::chrono::steady_clock::now();
+			const long long before = kelmtest::bytesReadByProcess();
 			const bool opened = source.open();
-			const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+			const long long read = kelmtest::bytesReadByProcess() - before;
 			EXPECT_EQ(opened, c.opens);
-			// The budget is far above what the search takes (milliseconds), for loaded machines.
-			EXPECT_LT(seconds, 1.0);
+			// The search reads the tail once at most, the decoder never.
+			EXPECT_LE(source.getDecoderInput().bytesRead, 4 * (int64_t)ogg.size());
+			if (mode == mirl::DISK)
+			{
+				EXPECT_LE(read, (long long)(2 * reach + (512 << 10) + 4 * ogg.size()));
+			}
 			if (!c.opens)
 			{
 				EXPECT_EQ(log.count(qsprintf("ERROR: OGG: more than %d bytes after its last page: %s", reach, name.c_str())), 1);
@@ -382,19 +406,110 @@ TEST_F(SourceTest, OggWithBytesAfterItsLastPage)
 TEST_F(SourceTest, DamagedOggWhosePageSearchGoesInCirclesStillEnds)
 {
 	// Found by the fuzzer: the decoder's seek to the first sample never ended on these bytes.
-	const std::string data = KELM_TEST_DATA;
-	const std::string bytes = readFile(data.substr(0, data.rfind("tests/data")) + "fuzz/seeds/ogg/seek_in_circles.ogg");
+	const std::string bytes = oggSeed("seek_in_circles.ogg");
 	ASSERT_FALSE(bytes.empty());
 	const std::string name = this->put("circles.ogg", bytes);
 	for (int mode : {mirl::DISK, mirl::RAM})
 	{
 		kelmtest::LogCapture log;
 		mirl::OGG_Source source(name.c_str(), mode, 0);
-		const auto start = std::chrono::steady_clock::now();
 		EXPECT_FALSE(source.open());
-		EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
-		EXPECT_EQ(log.count("ERROR: OGG: the decoder gave up after reading over "), 1);
-		EXPECT_EQ(log.count("(damaged data?): " + name), 1);
+		// Its offsets lie far past the end, from where it stepped back a block per seek.
+		EXPECT_LE(source.getDecoderInput().seeks, 8);
+		EXPECT_LE(source.getDecoderInput().bytesRead, 2 * (int64_t)bytes.size());
+		EXPECT_EQ(log.count("ERROR: OGG: no way back to the first sample (damaged data?): " + name), 1);
+	}
+}
+
+TEST_F(SourceTest, ChainedOggOpensWhateverItsLinks)
+{
+	// Opening a chain costs the decoder about 200 KB of reading per link, many times a chain
+	// of short links; the allowance against damaged data turned such files away.
+	std::string chain;
+	std::string expected;
+	for (int link = 0; link < 100; ++link)
+	{
+		const std::string one = oggFile(sineFloat(500 + link, 2, 22050, 220 + 5 * link, 0.5), 2, 22050, 0, 100 + link);
+		chain += one;
+		expected += decodeDirectly(this->full(this->put("link.ogg", one)));
+	}
+	const std::string name = this->put("chain.ogg", chain);
+	for (int mode : {mirl::DISK, mirl::RAM})
+	{
+		SCOPED_TRACE(mode == mirl::RAM ? "in memory" : "from disk");
+		kelmtest::LogCapture log;
+		mirl::OGG_Source source(name.c_str(), mode, 0);
+		ASSERT_TRUE(source.open());
+		EXPECT_GT(source.getDecoderInput().bytesRead, 4 * (int64_t)chain.size() + (4 << 20)) << "beyond the allowance of a single link";
+		EXPECT_EQ(source.getDecoderInput().links, 100);
+		EXPECT_EQ(source.getSize(), (int)expected.size());
+		quarn::Stream out;
+		ASSERT_TRUE(source.load(out));
+		EXPECT_TRUE(contents(out, 0, out.size()) == expected);
+		source.rewind();
+		out.clear(16);
+		EXPECT_EQ(source.loadChunk(out, 4096), 4096);
+		EXPECT_TRUE(contents(out, 0, 4096) == expected.substr(0, 4096));
+		EXPECT_FALSE(log.contains("ERROR"));
+	}
+}
+
+TEST_F(SourceTest, OggDataTheDecoderRefusedIsNotHandedToItAgain)
+{
+	// Found by the fuzzer: a chain with a damaged link. The decoder library loses memory at
+	// every failed open of it, and a streamed sound is opened again at every play.
+	const std::string bytes = oggSeed("damaged_link.ogg");
+	ASSERT_FALSE(bytes.empty());
+	const std::string name = this->put("damaged.ogg", bytes);
+	for (int mode : {mirl::DISK, mirl::RAM})
+	{
+		kelmtest::LogCapture log;
+		mirl::OGG_Source source(name.c_str(), mode, 0);
+		{
+			LibraryLossIgnored once;
+			EXPECT_FALSE(source.open());
+		}
+		EXPECT_GT(source.getDecoderInput().bytesRead, 0);
+		for (int play = 0; play < 3; ++play)
+		{
+			EXPECT_FALSE(source.open());
+			EXPECT_EQ(source.getDecoderInput().bytesRead, 0);
+		}
+		EXPECT_EQ(log.count("ERROR: OGG: error reading data!"), 4);
+	}
+}
+
+TEST_F(SourceTest, OggLengthsBeyondWhatASoundHoldsAreRefused)
+{
+	// The length is the last page's granule position: any 64-bit value, in samples per channel.
+	// Audio on more than one page: the first one's granule position says where the sound starts.
+	const std::string ogg = oggFile(sineFloat(80000, 2, 8000, 440, 0.5), 2, 8000);
+	const struct
+	{
+		int64_t granule;
+		bool opens;
+	} cases[] = {
+		{INT64_MAX, false},
+		{(int64_t)INT_MAX / 2, false},
+		{(int64_t)INT_MAX / 4 + 1, false},
+		{(int64_t)INT_MAX / 4, true},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.granule);
+		const std::string name = this->put("long.ogg", withLastGranule(ogg, c.granule));
+		kelmtest::LogCapture log;
+		mirl::OGG_Source source(name.c_str(), mirl::RAM, 0);
+		EXPECT_EQ(source.open(), c.opens);
+		if (c.opens)
+		{
+			EXPECT_EQ(source.getSize(), INT_MAX / 4 * 4);
+			continue;
+		}
+		EXPECT_FALSE(source.isOpen());
+		EXPECT_EQ(source.getSize(), 0);
+		EXPECT_EQ(log.count(qsprintf("ERROR: OGG: length of %lld frames beyond 2147483647 bytes of samples: %s", (long long)c.granule,
+			name.c_str())), 1);
 	}
 }
 

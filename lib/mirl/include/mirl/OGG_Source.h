@@ -35,13 +35,25 @@ namespace mirl
 			// Bytes the decoder may still read in this call, each seek counted as a block read;
 			// past it reads and seeks fail, which the decoder reports as an error.
 			int64_t allowance = 0;
+			// The whole allowance of this call, a share per link included.
+			int64_t granted = 0;
 			bool exhausted = false;
+			// The links that start in the data; -1 until the first call that needs them.
+			int links = -1;
+			// What this call read: bytes, and seeks asked for.
+			int64_t bytesRead = 0;
+			int seeks = 0;
 		};
+
+		// What the decoder read in the last call into it (open, rewind or a load).
+		const Input& getDecoderInput() const { return this->input; }
 
 	protected:
 		OggVorbis_File decoder;
 		Input input;
 		bool decoderOpen = false;
+		// The decoder could not open the data: it is not asked again.
+		bool decoderRefused = false;
 		bool workLogged = false;
 
 		// Decodes up to size bytes into destination; returns the bytes written. A hole in
