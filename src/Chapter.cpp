@@ -8,6 +8,7 @@
 #include <tovanui/Object.h>
 #include <tovanui/tovanuiMain.h>
 
+#include "FolderWalk.h"
 #include "Scene.h"
 #include "Session.h"
 #include "lua/LuaInterface.h"
@@ -143,24 +144,17 @@ void Chapter::load()
 
 void Chapter::registerActionMaps(const qstr& path)
 {
-	for (const qstr& entry : qrdir::files(path, true))
+	for (const qstr& entry : FolderWalk::files(path + "/", FolderWalk::actionMaps))
 	{
-		if (entry.size() < 4 || !entry.endsWith(".amp"))
-		{
-			continue;
-		}
 		ActionMap* map = new ActionMap(entry);
 		if (this->actionMaps.hasKey(map->name))
 		{
 			qstr mapName = map->name;
 			delete map;
-			throw quarn::exception("Failed parsing action map '" + mapName + "' from path '" + path + "', name already registered", __FILE__, __LINE__);
+			throw quarn::exception("Failed parsing action map '" + mapName + "' from path '" + qrdir::baseDir(entry) + "', name already registered",
+				__FILE__, __LINE__);
 		}
 		this->actionMaps[map->name] = map;
-	}
-	for (const qstr& folder : qrdir::directories(path, true))
-	{
-		this->registerActionMaps(folder);
 	}
 }
 

@@ -1,4 +1,4 @@
-#include "lua/ScriptFolderWalk.h"
+#include "FolderWalk.h"
 
 #include <algorithm>
 #include <map>
@@ -6,22 +6,25 @@
 #include <quarn/qlog.h>
 #include <quarn/qrdir.h>
 
-const int ScriptFolderWalk::maxDepth = 32;
-const int ScriptFolderWalk::maxFolders = 1000;
+const int FolderWalk::maxDepth = 32;
+const int FolderWalk::maxFolders = 1000;
+const FolderWalk::Kind FolderWalk::scripts = { "script", ".lua", true };
+const FolderWalk::Kind FolderWalk::actionMaps = { "action map", ".amp", false };
 
 namespace
 {
 	struct Walk
 	{
-		// Real path of each folder and script taken so far, to the path it was taken by.
+		const FolderWalk::Kind& kind;
+		// Real path of each folder and file taken so far, to the path it was taken by.
 		std::map<qstr, qstr> taken;
 		int folders = 0;
 		bool full = false;
-		qarray<qstr> scripts;
+		qarray<qstr> files;
 	};
 
 	// False (and the reason logged) when the real folder or file was taken before.
-	bool takeOnce(Walk& walk, const qstr& path, const char* what)
+	bool takeOnce(Walk& walk, const qstr& path, const char* folder)
 	{
 		qstr real = qrdir::realPath(path);
 		if (real.empty())
@@ -33,52 +36,84 @@ namespace
 		{
 			return true;
 		}
-		qlog::error("kelm", qstr("Skipped ") + what + " '" + path + "': a link to '" + found.first->second + "', taken already");
+		qlog::error("kelm", qstr("Skipped ") + walk.kind.what + folder + " '" + path + "': a link to '" + found.first->second + "', taken already");
 		return false;
+	}
+
+	void takeFile(Walk& walk, const qstr& path)
+	{
+		if (takeOnce(walk, path, ""))
+		{
+			walk.files.push_back(path);
+		}
 	}
 
 	void walkFolder(Walk& walk, const qstr& folder, int depth)
 	{
-		if (walk.full || !takeOnce(walk, folder, "script folder"))
+		if (!takeOnce(walk, folder, " folder"))
 		{
 			return;
 		}
-		if (depth > ScriptFolderWalk::maxDepth)
+		if (depth > FolderWalk::maxDepth)
 		{
-			qlog::error("kelm", qsprintf("Skipped script folder '%s': nested deeper than %d folders", folder.c_str(), ScriptFolderWalk::maxDepth));
+			qlog::error("kelm", qsprintf("Skipped %s folder '%s': nested deeper than %d folders", walk.kind.what, folder.c_str(),
+				FolderWalk::maxDepth));
 			return;
 		}
-		if (++walk.folders > ScriptFolderWalk::maxFolders)
+		if (++walk.folders > FolderWalk::maxFolders)
 		{
+			// Nothing after it is taken either, so what a game gets does not hang on which
+			// folders were open when the count ran out.
 			walk.full = true;
-			qlog::error("kelm", qsprintf("Skipped script folder '%s' and the rest of the tree: more than %d folders", folder.c_str(),
-				ScriptFolderWalk::maxFolders));
+			qlog::error("kelm", qsprintf("Skipped %s folder '%s' and every folder and %s after it in name order: more than %d folders",
+				walk.kind.what, folder.c_str(), walk.kind.what, FolderWalk::maxFolders));
 			return;
 		}
-		// Each listing comes sorted by bytes; the names of both are run in one order.
+		// Each listing comes sorted by bytes.
 		qarray<qstr> folders = qrdir::directories(folder);
-		qarray<qstr> names = folders + qrdir::files(folder);
+		qarray<qstr> files = qrdir::files(folder);
+		if (!walk.kind.namesInOneOrder)
+		{
+			for (const qstr& name : files)
+			{
+				if (name.endsWith(walk.kind.ending))
+				{
+					takeFile(walk, folder + name);
+				}
+			}
+			for (const qstr& name : folders)
+			{
+				walkFolder(walk, folder + name + "/", depth + 1);
+				if (walk.full)
+				{
+					return;
+				}
+			}
+			return;
+		}
+		qarray<qstr> names = folders + files;
 		std::sort(names.begin(), names.end());
 		for (const qstr& name : names)
 		{
-			if (name.endsWith(".lua"))
+			if (name.endsWith(walk.kind.ending))
 			{
-				if (takeOnce(walk, folder + name, "script"))
-				{
-					walk.scripts.push_back(folder + name);
-				}
+				takeFile(walk, folder + name);
 			}
 			else if (name.find('.') == qstr::npos && std::binary_search(folders.begin(), folders.end(), name))
 			{
 				walkFolder(walk, folder + name + "/", depth + 1);
+				if (walk.full)
+				{
+					return;
+				}
 			}
 		}
 	}
 }
 
-qarray<qstr> ScriptFolderWalk::scripts(const qstr& folder)
+qarray<qstr> FolderWalk::files(const qstr& folder, const Kind& kind)
 {
-	Walk walk;
+	Walk walk{ kind, {}, 0, false, {} };
 	walkFolder(walk, folder, 0);
-	return walk.scripts;
+	return walk.files;
 }

@@ -1,21 +1,36 @@
 #pragma once
-// The scripts of a script folder tree in the order they run: names in byte order, a name
-// without a dot taken as a folder and walked where it falls. Links may join a game's tree
-// to itself, so each real folder and each real file is taken once, and the walk stops at a
-// depth and a folder count no game needs: a damaged tree still ends, and says why.
+// The files of one kind under a game's folder tree: its scripts, its action maps. Links may
+// join a game's tree to itself, so each real folder and each real file is taken once, and
+// the walk stops at a depth and a folder count no game needs: a damaged tree still ends,
+// the same way on every machine, and says why.
 
 #include <quarn/qarray.h>
 #include <quarn/qstr.h>
 
-class ScriptFolderWalk
+class FolderWalk
 {
 public:
 	// Folders nested deeper below the walked folder are skipped.
 	static const int maxDepth;
-	// Folders one walk lists at most; the rest of the tree is skipped.
+	// Folders one walk lists at most; the folder past it and everything after it in the
+	// walk's order are skipped.
 	static const int maxFolders;
 
-	// The resource paths of the ".lua" files under the folder (a resource path ending in
-	// "/"); every folder or script left out is logged with the reason.
-	static qarray<qstr> scripts(const qstr& folder);
+	struct Kind
+	{
+		// What the files are, for the log: "script" or "action map".
+		const char* what;
+		// The files taken end so (case-sensitive).
+		const char* ending;
+		// Scripts run in one byte order of all the names, a name without a dot taken as a
+		// folder and walked where it falls; otherwise a folder's files come first, then each
+		// of its sub-folders.
+		bool namesInOneOrder;
+	};
+	static const Kind scripts;
+	static const Kind actionMaps;
+
+	// The resource paths of the kind's files under the folder (a resource path ending in
+	// "/"), in the walk's order; every folder or file left out is logged with the reason.
+	static qarray<qstr> files(const qstr& folder, const Kind& kind);
 };

@@ -12,10 +12,10 @@
 #include <quarn/qlog.h>
 #include <tovanui/PropertyDescription.h>
 
+#include "FolderWalk.h"
 #include "Session.h"
 #include "lua/ErrorFunction.h"
 #include "lua/ScriptApi.h"
-#include "lua/ScriptFolderWalk.h"
 
 namespace LuaInterface
 {
@@ -860,7 +860,7 @@ namespace LuaInterface
 	{
 		try
 		{
-			for (const qstr& path : ScriptFolderWalk::scripts(folder))
+			for (const qstr& path : FolderWalk::files(folder, FolderWalk::scripts))
 			{
 				qlog::write("kelm", "loading " + path, 4);
 				execute(L, readFile(path), environment, path);

@@ -156,7 +156,7 @@ namespace LuaInterface
 	// The whole text of a game resource; throws quarn::exception when it is missing.
 	qstr readFile(const qstr& path);
 	// Runs every ".lua" file under the resource folder (ending in "/"), in byte order of
-	// the names, folders included, each real folder and file once (ScriptFolderWalk); a
+	// the names, folders included, each real folder and file once (FolderWalk); a
 	// failure shows the fatal "Scripting Error!" box.
 	void loadScripts(lua_State* L, const qstr& folder, const qstr& environment);
 	qstr getVersion();

@@ -1,8 +1,13 @@
 // Chapters: what a load creates and an unload frees, colour images, names, scene types,
 // action maps, and chapter names that would replace a script table.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <mirl/AudioManager.h>
 #include <tovanui/Image.h>
 
+#include "FolderWalk.h"
 #include "LogCapture.h"
 #include "game_support.h"
 
@@ -123,6 +128,63 @@ TEST_F(GameTest, ActionMapsAreFoundInNestedFoldersAndNamesMustDiffer)
 	{
 		EXPECT_NE(e.getMessage().find("Failed parsing action map 'door' from path 'data/chapters/intro/action_maps"), std::string::npos) << e.getMessage();
 		EXPECT_NE(e.getMessage().find("name already registered"), std::string::npos) << e.getMessage();
+	}
+}
+
+TEST_F(GameTest, LinkedActionMapFoldersRegisterEachMapOnce)
+{
+	const std::string maps = "data/chapters/intro/action_maps";
+	struct Case
+	{
+		const char* name;
+		// Links made in the action map folder, link then target.
+		std::vector<std::pair<std::string, std::string>> links;
+		std::vector<std::string> skipped;
+		bool upstairsTaken = true;
+	};
+	const std::vector<Case> cases = {
+		// One link beside the maps made the map names twice over, and the load failed.
+		{ "a link to itself", { { "self", "." } }, { "Skipped action map folder '" + maps + "/self/': a link to '" + maps + "/', taken already" } },
+		// Two made the walk branch twice at every level, for good.
+		{ "two links to itself", { { "a", "." }, { "b", "." } },
+			{ "Skipped action map folder '" + maps + "/a/': a link to '" + maps + "/', taken already",
+				"Skipped action map folder '" + maps + "/b/': a link to '" + maps + "/', taken already" } },
+		{ "links up and to a map", { { "up", ".." }, { "upstairs/again.amp", "../door.amp" } },
+			{ "Skipped action map folder '" + maps + "/up/action_maps/': a link to '" + maps + "/', taken already",
+				"Skipped action map '" + maps + "/upstairs/again.amp': a link to '" + maps + "/door.amp', taken already" } },
+		// A tree without end: the walk stops at its folder count, and takes nothing after
+		// the folder past it, upstairs included.
+		{ "a link to /proc", { { "proc", "/proc" } }, { qsprintf("and every folder and action map after it in name order: more than %d folders",
+			FolderWalk::maxFolders) }, false },
+	};
+	Chapter* intro = Session::getChapter("intro");
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::filesystem::remove_all(this->folder + "/" + maps);
+		this->writeFile(maps + "/door.amp", "x");
+		this->writeFile(maps + "/upstairs/window.amp", "x");
+		for (const auto& link : c.links)
+		{
+			ASSERT_EQ(symlink(link.second.c_str(), (this->folder + "/" + maps + "/" + link.first).c_str()), 0) << link.first;
+		}
+		kelmtest::LogCapture log;
+		ASSERT_NO_THROW(intro->load());
+		for (const std::string& line : c.skipped)
+		{
+			EXPECT_EQ(log.count(line), 1) << line;
+		}
+		EXPECT_EQ(intro->getActionMap("door")->name, "door");
+		if (c.upstairsTaken)
+		{
+			EXPECT_EQ(intro->getActionMap("window")->name, "window");
+		}
+		else
+		{
+			EXPECT_THROW(intro->getActionMap("window"), tovanui::_ResourceNotExistsException);
+		}
+		EXPECT_THROW(intro->getActionMap("again"), tovanui::_ResourceNotExistsException);
+		intro->unload();
 	}
 }
 

@@ -10,9 +10,9 @@
 
 #include <tovanui/PropertyDescription.h>
 
+#include "FolderWalk.h"
 #include "LogCapture.h"
 #include "lua/LuaCppFunction.h"
-#include "lua/ScriptFolderWalk.h"
 #include "lua_support.h"
 
 namespace
@@ -707,7 +707,7 @@ TEST_F(LuaTest, ScriptFolderWalkStopsAtItsDepthAndFolderCount)
 {
 	// A tree one level deeper than the walk goes: the deepest script is left out.
 	std::string deep = "data/lib";
-	for (int i = 0; i <= ScriptFolderWalk::maxDepth; ++i)
+	for (int i = 0; i <= FolderWalk::maxDepth; ++i)
 	{
 		deep += "/d";
 		ASSERT_EQ(mkdir((this->folder + "/" + deep).c_str(), 0700), 0);
@@ -715,17 +715,29 @@ TEST_F(LuaTest, ScriptFolderWalkStopsAtItsDepthAndFolderCount)
 	}
 	// More folders side by side than one walk lists.
 	qdir::create(this->folder + "/data/lib/wide");
-	for (int i = 0; i < ScriptFolderWalk::maxFolders; ++i)
+	for (int i = 0; i < FolderWalk::maxFolders; ++i)
 	{
 		ASSERT_EQ(mkdir((this->folder + qsprintf("/data/lib/wide/w%05d", i)).c_str(), 0700), 0);
 	}
 	this->writeScript("data/lib/wide/w99999/s.lua", "wide = true");
+	// Scripts before the folder past the count in name order run, none after it: not the
+	// ones later in folders the walk had open then.
+	this->writeScript("data/lib/a.lua", "before = true");
+	this->writeScript("data/lib/wide/zz.lua", "afterInWide = true");
+	this->writeScript("data/lib/zz.lua", "after = true");
 	kelmtest::LogCapture log;
 	this->start();
-	EXPECT_EQ(this->global("depth"), std::to_string(ScriptFolderWalk::maxDepth));
-	EXPECT_TRUE(log.contains(qsprintf("ERROR: Skipped script folder '%s/': nested deeper than %d folders", deep.c_str(), ScriptFolderWalk::maxDepth)));
+	EXPECT_EQ(this->global("depth"), std::to_string(FolderWalk::maxDepth));
+	EXPECT_TRUE(log.contains(qsprintf("ERROR: Skipped script folder '%s/': nested deeper than %d folders", deep.c_str(), FolderWalk::maxDepth)));
+	EXPECT_EQ(this->global("before"), "true");
 	EXPECT_EQ(this->global("wide"), "nil");
-	EXPECT_EQ(log.count(qsprintf("and the rest of the tree: more than %d folders", ScriptFolderWalk::maxFolders)), 1);
+	EXPECT_EQ(this->global("afterInWide"), "nil");
+	EXPECT_EQ(this->global("after"), "nil");
+	// The depth walk counted its 33 folders and data/lib, and wide: the count runs out in wide.
+	const int lastWide = FolderWalk::maxFolders - (FolderWalk::maxDepth + 1) - 2;
+	EXPECT_EQ(log.count(qsprintf("ERROR: Skipped script folder 'data/lib/wide/w%05d/' and every folder and script after it in name order: "
+		"more than %d folders", lastWide + 1, FolderWalk::maxFolders)), 1);
+	EXPECT_EQ(log.count("Skipped script folder"), 2);
 }
 
 namespace
