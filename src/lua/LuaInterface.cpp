@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <quarn/Resource.h>
 #include <quarn/qlog.h>
 #include <tovanui/PropertyDescription.h>
@@ -843,16 +845,29 @@ namespace LuaInterface
 		{
 			throw quarn::exception("Lua file '" + path + "' not found", __FILE__, __LINE__);
 		}
+		// The size is checked before the reading, and the reading stops past the budget all
+		// the same: the file may grow meanwhile, or be no file at all.
+		struct stat status;
+		const bool tooLarge = (fstat(fileno(file), &status) == 0 && status.st_size > maxScriptBytes);
 		qstr text;
 		static const size_t blockSize = 65536;
 		std::string block(blockSize, '\0');
 		size_t read = 0;
-		do
+		while (!tooLarge && text.size() <= (size_t)maxScriptBytes)
 		{
 			read = fread(&block[0], 1, blockSize, file);
 			text.append(block.data(), read);
-		} while (read == blockSize);
+			if (read < blockSize)
+			{
+				break;
+			}
+		}
 		fclose(file);
+		if (tooLarge || text.size() > (size_t)maxScriptBytes)
+		{
+			throw quarn::exception(qsprintf("Lua file '%s' refused: larger than the %d MB a script may have", path.c_str(), maxScriptBytes >> 20),
+				__FILE__, __LINE__);
+		}
 		return text;
 	}
 

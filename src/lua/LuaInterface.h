@@ -153,7 +153,11 @@ namespace LuaInterface
 	// table's __call. Lists end with a null entry; metamethods and constructor may be null.
 	void registerClass(lua_State* L, const char* name, const luaL_Reg* methods, const luaL_Reg* metamethods, bool indexSelf,
 		lua_CFunction constructor);
-	// The whole text of a game resource; throws quarn::exception when it is missing.
+	// Bytes a script file may have: far above any real script, so that a damaged or padded
+	// file is refused before it is read whole.
+	const int maxScriptBytes = 64 << 20;
+	// The whole text of a game resource; throws quarn::exception when it is missing or has
+	// more than maxScriptBytes.
 	qstr readFile(const qstr& path);
 	// Runs every ".lua" file under the resource folder (ending in "/"), in byte order of
 	// the names, folders included, each real folder and file once (FolderWalk); a

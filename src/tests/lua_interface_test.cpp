@@ -10,6 +10,7 @@
 
 #include <tovanui/PropertyDescription.h>
 
+#include "FileBytes.h"
 #include "FolderWalk.h"
 #include "LogCapture.h"
 #include "lua/LuaCppFunction.h"
@@ -738,6 +739,50 @@ TEST_F(LuaTest, ScriptFolderWalkStopsAtItsDepthAndFolderCount)
 	EXPECT_EQ(log.count(qsprintf("ERROR: Skipped script folder 'data/lib/wide/w%05d/' and every folder and script after it in name order: "
 		"more than %d folders", lastWide + 1, FolderWalk::maxFolders)), 1);
 	EXPECT_EQ(log.count("Skipped script folder"), 2);
+}
+
+TEST_F(LuaTest, ScriptFilesHaveASizeLimit)
+{
+	// A damaged or padded script file is refused before it is read whole.
+	const std::string title = "title = 'shown'\n";
+	struct Case
+	{
+		const char* name;
+		off_t size; // the title script, grown with zeros without writing them
+		bool refused;
+	} cases[] = {
+		{ "at the limit", LuaInterface::maxScriptBytes, false },
+		{ "one byte over", (off_t)LuaInterface::maxScriptBytes + 1, true },
+		{ "a gigabyte", (off_t)1 << 30, true },
+	};
+	this->start();
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		this->writeScript("data/lib/big.lua", title);
+		ASSERT_EQ(truncate((this->folder + "/data/lib/big.lua").c_str(), c.size), 0);
+		if (!c.refused)
+		{
+			const qstr text = LuaInterface::readFile("data/lib/big.lua");
+			EXPECT_EQ(text.size(), (size_t)c.size);
+			EXPECT_EQ(text.substr(0, title.size()), title);
+			continue;
+		}
+		const long long before = kelmtest::bytesReadByProcess();
+		try
+		{
+			LuaInterface::readFile("data/lib/big.lua");
+			ADD_FAILURE() << "read whole";
+		}
+		catch (const quarn::exception& e)
+		{
+			EXPECT_TRUE(e.getMessage().endsWith("Lua file 'data/lib/big.lua' refused: larger than the 64 MB a script may have")) << e.getMessage();
+		}
+		EXPECT_LT(kelmtest::bytesReadByProcess() - before, 1 << 20);
+	}
+	// No size to check first: the reading stops past the limit all the same.
+	ASSERT_EQ(symlink("/dev/zero", (this->folder + "/data/lib/endless.lua").c_str()), 0);
+	EXPECT_THROW(LuaInterface::readFile("data/lib/endless.lua"), quarn::exception);
 }
 
 namespace
