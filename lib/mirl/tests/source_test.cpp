@@ -22,6 +22,15 @@ namespace
 {
 	class SourceTest : public ResourceTest
 	{
+	protected:
+		// Puts a file the Ogg fuzzer starts from among the resources; its name back.
+		std::string putOggSeed(const std::string& seed)
+		{
+			const std::string data = KELM_TEST_DATA;
+			const std::string bytes = readFile(data.substr(0, data.rfind("tests/data")) + "fuzz/seeds/ogg/" + seed);
+			EXPECT_FALSE(bytes.empty()) << seed;
+			return this->put(seed, bytes);
+		}
 	};
 
 	std::string contents(quarn::Stream& stream, int from, int count)
@@ -39,20 +48,21 @@ namespace
 		return std::string(bytes.begin(), bytes.end());
 	}
 
-	// A file the Ogg fuzzer starts from.
-	std::string oggSeed(const std::string& name)
-	{
-		const std::string data = KELM_TEST_DATA;
-		return readFile(data.substr(0, data.rfind("tests/data")) + "fuzz/seeds/ogg/" + name);
-	}
-
 	// What is allocated meanwhile is not reported as lost: for the decoder library's own losses.
 	struct LibraryLossIgnored
 	{
+		LibraryLossIgnored()
+		{
 #if defined(__SANITIZE_ADDRESS__)
-		LibraryLossIgnored() { __lsan_disable(); }
-		~LibraryLossIgnored() { __lsan_enable(); }
+			__lsan_disable();
 #endif
+		}
+		~LibraryLossIgnored()
+		{
+#if defined(__SANITIZE_ADDRESS__)
+			__lsan_enable();
+#endif
+		}
 	};
 
 	// Every PCM byte of an Ogg file as libvorbisfile gives it when read directly.
@@ -406,9 +416,8 @@ TEST_F(SourceTest, OggWithBytesAfterItsLastPage)
 TEST_F(SourceTest, DamagedOggWhosePageSearchGoesInCirclesStillEnds)
 {
 	// Found by the fuzzer: the decoder's seek to the first sample never ended on these bytes.
-	const std::string bytes = oggSeed("seek_in_circles.ogg");
-	ASSERT_FALSE(bytes.empty());
-	const std::string name = this->put("circles.ogg", bytes);
+	const std::string name = this->putOggSeed("seek_in_circles.ogg");
+	const int64_t size = (int64_t)readFile(this->full(name)).size();
 	for (int mode : {mirl::DISK, mirl::RAM})
 	{
 		kelmtest::LogCapture log;
@@ -416,7 +425,7 @@ TEST_F(SourceTest, DamagedOggWhosePageSearchGoesInCirclesStillEnds)
 		EXPECT_FALSE(source.open());
 		// Its offsets lie far past the end, from where it stepped back a block per seek.
 		EXPECT_LE(source.getDecoderInput().seeks, 8);
-		EXPECT_LE(source.getDecoderInput().bytesRead, 2 * (int64_t)bytes.size());
+		EXPECT_LE(source.getDecoderInput().bytesRead, 2 * size);
 		EXPECT_EQ(log.count("ERROR: OGG: no way back to the first sample (damaged data?): " + name), 1);
 	}
 }
@@ -458,9 +467,7 @@ TEST_F(SourceTest, OggDataTheDecoderRefusedIsNotHandedToItAgain)
 {
 	// Found by the fuzzer: a chain with a damaged link. The decoder library loses memory at
 	// every failed open of it, and a streamed sound is opened again at every play.
-	const std::string bytes = oggSeed("damaged_link.ogg");
-	ASSERT_FALSE(bytes.empty());
-	const std::string name = this->put("damaged.ogg", bytes);
+	const std::string name = this->putOggSeed("damaged_link.ogg");
 	for (int mode : {mirl::DISK, mirl::RAM})
 	{
 		kelmtest::LogCapture log;
