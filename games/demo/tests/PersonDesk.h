@@ -1,0 +1,218 @@
+#pragma once
+// A person at the demo in the real player program, on an X server of the test's own: a copy of
+// the built game with the probe in it, the player started over it, the server's own pointer and
+// keys (XTest) paced by what the game shows of them, the log read on from the last action, and
+// pictures of the screen. The tests that play the demo as a person build their fixtures on it.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DemoSession.h"
+#include "PersonProbe.h"
+#include "PlayerProcess.h"
+#include "TestFiles.h"
+#include "XDesktop.h"
+#include "XServer.h"
+
+namespace demotest
+{
+	// Where the game's 800x600 picture lies in the window's client area.
+	struct Picture
+	{
+		int x, y, width, height;
+	};
+	const Picture unscaled = { 0, 0, 800, 600 };
+
+	class PersonDesk : public ::testing::Test
+	{
+	protected:
+		// Generous: the sanitized build on a loaded machine draws slowly, and the crossing's film
+		// plays for some seconds.
+		static constexpr double waitSeconds = 40.0;
+
+		std::string folder;
+		std::string game;
+		kelmtest::XServer server;
+		kelmtest::XDesktop desktop;
+		std::unique_ptr<kelmtest::PlayerProcess> player;
+		unsigned long window = 0;
+		// The log is read from here on: what the last action brought about.
+		size_t cursor = 0;
+		Picture picture = unscaled;
+
+		// A copy of the built game with the probe, in a test folder of that name, and the player
+		// over it, not started yet.
+		void copyGame(const std::string& name)
+		{
+			this->folder = kelmtest::testFolder(name);
+			this->game = this->folder + "/game";
+			std::filesystem::copy(builtGame(), this->game, std::filesystem::copy_options::recursive);
+			std::ofstream(this->game + "/data/lib/99_probe.lua") << personProbe;
+			this->player.reset(new kelmtest::PlayerProcess(KELM_PLAYER, this->game, this->folder));
+		}
+
+		// The X server with a screen of that size, and a window manager when asked; the player
+		// started on it, and its window.
+		void startPlayer(int screenWidth, int screenHeight, bool windowManager)
+		{
+			std::string error;
+			ASSERT_TRUE(this->server.start(this->folder + "/x", screenWidth, screenHeight, error)) << error;
+			if (windowManager)
+			{
+				ASSERT_TRUE(this->server.startWindowManager(error)) << error;
+			}
+			ASSERT_TRUE(this->desktop.connect(this->server.display()));
+			ASSERT_TRUE(this->player->start(this->server.display()));
+			this->window = this->desktop.waitForWindow(this->player->pid(), waitSeconds);
+			ASSERT_NE(this->window, 0u) << this->player->log();
+		}
+
+		void TearDown() override
+		{
+			if (this->player != nullptr)
+			{
+				this->player->kill();
+			}
+		}
+
+		// A point of the game on the screen, where the picture lies; asked anew each time, since
+		// a window manager may still move the window after it first showed.
+		kelmtest::XDesktop::Place onScreen(int x, int y)
+		{
+			kelmtest::XDesktop::Place origin = this->desktop.origin(this->window);
+			return { origin.x + this->picture.x + x * this->picture.width / 800, origin.y + this->picture.y + y * this->picture.height / 600 };
+		}
+
+		// After a failed step the rest of the road is skipped: each later step would wait in vain.
+		bool stopped() const { return ::testing::Test::HasFatalFailure(); }
+
+		// Whether the game has the pointer at a point of the game: the last place the probe said.
+		bool pointerSeenAt(int x, int y) const
+		{
+			std::string log = this->player->log();
+			size_t at = log.rfind("probe: pointer ");
+			int seenX = 0, seenY = 0;
+			char end = 0;
+			if (at == std::string::npos || sscanf(log.c_str() + at, "probe: pointer %d,%d%c", &seenX, &seenY, &end) != 3 || end != '.')
+			{
+				return false;
+			}
+			// Through a scaled picture a point comes back rounded.
+			int slack = 1 + 800 / this->picture.width;
+			return std::abs(seenX - x) <= slack && std::abs(seenY - y) <= slack;
+		}
+
+		// Polls until the condition holds or the seconds pass.
+		template <typename Condition> bool soon(Condition condition, double seconds = 10.0)
+		{
+			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+			while (!condition() && std::chrono::steady_clock::now() < end)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+			}
+			return condition();
+		}
+
+		// Glides to a point of the game until the game has the pointer there.
+		void moveTo(int x, int y)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			kelmtest::XDesktop::Place at = this->onScreen(x, y);
+			this->desktop.glide(at.x, at.y);
+			ASSERT_TRUE(this->soon([&] { return this->pointerSeenAt(x, y); }, waitSeconds)) << "the game never had the pointer at " << x << "," << y;
+		}
+
+		// A click at a point of the game, each step once the game took the last; the log is read
+		// from the click on.
+		void click(int x, int y)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			size_t from = this->cursor = this->player->log().size();
+			kelmtest::XDesktop::ClickSeen seen;
+			seen.arrived = [this, x, y] { return this->pointerSeenAt(x, y); };
+			seen.pressed = [this, from] { return this->player->log().find("probe: pressed", from) != std::string::npos; };
+			seen.released = [this, from] { return this->player->log().find("probe: released", from) != std::string::npos; };
+			kelmtest::XDesktop::Place at = this->onScreen(x, y);
+			std::string failure;
+			ASSERT_TRUE(this->desktop.click(at.x, at.y, seen, waitSeconds, failure)) << failure << " (" << x << "," << y << " in the game)";
+		}
+
+		void key(const std::string& name)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			this->cursor = this->player->log().size();
+			ASSERT_TRUE(this->desktop.key(name, this->window, waitSeconds)) << name << " never reached the window";
+		}
+
+		// The log says it after the last action; the reading goes on from there.
+		void expectLog(const std::string& text)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			size_t at = this->player->waitForLog(text, waitSeconds, this->cursor);
+			ASSERT_NE(at, std::string::npos) << "the log never said '" << text << "' after:\n" << this->player->log().substr(this->cursor);
+			this->cursor = at;
+		}
+
+		// The first of the texts the log says after the last action.
+		std::string nextOf(const std::vector<std::string>& texts)
+		{
+			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+			while (std::chrono::steady_clock::now() < end)
+			{
+				std::string log = this->player->log();
+				size_t first = std::string::npos;
+				std::string found;
+				for (const std::string& text : texts)
+				{
+					size_t at = log.find(text, this->cursor);
+					if (at < first)
+					{
+						first = at;
+						found = text;
+					}
+				}
+				if (!found.empty())
+				{
+					this->cursor = first + found.size();
+					return found;
+				}
+				if (!this->player->running())
+				{
+					break;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(25));
+			}
+			return "";
+		}
+
+		// The game's picture as the screen shows it, written as a PNG.
+		kelmtest::Picture shot(const std::string& name)
+		{
+			kelmtest::XDesktop::Place at = this->onScreen(0, 0);
+			kelmtest::Picture shown = this->desktop.grab(at.x, at.y, 800, 600);
+			shown.writePng(this->folder + "/" + name + ".png");
+			return shown;
+		}
+	};
+}
