@@ -145,10 +145,7 @@ void DebugUI::update(float& timeDelta)
 	}
 	if (!windowFocused())
 	{
-		this->shiftDown = false;
-		this->altDown = false;
-		this->ctrlDown = false;
-		this->spaceDown = false;
+		this->releaseHeldKeys();
 	}
 	timeDelta *= this->getTimeFactor();
 	this->console->update(timeDelta);
@@ -282,6 +279,14 @@ bool* DebugUI::getKeyFlag(int key)
 		return &this->altDown;
 	}
 	return (key == KEY_SPACE ? &this->spaceDown : nullptr);
+}
+
+void DebugUI::releaseHeldKeys()
+{
+	this->shiftDown = false;
+	this->altDown = false;
+	this->ctrlDown = false;
+	this->spaceDown = false;
 }
 
 bool DebugUI::onKeyDown(int key)

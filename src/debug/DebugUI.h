@@ -75,6 +75,8 @@ public:
 	// False stops the key; true lets it go on to the game.
 	bool onKeyDown(int key);
 	bool onKeyUp(int key);
+	// Forgets the held Shift, Alt, Ctrl and Space, whose releases will not come here.
+	void releaseHeldKeys();
 	// In debug mode; false stops the release.
 	bool onPointerReleased(int button);
 

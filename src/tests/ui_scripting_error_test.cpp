@@ -1,12 +1,16 @@
 // The scripting-error screen: the overlay built in the user-interface dataset for a script
 // failure, its texts and markup, its scrolling body, and its Quit and Continue buttons.
 
+#include <climits>
+
 #include <fenro/Renderer.h>
+#include <tovanui/CallbackEvent.h>
 #include <tovanui/ImageBox.h>
 #include <tovanui/Label.h>
 #include <tovanui/TextImageButton.h>
 
 #include "LogCapture.h"
+#include "debug/DebugUI.h"
 #include "ui_support.h"
 
 namespace
@@ -178,6 +182,91 @@ TEST_F(ScriptingErrorTest, ContinueRemovesTheOverlayAndQuitEndsTheProgram)
 	EXPECT_EQ(uitest::endProgramCalls(), 1);
 }
 
+namespace
+{
+	int gameClicks = 0;
+
+	void countGameClick(tovanui::EventArgs*)
+	{
+		++gameClicks;
+	}
+
+	// A game in debug mode, where the debug window answers its keys.
+	class DebugModeUI : public UI
+	{
+	public:
+		bool isDebugModeEnabled() override { return true; }
+	};
+}
+
+class ScriptingErrorInput : public ScriptingErrorTest
+{
+protected:
+	UI* createUI() override { return new DebugModeUI(); }
+
+	// A press and a release where the pointer is, as the window delivers them.
+	void clickAt(tovanui::Object* object)
+	{
+		vekta::Rectangle bounds = object->getBoundingRect();
+		tovanui::setCursorPosition(vekta::Vector2(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2));
+		this->root->clearChildUnderCursor();
+		this->ui->onPointerMoved(vekta::Vector2());
+		this->ui->onPointerPressed(vekta::Vector2(), 1);
+		this->ui->onPointerReleased(vekta::Vector2(), 1);
+		this->dataset->processEvents();
+	}
+
+	void tap(int key)
+	{
+		this->ui->onKeyDown(key);
+		this->ui->onKeyUp(key);
+	}
+};
+
+// A game's menu over the whole screen, above the overlay's z-order, and the game's key and
+// pointer handlers: while the overlay is up none of them, nor the debug window, hears a thing.
+TEST_F(ScriptingErrorInput, TheOverlayAloneTakesThePointerAndTheKeys)
+{
+	gameClicks = 0;
+	tovanui::TextImageButton* menu = new tovanui::TextImageButton("menu");
+	menu->setRect(0.0f, 0.0f, RootWidth, RootHeight);
+	this->dataset->registerObjects(menu);
+	menu->setZOrder(20000);
+	menu->registerEvent(tovanui::Event::Click, new tovanui::CallbackEvent(&countGameClick));
+	this->root->addChild(menu);
+	this->run("heard = '' "
+		"function ui.OnKeyDown(k) heard = heard .. 'key ' end "
+		"function ui.OnPointerPressed() heard = heard .. 'press ' end "
+		"function ui.OnPointerReleased() heard = heard .. 'release ' end");
+
+	this->ui->showScriptingError("boom");
+	this->clickAt(this->object("kelm_ui_error_bg/continue"));
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	EXPECT_EQ(gameClicks, 0);
+	EXPECT_EQ(this->global("heard"), "");
+
+	this->ui->showScriptingError("boom again");
+	const int f1 = 112;
+	const int tab = 9;
+	this->tap(f1);
+	this->tap(tab);
+	this->tap(27);
+	EXPECT_FALSE(this->ui->debugUI->isVisible());
+	EXPECT_EQ(this->global("heard"), "");
+	this->clickAt(this->object("kelm_ui_error_bg/quit"));
+	EXPECT_EQ(uitest::endProgramCalls(), 1);
+	EXPECT_EQ(gameClicks, 0);
+
+	// Once the overlay is gone, the game hears its input again.
+	this->clickAt(this->object("kelm_ui_error_bg/continue"));
+	this->tap(65);
+	this->clickAt(menu);
+	EXPECT_EQ(gameClicks, 1);
+	EXPECT_EQ(this->global("heard"), "key press release ");
+	this->tap(f1);
+	EXPECT_TRUE(this->ui->debugUI->isVisible());
+}
+
 TEST_F(ScriptingErrorTest, ExecuteShowsTheFailureAndGoesOn)
 {
 	EXPECT_EQ(this->ui->execute("partial = 1; error('stop here'); partial = 2"), 0);
@@ -260,4 +349,67 @@ TEST_F(ScriptingErrorPicture, ALongTraceScrollsWithABar)
 		lit += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
 	}
 	EXPECT_GT(lit, 10);
+}
+
+// Whatever the game shows over the overlay's own z-order (its loading picture, a box it opens
+// while the overlay is up, even at the highest z-order) lies under the overlay; the scripted
+// cursor stays on top.
+TEST_F(ScriptingErrorPicture, TheOverlayCoversWhatTheGameRaisedAboveIt)
+{
+	const struct { const char* name; const char* colour; float x; int zorder; bool afterFailure; } covers[] =
+	{
+		{ "loading", "0xFF0000", 0.0f, 20000, false },
+		{ "late_box", "0x00FF00", RootWidth / 2, INT_MAX, true },
+	};
+	auto add = [&](bool afterFailure) {
+		for (const auto& c : covers)
+		{
+			if (c.afterFailure != afterFailure)
+			{
+				continue;
+			}
+			tovanui::ImageBox* box = new tovanui::ImageBox(c.name);
+			box->setRect(c.x, 0, RootWidth / 2, RootHeight);
+			this->dataset->registerObjects(box);
+			box->setImageByName(c.colour);
+			box->setZOrder(c.zorder);
+			box->setHitTest(tovanui::Object::DISABLED_RECURSIVE);
+			this->root->addChild(box);
+		}
+	};
+	tovanui::Container* cursor = new tovanui::Container("kelm_cursor1");
+	cursor->setRect(740, 20, 20, 20);
+	tovanui::ImageBox* arrow = new tovanui::ImageBox("arrow");
+	arrow->setRect(0, 0, 20, 20);
+	this->dataset->registerObjects(cursor);
+	this->dataset->registerObjects(arrow);
+	arrow->setImageByName("0xFFFFFF");
+	cursor->addChild(arrow);
+	cursor->setZOrder(100000);
+	this->root->addChild(cursor);
+	this->ui->cursorObject = cursor;
+
+	add(false);
+	this->ui->showScriptingError(tracedMessage);
+	add(true);
+	this->root->update(0.0f);
+	std::unique_ptr<tovan::Image> shot = this->drawFrame("scripting_error_on_top.png");
+	ASSERT_NE(shot, nullptr);
+	auto pixel = [&](int x, int y) { const unsigned char* p = shot->data + ((size_t)y * shot->width + x) * 4; return tovan::Color(p[0], p[1], p[2]); };
+	// Each cover dimmed by the black at alpha 0xAF.
+	const int dimmed = 255 * (255 - 0xAF) / 255;
+	EXPECT_NEAR(pixel(5, 300).r, dimmed, 3) << "loading picture";
+	EXPECT_NEAR(pixel(795, 300).g, dimmed, 3) << "late box";
+	// The title in yellow, and the cursor undimmed.
+	int title = 0;
+	for (int y = 0; y < (int)(0.17f * RootHeight); ++y)
+	{
+		for (int x = 0; x < (int)RootWidth; ++x)
+		{
+			tovan::Color c = pixel(x, y);
+			title += (c.r > 200 && c.g > 200 && c.b < 60) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(title, 50);
+	EXPECT_EQ(pixel(750, 30), tovan::Color(255, 255, 255));
 }

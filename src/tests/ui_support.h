@@ -211,14 +211,14 @@ namespace uitest
 
 		void stopRenderSystem() override { tovan::destroy(); }
 
-		// Draws the root's tree and keeps the frame as a PNG; the frame is returned.
+		// Draws a frame as the engine does (the user-interface object's draw) and keeps it as a
+		// PNG; the frame is returned.
 		std::unique_ptr<tovan::Image> drawFrame(const std::string& pngName)
 		{
 			tovan::RenderSystem* rs = tovan::renderSystem;
 			rs->setViewport(vekta::Rectangle(0, 0, RootWidth, RootHeight));
 			rs->setOrthoProjection(vekta::Rectangle(0, 0, RootWidth, RootHeight));
-			rs->clear(true, false);
-			this->root->drawTree();
+			this->ui->draw();
 			std::unique_ptr<tovan::Image> shot(rs->takeScreenshot(tovan::Image::RGBA));
 			if (shot != nullptr)
 			{

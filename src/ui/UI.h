@@ -95,6 +95,12 @@ public:
 
 	// Whether the overlay "kelm_ui_error_bg" is up (it is its own state).
 	bool isErrorScreenShown();
+	// The overlay's background, or null while it is not up. While it is up, it is drawn over
+	// everything but the pointer and alone takes the pointer and the keys.
+	tovanui::Object* getErrorScreen();
+	// Raises the overlay over every other object of the root, whatever their z-order, and the
+	// scripted cursor over the overlay; nothing while the overlay is not up.
+	void keepErrorScreenOnTop();
 	// Logs the failure under "scripting" and, unless the overlay is up already, shows it with
 	// its stack trace and context, a Quit and a Continue button. A message holding "WARNING: "
 	// shows as a warning. A failure to build the overlay ends in the fatal box.
@@ -213,6 +219,9 @@ protected:
 	void callHandler(const qstr& function, const qstr& code);
 	// Updates the dataset with no time, draws and presents: a loading screen shows at once.
 	void redrawNow();
+	// A key going down or up: to the error screen alone while it is up, else the debug window,
+	// the interface and the scripts.
+	bool onKey(int key, bool down);
 
 	int idiomFrame = -1;
 	int idiom = 1;

@@ -215,6 +215,8 @@ void UI::draw()
 	}
 	if (this->root != nullptr)
 	{
+		// The game may have raised something over the error screen since the last frame.
+		this->keepErrorScreenOnTop();
 		this->root->drawTree();
 	}
 	if (this->isDebugModeEnabled())

@@ -46,28 +46,30 @@ bool UI::onPointerPressed(const vekta::Vector2&, int button)
 	{
 		this->primaryPointerDown = true;
 	}
-	bool errorShown = this->isErrorScreenShown();
-	if ((this->loading && !errorShown) || this->root == nullptr)
+	tovanui::Object* errorScreen = this->getErrorScreen();
+	if ((this->loading && errorScreen == nullptr) || this->root == nullptr)
 	{
 		return false;
 	}
 	this->updateCursorPosition();
+	if (errorScreen != nullptr)
+	{
+		// The error screen takes the press alone: no debug tool, script or scene sees it.
+		return (button == 1 && errorScreen->dispatchMouseDown(button));
+	}
 	// The simulated multi-touch takes the press: it becomes a touch of its points.
 	if (this->isDebugModeEnabled() && MultiTouchDebugCursor::instance != nullptr)
 	{
 		MultiTouchDebugCursor::instance->setPressed(true);
 		return false;
 	}
-	if (!errorShown)
+	if (button == 1)
 	{
-		if (button == 1)
-		{
-			this->callHandler("ui.OnPointerPressed", "ui.OnPointerPressed()");
-		}
-		else
-		{
-			this->callHandler("ui.OnAltPointerPressed", qsprintf("ui.OnAltPointerPressed(%d)", button));
-		}
+		this->callHandler("ui.OnPointerPressed", "ui.OnPointerPressed()");
+	}
+	else
+	{
+		this->callHandler("ui.OnAltPointerPressed", qsprintf("ui.OnAltPointerPressed(%d)", button));
 	}
 	tovanui::Object* sceneRoot = activeSceneRoot();
 	if (sceneRoot != nullptr && isInside(this->root->getChildUnderCursor(), sceneRoot))
@@ -111,102 +113,101 @@ bool UI::onPointerReleased(const vekta::Vector2&, int button)
 	{
 		this->primaryPointerDown = false;
 	}
-	bool errorShown = this->isErrorScreenShown();
-	if ((this->loading && !errorShown) || this->root == nullptr)
+	tovanui::Object* errorScreen = this->getErrorScreen();
+	if ((this->loading && errorScreen == nullptr) || this->root == nullptr)
 	{
 		return false;
 	}
 	this->updateCursorPosition();
+	if (errorScreen != nullptr)
+	{
+		errorScreen->dispatchMouseUp(button);
+		return true;
+	}
 	if (this->isDebugModeEnabled() && !this->debugUI->onPointerReleased(button))
 	{
 		return false;
 	}
-	if (!errorShown)
+	if (button == 1)
 	{
-		if (button == 1)
+		this->callHandler("ui.OnPointerReleased", "ui.OnPointerReleased()");
+	}
+	else
+	{
+		this->callHandler("ui.OnAltPointerReleased", qsprintf("ui.OnAltPointerReleased(%d)", button));
+	}
+	if (button == 2 && !this->selectedItem.empty())
+	{
+		// A secondary click drops the held item.
+		this->selectItem("");
+		return true;
+	}
+	if (button == 1 && !this->selectedItem.empty())
+	{
+		vekta::Vector2 cursor = tovanui::getCursorPosition();
+		tovanui::Object* target = this->root->getChildUnderPoint(cursor);
+		if (target != nullptr && !isInside(target, Session::viewport))
 		{
-			this->callHandler("ui.OnPointerReleased", "ui.OnPointerReleased()");
-		}
-		else
-		{
-			this->callHandler("ui.OnAltPointerReleased", qsprintf("ui.OnAltPointerReleased(%d)", button));
-		}
-		if (button == 2 && !this->selectedItem.empty())
-		{
-			// A secondary click drops the held item.
-			this->selectItem("");
-			return true;
-		}
-		if (button == 1 && !this->selectedItem.empty())
-		{
-			vekta::Vector2 cursor = tovanui::getCursorPosition();
-			tovanui::Object* target = this->root->getChildUnderPoint(cursor);
-			if (target != nullptr && !isInside(target, Session::viewport))
+			bool receiver = false;
+			for (tovanui::Object* object = target; object != nullptr; object = object->getParent())
 			{
-				bool receiver = false;
-				for (tovanui::Object* object = target; object != nullptr; object = object->getParent())
+				if (dynamic_cast<ItemReceiver*>(object) != nullptr)
 				{
-					if (dynamic_cast<ItemReceiver*>(object) != nullptr)
-					{
-						receiver = true;
-						break;
-					}
-				}
-				if (!receiver)
-				{
-					this->selectItem("");
-					return true;
+					receiver = true;
+					break;
 				}
 			}
-			else if (this->zoomController->mode != SceneZoomController::DRAGGING)
+			if (!receiver)
 			{
-				this->itemUsePending = true;
+				this->selectItem("");
+				return true;
 			}
 		}
-		if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+		else if (this->zoomController->mode != SceneZoomController::DRAGGING)
 		{
-			this->pressedInScene[button] = false;
-			if (isInside(this->root->getChildUnderCursor(), activeSceneRoot()))
+			this->itemUsePending = true;
+		}
+	}
+	if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+	{
+		this->pressedInScene[button] = false;
+		if (isInside(this->root->getChildUnderCursor(), activeSceneRoot()))
+		{
+			if (button == 1)
 			{
-				if (button == 1)
-				{
-					Session::activeScene->onPointerReleased();
-				}
-				else
-				{
-					Session::activeScene->onAltPointerReleased(button);
-				}
+				Session::activeScene->onPointerReleased();
 			}
 			else
 			{
-				Session::activeScene->onPointerCanceled(button);
+				Session::activeScene->onAltPointerReleased(button);
 			}
+		}
+		else
+		{
+			Session::activeScene->onPointerCanceled(button);
 		}
 	}
 	this->root->dispatchMouseUp(button);
-	if (!errorShown)
+	if (this->getUIIdiom() == 1)
 	{
-		if (this->getUIIdiom() == 1)
+		this->zoomController->dragFlag = false;
+		if (this->zoomController->mode == SceneZoomController::PRESSED || this->zoomController->mode == SceneZoomController::DRAGGING)
 		{
-			this->zoomController->dragFlag = false;
-			if (this->zoomController->mode == SceneZoomController::PRESSED || this->zoomController->mode == SceneZoomController::DRAGGING)
-			{
-				this->zoomController->mode = SceneZoomController::IDLE;
-			}
+			this->zoomController->mode = SceneZoomController::IDLE;
 		}
-		if (this->itemUsePending)
-		{
-			// An item receiver taking the item clears the flag through selectItem.
-			tovanui::processEvents();
-			if (this->itemUsePending && !this->selectedItem.empty())
-			{
-				qstr item = this->selectedItem;
-				this->onUseItemFail(item);
-				this->selectItem("");
-			}
-		}
-		this->itemUsePending = false;
 	}
+	if (this->itemUsePending)
+	{
+		// An item receiver taking the item clears the flag through selectItem.
+		tovanui::processEvents();
+		if (this->itemUsePending && !this->selectedItem.empty())
+		{
+			qstr item = this->selectedItem;
+			this->onUseItemFail(item);
+			this->selectItem("");
+		}
+	}
+	this->itemUsePending = false;
 	return true;
 }
 
@@ -220,22 +221,36 @@ void UI::onPointerCanceled(int button)
 	{
 		this->primaryPointerDown = false;
 	}
-	this->callHandler("ui.OnPointerCanceled", qsprintf("ui.OnPointerCanceled(%d)", button));
-	if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+	// A cancel only lets go: the whole tree hears it, the frozen scripts do not.
+	if (!this->isErrorScreenShown())
 	{
-		this->pressedInScene[button] = false;
-		Session::activeScene->onPointerCanceled(button);
+		this->callHandler("ui.OnPointerCanceled", qsprintf("ui.OnPointerCanceled(%d)", button));
+		if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+		{
+			this->pressedInScene[button] = false;
+			Session::activeScene->onPointerCanceled(button);
+		}
 	}
 	this->root->dispatchMouseCancel(button);
 }
 
 void UI::onPointerMoved(const vekta::Vector2&)
 {
-	if ((this->loading && !this->isErrorScreenShown()) || this->root == nullptr)
+	tovanui::Object* errorScreen = this->getErrorScreen();
+	if ((this->loading && errorScreen == nullptr) || this->root == nullptr)
 	{
 		return;
 	}
-	if (this->updateCursorPosition())
+	bool moved = this->updateCursorPosition();
+	if (errorScreen != nullptr)
+	{
+		if (moved)
+		{
+			errorScreen->dispatchMouseMove();
+		}
+		return;
+	}
+	if (moved)
 	{
 		this->root->dispatchMouseMove();
 		if (this->getUIIdiom() == 1)
@@ -251,41 +266,64 @@ void UI::onPointerMoved(const vekta::Vector2&)
 
 void UI::onPointerScroll(float x, float y)
 {
-	if ((this->loading && !this->isErrorScreenShown()) || this->root == nullptr)
+	tovanui::Object* errorScreen = this->getErrorScreen();
+	if ((this->loading && errorScreen == nullptr) || this->root == nullptr)
 	{
 		return;
 	}
 	this->updateCursorPosition();
-	if (this->getUIIdiom() == 1)
+	if (this->getUIIdiom() != 1)
 	{
-		this->root->dispatchMouseScroll(x, y);
-		this->zoomController->onPointerScroll(x, y);
+		return;
 	}
+	if (errorScreen != nullptr)
+	{
+		errorScreen->dispatchMouseScroll(x, y);
+		return;
+	}
+	this->root->dispatchMouseScroll(x, y);
+	this->zoomController->onPointerScroll(x, y);
 }
 
 bool UI::onKeyDown(int key)
 {
-	if (!this->debugUI->onKeyDown(key) || (this->loading && !this->isErrorScreenShown()) || this->root == nullptr)
-	{
-		return false;
-	}
-	this->root->dispatchKeyDown(key);
-	if (!this->isErrorScreenShown())
-	{
-		this->callHandler("ui.OnKeyDown", qsprintf("ui.OnKeyDown(%d)", key));
-	}
-	return true;
+	return this->onKey(key, true);
 }
 
 bool UI::onKeyUp(int key)
 {
-	if (!this->debugUI->onKeyUp(key) || (this->loading && !this->isErrorScreenShown()) || this->root == nullptr)
+	return this->onKey(key, false);
+}
+
+// The error screen takes the keys alone: neither the debug window nor a script sees them.
+bool UI::onKey(int key, bool down)
+{
+	tovanui::Object* errorScreen = this->getErrorScreen();
+	if (errorScreen != nullptr)
+	{
+		if (down)
+		{
+			errorScreen->dispatchKeyDown(key);
+		}
+		else
+		{
+			errorScreen->dispatchKeyUp(key);
+		}
+		return true;
+	}
+	bool passed = (down ? this->debugUI->onKeyDown(key) : this->debugUI->onKeyUp(key));
+	if (!passed || this->loading || this->root == nullptr)
 	{
 		return false;
 	}
-	this->root->dispatchKeyUp(key);
-	if (!this->isErrorScreenShown())
+	if (down)
 	{
+		this->root->dispatchKeyDown(key);
+		this->callHandler("ui.OnKeyDown", qsprintf("ui.OnKeyDown(%d)", key));
+	}
+	else
+	{
+		this->root->dispatchKeyUp(key);
 		this->callHandler("ui.OnKeyUp", qsprintf("ui.OnKeyUp(%d)", key));
 	}
 	return true;
@@ -293,7 +331,12 @@ bool UI::onKeyUp(int key)
 
 void UI::onChar(unsigned int code)
 {
-	if (!this->loading && this->root != nullptr)
+	tovanui::Object* errorScreen = this->getErrorScreen();
+	if (errorScreen != nullptr)
+	{
+		errorScreen->dispatchChar(code);
+	}
+	else if (!this->loading && this->root != nullptr)
 	{
 		this->root->dispatchChar(code);
 	}
@@ -306,7 +349,7 @@ void UI::onTouch(const qarray<vekta::Vector2>& points)
 	{
 		this->primaryPointerDown = false;
 	}
-	if (this->loading)
+	if (this->loading || this->isErrorScreenShown())
 	{
 		return;
 	}
