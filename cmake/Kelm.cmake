@@ -17,12 +17,45 @@ endif()
 # run goes on. A program whose tests need longer sets its own TIMEOUT among their properties.
 set(KELM_TEST_TIMEOUT 240)
 
-# kelm_discover_tests(<program> [PROPERTIES <ctest properties...>])
+# The headers nearly every test source includes, parsed once instead of once per source:
+# GoogleTest's alone costs about a second of every compile.
+set(KELM_TEST_PRECOMPILED_HEADERS
+  <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <sstream> <string> <thread> <vector>)
+# A test program of at least this many sources precompiles its own headers, its PRECOMPILE ones
+# added; a smaller one shares the common ones, since a precompiled header costs several sources'
+# compile time to make.
+set(KELM_TEST_OWN_PRECOMPILED_SOURCES 16)
+
+# Test sources are optimized less in the optimized build, which halves their compile time: the
+# libraries they test keep their full optimization.
+set(KELM_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1>)
+
+# kelm_discover_tests(<program> [PRECOMPILE <headers...>] [PROPERTIES <ctest properties...>])
 # Registers each test of a GoogleTest program with CTest, run in the folder's build folder with
-# the time limit, and builds in the test support that answers every message box at once.
+# the time limit, and builds in what every test program shares: the test support that answers
+# every message box at once and the precompiled headers.
 function(kelm_discover_tests program)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
-  target_sources(${program} PRIVATE ${KELM_ROOT}/tests/support/AnsweredBoxes.cpp)
+  cmake_parse_arguments(ARG "" "" "PRECOMPILE;PROPERTIES" ${ARGN})
+  if(NOT TARGET kelm_test_common)
+    # Built once for every program. An object library, since nothing calls the answered boxes:
+    # a static initializer does their work.
+    add_library(kelm_test_common OBJECT ${KELM_ROOT}/tests/support/AnsweredBoxes.cpp)
+    # Compiled as the programs are, or they could not use its header.
+    target_compile_features(kelm_test_common PRIVATE cxx_std_17)
+    target_compile_options(kelm_test_common PRIVATE ${KELM_WARNINGS} ${KELM_TEST_COMPILE_OPTIONS})
+    target_link_libraries(kelm_test_common PRIVATE GTest::gtest)
+    target_precompile_headers(kelm_test_common PRIVATE ${KELM_TEST_PRECOMPILED_HEADERS})
+  endif()
+  target_link_libraries(${program} PRIVATE kelm_test_common)
+  target_compile_options(${program} PRIVATE ${KELM_TEST_COMPILE_OPTIONS})
+  get_target_property(sources ${program} SOURCES)
+  list(LENGTH sources count)
+  if(count LESS KELM_TEST_OWN_PRECOMPILED_SOURCES)
+    set_target_properties(${program} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kelm_test_common)
+  else()
+    target_precompile_headers(${program} PRIVATE ${KELM_TEST_PRECOMPILED_HEADERS} ${ARG_PRECOMPILE})
+  endif()
   gtest_discover_tests(${program}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
@@ -75,7 +108,12 @@ function(kelm_tests name)
   target_compile_definitions(${name}_tests PRIVATE
     KELM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     KELM_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
-  kelm_discover_tests(${name}_tests PROPERTIES ${ARG_PROPERTIES})
+  # The library's umbrella header: most of its tests include much of it.
+  set(umbrella "")
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include/${name}/${name}.h)
+    set(umbrella <${name}/${name}.h>)
+  endif()
+  kelm_discover_tests(${name}_tests PRECOMPILE ${umbrella} PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 # kelm_fuzzer(<name> SOURCE <file> [DEPS <targets...>] [SEEDS <folder>])
