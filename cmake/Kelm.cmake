@@ -13,6 +13,14 @@ elseif(KELM_SANITIZE)
   add_link_options(${KELM_SANITIZE_FLAGS})
 endif()
 
+# LLVM's linker where it is installed: it links the test programs in half the time of the
+# system's and writes them in a fraction of the time, and their link ends every build.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KELM_LINKS_WITH_LLD)
+if(KELM_LINKS_WITH_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # The time limit of every test, in seconds: a test that hangs fails alone, by name, and the
 # run goes on. A program whose tests need longer sets its own TIMEOUT among their properties.
 set(KELM_TEST_TIMEOUT 240)

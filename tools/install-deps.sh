@@ -7,8 +7,8 @@ set -euo pipefail
 
 # Building and playing.
 packages=(
-  # build tools
-  build-essential cmake ninja-build pkg-config
+  # build tools; lld links faster than the system's linker, which is used where it is missing
+  build-essential cmake ninja-build pkg-config lld
   # libraries
   liblua5.1-0-dev lua-socket-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libtheora-dev libyuv-dev libtinyxml-dev
