@@ -21,8 +21,10 @@ run_tests() # build folder, ctest arguments...
   shift
   # -noreset: by default the server resets whenever its last client leaves, and a test that
   # connects just then is refused or cut off (killed by SIGPIPE before it prints a line).
+  # Two tests per core: most of a test's time goes to waiting on a window, an X server, a child
+  # process or the clock, and one per core left the cores idle more than half the run.
   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
+    ctest --test-dir "$build" --output-on-failure -j"$((2 * jobs))" "$@"
 }
 
 sanitized="$root/build/test"
