@@ -228,12 +228,12 @@ TEST_F(SessionStartupTest, FullScreenKeepsTheConfiguredPictureSize)
 	this->expectFirstScene("full_screen_scene");
 	this->expectShownScaled("full_screen_shown", (int)display.x, (int)display.y);
 
-	// Back to a window of two thirds of the display, as a full-screen start remembers it.
+	// Back to a window of the game's own size, as a full-screen start remembers it.
 	tovan::window->toggleFullscreen();
 	EXPECT_FALSE(tovan::window->isFullscreen());
 	EXPECT_TRUE(log.contains("Setting window resolution: (640,480); fullscreen: no"));
-	const int windowWidth = (int)(display.x * 0.6666667f);
-	const int windowHeight = (int)(display.y * 0.6666667f);
+	const int windowWidth = 640;
+	const int windowHeight = 480;
 	this->expectSurface(windowWidth, windowHeight);
 	this->expectFirstScene("windowed_scene");
 	this->expectShownScaled("windowed_shown", windowWidth, windowHeight);

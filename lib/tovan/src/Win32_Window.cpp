@@ -136,7 +136,9 @@ namespace tovan
 
 	void Win32_Window::setResolution(int width, int height, bool fullscreen)
 	{
-		if (fullscreen == this->fullscreen && width == this->getWidth() && height == this->getHeight())
+		// The size asked for is the window's on the screen: the picture keeps its own.
+		vekta::Vector2 shown = this->getWindowSize();
+		if (fullscreen == this->fullscreen && width == (int)shown.x && height == (int)shown.y)
 		{
 			return;
 		}
@@ -158,6 +160,15 @@ namespace tovan
 	int Win32_Window::getHeight()
 	{
 		return (this->hWnd != nullptr ? this->hWnd->clientHeight() : 0);
+	}
+
+	vekta::Vector2 Win32_Window::getWindowSize()
+	{
+		if (this->hWnd == nullptr)
+		{
+			return vekta::Vector2();
+		}
+		return vekta::Vector2((float)this->hWnd->surfaceWidth(), (float)this->hWnd->surfaceHeight());
 	}
 
 	void* Win32_Window::getNativeHandle()

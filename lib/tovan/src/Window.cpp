@@ -84,19 +84,15 @@ namespace tovan
 		this->title = title;
 		this->options = options;
 		this->created = true;
-		if (options.hotkeyFullscreen)
+		// Leaving full screen gives the game's own size; one as large as the display (a game
+		// drawn at the display's size) would hide the frame, so it gets two thirds of it.
+		this->windowedWidth = width;
+		this->windowedHeight = height;
+		vekta::Vector2 resolution = getSystemInfo().displayResolution;
+		if (fullscreen && resolution.x > 0.0f && resolution.y > 0.0f && (width >= resolution.x || height >= resolution.y))
 		{
-			if (!fullscreen)
-			{
-				this->windowedWidth = width;
-				this->windowedHeight = height;
-			}
-			else
-			{
-				vekta::Vector2 resolution = getSystemInfo().displayResolution;
-				this->windowedWidth = (int)(resolution.x * windowedShare);
-				this->windowedHeight = (int)(resolution.y * windowedShare);
-			}
+			this->windowedWidth = (int)(resolution.x * windowedShare);
+			this->windowedHeight = (int)(resolution.y * windowedShare);
 		}
 		this->_resetState();
 		return true;
@@ -175,12 +171,18 @@ namespace tovan
 		{
 			return;
 		}
+		this->_rememberWindowedSize();
+		this->setResolution(this->windowedWidth, this->windowedHeight, !this->fullscreen);
+	}
+
+	void Window::_rememberWindowedSize()
+	{
 		if (!this->fullscreen)
 		{
-			this->windowedWidth = this->getWidth();
-			this->windowedHeight = this->getHeight();
+			vekta::Vector2 size = this->getWindowSize();
+			this->windowedWidth = (int)size.x;
+			this->windowedHeight = (int)size.y;
 		}
-		this->setResolution(this->windowedWidth, this->windowedHeight, !this->fullscreen);
 	}
 
 	bool Window::updateOneFrame()
@@ -598,6 +600,11 @@ namespace tovan
 		return vekta::Vector2((float)this->getWidth(), (float)this->getHeight());
 	}
 
+	vekta::Vector2 Window::getWindowSize()
+	{
+		return this->getSize();
+	}
+
 	void Window::setInputMode(InputMode value)
 	{
 		if (this->inputMode == value)
@@ -619,13 +626,15 @@ namespace tovan
 
 	void Window::setFullscreen(bool value)
 	{
-		vekta::Vector2 resolution = getSystemInfo().displayResolution;
-		int width = (int)std::floor(resolution.x + 0.5f);
-		int height = (int)std::floor(resolution.y + 0.5f);
-		if (!value)
+		// Back in a window, the player finds the window as it was before full screen.
+		this->_rememberWindowedSize();
+		int width = this->windowedWidth;
+		int height = this->windowedHeight;
+		if (value)
 		{
-			width = (int)(width * windowedShare);
-			height = (int)(height * windowedShare);
+			vekta::Vector2 resolution = getSystemInfo().displayResolution;
+			width = (int)std::floor(resolution.x + 0.5f);
+			height = (int)std::floor(resolution.y + 0.5f);
 		}
 		this->setResolution(width, height, value);
 		this->fullscreen = value;

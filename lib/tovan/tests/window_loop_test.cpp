@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <tovan/Cursor.h>
 #include <tovan/UpdateDelegate.h>
 #include <tovan/SystemDelegate.h>
+#include <tovan/SystemInfo.h>
 #include <quarn/File.h>
 #include <quarn/Resource.h>
 #include <quarn/qdir.h>
@@ -190,6 +192,66 @@ TEST_F(WindowLoop, FullScreenTogglesOnlyWithTheHotkeyOption)
 	hotkey.toggleFullscreen();
 	EXPECT_EQ(hotkey.resolutionChanges, (std::vector<std::string>{ "1024x768 fullscreen", "1024x768 windowed" }));
 	EXPECT_FALSE(hotkey.create(800, 600, false, "", options));
+}
+
+// Leaving full screen, by the hotkey or by a script, gives back the window the player had, or the
+// game's own size after a full-screen start; never a size that depends on which way was taken.
+TEST_F(WindowLoop, LeavingFullScreenGivesBackTheWindowThePlayerHad)
+{
+	const vekta::Vector2 display = tovan::getSystemInfo().displayResolution;
+	const std::string displaySize = std::to_string((int)std::floor(display.x + 0.5f)) + "x" +
+		std::to_string((int)std::floor(display.y + 0.5f)) + " fullscreen";
+	Window::Options options;
+	options.hotkeyFullscreen = true;
+	struct Case
+	{
+		const char* what;
+		bool startFullscreen;
+		bool byHotkey;
+		std::string expectedWindow;
+	};
+	const Case cases[] = {
+		{ "a full-screen start, the hotkey", true, true, "800x600 windowed" },
+		{ "a full-screen start, a script", true, false, "800x600 windowed" },
+		{ "a resized window, the hotkey", false, true, "1200x700 windowed" },
+		{ "a resized window, a script", false, false, "1200x700 windowed" },
+	};
+	for (const Case& c : cases)
+	{
+		StandInWindow window;
+		ASSERT_TRUE(window.create(800, 600, c.startFullscreen, "", options));
+		if (!c.startFullscreen)
+		{
+			// The player dragged the frame to another size.
+			window.width = 1200;
+			window.height = 700;
+		}
+		for (int round = 0; round < 2; ++round)
+		{
+			if (!window.isFullscreen())
+			{
+				c.byHotkey ? window.toggleFullscreen() : window.setFullscreen(true);
+			}
+			c.byHotkey ? window.toggleFullscreen() : window.setFullscreen(false);
+		}
+		ASSERT_FALSE(window.resolutionChanges.empty()) << c.what;
+		EXPECT_EQ(window.resolutionChanges.back(), c.expectedWindow) << c.what;
+		if (!c.byHotkey)
+		{
+			EXPECT_EQ(window.resolutionChanges[c.startFullscreen ? 1 : 0], displaySize) << c.what;
+		}
+		window.destroy();
+	}
+
+	// A game drawn at the display's size would hide the frame: two thirds of the display.
+	if (display.x > 0.0f && display.y > 0.0f)
+	{
+		StandInWindow large;
+		ASSERT_TRUE(large.create((int)display.x, (int)display.y, true, "", options));
+		large.toggleFullscreen();
+		EXPECT_EQ(large.resolutionChanges, (std::vector<std::string>{ std::to_string((int)(display.x * 0.6666667f)) + "x" +
+			std::to_string((int)(display.y * 0.6666667f)) + " windowed" }));
+	}
 }
 
 TEST_F(WindowLoop, ApplyingAResolutionTellsTheSystemDelegate)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <kelmwin/Cursor.h>
 #include <kelmwin/InputInjection.h>
 #include <kelmwin/Video.h>
@@ -19,6 +20,7 @@
 #include <tovan/Win32_Window.h>
 #include <tovan/tovanMain.h>
 
+#include "PumpUntil.h"
 #include "window_test_support.h"
 
 using tovan::Window;
@@ -156,6 +158,34 @@ TEST_F(RealWindow, ClosingTheFrameAsksAndEndsTheLoop)
 	EXPECT_EQ(std::count(closing.calls.begin(), closing.calls.end(), "quit?"), 1);
 	// The window itself is still there: the application destroys it.
 	EXPECT_TRUE(this->window.isCreated());
+}
+
+// The player dragged the window to another size: full screen and back, by either way, gives
+// that window back, the picture at its own size.
+TEST_F(RealWindow, LeavingFullScreenGivesBackTheWindowsSize)
+{
+	tovan::Win32_Window resizable;
+	Window::Options options;
+	options.resizable = true;
+	options.hotkeyFullscreen = true;
+	ASSERT_TRUE(resizable.create(320, 200, false, "Kelm resizable test", options));
+	kelmwin::Window& platform = *resizable.getPlatformWindow();
+	SDL_SetWindowSize(platform.nativeHandle(), 400, 300);
+	ASSERT_TRUE(kelmtest::pumpUntilSurface(platform, 400, 300));
+	for (bool byHotkey : { true, false })
+	{
+		byHotkey ? resizable.toggleFullscreen() : resizable.setFullscreen(true);
+		EXPECT_TRUE(resizable.isFullscreen());
+		EXPECT_TRUE(kelmtest::pumpUntil([&] { return platform.surfaceWidth() > 400; })) << "full screen covers the display";
+		byHotkey ? resizable.toggleFullscreen() : resizable.setFullscreen(false);
+		EXPECT_FALSE(resizable.isFullscreen());
+		EXPECT_TRUE(kelmtest::pumpUntilSurface(platform, 400, 300))
+			<< (byHotkey ? "the hotkey" : "a script") << " gave " << platform.surfaceWidth() << "x" << platform.surfaceHeight();
+		EXPECT_EQ(resizable.getWidth(), 320);
+		EXPECT_EQ(resizable.getHeight(), 200);
+		EXPECT_TRUE(SDL_GetWindowFlags(platform.nativeHandle()) & SDL_WINDOW_RESIZABLE) << "the frame can still be resized";
+	}
+	resizable.destroy();
 }
 
 namespace

@@ -33,10 +33,16 @@ public:
 	int getHeight() override { return this->height; }
 	void* getNativeHandle() override { return nullptr; }
 	void presentFrame() override { }
+	// A window takes the size asked for.
 	void setResolution(int width, int height, bool fullscreen) override
 	{
 		this->resolutionChanges.push_back(std::to_string(width) + "x" + std::to_string(height) + (fullscreen ? " fullscreen" : " windowed"));
 		this->fullscreen = fullscreen;
+		if (!fullscreen)
+		{
+			this->width = width;
+			this->height = height;
+		}
 	}
 	using tovan::Window::setResolution;
 

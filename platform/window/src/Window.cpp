@@ -44,29 +44,23 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   }
   if (!initVideo()) return fail(error, "Cannot create a window: no display available.");
 
-  Uint32 flags = SDL_WINDOW_SHOWN;
+  // A full-screen window is made full screen as a switch makes it, over the display it is on,
+  // before anyone sees it.
+  Uint32 flags = settings.fullscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (settings.opengl) flags |= SDL_WINDOW_OPENGL;
-  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-  int width = settings.width, height = settings.height;
-  if (settings.fullscreen) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
-    // Covering the display is the window's own doing: without a window manager nobody else resizes it.
-    const SDL_Rect display = displayBounds(0);
-    if (display.w > 0 && display.h > 0) {
-      x = display.x;
-      y = display.y;
-      width = display.w;
-      height = display.h;
-    }
-  } else if (settings.resizable) {
-    flags |= SDL_WINDOW_RESIZABLE;
-  }
-  window_ = SDL_CreateWindow(settings.caption.c_str(), x, y, width, height, flags);
+  if (settings.resizable && !settings.fullscreen) flags |= SDL_WINDOW_RESIZABLE;
+  window_ = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                             settings.height, flags);
   if (!window_) return fail(error, std::string("Cannot create the window: ") + SDL_GetError());
+  if (settings.fullscreen) {
+    enterFullscreen();
+    SDL_ShowWindow(window_);
+  }
 
   clientWidth_ = settings.width;
   clientHeight_ = settings.height;
   fullscreen_ = settings.fullscreen;
+  maximizedBeforeFullscreen_ = false;
   resizable_ = settings.resizable;
   focused_ = true;
   createdWindows().push_back(this);
@@ -159,14 +153,8 @@ void Window::setMode(int width, int height, bool fullscreen) {
     return;
   }
   if (fullscreen) {
-    const SDL_Rect display = displayBounds(SDL_GetWindowDisplayIndex(window_));
-    if (display.w > 0 && display.h > 0) {
-      SDL_SetWindowPosition(window_, display.x, display.y);
-      SDL_SetWindowSize(window_, display.w, display.h);
-    }
-    SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-      log(LogLevel::Error, std::string("Cannot enter full screen: ") + SDL_GetError());
+    if (!fullscreen_) maximizedBeforeFullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+    enterFullscreen();
   } else {
     const bool leaving = fullscreen_;
     if (leaving) {
@@ -174,11 +162,28 @@ void Window::setMode(int width, int height, bool fullscreen) {
       SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
     }
     SDL_SetWindowResizable(window_, resizable_ ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(window_, width, height);
+    // A window the player had maximised is maximised again; restored later, it has the
+    // picture's own size.
+    const bool maximize = leaving && maximizedBeforeFullscreen_ && resizable_;
+    SDL_SetWindowSize(window_, maximize ? clientWidth_ : width, maximize ? clientHeight_ : height);
     if (leaving) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (maximize) SDL_MaximizeWindow(window_);
   }
   fullscreen_ = fullscreen;
   SDL_ShowWindow(window_);
+}
+
+void Window::enterFullscreen() {
+  // Covering the display the window is on is its own doing: without a window manager nobody
+  // else resizes it.
+  const SDL_Rect display = displayBounds(SDL_GetWindowDisplayIndex(window_));
+  if (display.w > 0 && display.h > 0) {
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  }
+  SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    log(LogLevel::Error, std::string("Cannot enter full screen: ") + SDL_GetError());
 }
 
 uint32_t Window::id() const { return window_ ? SDL_GetWindowID(window_) : 0; }

@@ -34,6 +34,8 @@ namespace tovan
 		// The client size as the system reports it now.
 		int getWidth() override;
 		int getHeight() override;
+		// The window's size on the screen, where the picture is shown scaled.
+		vekta::Vector2 getWindowSize() override;
 		void* getNativeHandle() override;
 		void presentFrame() override;
 		bool updateOneFrame() override;

@@ -125,6 +125,9 @@ namespace tovan
 		virtual float calcTimeDelta();
 		// Tells the render system and the system delegate about a new size.
 		virtual void applyResolution(int width, int height, bool fullscreen);
+		// The window's size on the screen while windowed, which leaving full screen gives back;
+		// the client size where the two are one.
+		virtual vekta::Vector2 getWindowSize();
 		// A new, empty cursor of the platform; null where cursors are not available.
 		virtual Cursor* createCursor();
 		// Makes the shown cursor follow the cursor state.
@@ -134,7 +137,8 @@ namespace tovan
 		// (getWidth, getHeight).
 		vekta::Vector2 getSize();
 		void setInputMode(InputMode value);
-		// Full screen at the display's size, or windowed at two thirds of it.
+		// Full screen at the display's size, or windowed at the size the window had before full
+		// screen (the game's own size after a full-screen start).
 		void setFullscreen(bool value);
 		// A new cursor from the first cursor file found for the name, or null; owned by the caller.
 		Cursor* createCursorFromResource(const qstr& name);
@@ -233,5 +237,7 @@ namespace tovan
 	private:
 		// The state create and destroy both start from.
 		void _resetState();
+		// While windowed: the window's size becomes the one leaving full screen gives back.
+		void _rememberWindowedSize();
 	};
 }

@@ -80,8 +80,8 @@ class Window {
   void show();
 
   // Switches between windowed presentation with the given surface size and full screen, which
-  // covers the desktop whatever the size. Leaving full screen centres the window; a windowed
-  // change keeps its top-left corner. The client size stays.
+  // covers the desktop whatever the size. Leaving full screen centres the window, maximised
+  // again when it was before; a windowed change keeps its top-left corner. The client size stays.
   void setMode(int width, int height, bool fullscreen);
 
   bool isFullscreen() const { return fullscreen_; }
@@ -111,6 +111,9 @@ class Window {
   void setFocused(bool focused) { focused_ = focused; }
 
  private:
+  // Puts the window over the whole display it is on, on top, in full screen.
+  void enterFullscreen();
+
   SDL_Window* window_ = nullptr;
   Procedure procedure_;
   int clientWidth_ = 0;
@@ -118,6 +121,7 @@ class Window {
   bool fullscreen_ = false;
   bool resizable_ = false;
   bool focused_ = true;
+  bool maximizedBeforeFullscreen_ = false;
 };
 
 }  // namespace kelmwin
