@@ -416,6 +416,50 @@ TEST_P(DemoPerson, F11AndAltEnterSwitchFullScreen)
 	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
 	this->expectWindowSize(1280, 1024);
 	this->expectSetting("fullscreen: 1");
+
+	// F11 leaves it as Alt+Enter does: the window as it was, not a share of the screen.
+	this->key("F11");
+	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
+	this->expectWindowSize(800, 600);
+	this->expectSetting("fullscreen: 0");
+}
+
+// Under a window manager the frame maximises the window and restores it: the picture fills the
+// maximised window at its shape and clicks land on it; full screen and back keeps it maximised.
+TEST_P(DemoPerson, TheFrameMaximisesAndRestoresTheWindow)
+{
+	if (!GetParam().windowManager)
+	{
+		GTEST_SKIP() << "maximising is the window manager's";
+	}
+	this->expectLog("probe: ready shore.title");
+	this->desktop.maximize(this->window, true);
+	kelmtest::XDesktop::Place maximized;
+	ASSERT_TRUE(this->soon([&] { maximized = this->desktop.size(this->window); return maximized.x == 1280 && maximized.y > 900; }))
+		<< "not maximised: " << maximized.x << "x" << maximized.y;
+	this->expectWindowSize(maximized.x, maximized.y);
+	// The picture at its shape, as large as the window takes it, bars on the other sides.
+	bool fillsTheWidth = (maximized.x * 600 <= maximized.y * 800);
+	int width = (fillsTheWidth ? maximized.x : maximized.y * 800 / 600);
+	int height = (fillsTheWidth ? maximized.x * 600 / 800 : maximized.y);
+	this->picture = { (maximized.x - width) / 2, (maximized.y - height) / 2, width, height };
+	this->click(newGame);
+	this->expectLog("probe: ready shore.beach");
+
+	this->key("F11");
+	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
+	this->expectWindowSize(1280, 1024);
+	this->key("F11");
+	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
+	this->expectWindowSize(maximized.x, maximized.y);
+	this->click(sandKey[0], sandKey[1]);
+	this->expectLog("note: You pick up the old iron key.");
+
+	this->desktop.maximize(this->window, false);
+	this->expectWindowSize(800, 600);
+	this->picture = unscaled;
+	this->click(rowboat);
+	this->expectLog("note: You should tell the keeper before you row out.");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, DemoPerson,

@@ -318,6 +318,21 @@ namespace kelmtest
 		XMoveResizeWindow(this->connection, window, x, y, (unsigned int)width, (unsigned int)height);
 	}
 
+	void XDesktop::maximize(unsigned long window, bool on)
+	{
+		XEvent event{};
+		event.xclient.type = ClientMessage;
+		event.xclient.window = window;
+		event.xclient.message_type = XInternAtom(this->connection, "_NET_WM_STATE", False);
+		event.xclient.format = 32;
+		event.xclient.data.l[0] = (on ? 1 : 0);  // add or remove the states
+		event.xclient.data.l[1] = (long)XInternAtom(this->connection, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+		event.xclient.data.l[2] = (long)XInternAtom(this->connection, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+		event.xclient.data.l[3] = 2;  // asked for by a person's tool, as a pager or the frame
+		XSendEvent(this->connection, DefaultRootWindow(this->connection), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+		this->flush();
+	}
+
 	XDesktop::Place XDesktop::pointer()
 	{
 		Place place;

@@ -54,6 +54,9 @@ namespace kelmtest
 		Place size(unsigned long window);
 		// Asks for another place and client size, as a person dragging the frame would.
 		void place(unsigned long window, int x, int y, int width, int height);
+		// Asks the window manager to maximise the window or restore it, as the frame's button
+		// does; nothing happens without a window manager.
+		void maximize(unsigned long window, bool on);
 		Place pointer();
 
 		// Moves the pointer there in steps, a short pause between them, as a hand does.
