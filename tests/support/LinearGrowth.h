@@ -2,10 +2,12 @@
 // Cost that must grow in proportion to the work: a batch run twice over a growing structure
 // takes about as long the second time when each step is constant, about three times as long
 // when each step visits everything made so far; taking down eight times as much takes eight
-// times as long, not sixty-four.
+// times as long, not sixty-four; sorting four times as much takes about five times as long,
+// not sixteen.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 
@@ -40,5 +42,25 @@ namespace kelmtest
 			seconds[i] = (double)(std::clock() - start) / CLOCKS_PER_SEC;
 		}
 		EXPECT_LT(seconds[1], 16.0 * seconds[0] + 0.02) << count << " elements " << seconds[0] << " s, " << 8 * count << " elements " << seconds[1] << " s";
+	}
+
+	// Runs run(count) and run(4 * count), each best of three, and fails when the larger took
+	// more than eight times the CPU time of the smaller: about five times when the work grows
+	// as n log n, sixteen when it grows as the square.
+	inline void expectNearLinearGrowth(int count, const std::function<void(int)>& run)
+	{
+		double seconds[2] = { 0.0, 0.0 };
+		for (int i = 0; i < 2; ++i)
+		{
+			int n = (i == 0 ? count : 4 * count);
+			for (int attempt = 0; attempt < 3; ++attempt)
+			{
+				std::clock_t start = std::clock();
+				run(n);
+				double took = (double)(std::clock() - start) / CLOCKS_PER_SEC;
+				seconds[i] = (attempt == 0 ? took : std::min(seconds[i], took));
+			}
+		}
+		EXPECT_LT(seconds[1], 8.0 * seconds[0] + 0.02) << count << " elements " << seconds[0] << " s, " << 4 * count << " elements " << seconds[1] << " s";
 	}
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LinearGrowth.h"
 #include "TempFolder.h"
 #include "quarn/File.h"
 #include "quarn/qdir.h"
@@ -144,6 +146,40 @@ TEST_F(DirTest, ListingsAreSortedAndSplitIntoFoldersAndFiles)
 	EXPECT_EQ(qdir::files(this->root), (qarray<qstr>{ "A.txt", "Zed", "_x", "a.txt", "b.txt" }));
 	EXPECT_TRUE(qdir::entries(this->path("missing")).empty());
 	EXPECT_TRUE(qdir::entries("").empty());
+}
+
+TEST_F(DirTest, LongListingsCostNoMoreThanSortingThem)
+{
+	// A folder of count entries, one in eight a folder, made out of name order.
+	auto fill = [this](int count) {
+		qstr folder = this->path(qsprintf("f%d", count));
+		qdir::create(folder);
+		for (int i = 0; i < count; ++i)
+		{
+			qstr name = qrdir::joinPath(folder, qsprintf("%05d", (i * 7919) % count));
+			if (i % 8 == 0)
+			{
+				qdir::create(name);
+			}
+			else
+			{
+				ASSERT_TRUE(quarn::File::create(name));
+			}
+		}
+	};
+	const int count = 1000;
+	fill(count);
+	fill(4 * count);
+	qarray<qstr> entries = qrdir::entries(this->path(qsprintf("f%d", count)));
+	ASSERT_EQ(entries.size(), (size_t)count);
+	// Folders first, then files, each in name order.
+	qarray<qstr> folders = qrdir::directories(this->path(qsprintf("f%d", count)));
+	qarray<qstr> files = qrdir::files(this->path(qsprintf("f%d", count)));
+	EXPECT_EQ(entries, folders + files);
+	EXPECT_EQ(folders.size(), (size_t)count / 8);
+	EXPECT_TRUE(std::is_sorted(folders.begin(), folders.end()));
+	EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
+	kelmtest::expectNearLinearGrowth(count, [this](int n) { EXPECT_EQ(qrdir::entries(this->path(qsprintf("f%d", n)), true).size(), (size_t)n); });
 }
 
 TEST_F(DirTest, ExistsIgnoresCaseOnlyWhenAsked)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "LinearGrowth.h"
 #include "quarn/qarray.h"
 #include "quarn/qrandom.h"
 
@@ -120,6 +122,38 @@ TEST(Qarray, Duplicates)
 	qarray<int> same{ 7, 7, 7, 7 };
 	same.removeDuplicates();
 	EXPECT_EQ(same, (qarray<int>{ 7 }));
+	qarray<int> none;
+	none.removeDuplicates();
+	EXPECT_TRUE(none.empty());
+
+	// Many repeats in random places: what is kept is each value's first place, in order.
+	qarray<int> many;
+	for (int i = 0; i < 3000; ++i)
+	{
+		many.push_back(quarn::qrand() % 500);
+	}
+	qarray<int> expected;
+	for (int value : many)
+	{
+		if (std::find(expected.begin(), expected.end(), value) == expected.end())
+		{
+			expected.push_back(value);
+		}
+	}
+	EXPECT_EQ(many.removedDuplicates(), expected);
+}
+
+TEST(Qarray, RemovingDuplicatesCostsNoMoreThanSorting)
+{
+	kelmtest::expectNearLinearGrowth(5000, [](int count) {
+		qarray<qstr> names;
+		for (int i = 0; i < count; ++i)
+		{
+			names.push_back(qsprintf("name%d", (i * 7919) % (count / 2)));
+		}
+		names.removeDuplicates();
+		EXPECT_EQ(names.size(), (size_t)count / 2);
+	});
 }
 
 TEST(Qarray, Sub)

@@ -201,17 +201,40 @@ public:
 		return (int)indices.size();
 	}
 
-	// Keeps only the first occurrence of each value, in order.
+	// Keeps only the first occurrence of each value, in order. Needs operator<: equal values
+	// are found next to each other in sorted order, so a long folder listing costs n log n
+	// rather than n squared.
 	void removeDuplicates()
 	{
-		for (int i = 0; i < (int)this->size(); ++i)
+		size_t count = this->size();
+		std::vector<size_t> order(count);
+		for (size_t i = 0; i < count; ++i)
 		{
-			qarray<int> indices = this->indicesOf(this->at(i));
-			for (int j = (int)indices.size() - 1; j > 0; --j)
+			order[i] = i;
+		}
+		// Stable: among equal values the first position comes first and is the one kept.
+		std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return this->at(a) < this->at(b); });
+		std::vector<bool> duplicate(count, false);
+		for (size_t i = 1; i < count; ++i)
+		{
+			if (!(this->at(order[i - 1]) < this->at(order[i])))
 			{
-				this->erase(this->begin() + indices.at(j));
+				duplicate[order[i]] = true;
 			}
 		}
+		size_t kept = 0;
+		for (size_t i = 0; i < count; ++i)
+		{
+			if (!duplicate[i])
+			{
+				if (kept != i)
+				{
+					this->at(kept) = std::move(this->at(i));
+				}
+				++kept;
+			}
+		}
+		this->erase(this->begin() + (std::ptrdiff_t)kept, this->end());
 	}
 
 	qarray<T> removedDuplicates() const
