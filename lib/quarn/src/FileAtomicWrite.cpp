@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -96,18 +98,42 @@ namespace quarn
 		return -1;
 	}
 
+	// A temporary of a write: its name and the open, locked file. It stays locked until it is
+	// renamed or removed, since another writer's clean-up takes any temporary whose lock is free.
+	struct Temporary
+	{
+		std::string name;
+		int fd = -1;
+
+		// Removed while still locked, so no one else ever takes it.
+		void discard()
+		{
+			unlink(this->name.c_str());
+			this->release();
+		}
+
+		void release()
+		{
+			if (this->fd >= 0)
+			{
+				::close(this->fd);
+				this->fd = -1;
+			}
+		}
+	};
+
 	// The bytes in a new temporary beside the file named path, flushed to disk.
-	static bool writeTemporary(const qstr& path, const void* data, size_t size, std::string& temporary, WriteFailure& failure)
+	static bool writeTemporary(const qstr& path, const void* data, size_t size, Temporary& temporary, WriteFailure& failure)
 	{
 		int error = hookError(path, "create");
-		int fd = (error == 0 ? createTemporary(qrdir::baseDir(path), qrdir::baseName(path), temporary) : -1);
-		if (fd < 0)
+		temporary.fd = (error == 0 ? createTemporary(qrdir::baseDir(path), qrdir::baseName(path), temporary.name) : -1);
+		if (temporary.fd < 0)
 		{
 			return failure.set("create", (error != 0 ? error : errno));
 		}
 		const char* step = "write";
 		error = hookError(path, step);
-		if (error == 0 && !writeAll(fd, (const char*)data, size))
+		if (error == 0 && !writeAll(temporary.fd, (const char*)data, size))
 		{
 			error = errno;
 		}
@@ -115,39 +141,34 @@ namespace quarn
 		{
 			step = "sync";
 			error = hookError(path, step);
-			if (error == 0 && fsync(fd) != 0)
+			if (error == 0 && fsync(temporary.fd) != 0)
 			{
 				error = errno;
 			}
 		}
 		if (error != 0)
 		{
-			::close(fd);
-			unlink(temporary.c_str());
+			temporary.discard();
 			return failure.set(step, error);
-		}
-		if (::close(fd) != 0)
-		{
-			error = errno;
-			unlink(temporary.c_str());
-			return failure.set("close", error);
 		}
 		return true;
 	}
 
-	// The temporary takes the file's name in one step.
-	static bool renameOver(const qstr& path, const std::string& temporary, WriteFailure& failure)
+	// The temporary takes the file's name in one step; then its lock goes. Flushed before, so
+	// the close has nothing left to report.
+	static bool renameOver(const qstr& path, Temporary& temporary, WriteFailure& failure)
 	{
 		int error = hookError(path, "rename");
-		if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+		if (error == 0 && rename(temporary.name.c_str(), path.c_str()) != 0)
 		{
 			error = errno;
 		}
 		if (error != 0)
 		{
-			unlink(temporary.c_str());
+			temporary.discard();
 			return failure.set("rename", error);
 		}
+		temporary.release();
 		return true;
 	}
 
@@ -199,9 +220,31 @@ namespace quarn
 		}
 	}
 
+	// Takes the lock when it is free; false when another holds it or it fails.
+	static bool tryLock(int fd)
+	{
+		while (flock(fd, LOCK_EX | LOCK_NB) != 0)
+		{
+			if (errno != EINTR)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// A folder where links fail says so once, not at every save.
+	static bool firstLinkFailureIn(const qstr& folder)
+	{
+		static std::mutex mutex;
+		static std::set<std::string> folders;
+		std::lock_guard<std::mutex> lock(mutex);
+		return folders.insert(std::string(folder.c_str())).second;
+	}
+
 	// The file at path also under keepPath, the name taken in one step so that it holds
-	// either what it held or the whole old file: a hard link, or a copy where the file
-	// system has none. Nothing to keep (no file, or no regular one) is no failure.
+	// either what it held or the whole old file: a hard link, or a copy where the link fails
+	// for any reason. Nothing to keep (no file, or no regular one) is no failure.
 	static bool keepOld(const qstr& path, const qstr& keepPath, WriteFailure& failure)
 	{
 		int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -217,28 +260,32 @@ namespace quarn
 			::close(fd);
 			return true;
 		}
-		// The link shares this lock, so another writer's clean-up sees its writer alive.
-		flock(fd, LOCK_EX);
-		std::string temporary;
+		// The link shares this lock, so another writer's clean-up sees its writer alive. Never
+		// waited for: while another holds it (another writer keeping the same file), the copy,
+		// whose temporary has a lock of its own, keeps the old file as well.
+		bool locked = tryLock(fd);
+		Temporary temporary;
 		int error = hookError(keepPath, "keep");
-		if (error == 0)
+		if (error == 0 && locked)
 		{
-			error = linkTemporary(path, keepPath, temporary);
+			error = linkTemporary(path, keepPath, temporary.name);
 		}
 		bool done = false;
-		if (error == EPERM || error == EOPNOTSUPP || error == EMLINK)
+		if (error == 0 && locked)
 		{
-			std::string bytes;
-			done = (readAll(fd, bytes) ? writeTemporary(keepPath, bytes.data(), bytes.size(), temporary, failure) : failure.set("keep", errno)) &&
-				renameOver(keepPath, temporary, failure);
-		}
-		else if (error != 0)
-		{
-			failure.set("keep", error);
+			done = renameOver(keepPath, temporary, failure);
 		}
 		else
 		{
-			done = renameOver(keepPath, temporary, failure);
+			qstr folder = qrdir::baseDir(keepPath);
+			if (error != 0 && firstLinkFailureIn(folder))
+			{
+				qlog::warnf("quarn", "Could not link '%s' as '%s' (%s); old files in '%s' are kept as copies.", path.c_str(), keepPath.c_str(),
+					errnoText(error).c_str(), folder.c_str());
+			}
+			std::string bytes;
+			done = (readAll(fd, bytes) ? writeTemporary(keepPath, bytes.data(), bytes.size(), temporary, failure) : failure.set("keep", errno)) &&
+				renameOver(keepPath, temporary, failure);
 		}
 		::close(fd);
 		return done;
@@ -273,7 +320,7 @@ namespace quarn
 				qlog::writef("quarn", "Removed '%s', left by a write of '%s' that did not finish.", entry.c_str(), qrdir::joinPath(folder, target).c_str());
 			}
 		}
-		std::string temporary;
+		Temporary temporary;
 		if (!writeTemporary(path, data, size, temporary, failure))
 		{
 			return false;

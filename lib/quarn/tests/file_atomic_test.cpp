@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +15,7 @@
 #include "KillWhileWriting.h"
 #include "TempFolder.h"
 #include "quarn/File.h"
+#include "quarn/qlog.h"
 #include "quarn/qdir.h"
 #include "quarn/qrdir.h"
 
@@ -104,27 +111,68 @@ TEST_F(FileAtomic, AWriteRemovesOnlyTheStaleTemporariesOfItsOwnFile)
 
 namespace
 {
-	// The hook of the step tests: names every step it is asked about and fails the one given.
+	// The hook of the step tests: names every step it is asked about ("a.txt:write") and fails
+	// those listed in failAt, given as a step alone for any file or with the file's name.
 	int failWith = 0;
-	const char* failAtStep = nullptr;
+	std::string failAt;
 	std::string stepsSeen;
+	// Run at every step, before the answer.
+	std::function<void()> atEveryStep;
 
 	int stepHook(const qstr& path, const char* step)
 	{
-		stepsSeen += qrdir::baseName(path) + ":" + step + " ";
-		return (failAtStep != nullptr && strcmp(step, failAtStep) == 0 ? failWith : 0);
+		std::string seen = qrdir::baseName(path) + ":" + step;
+		stepsSeen += seen + " ";
+		if (atEveryStep)
+		{
+			atEveryStep();
+		}
+		std::string listed = " " + failAt + " ";
+		bool fail = (listed.find(" " + seen + " ") != std::string::npos || listed.find(std::string(" ") + step + " ") != std::string::npos);
+		return (fail ? failWith : 0);
 	}
 
 	struct HookScope
 	{
-		HookScope(int error = 0, const char* atStep = nullptr)
+		HookScope(int error = 0, const char* steps = "")
 		{
 			failWith = error;
-			failAtStep = atStep;
+			failAt = steps;
 			stepsSeen.clear();
 			quarn::File::writeStepHook = &stepHook;
 		}
-		~HookScope() { quarn::File::writeStepHook = nullptr; }
+		~HookScope()
+		{
+			quarn::File::writeStepHook = nullptr;
+			atEveryStep = nullptr;
+		}
+	};
+
+	// The quarn log lines written while it lives.
+	struct QuarnLog
+	{
+		static std::vector<std::string>& lines()
+		{
+			static std::vector<std::string> all;
+			return all;
+		}
+		static void collect(const qstr& tag, const qstr& message)
+		{
+			if (tag == "quarn")
+			{
+				lines().push_back(message);
+			}
+		}
+		QuarnLog()
+		{
+			lines().clear();
+			qlog::logCallback = &collect;
+		}
+		~QuarnLog() { qlog::logCallback = nullptr; }
+		int count(const std::string& text) const
+		{
+			return (int)std::count_if(lines().begin(), lines().end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+		}
 	};
 }
 
@@ -139,28 +187,53 @@ TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALinkOrACopy)
 	ASSERT_TRUE(quarn::File::writeAtomically(target, "two", 3, "a.bak", &error)) << error;
 	EXPECT_EQ(this->contents("a.txt"), "two");
 	EXPECT_EQ(this->contents("a.bak"), "one");
-	// A file system without links gets a copy.
-	{
-		HookScope hook(EPERM, "keep");
-		ASSERT_TRUE(quarn::File::writeAtomically(target, "three", 5, "a.bak", &error)) << error;
-	}
-	EXPECT_EQ(this->contents("a.txt"), "three");
-	EXPECT_EQ(this->contents("a.bak"), "two");
-	EXPECT_EQ(qdir::entries(this->root).size(), 2) << "no temporary is left";
+	struct stat info;
+	ASSERT_EQ(stat(this->path("a.bak").c_str(), &info), 0);
+	EXPECT_EQ(info.st_nlink, 1u) << "the link took the second name";
 	// A second name outside the folder is refused.
 	EXPECT_FALSE(quarn::File::writeAtomically(target, "four", 4, "../a.bak", &error));
-	EXPECT_EQ(this->contents("a.txt"), "three");
+	EXPECT_EQ(this->contents("a.txt"), "two");
+}
+
+TEST_F(FileAtomic, WhereALinkFailsForAnyReasonTheOldFileIsCopiedAndTheFolderSaysSoOnce)
+{
+	qstr target = this->path("a.txt");
+	ASSERT_TRUE(quarn::File::writeAtomically(target, qstr("0")));
+	QuarnLog log;
+	// What file systems without links (vfat, FUSE, network shares) answer a link with.
+	const int errors[] = { EPERM, EOPNOTSUPP, EMLINK, ENOSYS, EXDEV, EACCES, EIO, ENOSPC };
+	int round = 0;
+	for (int linkError : errors)
+	{
+		SCOPED_TRACE(strerror(linkError));
+		std::string previous = std::to_string(round);
+		std::string next = std::to_string(++round);
+		qstr error;
+		{
+			HookScope hook(linkError, "keep");
+			ASSERT_TRUE(quarn::File::writeAtomically(target, next.c_str(), next.size(), "a.bak", &error)) << error;
+			EXPECT_EQ(stepsSeen, "a.txt:create a.txt:write a.txt:sync a.bak:keep a.bak:create a.bak:write a.bak:sync a.bak:rename a.txt:rename ");
+		}
+		EXPECT_EQ(this->contents("a.txt"), next);
+		EXPECT_EQ(this->contents("a.bak"), previous);
+		EXPECT_EQ(qdir::entries(this->root).size(), 2) << "no temporary is left";
+	}
+	EXPECT_EQ(log.count("Could not link '" + target + "' as '" + this->path("a.bak") + "' (Operation not permitted); old files in '" + this->root +
+				  "' are kept as copies."),
+		1);
+	EXPECT_EQ(log.count("Could not"), 1) << "one warning for the folder, none for the saves after it";
 }
 
 TEST_F(FileAtomic, AFailedStepKeepsBothFilesAndNamesTheStepAndTheReason)
 {
-	const struct { const char* step; int error; bool written; const char* reason; } cases[] = {
-		{ "create", EROFS, false, "create: Read-only file system" },
-		{ "write", ENOSPC, false, "write: No space left on device" },
-		{ "sync", EIO, false, "sync: Input/output error" },
-		// The old file not kept as the second copy: the new one is still written.
-		{ "keep", ENOSPC, true, "" },
-		{ "rename", EACCES, false, "rename: Permission denied" },
+	const struct { const char* steps; int error; bool written; const char* kept; const char* reason; } cases[] = {
+		{ "create", EROFS, false, "older", "create: Read-only file system" },
+		{ "write", ENOSPC, false, "older", "write: No space left on device" },
+		{ "sync", EIO, false, "older", "sync: Input/output error" },
+		// Neither the link nor the copy: the old second copy stays, the new file is written.
+		{ "a.bak:keep a.bak:write", ENOSPC, true, "older", "" },
+		{ "a.bak:keep a.bak:rename", EACCES, true, "older", "" },
+		{ "rename", EACCES, false, "older", "rename: Permission denied" },
 	};
 	for (const auto& c : cases)
 	{
@@ -169,19 +242,65 @@ TEST_F(FileAtomic, AFailedStepKeepsBothFilesAndNamesTheStepAndTheReason)
 		qstr error;
 		bool written;
 		{
-			HookScope hook(c.error, c.step);
+			HookScope hook(c.error, c.steps);
 			written = quarn::File::writeAtomically(this->path("a.txt"), "new", 3, "a.bak", &error);
 		}
-		EXPECT_EQ(written, c.written) << c.step;
-		EXPECT_EQ(std::string(error), c.reason) << c.step;
+		EXPECT_EQ(written, c.written) << c.steps;
+		EXPECT_EQ(std::string(error), c.reason) << c.steps;
 		if (!written)
 		{
-			EXPECT_EQ(errno, c.error) << c.step;
+			EXPECT_EQ(errno, c.error) << c.steps;
 		}
-		EXPECT_EQ(this->contents("a.txt"), c.written ? "new" : "old") << c.step;
-		EXPECT_EQ(this->contents("a.bak"), "older") << c.step;
-		EXPECT_EQ(qdir::entries(this->root).size(), 2) << c.step << ": no temporary is left";
+		EXPECT_EQ(this->contents("a.txt"), c.written ? "new" : "old") << c.steps;
+		EXPECT_EQ(this->contents("a.bak"), c.kept) << c.steps;
+		EXPECT_EQ(qdir::entries(this->root).size(), 2) << c.steps << ": no temporary is left";
 	}
+}
+
+TEST_F(FileAtomic, AnotherWritersCleanUpAtAnyStepTakesNoTemporaryOfALiveWrite)
+{
+	// At every step, another writer's clean-up tries every temporary in the folder.
+	int taken = 0;
+	auto sweep = [&] {
+		for (const qstr& entry : qdir::entries(this->root))
+		{
+			taken += (quarn::File::removeStaleWriteTemporary(this->path(entry)) ? 1 : 0);
+		}
+	};
+	for (bool links : { true, false })
+	{
+		SCOPED_TRACE(links ? "kept by a link" : "kept by a copy");
+		this->write("a.txt", "old");
+		this->write("a.bak", "older");
+		qstr error;
+		{
+			HookScope hook(links ? 0 : ENOSYS, "keep");
+			atEveryStep = sweep;
+			EXPECT_TRUE(quarn::File::writeAtomically(this->path("a.txt"), "new", 3, "a.bak", &error)) << error;
+		}
+		EXPECT_EQ(taken, 0);
+		EXPECT_EQ(this->contents("a.txt"), "new");
+		EXPECT_EQ(this->contents("a.bak"), "old");
+		EXPECT_EQ(qdir::entries(this->root).size(), 2);
+	}
+}
+
+TEST_F(FileAtomic, AnOldFileLockedByAnotherIsCopiedWithoutWaiting)
+{
+	this->write("a.txt", "old");
+	this->write("a.bak", "older");
+	int holder = ::open(this->path("a.txt").c_str(), O_RDONLY);
+	ASSERT_GE(holder, 0);
+	ASSERT_EQ(flock(holder, LOCK_EX), 0);
+	std::future<bool> written = std::async(std::launch::async, [this] { return quarn::File::writeAtomically(this->path("a.txt"), "new", 3, "a.bak", nullptr); });
+	bool finished = (written.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+	// Let a writer that waits go, so the test ends either way.
+	::close(holder);
+	ASSERT_TRUE(finished) << "the write waited for the lock";
+	EXPECT_TRUE(written.get());
+	EXPECT_EQ(this->contents("a.txt"), "new");
+	EXPECT_EQ(this->contents("a.bak"), "old");
+	EXPECT_EQ(qdir::entries(this->root).size(), 2);
 }
 
 TEST_F(FileAtomic, KilledAtEveryStepBothNamesHoldAWholeFile)

@@ -53,8 +53,9 @@ namespace quarn
 		static bool writeAtomically(const qstr& filename, const qstr& text);
 		// The same, with two choices. keepOldAs, when not empty, names a file of the same
 		// folder that takes the old file (when there is one) after the new one is whole on
-		// disk and before it takes the name: a hard link, or a copy where the file system has
-		// none, so that at every moment both names hold a whole file. Failing to keep it is
+		// disk and before it takes the name: a hard link, or a copy where the link fails for
+		// any reason (a warning the first time in each folder) or another writer holds the old
+		// file, so that at every moment both names hold a whole file. Failing to keep it is
 		// logged and the write goes on. With error given, a failure is not logged: the step and
 		// the system's reason go there ("create: Read-only file system"). errno holds the
 		// step's error after a failure either way.
