@@ -105,11 +105,32 @@ namespace tovanui
 		this->update(0.0f);
 	}
 
+	qstr Dataset::_outsideFolderLimit(const qstr& filename) const
+	{
+		if (this->folderLimit.empty())
+		{
+			return qstr();
+		}
+		if (!qrdir::isInside(filename, this->folderLimit))
+		{
+			return "lies outside the folder '" + this->folderLimit + "'";
+		}
+		// The names stay inside, yet a link inside the folder may lead anywhere: what is read
+		// is where the links end. A file not there yet fails when it is opened.
+		qstr real = qrdir::realPath(filename);
+		if (!real.empty() && !qrdir::isInside(real, qrdir::realPath(this->folderLimit)))
+		{
+			return "lies outside the folder '" + this->folderLimit + "' through a link (to '" + real + "')";
+		}
+		return qstr();
+	}
+
 	void Dataset::_checkFolderLimit(const qstr& filename, const char* what) const
 	{
-		if (!this->folderLimit.empty() && !qrdir::isInside(filename, this->folderLimit))
+		qstr outside = this->_outsideFolderLimit(filename);
+		if (!outside.empty())
 		{
-			throw quarn::exception(qstr(what) + " '" + filename + "' lies outside the folder '" + this->folderLimit + "'", datasetSource, __LINE__);
+			throw quarn::exception(qstr(what) + " '" + filename + "' " + outside, datasetSource, __LINE__);
 		}
 	}
 
@@ -237,6 +258,12 @@ namespace tovanui
 		}
 		tovan::Texture::AddressMode addressMode = (node->getBool("wrap", false) ? tovan::Texture::WRAP : tovan::Texture::CLAMP);
 		qstr localizedPath = this->makeLocalizedTextureName(path);
+		// The names alone cannot tell where the file the texture reads lies.
+		qstr found = (tovan::renderSystem != nullptr ? tovan::renderSystem->findTextureResource(localizedPath) : qstr());
+		if (!found.empty())
+		{
+			this->_checkFolderLimit(found, "Texture file");
+		}
 		tovan::Texture* renderTexture = (tovan::renderSystem != nullptr ? tovan::renderSystem->createTexture(true, localizedPath, mode) : nullptr);
 		if (renderTexture == nullptr)
 		{

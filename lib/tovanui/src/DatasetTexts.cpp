@@ -35,6 +35,7 @@ namespace tovanui
 		qarray<qstr> lines;
 		for (const qstr& file : files)
 		{
+			this->_checkFolderLimit(file, "Texts file");
 			quarn::Resource resource;
 			resource.open(file);
 			qarray<qstr> fileLines = resource.readLines();

@@ -73,6 +73,12 @@ namespace tovanui
 		}
 		qstr candidate = qrdir::normalize(qrdir::joinPath(qrdir::joinPath(qrdir::baseDir(filename), localization), qrdir::baseName(filename)));
 		qstr found = tovan::renderSystem->findTextureResource(candidate);
+		qstr outside = (found != "" ? this->_outsideFolderLimit(found) : qstr());
+		if (!outside.empty())
+		{
+			qlog::error(logTag, "Localized texture file '" + found + "' " + outside + "; '" + filename + "' is used");
+			return filename;
+		}
 		return (found != "" ? found : filename);
 	}
 

@@ -1,6 +1,9 @@
 // Broken datasets: every kind of bad input gives its error, the failed load leaves nothing
 // behind (no object, image, texture or render texture), and a repaired file loads.
 
+#include <quarn/qrdir.h>
+
+#include "LogCapture.h"
 #include "dataset_test_support.h"
 
 using namespace tovanui;
@@ -132,6 +135,14 @@ TEST_F(DatasetErrorTest, FilesOutsideTheFolderLimitAreRefusedUnread)
 	this->writePng("ui/sub/inside.png", 4, 4);
 	this->write("outside.gui", "<Part><Texture filename='ui/t'/></Part>");
 	this->write("ui/sub/part.gui", "<Part><Texture filename='inside'/></Part>");
+	this->write("other.xml", "<Part><Texture filename='u'/></Part>");
+	// Links inside the folder: to files and a folder outside it, and one that stays inside.
+	namespace fs = std::filesystem;
+	fs::create_symlink("../secret.png", this->folder + "/ui/linked.png");
+	fs::create_symlink("..", this->folder + "/ui/out");
+	fs::create_symlink("../other.xml", this->folder + "/ui/inc.gui");
+	fs::create_symlink("sub/inside.png", this->folder + "/ui/alias.png");
+	const std::string realFolder = fs::canonical(this->folder).string();
 	const struct
 	{
 		const char* title;
@@ -146,6 +157,16 @@ TEST_F(DatasetErrorTest, FilesOutsideTheFolderLimitAreRefusedUnread)
 		{ "object include above", "<Dataset><Object type='Container'><Include path='../outside.gui'/></Object></Dataset>",
 			"File 'outside.gui' lies outside" },
 		{ "inside, through folders", "<Dataset><Include path='sub/part.gui'/><Texture filename='sub/../t'/></Dataset>", "" },
+		{ "texture through a link", "<Dataset><Texture filename='linked'/></Dataset>",
+			"Texture file 'ui/linked.png' lies outside the folder 'ui' through a link (to '" + realFolder + "/secret.png')" },
+		{ "texture in a linked folder", "<Dataset><Texture filename='out/secret'/></Dataset>",
+			"Texture file 'ui/out/secret.png' lies outside the folder 'ui' through a link" },
+		{ "include through a link", "<Dataset><Include path='inc.gui'/></Dataset>", "File 'ui/inc.gui' lies outside the folder 'ui' through a link" },
+		{ "object include through a link", "<Dataset><Object type='Container'><Include path='inc.gui'/></Object></Dataset>",
+			"File 'ui/inc.gui' lies outside the folder 'ui' through a link" },
+		{ "includes by pattern in a linked folder", "<Dataset><Include path='out/*.gui'/></Dataset>",
+			"File 'ui/out/outside.gui' lies outside the folder 'ui' through a link" },
+		{ "a link that stays inside", "<Dataset><Texture filename='alias'/></Dataset>", "" },
 	};
 	const size_t renderTextures = this->renderSystem->getTextures().size();
 	for (const auto& c : cases)
@@ -179,6 +200,66 @@ TEST_F(DatasetErrorTest, FilesOutsideTheFolderLimitAreRefusedUnread)
 			}
 		}
 	}
+
+	// The texts, and the whole folder reached through a link as an installed game may be.
+	this->write("ui/ui.dts", "<Dataset><Texture filename='alias'/></Dataset>");
+	fs::create_symlink("ui", this->folder + "/game");
+	for (const char* limit : { "ui", "game" })
+	{
+		Dataset ui(qrdir::joinPath(limit, "ui.dts"));
+		ui.setFolderLimit(limit);
+		EXPECT_NO_THROW(ui.load()) << limit;
+	}
+	this->write("secret.txt", "key\n{\nsecret\n}\n");
+	fs::create_directories(this->folder + "/ui/texts");
+	fs::create_symlink("../../secret.txt", this->folder + "/ui/texts/a.txt");
+	for (bool limited : { true, false })
+	{
+		Dataset ui("ui/ui.dts");
+		if (limited)
+		{
+			ui.setFolderLimit("ui");
+		}
+		std::string error;
+		try
+		{
+			ui.load();
+		}
+		catch (quarn::exception& e)
+		{
+			error = e.getMessage();
+		}
+		EXPECT_EQ(error.find("Texts file 'ui/texts/a.txt' lies outside the folder 'ui' through a link") != std::string::npos, limited) << error;
+		EXPECT_EQ(ui.isLoaded(), !limited);
+	}
+}
+
+TEST_F(DatasetErrorTest, ALocalizedTextureLinkedOutOfTheFolderIsNotRead)
+{
+	this->writePng("secret.png", 8, 8);
+	this->writePng("ui/menu/bg.png", 4, 4);
+	std::filesystem::create_directories(this->folder + "/ui/menu/de");
+	std::filesystem::create_symlink("../../../secret.png", this->folder + "/ui/menu/de/bg.png");
+	this->write("ui/ui.dts", "<Dataset><Texture filename='menu/bg' load_mode='immediate'/></Dataset>");
+	kelmtest::LogCapture log;
+	for (const char* language : { "de", "", "de" })
+	{
+		SCOPED_TRACE(language);
+		setLocalization(language);
+		Dataset ui("ui/ui.dts");
+		ui.setFolderLimit("ui");
+		ui.load();
+		EXPECT_EQ(ui.getTexture("bg")->getFilename(), "ui/menu/bg.png");
+	}
+	// Switched to while the dataset is loaded, too.
+	Dataset ui("ui/ui.dts");
+	ui.setFolderLimit("ui");
+	setLocalization("");
+	ui.load();
+	setLocalization("de");
+	EXPECT_EQ(ui.getTexture("bg")->getFilename(), "ui/menu/bg.png");
+	EXPECT_TRUE(log.contains("Localized texture file 'ui/menu/de/bg.png' lies outside the folder 'ui' through a link"));
+	setLocalization("");
 }
 
 TEST_F(DatasetErrorTest, DestroyingTheRootClearsIt)

@@ -66,8 +66,9 @@ namespace tovanui
 		qstr getFileDirectory() const { return this->fileDirectory; }
 		// The folder name of the texts below the dataset's folder; empty for the library's default.
 		void setTextsPath(const qstr& value) { this->textsPath = value; }
-		// The folder every file the data names (texture files, included files) must lie in;
-		// one outside it fails the load, unread. Empty (the default) allows any.
+		// The folder every file the data reads (texture files, included files, texts) must lie
+		// in, by its name and where its links lead; one outside it fails the load, unread.
+		// Empty (the default) allows any.
 		void setFolderLimit(const qstr& folder) { this->folderLimit = folder; }
 		bool isLoaded() const { return this->loaded; }
 		Object* getRoot() const { return this->root; }
@@ -244,6 +245,9 @@ namespace tovanui
 		// Enters a file into the include stack; a file already in it, too deep an include or
 		// one file too many in the load raises.
 		void _enterFile(const qstr& filename);
+		// Why the file lies outside the folder limit, by its name or where its links lead; empty
+		// when it lies inside (or there is no limit).
+		qstr _outsideFolderLimit(const qstr& filename) const;
 		// Raises when the file lies outside the folder limit.
 		void _checkFolderLimit(const qstr& filename, const char* what) const;
 
