@@ -1,8 +1,10 @@
 #include "Profile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include <quarn/File.h>
 #include <quarn/qdir.h>
@@ -492,6 +494,22 @@ qmap<qstr, qstr> Profile::getProfiles()
 	return result;
 }
 
+// Neither file of a profile loads: the player is told which files and why, and the files are
+// set aside under names that say so (never over earlier ones), so that nothing a player had
+// is lost and no later save or new profile takes their place.
+static void setDamagedProfileAside(const qstr& folder, const qarray<qstr>& files, const qarray<qstr>& reasons)
+{
+	qarray<qstr> found;
+	qarray<qstr> kept;
+	for (size_t i = 0; i < files.size(); ++i)
+	{
+		found << "'" + files[i] + "' (" + reasons[i] + ")";
+		qstr aside = quarn::File::setAside(files[i], ".broken");
+		kept << (aside.empty() ? "'" + files[i] + "' could not be set aside (" + qstr(strerror(errno)) + ")" : "'" + aside + "'");
+	}
+	qlog::error("kelm", "Profile '" + folder + "' does not load and is left out of the list: " + found.joined(", ") + "; kept as " + kept.joined(", "));
+}
+
 qstr Profile::getProfileName(const qstr& folder)
 {
 	// Nothing outside the user data folder is read for a name.
@@ -507,21 +525,40 @@ qstr Profile::getProfileName(const qstr& folder)
 	VariableDictionary probe;
 	probe.copyFromGlobal();
 	bool loaded = false;
+	qarray<qstr> damaged;
+	qarray<qstr> reasons;
 	for (const char* file : { "/vars.diff", "/vars.diff.backup" })
 	{
+		qstr filePath = path + file;
+		if (!quarn::File::exists(filePath))
+		{
+			continue;
+		}
+		qstr reason = "its checksum does not match";
 		try
 		{
-			if (probe.loadDiff(path + file, true, true, true, false))
+			if (probe.loadDiff(filePath, true, true, true, false))
 			{
 				loaded = true;
 				break;
 			}
 		}
-		catch (const quarn::exception&)
+		catch (const quarn::exception& e)
 		{
+			reason = e.getMessage();
 		}
+		damaged << filePath;
+		reasons << reason;
 	}
-	if (!loaded || probe["profile_dir"].value != folder)
+	if (!loaded)
+	{
+		if (!damaged.empty())
+		{
+			setDamagedProfileAside(folder, damaged, reasons);
+		}
+		return qstr();
+	}
+	if (probe["profile_dir"].value != folder)
 	{
 		return qstr();
 	}

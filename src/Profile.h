@@ -66,6 +66,8 @@ public:
 	// Folder -> player's name of every folder that holds a readable profile of its own.
 	static qmap<qstr, qstr> getProfiles();
 	// "" for a folder without a readable profile of its own; "<folder>" when it does not exist.
+	// A folder whose profile files are all damaged is logged, naming them, and the files are
+	// set aside as "<file>.broken" (".broken.2" and so on when taken).
 	static qstr getProfileName(const qstr& folder);
 	// Saves the current profile and makes the profile of the folder current; throws, keeping
 	// the current one, when it cannot be loaded.

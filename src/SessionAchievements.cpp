@@ -72,9 +72,8 @@ namespace Session
 				error = "it cannot be read";
 			}
 			// Set aside, not deleted: it stays for a person to look at and is not read again.
-			qstr aside = path + ".broken";
-			std::rename(path.c_str(), aside.c_str());
-			qlog::warn("kelm", "Skipped old achievements file '" + path + "': " + error + "; kept as '" + aside + "'");
+			qstr aside = quarn::File::setAside(path, ".broken");
+			qlog::warn("kelm", "Skipped old achievements file '" + path + "': " + error + "; kept as '" + (aside.empty() ? path : aside) + "'");
 			return false;
 		}
 		qmap<qstr, float> progress;

@@ -68,16 +68,18 @@ namespace Session
 		}
 	}
 
-	// Sets a user file that does not parse aside, so that it is written anew instead of
-	// failing every start.
-	static void setAsideUserFile(const qstr& path, const quarn::exception& e)
+	// Sets a user file that does not parse aside, never over one set aside before, so that it
+	// is written anew instead of failing every start; false when it stays where it is.
+	static bool setAsideUserFile(const qstr& path, const quarn::exception& e)
 	{
-		qstr aside = path + ".broken";
-		qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + "); kept as '" + aside + "' and written anew");
-		if (rename(path.c_str(), aside.c_str()) != 0)
+		qstr aside = quarn::File::setAside(path, ".broken");
+		if (aside.empty())
 		{
-			qlog::error("kelm", "Could not rename '" + path + "' to '" + aside + "'");
+			qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + ") and could not be set aside (" + strerror(errno) + ")");
+			return false;
 		}
+		qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + "); kept as '" + aside + "' and written anew");
+		return true;
 	}
 
 	// What a person who started the player outside a game's folder needs to know, in one line.
@@ -135,8 +137,7 @@ namespace Session
 			}
 			catch (const quarn::exception& e)
 			{
-				setAsideUserFile(userPath, e);
-				userFileMissing = true;
+				userFileMissing = setAsideUserFile(userPath, e);
 			}
 		}
 		else if (quarn::Resource::exists(userPath))

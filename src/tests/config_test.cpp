@@ -191,6 +191,12 @@ TEST_F(ConfigTest, BrokenUserFileIsSetAsideAndWrittenAnew)
 	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg"), "music_volume: 80\n");
 	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg.broken"), "music_volume: 50\nmusic_vol");
 	EXPECT_TRUE(log.contains("User configuration '" + this->userFolder() + "kelm.cfg' is not valid (")) << testing::PrintToString(log.lines());
+	// Broken again: the file set aside before stays as it was.
+	this->writeUserFile("music_volume: 60\nmusic_vol");
+	ASSERT_TRUE(Session::loadConfig(true));
+	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg.broken"), "music_volume: 50\nmusic_vol");
+	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg.broken.2"), "music_volume: 60\nmusic_vol");
+	EXPECT_TRUE(log.contains("kept as '" + this->userFolder() + "kelm.cfg.broken.2' and written anew")) << testing::PrintToString(log.lines());
 }
 
 TEST_F(ConfigTest, UserFileWriterAndIndexAccess)

@@ -1,7 +1,9 @@
 // Profiles: folder names and hashes, listing, switching, saving with a backup, loading
 // from the backup, refused folder names, reset and removal, saves killed at random and at
 // each step, and saves on a disk that fails.
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 #include <quarn/crc32.h>
@@ -82,6 +84,90 @@ TEST_F(ProfileTest, ListingShowsOnlyFoldersHoldingTheirOwnProfile)
 	EXPECT_EQ(Profile::getProfileName("missing"), "<missing>");
 	EXPECT_EQ(Profile::getProfileName("foreign"), "") << "its file names another folder";
 	EXPECT_EQ(Profile::getProfileName("Tester/../Tester"), "") << "only one folder of the user data folder is read";
+}
+
+TEST_F(ProfileTest, AProfileWhoseFilesDoNotLoadIsLeftOutSaysSoAndKeepsTheFilesAside)
+{
+	const std::string folder = this->user + "Tester/";
+	struct Case
+	{
+		const char* name;
+		// Each file: "" absent, "whole" or "damaged".
+		const char* main;
+		const char* backup;
+		bool listed;
+	};
+	const Case cases[] = {
+		{ "both damaged", "damaged", "damaged", false },
+		{ "only the main file, damaged", "damaged", "", false },
+		{ "only the backup, damaged", "", "damaged", false },
+		{ "the backup whole", "damaged", "whole", true },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Profile::remove("Tester");
+		ASSERT_EQ(Profile::create("Tester"), "Tester");
+		const std::string whole = this->read("Tester/vars.diff");
+		std::map<std::string, std::string> before;
+		for (const auto& file : { std::make_pair("vars.diff", c.main), std::make_pair("vars.diff.backup", c.backup) })
+		{
+			quarn::File::remove(folder + file.first);
+			if (*file.second != '\0')
+			{
+				// A damaged file differs by one byte, so its checksum fails.
+				std::string bytes = (strcmp(file.second, "whole") == 0 ? whole : whole + "gold: 9\n");
+				ASSERT_TRUE(kelmtest::writeFileBytes(folder + file.first, bytes));
+				before[file.first] = bytes;
+			}
+		}
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		EXPECT_EQ(Profile::getProfiles().hasKey("Tester"), c.listed);
+		if (c.listed)
+		{
+			EXPECT_EQ(log.count("Tester"), 0) << testing::PrintToString(log.lines());
+			for (const auto& file : before)
+			{
+				EXPECT_EQ(this->read("Tester/" + file.first), file.second) << file.first;
+			}
+			continue;
+		}
+		// One line names every file, why it did not load and where it went.
+		std::string damaged, kept;
+		for (const auto& file : before)
+		{
+			damaged += std::string(damaged.empty() ? "" : ", ") + "'" + folder + file.first + "' (its checksum does not match)";
+			kept += std::string(kept.empty() ? "" : ", ") + "'" + folder + file.first + ".broken'";
+		}
+		EXPECT_EQ(log.count("ERROR: Profile 'Tester' does not load and is left out of the list: " + damaged + "; kept as " + kept), 1)
+			<< testing::PrintToString(log.lines());
+		for (const auto& file : before)
+		{
+			EXPECT_FALSE(quarn::File::exists(folder + file.first)) << file.first;
+			EXPECT_EQ(this->read("Tester/" + file.first + ".broken"), file.second) << file.first;
+		}
+		// Listed again, nothing more is said or moved.
+		EXPECT_FALSE(Profile::getProfiles().hasKey("Tester"));
+		EXPECT_EQ(log.count("does not load"), 1);
+	}
+
+	// Damaged again later: the files set aside before stay as they are.
+	ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff.broken", "first"));
+	ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff.broken.2", "second"));
+	ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff", "third"));
+	quarn::File::remove(folder + "vars.diff.backup");
+	EXPECT_FALSE(Profile::getProfiles().hasKey("Tester"));
+	EXPECT_EQ(this->read("Tester/vars.diff.broken"), "first");
+	EXPECT_EQ(this->read("Tester/vars.diff.broken.2"), "second");
+	EXPECT_EQ(this->read("Tester/vars.diff.broken.3"), "third");
+	// A new profile of the same name takes a folder of its own.
+	std::string next = Profile::create("Tester");
+	EXPECT_NE(next, "Tester");
+	ASSERT_TRUE(Profile::change(next));
+	this->setGold("4");
+	ASSERT_TRUE(Session::profile->saveToFile());
+	EXPECT_EQ(this->read("Tester/vars.diff.broken.3"), "third");
+	EXPECT_EQ(qdir::files(folder).size(), 3u);
 }
 
 TEST_F(ProfileTest, SavesKeepThePreviousFileAsBackupAndLoadFallsBackToIt)

@@ -1,6 +1,7 @@
 #include "quarn/File.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@ namespace quarn
 {
 	// Files are copied in pieces of this many bytes.
 	static const int COPY_PIECE = 4096;
+	// Names tried for a file set aside before giving up: enough for years of damaged files.
+	static const int maxAsideNames = 1000;
 
 	File::~File()
 	{
@@ -121,6 +124,57 @@ namespace quarn
 			return false;
 		}
 		return (unlink(path.c_str()) == 0);
+	}
+
+	// A rename that never replaces: where the file system cannot refuse in the rename itself,
+	// a link fails on a taken name just as well, and where there are no links either the name
+	// is looked at just before. 0 or the error.
+	static int renameNoReplace(const char* from, const char* to)
+	{
+		if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+		{
+			return 0;
+		}
+		if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+		{
+			return errno;
+		}
+		if (link(from, to) == 0)
+		{
+			unlink(from);
+			return 0;
+		}
+		if (errno == EEXIST)
+		{
+			return EEXIST;
+		}
+		struct stat info;
+		if (lstat(to, &info) == 0)
+		{
+			return EEXIST;
+		}
+		return (rename(from, to) == 0 ? 0 : errno);
+	}
+
+	qstr File::setAside(const qstr& filename, const qstr& suffix)
+	{
+		qstr path = qrdir::normalize(filename);
+		int error = ENOENT;
+		for (int n = 1; !path.empty() && n <= maxAsideNames; ++n)
+		{
+			qstr aside = path + suffix + (n > 1 ? qsprintf(".%d", n) : qstr());
+			error = renameNoReplace(path.c_str(), aside.c_str());
+			if (error == 0)
+			{
+				return aside;
+			}
+			if (error != EEXIST)
+			{
+				break;
+			}
+		}
+		errno = error;
+		return qstr();
 	}
 
 	// Two names of one file (links, other spellings): copying would truncate the source.

@@ -59,6 +59,25 @@ TEST_F(FileTest, RemoveDeletesFilesOnly)
 	EXPECT_FALSE(quarn::File::remove(this->path("gone.txt")));
 }
 
+TEST_F(FileTest, SetAsideNeverReplacesAFileSetAsideBefore)
+{
+	for (const char* bytes : { "first", "second", "third" })
+	{
+		this->write("a.cfg", bytes);
+		EXPECT_NE(quarn::File::setAside(this->path("a.cfg"), ".broken"), "");
+		EXPECT_FALSE(quarn::File::exists(this->path("a.cfg")));
+	}
+	EXPECT_EQ(this->contents("a.cfg.broken"), "first");
+	EXPECT_EQ(this->contents("a.cfg.broken.2"), "second");
+	EXPECT_EQ(this->contents("a.cfg.broken.3"), "third");
+	this->write("b.cfg", "x");
+	EXPECT_EQ(quarn::File::setAside(this->path("b.cfg"), ".old"), this->path("b.cfg.old"));
+	errno = 0;
+	EXPECT_EQ(quarn::File::setAside(this->path("missing.cfg"), ".broken"), "");
+	EXPECT_EQ(errno, ENOENT);
+	EXPECT_EQ(quarn::File::setAside("", ".broken"), "");
+}
+
 TEST_F(FileTest, CopyReplacesTheDestination)
 {
 	std::string bytes;

@@ -29,6 +29,10 @@ namespace quarn
 		static bool createOrClear(const qstr& filename);
 		// Deletes a file (never a folder); true on success.
 		static bool remove(const qstr& filename);
+		// Moves the file to path + suffix, or where that is taken to path + suffix + ".2", ".3"
+		// and so on: never over another file. The new path; empty, with errno set, when it
+		// could not be moved.
+		static qstr setAside(const qstr& filename, const qstr& suffix);
 		// Copies source over destination, creating the destination's folder; false when the
 		// source does not exist. Throws _file_could_not_open when either cannot be opened.
 		// Copying a file onto itself leaves it as it is.
