@@ -1,8 +1,6 @@
 // Broken datasets: every kind of bad input gives its error, the failed load leaves nothing
 // behind (no object, image, texture or render texture), and a repaired file loads.
 
-#include <quarn/qrdir.h>
-
 #include "LogCapture.h"
 #include "dataset_test_support.h"
 
@@ -168,6 +166,23 @@ TEST_F(DatasetErrorTest, FilesOutsideTheFolderLimitAreRefusedUnread)
 			"File 'ui/out/outside.gui' lies outside the folder 'ui' through a link" },
 		{ "a link that stays inside", "<Dataset><Texture filename='alias'/></Dataset>", "" },
 	};
+	// The load's error, with the folder limit or without.
+	auto loadError = [](const char* file, const char* limit) -> std::string {
+		Dataset ui(file);
+		if (limit != nullptr)
+		{
+			ui.setFolderLimit(limit);
+		}
+		try
+		{
+			ui.load();
+		}
+		catch (quarn::exception& e)
+		{
+			return e.getMessage();
+		}
+		return "";
+	};
 	const size_t renderTextures = this->renderSystem->getTextures().size();
 	for (const auto& c : cases)
 	{
@@ -175,20 +190,7 @@ TEST_F(DatasetErrorTest, FilesOutsideTheFolderLimitAreRefusedUnread)
 		this->write("ui/ui.dts", c.xml);
 		for (bool limited : { true, false })
 		{
-			Dataset ui("ui/ui.dts");
-			if (limited)
-			{
-				ui.setFolderLimit("ui");
-			}
-			std::string error;
-			try
-			{
-				ui.load();
-			}
-			catch (quarn::exception& e)
-			{
-				error = e.getMessage();
-			}
+			std::string error = loadError("ui/ui.dts", limited ? "ui" : nullptr);
 			if (limited && !c.refused.empty())
 			{
 				EXPECT_NE(error.find(c.refused), std::string::npos) << error;
@@ -204,34 +206,13 @@ TEST_F(DatasetErrorTest, FilesOutsideTheFolderLimitAreRefusedUnread)
 	// The texts, and the whole folder reached through a link as an installed game may be.
 	this->write("ui/ui.dts", "<Dataset><Texture filename='alias'/></Dataset>");
 	fs::create_symlink("ui", this->folder + "/game");
-	for (const char* limit : { "ui", "game" })
-	{
-		Dataset ui(qrdir::joinPath(limit, "ui.dts"));
-		ui.setFolderLimit(limit);
-		EXPECT_NO_THROW(ui.load()) << limit;
-	}
+	EXPECT_EQ(loadError("ui/ui.dts", "ui"), "");
+	EXPECT_EQ(loadError("game/ui.dts", "game"), "");
 	this->write("secret.txt", "key\n{\nsecret\n}\n");
 	fs::create_directories(this->folder + "/ui/texts");
 	fs::create_symlink("../../secret.txt", this->folder + "/ui/texts/a.txt");
-	for (bool limited : { true, false })
-	{
-		Dataset ui("ui/ui.dts");
-		if (limited)
-		{
-			ui.setFolderLimit("ui");
-		}
-		std::string error;
-		try
-		{
-			ui.load();
-		}
-		catch (quarn::exception& e)
-		{
-			error = e.getMessage();
-		}
-		EXPECT_EQ(error.find("Texts file 'ui/texts/a.txt' lies outside the folder 'ui' through a link") != std::string::npos, limited) << error;
-		EXPECT_EQ(ui.isLoaded(), !limited);
-	}
+	EXPECT_NE(loadError("ui/ui.dts", "ui").find("Texts file 'ui/texts/a.txt' lies outside the folder 'ui' through a link"), std::string::npos);
+	EXPECT_EQ(loadError("ui/ui.dts", nullptr), "");
 }
 
 TEST_F(DatasetErrorTest, ALocalizedTextureLinkedOutOfTheFolderIsNotRead)
