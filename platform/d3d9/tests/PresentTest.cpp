@@ -234,6 +234,14 @@ enum class When { AtCreation, AtReset };
 enum class View { Resized, FullScreen };
 using ClickCase = std::tuple<Refusal, When, View>;
 
+std::string clickCaseName(const ClickCase& c)
+{
+    const char* refusals[] = {"Scaled", "NoBlit", "TooLarge", "OutOfMemory", "Incomplete"};
+    return std::string(refusals[static_cast<int>(std::get<0>(c))]) +
+           (std::get<1>(c) == When::AtCreation ? "AtCreation" : "AtReset") +
+           (std::get<2>(c) == View::Resized ? "Resized" : "FullScreen");
+}
+
 class PresentClickTest : public PresentTest, public ::testing::WithParamInterface<ClickCase> {
 protected:
     // The hotspot's place in the picture.
@@ -318,23 +326,15 @@ TEST_P(PresentClickTest, AClickLandsOnWhatTheWindowShows)
         resetDevice();
     }
     EXPECT_EQ(device->scalesToWindow(), refusal == Refusal::None);
-    expectOnTheHotspot(clickTheHotspot("present_click"));
+    expectOnTheHotspot(clickTheHotspot("present_click_" + clickCaseName(GetParam())));
 
     if (when == When::AtReset && refusal != Refusal::None) {
         // The driver gives the back buffer again at the next reset: scaled, and clicks follow.
         TestSwitches::setBackBufferRefusal(Refusal::None);
         resetDevice();
         ASSERT_TRUE(device->scalesToWindow());
-        expectOnTheHotspot(clickTheHotspot("present_click_scaled_again"));
+        expectOnTheHotspot(clickTheHotspot("present_click_" + clickCaseName(GetParam()) + "_scaled_again"));
     }
-}
-
-std::string clickCaseName(const ::testing::TestParamInfo<ClickCase>& info)
-{
-    const char* refusals[] = {"Scaled", "NoBlit", "TooLarge", "OutOfMemory", "Incomplete"};
-    return std::string(refusals[static_cast<int>(std::get<0>(info.param))]) +
-           (std::get<1>(info.param) == When::AtCreation ? "AtCreation" : "AtReset") +
-           (std::get<2>(info.param) == View::Resized ? "Resized" : "FullScreen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, PresentClickTest,
@@ -342,6 +342,6 @@ INSTANTIATE_TEST_SUITE_P(Refusals, PresentClickTest,
                                                               Refusal::OutOfMemory, Refusal::Incomplete),
                                             ::testing::Values(When::AtCreation, When::AtReset),
                                             ::testing::Values(View::Resized, View::FullScreen)),
-                         clickCaseName);
+                         [](const ::testing::TestParamInfo<ClickCase>& info) { return clickCaseName(info.param); });
 
 } // namespace
