@@ -386,14 +386,15 @@ void Device::chooseWindowTarget()
     if (!backFramebuffer)
         return;
     // Where the window shows the picture one to one, the back buffer's copy would only cost:
-    // the next frame is drawn straight into the window. A window that is resized while
-    // drawn into shows one frame unscaled before the back buffer takes over again.
+    // the next frame is drawn straight into the window (a larger back buffer keeps its size,
+    // the window holding its top-left part). A window that is resized while drawn into shows
+    // one frame unscaled before the back buffer takes over again.
     int areaWidth = 0;
     int areaHeight = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &areaWidth, &areaHeight);
     const kelmwin::Presentation shown = presentation();
-    const bool direct = areaWidth == backWidth && areaHeight == backHeight && shown.pictureWidth == backWidth &&
-                        shown.pictureHeight == backHeight;
+    const bool direct = areaWidth == shown.pictureWidth && areaHeight == shown.pictureHeight &&
+                        shown.pictureWidth <= backWidth && shown.pictureHeight <= backHeight;
     if (direct == drawDirect)
         return;
     drawDirect = direct;
@@ -577,11 +578,30 @@ Result Device::getRenderTargetData(Surface* target, Surface* destination)
         return Result::InvalidCall;
     flushDraws();
 
+    // Drawn into the window, the back buffer has only the window's part, from its top-left
+    // corner; the rest reads as black.
+    int readWidth = w;
+    int readHeight = h;
+    int framebufferHeight = h;
+    if (!framebuffer) {
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &readWidth, &framebufferHeight);
+        readWidth = std::max(0, std::min(w, readWidth));
+        readHeight = std::max(0, std::min(h, framebufferHeight));
+        if (readWidth < w || readHeight < h) {
+            const uint8_t black[4] = {0, 0, 0, 255};
+            for (size_t i = 0; i + 4 <= destination->pixels.size(); i += 4)
+                std::memcpy(destination->pixels.data() + i, black, 4);
+        }
+    }
     if (gl->hasFramebuffers())
         gl->bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (!framebuffer)
         glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, destination->pixels.data());
+    glPixelStorei(GL_PACK_ROW_LENGTH, w);
+    // Rows come bottom-up: the part's bottom row lands readHeight rows above the picture's.
+    glReadPixels(0, framebufferHeight - readHeight, readWidth, readHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+                 destination->pixels.data() + static_cast<size_t>(h - readHeight) * w * 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     bindTargetFramebuffer();
 
     // A texture target's rows are already top-down.

@@ -188,8 +188,7 @@ TEST_F(PresentTest, AWindowShowingThePictureOneToOneIsDrawnStraightInto)
 TEST_F(PresentTest, ABackBufferLargerThanTheWindowShowsItsPicture)
 {
     // As for a resizable window: the back buffer has the display's size, the window shows the
-    // client's part of it.
-    resizeWindow(Width * 2, Height * 2);
+    // client's part of it, drawn straight into while the window has the picture's size.
     PresentParameters params = device->getPresentParameters();
     params.backBufferWidth = Width * 2;
     params.backBufferHeight = Height * 2;
@@ -198,13 +197,33 @@ TEST_F(PresentTest, ABackBufferLargerThanTheWindowShowsItsPicture)
     ASSERT_EQ(device->reset(params), Result::Ok);
     configureLikeRenderer();
     drawHalves(Width * 2, Height * 2); // the picture's part is all red
-    for (int frame = 0; frame < 2; ++frame) {
-        const WindowPicture& picture = present("present_larger_back_buffer");
-        ASSERT_EQ(picture.width, Width * 2);
-        EXPECT_TRUE(near(at(picture, 2, 2), Rgb{255, 0, 0}, 0));
-        EXPECT_TRUE(near(at(picture, Width * 2 - 3, Height * 2 - 3), Rgb{255, 0, 0}, 0));
-        EXPECT_NE(drawFramebuffer(), 0) << "the window's size is not the back buffer's";
-    }
+    ASSERT_EQ(device->present(), Result::Ok);
+    EXPECT_EQ(drawFramebuffer(), 0);
+    drawHalves(Width * 2, Height * 2);
+    const WindowPicture& direct = present("present_larger_back_buffer_direct");
+    ASSERT_EQ(direct.width, Width);
+    EXPECT_TRUE(near(at(direct, 1, 1), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(at(direct, Width - 2, Height - 2), Rgb{255, 0, 0}, 0));
+    // Read back at the back buffer's size: the window's part, black beyond it.
+    drawHalves(Width * 2, Height * 2);
+    const auto back = readBack();
+    ASSERT_EQ(back.size(), static_cast<size_t>(Width * 2 * Height * 2 * 4));
+    auto backPixel = [&back](int x, int y) {
+        const uint8_t* p = back.data() + (static_cast<size_t>(y) * Width * 2 + x) * 4;
+        return Rgb{p[2], p[1], p[0]};
+    };
+    EXPECT_TRUE(near(backPixel(1, 1), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(backPixel(Width - 1, Height - 1), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(backPixel(Width * 2 - 2, Height * 2 - 2), Rgb{0, 0, 0}, 0));
+    EXPECT_TRUE(near(backPixel(Width + 1, 1), Rgb{0, 0, 0}, 0));
+
+    resizeWindow(Width * 2, Height * 2);
+    EXPECT_NE(drawFramebuffer(), 0) << "the window is not the picture's size";
+    drawHalves(Width * 2, Height * 2);
+    const WindowPicture& scaled = present("present_larger_back_buffer");
+    ASSERT_EQ(scaled.width, Width * 2);
+    EXPECT_TRUE(near(at(scaled, 2, 2), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(at(scaled, Width * 2 - 3, Height * 2 - 3), Rgb{255, 0, 0}, 0));
 }
 
 TEST_F(PresentTest, AnOversizedBackBufferIsDrawnInTheWindowUnscaled)
