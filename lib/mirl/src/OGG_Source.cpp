@@ -238,7 +238,6 @@ namespace mirl
 		}
 		this->decoderOpen = true;
 		vorbis_info* info = ov_info(&this->decoder, -1);
-		const ogg_int64_t frames = ov_pcm_total(&this->decoder, -1);
 		if (info == nullptr || info->channels <= 0 || info->rate <= 0)
 		{
 			qlog::error(logTag, "OGG: error reading data!");
@@ -249,21 +248,20 @@ namespace mirl
 		{
 			return this->_refuse("OGG", "more than two channels");
 		}
-		if (!this->_acceptRate("OGG", info->rate))
+		if (!this->_acceptRate("OGG", info->rate) || !this->_acceptLinks(*info))
 		{
 			return false;
 		}
 		this->channels = info->channels;
 		this->samplingRate = (int)info->rate;
 		this->bitsPerSample = 16;
-		// The length comes from the last page's granule position, any 64-bit value.
-		const int frameBytes = this->channels * 2;
-		if (frames > INT_MAX / frameBytes)
+		int64_t frames = 0;
+		if (!this->_countFrames(frames))
 		{
-			return this->_refuse("OGG", qsprintf("length of %lld frames beyond %d bytes of samples", (long long)frames, INT_MAX));
+			return false;
 		}
-		this->size = (frames > 0 ? (int)frames * frameBytes : 0);
-		this->duration = (float)((double)(frames > 0 ? frames : 0) / this->samplingRate);
+		this->size = (int)frames * this->channels * 2;
+		this->duration = (float)((double)frames / this->samplingRate);
 		const int sought = ov_pcm_seek(&this->decoder, 0);
 		if (this->_workExhausted())
 		{
@@ -274,6 +272,76 @@ namespace mirl
 		if (sought != 0)
 		{
 			return this->_refuse("OGG", "no way back to the first sample (damaged data?)");
+		}
+		if (frames == 0)
+		{
+			// A last page that says no audio would make a sound that plays nothing.
+			unsigned char frame[MAX_CHANNELS * 2];
+			const int decoded = this->_decode(frame, this->channels * 2);
+			if (this->_workExhausted())
+			{
+				this->close();
+				return false;
+			}
+			if (decoded > 0)
+			{
+				return this->_refuse("OGG", "length of 0 frames, though it holds audio (damaged data?)");
+			}
+		}
+		return true;
+	}
+
+	static qstr formatOf(const vorbis_info& info)
+	{
+		const qstr channels = (info.channels == 1 ? qstr("mono") : info.channels == 2 ? qstr("stereo") :
+			qsprintf("%d channels", info.channels));
+		return channels + qsprintf(" at %ld Hz", info.rate);
+	}
+
+	bool OGG_Source::_acceptLinks(const vorbis_info& first)
+	{
+		// A sound has one format: the decoder would hand each link over in its own.
+		const long links = ov_streams(&this->decoder);
+		for (long link = 0; link < links; ++link)
+		{
+			const vorbis_info* info = ov_info(&this->decoder, (int)link);
+			if (info == nullptr)
+			{
+				qlog::error(logTag, "OGG: error reading data!");
+				this->close();
+				return false;
+			}
+			if (info->channels != first.channels || info->rate != first.rate)
+			{
+				return this->_refuse("OGG", "links of different formats (" + formatOf(first) + ", then " + formatOf(*info) +
+					qsprintf(" in link %ld of %ld)", link + 1, links));
+			}
+		}
+		return true;
+	}
+
+	bool OGG_Source::_countFrames(int64_t& frames)
+	{
+		// Each link's length comes from its last page's granule position, any 63-bit value, and
+		// the decoder's own total of them wraps round: each is checked before it is added.
+		const int64_t most = INT_MAX / (this->channels * 2);
+		const long links = ov_streams(&this->decoder);
+		frames = 0;
+		for (long link = 0; link < links; ++link)
+		{
+			const ogg_int64_t linkFrames = ov_pcm_total(&this->decoder, (int)link);
+			if (linkFrames < 0)
+			{
+				return this->_refuse("OGG", qsprintf("no length for link %ld of %ld (damaged data?)", link + 1, links));
+			}
+			if (linkFrames > most - frames)
+			{
+				// Exact: what came before is below 2^31 frames.
+				const unsigned long long upTo = (unsigned long long)frames + (unsigned long long)linkFrames;
+				return this->_refuse("OGG", qsprintf("length of %s%llu frames beyond %d bytes of samples",
+					link + 1 < links ? "over " : "", upTo, INT_MAX));
+			}
+			frames += linkFrames;
 		}
 		return true;
 	}

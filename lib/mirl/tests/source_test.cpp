@@ -65,6 +65,15 @@ namespace
 		}
 	};
 
+	// The source refuses to open its file, and says why once, naming the file.
+	void expectRefused(mirl::Source& source, const kelmtest::LogCapture& log, const std::string& reason)
+	{
+		EXPECT_FALSE(source.open());
+		EXPECT_FALSE(source.isOpen());
+		EXPECT_EQ(source.getSize(), 0);
+		EXPECT_EQ(log.count("ERROR: " + reason + ": " + std::string(source.getFileName().c_str())), 1);
+	}
+
 	// Every PCM byte of an Ogg file as libvorbisfile gives it when read directly.
 	std::string decodeDirectly(const std::string& path)
 	{
@@ -517,6 +526,95 @@ TEST_F(SourceTest, OggLengthsBeyondWhatASoundHoldsAreRefused)
 		EXPECT_EQ(source.getSize(), 0);
 		EXPECT_EQ(log.count(qsprintf("ERROR: OGG: length of %lld frames beyond 2147483647 bytes of samples: %s", (long long)c.granule,
 			name.c_str())), 1);
+	}
+}
+
+TEST_F(SourceTest, ChainedOggLinksOfDifferentFormatsAreRefused)
+{
+	// A sound has one format: the decoder hands each link over in its own, while the length
+	// was counted in the first link's, so such a chain played at the wrong speed and length.
+	const auto link = [](int channels, int rate, int serial)
+	{
+		return oggFile(sineFloat(4000, channels, rate, 440, 0.5), channels, rate, 0, serial);
+	};
+	const struct
+	{
+		const char* name;
+		std::string file;
+		const char* formats; // in the refusal; nullptr: the chain opens
+	} cases[] = {
+		{"channels differ", link(2, 22050, 1) + link(1, 22050, 2), "stereo at 22050 Hz, then mono at 22050 Hz in link 2 of 2"},
+		{"a later link's rate differs", link(1, 22050, 1) + link(1, 22050, 2) + link(1, 44100, 3),
+			"mono at 22050 Hz, then mono at 44100 Hz in link 3 of 3"},
+		{"one format throughout", link(1, 22050, 1) + link(1, 22050, 2), nullptr},
+	};
+	const std::string oneFormat = decodeDirectly(this->full(this->put("first.ogg", link(1, 22050, 1)))) +
+		decodeDirectly(this->full(this->put("second.ogg", link(1, 22050, 2))));
+	for (const auto& c : cases)
+	{
+		for (int mode : {mirl::DISK, mirl::RAM})
+		{
+			SCOPED_TRACE(std::string(c.name) + (mode == mirl::RAM ? " in memory" : " from disk"));
+			const std::string name = this->put("chain.ogg", c.file);
+			kelmtest::LogCapture log;
+			mirl::OGG_Source source(name.c_str(), mode, 0);
+			if (c.formats == nullptr)
+			{
+				ASSERT_TRUE(source.open());
+				EXPECT_EQ(source.getSize(), (int)oneFormat.size());
+				quarn::Stream out;
+				ASSERT_TRUE(source.load(out));
+				EXPECT_TRUE(contents(out, 0, out.size()) == oneFormat);
+				EXPECT_FALSE(log.contains("ERROR"));
+				continue;
+			}
+			expectRefused(source, log, std::string("OGG: links of different formats (") + c.formats + ")");
+		}
+	}
+}
+
+TEST_F(SourceTest, OggLengthsThatAreNoSaneTotalAreRefused)
+{
+	// The decoder's total is its links' lengths added up, each any 63-bit value: two long links
+	// wrapped it round to a negative total, and the sound opened silent with a size of 0, or
+	// three to the length of the last link alone. A last page that says no audio gives 0 too.
+	const auto link = [](int serial, int64_t lastGranule)
+	{
+		// Audio on more than one page: the first one's granule position says where the link starts.
+		const std::string ogg = oggFile(sineFloat(80000, 2, 8000, 440, 0.5), 2, 8000, 0, serial);
+		return (lastGranule < 0 ? ogg : withLastGranule(ogg, lastGranule));
+	};
+	const int64_t longest = INT64_MAX;
+	const int64_t most = INT_MAX / 4; // stereo frames in a sound
+	const struct
+	{
+		const char* name;
+		std::string file;
+		const char* reason; // nullptr: the file opens
+	} cases[] = {
+		{"a link of the longest length after another", link(1, -1) + link(2, longest),
+			"length of 9223372036854855807 frames beyond 2147483647 bytes of samples"},
+		{"three links adding up to the last one's length less 2", link(1, longest) + link(2, longest) + link(3, -1),
+			"length of over 9223372036854775807 frames beyond 2147483647 bytes of samples"},
+		{"links each within a sound, together beyond", link(1, -1) + link(2, most),
+			"length of 536950911 frames beyond 2147483647 bytes of samples"},
+		{"a last page that says no audio", link(1, 0), "length of 0 frames, though it holds audio (damaged data?)"},
+		{"no audio at all", oggFile({}, 2, 8000), nullptr},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const std::string name = this->put("total.ogg", c.file);
+		kelmtest::LogCapture log;
+		mirl::OGG_Source source(name.c_str(), mirl::RAM, 0);
+		if (c.reason == nullptr)
+		{
+			ASSERT_TRUE(source.open());
+			EXPECT_EQ(source.getSize(), 0);
+			EXPECT_FALSE(log.contains("ERROR"));
+			continue;
+		}
+		expectRefused(source, log, std::string("OGG: ") + c.reason);
 	}
 }
 

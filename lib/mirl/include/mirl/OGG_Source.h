@@ -56,6 +56,11 @@ namespace mirl
 		bool decoderRefused = false;
 		bool workLogged = false;
 
+		// Refuses a chain whose links differ in channels or rate from the first link's.
+		bool _acceptLinks(const vorbis_info& first);
+		// The frames of all links; refuses a link without a length and a sum beyond what a
+		// sound holds.
+		bool _countFrames(int64_t& frames);
 		// Decodes up to size bytes into destination; returns the bytes written. A hole in
 		// the data is skipped; any other decoder error ends the data like its end does.
 		int _decode(unsigned char* destination, int size);
