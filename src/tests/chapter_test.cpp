@@ -141,6 +141,8 @@ TEST_F(GameTest, LinkedActionMapFoldersRegisterEachMapOnce)
 		std::vector<std::pair<std::string, std::string>> links;
 		std::vector<std::string> skipped;
 		bool upstairsTaken = true;
+		// Real folders made under "many/", which comes before "upstairs" in name order.
+		int manyFolders = 0;
 	};
 	const std::vector<Case> cases = {
 		// One link beside the maps made the map names twice over, and the load failed.
@@ -152,10 +154,10 @@ TEST_F(GameTest, LinkedActionMapFoldersRegisterEachMapOnce)
 		{ "links up and to a map", { { "up", ".." }, { "upstairs/again.amp", "../door.amp" } },
 			{ "Skipped action map folder '" + maps + "/up/action_maps/': a link to '" + maps + "/', taken already",
 				"Skipped action map '" + maps + "/upstairs/again.amp': a link to '" + maps + "/door.amp', taken already" } },
-		// A tree without end: the walk stops at its folder count, and takes nothing after
-		// the folder past it, upstairs included.
-		{ "a link to /proc", { { "proc", "/proc" } }, { qsprintf("and every folder and action map after it in name order: more than %d folders",
-			FolderWalk::maxFolders) }, false },
+		// A tree wider than the count: the walk stops at it, and takes nothing after the
+		// folder past it, upstairs included.
+		{ "more folders than the count", {}, { qsprintf("and every folder and action map after it in name order: more than %d folders",
+			FolderWalk::maxFolders) }, false, FolderWalk::maxFolders },
 	};
 	Chapter* intro = Session::getChapter("intro");
 	for (const Case& c : cases)
@@ -167,6 +169,10 @@ TEST_F(GameTest, LinkedActionMapFoldersRegisterEachMapOnce)
 		for (const auto& link : c.links)
 		{
 			ASSERT_EQ(symlink(link.second.c_str(), (this->folder + "/" + maps + "/" + link.first).c_str()), 0) << link.first;
+		}
+		for (int i = 0; i < c.manyFolders; ++i)
+		{
+			std::filesystem::create_directories(this->folder + "/" + maps + "/many/" + qsprintf("f%04d", i));
 		}
 		kelmtest::LogCapture log;
 		ASSERT_NO_THROW(intro->load());
@@ -186,6 +192,24 @@ TEST_F(GameTest, LinkedActionMapFoldersRegisterEachMapOnce)
 		EXPECT_THROW(intro->getActionMap("again"), tovanui::_ResourceNotExistsException);
 		intro->unload();
 	}
+
+	// A link to /proc reaches a tree without end, and through it the whole machine: the
+	// load ends at the folder count, though what it met on the way (another game's maps
+	// of the same name, say) may be refused with an error the screen can show.
+	std::filesystem::remove_all(this->folder + "/" + maps);
+	this->writeFile(maps + "/door.amp", "x");
+	ASSERT_EQ(symlink("/proc", (this->folder + "/" + maps + "/proc").c_str()), 0);
+	kelmtest::LogCapture log;
+	try
+	{
+		intro->load();
+	}
+	catch (const quarn::exception&)
+	{
+		// Refused with a message: what lies beyond is the machine's, not the test's.
+	}
+	EXPECT_EQ(log.count(qsprintf("and every folder and action map after it in name order: more than %d folders", FolderWalk::maxFolders)), 1);
+	intro->unload();
 }
 
 TEST_F(GameTest, ManualScenesAreRegisteredOnce)
