@@ -14,6 +14,7 @@
 #include <kelmwin/InputInjection.h>
 #include <quarn/qdir.h>
 #include <quarn/qlog.h>
+#include <theoraplayback/VideoManager.h>
 #include <tovan/AsyncTextureLoader.h>
 #include <tovan/InputTypes.h>
 #include <tovan/Win32_Window.h>
@@ -21,6 +22,7 @@
 #include <tovanui/Dataset.h>
 #include <tovanui/Object.h>
 #include <tovanui/tovanuiMain.h>
+#include <tovanvideo/tovanvideoMain.h>
 
 #include "KelmTovanEventDelegate.h"
 #include "Profile.h"
@@ -38,6 +40,12 @@ namespace kelmrunner
 	ScriptedRun::ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter, std::string audioFile) :
 		steps(std::move(steps)), step(step), frameLimit(frameLimit), endAfter(endAfter), audioFile(std::move(audioFile))
 	{
+		// A launch timed to its first frame or scene loads in the background as the player does.
+		if (this->endAfter == 0)
+		{
+			tovan::AsyncTextureLoader::setLockstep(true);
+			tovanvideo::setLockstep(true);
+		}
 	}
 
 	bool ScriptedRun::onUpdate(float)
@@ -93,6 +101,10 @@ namespace kelmrunner
 		if (tovan::AsyncTextureLoader::isRunning())
 		{
 			tovan::AsyncTextureLoader::waitForIdle(loadWaitSeconds);
+		}
+		if (theoraplayback::VideoManager* videos = tovanvideo::getManager())
+		{
+			videos->decodeAhead();
 		}
 		bool more = Session::eventDelegate.onUpdate(this->step);
 		this->sceneShown = (Session::activeScene != nullptr && UI::instance != nullptr && !UI::instance->loading &&

@@ -4,10 +4,13 @@
 // window through the window system's own queue, so they reach the engine as real input does
 // (at the next event check). The moments a launch passes are reported on standard output.
 //
-// A fixed step alone does not make a run repeatable: textures load on background threads,
-// and an in-game loading screen ends (and drops the input meanwhile) once they are in, at a
-// frame that would depend on how busy the machine is. Each frame therefore first waits for
-// the background loads queued so far, so the same inputs play the same game anywhere.
+// A fixed step alone does not make a run repeatable: textures and video frames are decoded
+// on background threads, and an in-game loading screen ends (and drops the input meanwhile)
+// once the textures are in, a cut-scene once its last frame is decoded and shown. Had those
+// threads run beside the frame, a load queued in a frame could be seen done in that same
+// frame or only in the next, as the machine's load would have it. A played run therefore
+// puts them in lockstep: they move only while the main thread waits, and each frame first
+// finishes the background work queued so far, so the same inputs play the same game anywhere.
 
 #include <chrono>
 #include <string>
@@ -28,7 +31,8 @@ namespace kelmrunner
 	{
 	public:
 		// endAfter: 1 ends the run once the first frame is presented, 2 once the first frame of
-		// the first scene is (see "first scene presented"), 0 runs the inputs to their end.
+		// the first scene is (see "first scene presented"), 0 runs the inputs to their end, in
+		// lockstep (the timed launches load as the player does).
 		// audioFile: where the audio output is being written ("" for none); see audioMark.
 		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter, std::string audioFile = "");
 

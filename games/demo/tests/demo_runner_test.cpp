@@ -243,6 +243,23 @@ namespace
 		return loudest;
 	}
 
+	// The runner's "<frame>: <scene> shown" lines, in order.
+	std::vector<std::string> shownLines(const std::string& log)
+	{
+		static const std::string tag = "[kelm_runner] ";
+		std::vector<std::string> shown;
+		std::istringstream lines(log);
+		for (std::string line; std::getline(lines, line); )
+		{
+			size_t begin = line.find(tag);
+			if (begin != std::string::npos && line.size() > 6 && line.compare(line.size() - 6, 6, " shown") == 0)
+			{
+				shown.push_back(line.substr(begin + tag.size()));
+			}
+		}
+		return shown;
+	}
+
 	// Where the runner's log says the sound output stood: "<frame>: <step>" and "<scene> shown"
 	// to the output's length in sample frames.
 	std::map<std::string, size_t> audioMarks(const std::string& log)
@@ -371,6 +388,43 @@ TEST_F(DemoRunnerTest, PlaysToTheEndOverFiveSittingsResumingFromTheSavedState)
 	ASSERT_EQ(records.size(), 1);
 	EXPECT_EQ(records[0].name, "keeper_of_the_light");
 	EXPECT_EQ(records[0].progress, 1.0f);
+}
+
+TEST_F(DemoRunnerTest, AFrameSlowedRightAfterEachSceneSwitchShowsTheScenesAtTheSameFrames)
+{
+	PrivateDisplay display;
+	ASSERT_NE(display.name, "") << "no X server";
+	// New game (from the title to the beach), then up to the hut: both switches queue the new
+	// scene's textures for the background threads.
+	const std::string inputs = "28 move game:190,358\n30 click game:190,358\n68 move game:75,320\n70 click game:75,320\n100 close\n";
+	ASSERT_EQ(this->play(display, "plain", inputs), 0) << kelmtest::readFileBytes(this->folder + "/plain.out");
+	std::vector<std::string> plain = shownLines(kelmtest::readFileBytes(this->user() + "game.log"));
+	EXPECT_EQ(plain, (std::vector<std::string>{ "1: shore.title shown", "39: shore.beach shown", "79: shore.hut shown" }));
+
+	// The frame that queued the textures runs a third of a second longer before the loading
+	// screen looks at them, as on a busy machine: time enough for the threads to decode them.
+	fs::remove_all(this->home);
+	std::ofstream(this->game + "/data/lib/99_slow.lua") <<
+		"local switching = nil\n"
+		"local changing = ui.OnSceneChanging\n"
+		"function ui.OnSceneChanging(target, previous)\n"
+		"  switching = target\n"
+		"  return changing(target, previous)\n"
+		"end\n"
+		"local update = ui.update\n"
+		"function ui.update(dt)\n"
+		"  update(dt)\n"
+		"  if switching ~= nil then\n"
+		"    kelm.log('a slow frame after the switch to ' .. switching)\n"
+		"    switching = nil\n"
+		"    local start = os.clock()\n"
+		"    while os.clock() - start < 0.3 do end\n"
+		"  end\n"
+		"end\n";
+	ASSERT_EQ(this->play(display, "slow", inputs), 0) << kelmtest::readFileBytes(this->folder + "/slow.out");
+	std::string log = kelmtest::readFileBytes(this->user() + "game.log");
+	EXPECT_EQ(kelmtest::missingInOrder(log, { "a slow frame after the switch to shore.beach", "a slow frame after the switch to shore.hut" }), "") << log;
+	EXPECT_EQ(shownLines(log), plain) << log;
 }
 
 TEST_F(DemoRunnerTest, KilledAtRandomMomentsTheSavedStateAlwaysLoadsAndResumes)

@@ -206,6 +206,10 @@ namespace theoraplayback
 		}
 		this->publishTimer();
 		this->wakeWorker();
+		if (this->manager != nullptr)
+		{
+			this->manager->decodeAhead();
+		}
 		const int size = this->frameQueue->getSize();
 		const int target = (int)std::ceil(size * desiredFactor);
 		int waited = 0;

@@ -324,6 +324,51 @@ namespace theoraplayback
 		}
 	}
 
+	void VideoManager::setLockstep(bool on)
+	{
+		if (on == this->lockstep)
+		{
+			return;
+		}
+		this->lockstep = on;
+		if (on)
+		{
+			this->lockstepWorkers = (int)this->workerThreads.size();
+			this->destroyWorkerThreads();
+		}
+		else
+		{
+			this->createWorkerThreads(std::max(1, this->lockstepWorkers));
+		}
+	}
+
+	void VideoManager::decodeAhead()
+	{
+		if (!this->lockstep)
+		{
+			return;
+		}
+		// A worker object that never runs: its turns are taken here.
+		WorkerThread hand(this);
+		Mutex::ScopeLock lock(&this->workMutex);
+		std::vector<VideoClip*> clips = this->clips;
+		lock.release();
+		for (VideoClip* clip : clips)
+		{
+			// A turn decodes a frame, restarts a looping clip at its end or seeks: twice the
+			// queue is plenty, and a clip that cannot fill it cannot hold the caller.
+			const int turns = 2 * clip->frameQueue->getSize() + 2;
+			for (int turn = 0; turn < turns; ++turn)
+			{
+				if (clip->seekFrame.load() == -1 && (clip->endOfFile.load() || clip->getNumReadyFrames() >= clip->frameQueue->getSize()))
+				{
+					break;
+				}
+				hand.decodeClip(clip);
+			}
+		}
+	}
+
 	std::string VideoManager::getVersionString()
 	{
 		return std::to_string(versionMajor) + "." + std::to_string(versionMinor);

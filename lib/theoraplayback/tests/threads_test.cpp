@@ -1,7 +1,10 @@
-// Clips played while real workers decode them: created, sought and destroyed mid-play.
+// Clips played while real workers decode them: created, sought and destroyed mid-play; and
+// in lockstep, where the workers no longer race the frames.
 
+#include <algorithm>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "ClipFixture.h"
 
@@ -63,4 +66,90 @@ TEST(VideoThreads, FourClipsOnFourWorkers)
 	EXPECT_GT(replaced, 0);
 	manager.destroyVideoClip(clips[0]);
 	// The manager deletes the rest itself.
+}
+
+namespace
+{
+	// Data that trickles in: a few bytes a read, each after a pause, as from a slow disk or
+	// on a core busy with other work.
+	class SlowSource : public MemoryFileDataSource
+	{
+	public:
+		SlowSource(const std::vector<unsigned char>& bytes, int pauseMilliseconds) :
+			MemoryFileDataSource(copyToNew(bytes), (unsigned int)bytes.size(), "slow.ogv"), pause(pauseMilliseconds)
+		{
+		}
+
+		int read(void* buffer, int count) override
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(this->pause));
+			return MemoryFileDataSource::read(buffer, std::min(count, 256));
+		}
+
+	private:
+		int pause;
+	};
+}
+
+TEST(VideoThreads, InLockstepASlowSourceShowsTheSameFramesAtTheSameSteps)
+{
+	TestLog log;
+	const std::vector<unsigned char> bytes = clipOf(30);
+	// Per step: the frame shown (-1 for none) and whether the clip is done.
+	auto play = [&bytes](int pauseMilliseconds) {
+		VideoManager manager(2);
+		manager.setLockstep(true);
+		EXPECT_EQ(manager.getNumWorkerThreads(), 0);
+		VideoClip* clip = manager.createVideoClip(new SlowSource(bytes, pauseMilliseconds), TH_YUV, 4);
+		std::vector<std::pair<int, bool>> seen;
+		for (int step = 0; step < 40; ++step)
+		{
+			manager.decodeAhead();
+			int shown = -1;
+			if (VideoFrame* frame = clip->getNextFrame())
+			{
+				shown = frame->frameNumber;
+				clip->popFrame();
+			}
+			seen.emplace_back(shown, clip->isDone());
+			clip->update(0.04f);
+		}
+		return seen;
+	};
+	const std::vector<std::pair<int, bool>> quick = play(0);
+	EXPECT_EQ(play(2), quick);
+	// It played: the frames in order to the last, then done.
+	std::vector<int> shown;
+	for (const std::pair<int, bool>& step : quick)
+	{
+		if (step.first >= 0)
+		{
+			shown.push_back(step.first);
+		}
+	}
+	EXPECT_GE(shown.size(), 25u);
+	EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+	EXPECT_EQ(shown.back(), 29);
+	EXPECT_TRUE(quick.back().second);
+}
+
+TEST(VideoThreads, LockstepEndedStartsTheWorkersAgain)
+{
+	TestLog log;
+	VideoManager manager(3);
+	manager.setLockstep(true);
+	EXPECT_TRUE(manager.isLockstep());
+	VideoClip* clip = manager.createVideoClip(memorySource(clipOf(30)), TH_YUV, 4);
+	// A wait for the cache decodes on the waiting thread.
+	EXPECT_EQ(clip->waitForCache(1.0f, 0.0f), 1.0f);
+	manager.setLockstep(false);
+	EXPECT_EQ(manager.getNumWorkerThreads(), 3);
+	// The workers decode what the frames free.
+	for (int i = 0; i < 4; ++i)
+	{
+		ASSERT_NE(clip->getNextFrame(), nullptr);
+		clip->popFrame();
+		clip->update(0.04f);
+	}
+	EXPECT_GT(clip->waitForCache(1.0f, 10.0f), 0.9f);
 }

@@ -7,6 +7,7 @@
 #include <quarn/Stream.h>
 #include <quarn/Thread.h>
 #include <quarn/qarray.h>
+#include <quarn/qlog.h>
 #include <quarn/qmutex.h>
 
 #include "tovan/RenderSystem.h"
@@ -43,6 +44,8 @@ namespace tovan
 			std::condition_variable_any progress;
 			unsigned long progressMark = 0;
 			int maxDecoders = 0;
+			// The threads run only while the main thread waits for them (see setLockstep).
+			bool lockstep = false;
 			int runningDecoders = 0;
 			int peakDecoders = 0;
 		};
@@ -90,6 +93,29 @@ namespace tovan
 			}
 		}
 
+		// Longest a lockstep wait lets the queued work run: a broken file cannot hold the
+		// program, though the frames after it may then see the loads at any stage.
+		static const float lockstepWaitSeconds = 30.0f;
+
+		// Lockstep: starts the queued work and waits until the loader has done all of it.
+		static void finishQueuedWork(LoaderState& s)
+		{
+			qmutex::ScopeLock lock(&s.queueMutex);
+			restartLoaderIfIdle(s);
+			if (!s.loaderActive)
+			{
+				return;
+			}
+			if (s.progress.wait_for(s.queueMutex, std::chrono::duration<float>(lockstepWaitSeconds), [&s]() { return s.loaderFinished; }))
+			{
+				restartLoaderIfIdle(s);
+				return;
+			}
+			int waiting = (int)s.queue.size();
+			lock.release();
+			qlog::warnf(logTag, "Textures still loading after %.0f seconds (%d waiting), going on without them", lockstepWaitSeconds, waiting);
+		}
+
 		// The decoders to run when no number is set: one per core.
 		static int coreCount()
 		{
@@ -120,7 +146,10 @@ namespace tovan
 				return false;
 			}
 			s.queue.push_back(texture);
-			restartLoaderIfIdle(s);
+			if (!s.lockstep)
+			{
+				restartLoaderIfIdle(s);
+			}
 			s.loaderWake.notify_all();
 			return true;
 		}
@@ -249,7 +278,15 @@ namespace tovan
 			LoaderState& s = state();
 			{
 				qmutex::ScopeLock lock(&s.queueMutex);
-				restartLoaderIfIdle(s);
+				if (s.lockstep)
+				{
+					lock.release();
+					finishQueuedWork(s);
+				}
+				else
+				{
+					restartLoaderIfIdle(s);
+				}
 			}
 			if (renderSystem == nullptr)
 			{
@@ -275,7 +312,7 @@ namespace tovan
 		{
 			LoaderState& s = state();
 			qmutex::ScopeLock lock(&s.queueMutex);
-			return s.loaderActive;
+			return (s.loaderActive || (s.lockstep && s.queue.size() > 0));
 		}
 
 		void waitForIdle(float timeout)
@@ -357,6 +394,18 @@ namespace tovan
 			s.peakDecoders = s.runningDecoders;
 		}
 
+		void setLockstep(bool on)
+		{
+			LoaderState& s = state();
+			qmutex::ScopeLock lock(&s.queueMutex);
+			s.lockstep = on;
+			if (!on)
+			{
+				// What waited for a step goes on in the background.
+				restartLoaderIfIdle(s);
+			}
+		}
+
 		unsigned long _getProgressMark()
 		{
 			LoaderState& s = state();
@@ -368,6 +417,13 @@ namespace tovan
 		{
 			LoaderState& s = state();
 			qmutex::ScopeLock lock(&s.queueMutex);
+			if (s.lockstep)
+			{
+				// Nothing moves unless waited for.
+				lock.release();
+				finishQueuedWork(s);
+				return;
+			}
 			s.progress.wait_for(s.queueMutex, std::chrono::duration<float>(seconds), [&s, mark]()
 			{
 				return (s.progressMark != mark || s.loaderFinished);

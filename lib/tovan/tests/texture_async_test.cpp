@@ -1,5 +1,5 @@
 // The background loader: queue order, one upload per frame, discarded and broken loads,
-// prioritising, the decoder limit and draining at shutdown.
+// prioritising, the decoder limit, lockstep and draining at shutdown.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,13 @@ namespace
 	{
 		explicit DecoderLimit(int value) { loader::setMaxDecoders(value); }
 		~DecoderLimit() { loader::setMaxDecoders(0); }
+	};
+
+	// Lockstep for one test.
+	struct Lockstep
+	{
+		Lockstep() { loader::setLockstep(true); }
+		~Lockstep() { loader::setLockstep(false); }
 	};
 
 	// Index of the first log line containing the text; -1 when none.
@@ -119,14 +126,22 @@ TEST_F(AsyncLoading, QueueingTwiceIsRefusedByTheQueue)
 
 TEST_F(AsyncLoading, LoadOfAQueuedTextureWaitsAndTheNextLoadUploads)
 {
-	RenderLogListener log;
-	RecordingTexture* texture = this->queued("a.png", Texture::ASYNC_ON_DEMAND);
-	EXPECT_TRUE(texture->load());
-	EXPECT_FALSE(texture->isAsyncLoadQueued());
-	EXPECT_FALSE(texture->isLoaded());
-	EXPECT_TRUE(texture->load());
-	EXPECT_TRUE(texture->isLoaded());
-	EXPECT_EQ(log.count("Uploading async texture: '" + this->folder + "/a.png' (immutable)"), 1);
+	// In lockstep too, where the wait has the held threads do the work.
+	for (bool lockstep : { false, true })
+	{
+		SCOPED_TRACE(lockstep ? "lockstep" : "background");
+		loader::setLockstep(lockstep);
+		RenderLogListener log;
+		const std::string name = (lockstep ? "b.png" : "a.png");
+		RecordingTexture* texture = this->queued(name, Texture::ASYNC_ON_DEMAND);
+		EXPECT_TRUE(texture->load());
+		EXPECT_FALSE(texture->isAsyncLoadQueued());
+		EXPECT_FALSE(texture->isLoaded());
+		EXPECT_TRUE(texture->load());
+		EXPECT_TRUE(texture->isLoaded());
+		EXPECT_EQ(log.count("Uploading async texture: '" + this->folder + "/" + name + "' (immutable)"), 1);
+	}
+	loader::setLockstep(false);
 }
 
 TEST_F(AsyncLoading, UnloadedTexturesAreDroppedWithoutDecoding)
@@ -326,6 +341,63 @@ TEST_F(AsyncLoading, BackgroundThreadsNeverCallTheImplementation)
 		delete textures[i];
 	}
 	EXPECT_EQ(foreignCalls.load(), 0);
+}
+
+// However long a frame takes, what it sees of the loads it queued stays as it was when they
+// were queued: the threads move only when the main thread steps or waits.
+TEST_F(AsyncLoading, InLockstepQueuedLoadsWaitForTheNextStepWhateverTheTime)
+{
+	Lockstep lockstep;
+	RecordingTexture* first = this->queued("a.png");
+	RecordingTexture* second = this->queued("b.png");
+	// Far more than the threads need for two small files.
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	EXPECT_TRUE(loader::isRunning());
+	EXPECT_TRUE(first->isAsyncLoadQueued());
+	EXPECT_TRUE(second->isAsyncLoadQueued());
+	EXPECT_FALSE(second->isLoadedAsync());
+
+	// The per-frame step finishes all of it, then uploads one as ever.
+	loader::update();
+	EXPECT_FALSE(loader::isRunning());
+	EXPECT_TRUE(first->isLoaded());
+	EXPECT_TRUE(second->isLoadedAsync());
+}
+
+// Each wait finishes the queued work instead of waiting for threads that are held still.
+TEST_F(AsyncLoading, InLockstepEveryWaitFinishesTheQueuedWork)
+{
+	Lockstep lockstep;
+	// The wait for the loader to go idle (a texture's own load: see above).
+	RecordingTexture* waited = this->queued("b.png");
+	loader::waitForIdle(10.0f);
+	EXPECT_FALSE(loader::isRunning());
+	EXPECT_FALSE(waited->isAsyncLoadQueued());
+
+	// A load asked for while an earlier one of the texture still stands in the queue waits
+	// for the loader to take that one out.
+	writeTestPng(this->folder + "/c.png", 8, 4, Color(10, 20, 30, 40));
+	RecordingTexture* again = this->scope.newTexture();
+	again->create(this->folder + "/c.png", Texture::IMMUTABLE, Texture::ASYNC);
+	ASSERT_TRUE(loader::queueLoad(again));
+	EXPECT_TRUE(again->loadAsync());
+	loader::update();
+	EXPECT_FALSE(loader::isRunning());
+	EXPECT_TRUE(again->isLoaded() || again->isLoadedAsync());
+}
+
+// Loads that waited for a step when lockstep ends go on in the background.
+TEST_F(AsyncLoading, LoadsHeldByLockstepGoOnWhenItEnds)
+{
+	loader::setLockstep(true);
+	RecordingTexture* texture = this->queued("a.png");
+	loader::setLockstep(false);
+	const auto start = std::chrono::steady_clock::now();
+	while (texture->isAsyncLoadQueued() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+	{
+		loader::_waitForProgress(loader::_getProgressMark(), 0.05f);
+	}
+	EXPECT_TRUE(texture->isLoadedAsync());
 }
 
 TEST(AsyncLoadingShutdown, RenderSystemDestructorDrainsTheLoader)

@@ -26,6 +26,7 @@ namespace tovanvideo
 		int memoryOverride = 0;
 		int coresOverride = 0;
 		TickSource tickSource = nullptr;
+		bool lockstep = false;
 	}
 
 	void init(int workerThreads)
@@ -82,8 +83,18 @@ namespace tovanvideo
 		if (manager == nullptr)
 		{
 			manager = new theoraplayback::VideoManager(workerThreadCount);
+			manager->setLockstep(lockstep);
 		}
 		return manager;
+	}
+
+	void setLockstep(bool on)
+	{
+		lockstep = on;
+		if (manager != nullptr)
+		{
+			manager->setLockstep(on);
+		}
 	}
 
 	int getSystemMemoryMb()

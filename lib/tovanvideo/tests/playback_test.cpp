@@ -5,6 +5,7 @@
 #include <theoraplayback/FrameQueue.h>
 #include <theoraplayback/Timer.h>
 #include <theoraplayback/VideoClip.h>
+#include <theoraplayback/VideoManager.h>
 
 #include "LiveObjects.h"
 #include "VideoFixture.h"
@@ -37,6 +38,33 @@ TEST_F(VideoTest, FramesFollowTheClockAndTheEndIsAnnouncedOnce)
 	EXPECT_FLOAT_EQ(object->getClip()->getTimer()->getTime(), 0.8f) << "stopped at the end";
 	EXPECT_EQ(object->getProperty("state"), "stopped");
 	EXPECT_FALSE(object->isPlaying());
+}
+
+// The engine's test program asks for lockstep before any video exists: the manager the first
+// object makes has no workers, and the frames come from the decoding the program asks for.
+TEST_F(VideoTest, LockstepAskedBeforeTheManagerIsMadeHoldsForIt)
+{
+	struct Lockstep
+	{
+		Lockstep() { tovanvideo::setLockstep(true); }
+		~Lockstep() { tovanvideo::setLockstep(false); }
+	} lockstep;
+	this->putClip("clip.ogv", 20);
+	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip' loop='0'/>");
+	tovanvideo::VideoObject* object = this->video();
+	this->frame(0.0f);
+	theoraplayback::VideoManager* manager = tovanvideo::getManager();
+	ASSERT_NE(manager, nullptr);
+	EXPECT_TRUE(manager->isLockstep());
+	EXPECT_EQ(manager->getNumWorkerThreads(), 0);
+	for (int i = 1; i <= 10; ++i)
+	{
+		manager->decodeAhead();
+		this->frame(i == 1 ? 0.02f : 0.04f);
+		EXPECT_EQ(this->shownFrame(object), (int)(object->getClip()->getTimer()->getTime() * 25.0f)) << "frame " << i;
+	}
+	tovanvideo::setLockstep(false);
+	EXPECT_EQ(manager->getNumWorkerThreads(), 2);
 }
 
 TEST_F(VideoTest, A4kClipPlaysWithAsManyFramesAheadAsItsBudgetHolds)

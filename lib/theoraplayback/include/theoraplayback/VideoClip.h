@@ -59,7 +59,8 @@ namespace theoraplayback
 		// Requests a seek (carried out by a worker); until then getNextFrame gives null.
 		void seek(float time);
 		// Blocks until ceiling(queue size x factor) frames are ready or maxWaitTime seconds
-		// passed; returns the ready fraction. Leaves the timer paused or running as it was.
+		// passed (in the manager's lockstep it decodes them itself); returns the ready
+		// fraction. Leaves the timer paused or running as it was.
 		float waitForCache(float desiredFactor, float maxWaitTime);
 		// Frees every frame; the pass counters restart at 0.
 		void discardFrames();

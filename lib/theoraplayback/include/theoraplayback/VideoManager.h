@@ -50,6 +50,16 @@ namespace theoraplayback
 		void destroyWorkerThreads();
 		int getNumWorkerThreads() const { return (int)this->workerThreads.size(); }
 
+		// Lockstep, for runs that must repeat frame for frame (the engine's test program): the
+		// workers stop and clips are decoded only by decodeAhead and waitForCache, on the
+		// calling thread, so what a frame sees of a clip never depends on how busy the machine
+		// is. Turned off, as many workers as before start again. Main thread.
+		void setLockstep(bool on);
+		bool isLockstep() const { return this->lockstep; }
+		// In lockstep: decodes until every clip's queue is full or its data ended, and carries
+		// out the pending seeks. Does nothing otherwise (the workers do it as they go).
+		void decodeAhead();
+
 		std::string getVersionString();
 		std::vector<std::string> getSupportedDecoders();
 		void logMessage(const std::string& text);
@@ -76,6 +86,9 @@ namespace theoraplayback
 		int defaultNumPrecachedFrames = 8;
 		size_t frameMemoryBudget;
 		Mutex workMutex;
+		bool lockstep = false;
+		// The workers to start again when lockstep ends.
+		int lockstepWorkers = 0;
 
 		void _registerWorker(WorkerThread* worker);
 		// Forgets the worker and lets go of the clip that stays with it.

@@ -18,7 +18,7 @@ namespace tovan
 		// Runs the per-frame step until the loader has stopped; timeout in seconds, 0 or
 		// less for no limit.
 		void waitForIdle(float timeout);
-		// Whether the loader thread is active.
+		// Whether the loader thread is active; in lockstep also while loads wait to start.
 		bool isRunning();
 		// Moves the texture to the front of the work: a read texture's stream is decoded
 		// next, an unread one is read next. False when it is not queued.
@@ -32,10 +32,18 @@ namespace tovan
 		int getPeakDecoders();
 		void resetPeakDecoders();
 
+		// Lockstep, for runs that must repeat frame for frame (the engine's test program): the
+		// threads read and decode only while the main thread waits for them. A load queued
+		// during a frame waits for the next per-frame step, the waits above or a texture's
+		// own wait, and each of those first finishes all the queued work, so what a frame
+		// sees of the loads never depends on how busy the machine is. Off by default: the
+		// player loads in the background as it goes.
+		void setLockstep(bool on);
+
 		// A mark that changes whenever the loader or a decoder finishes a step.
 		unsigned long _getProgressMark();
 		// Waits (main thread) until the mark differs from the one given, the loader thread
-		// has ended, or the seconds have passed.
+		// has ended, or the seconds have passed; in lockstep it finishes the queued work.
 		void _waitForProgress(unsigned long mark, float seconds);
 	}
 }

@@ -37,6 +37,8 @@ namespace tovanvideo
 	theoraplayback::VideoManager* getManager();
 	// Makes the manager when there is none.
 	theoraplayback::VideoManager* requireManager();
+	// Puts the manager into lockstep (see VideoManager::setLockstep), now and when it is made.
+	void setLockstep(bool on);
 
 	// Physical memory in MB and processor cores, from the framework's system information
 	// unless overridden (a value of 0 or below ends the override).
