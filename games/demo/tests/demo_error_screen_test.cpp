@@ -7,11 +7,9 @@
 // of the player per damaged copy.
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -151,16 +149,7 @@ namespace
 		ScreenSeen expectErrorScreen(const std::string& name, uint32_t title = errorTitle)
 		{
 			kelmtest::Picture shown;
-			auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-			while (!this->stopped())
-			{
-				shown = this->shot(name);
-				if (ScreenSeen(shown, title).shown() || std::chrono::steady_clock::now() > end)
-				{
-					break;
-				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(100));
-			}
+			this->soon([&] { return this->stopped() || ScreenSeen(shown = this->shot(name), title).shown(); }, 15.0);
 			ScreenSeen seen(shown, title);
 			EXPECT_TRUE(this->stopped() || seen.shown()) << "no error screen on top in " << this->folder << "/" << name << ".png (title pixels "
 				<< seen.titlePixels << ", continue pixels " << seen.continuePixels << ")";

@@ -8,11 +8,9 @@
 // each), and switch to full screen and back with F11 and Alt+Enter.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -191,12 +189,7 @@ namespace
 		double itemDrawnAt(int x, int y, const kelmtest::Picture& empty)
 		{
 			double most = 0.0;
-			auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-			while (!this->stopped() && most < itemShare && std::chrono::steady_clock::now() < end)
-			{
-				most = std::max(most, this->boxAt(x, y).changedShare(empty));
-				std::this_thread::sleep_for(std::chrono::milliseconds(50));
-			}
+			this->soon([&] { return this->stopped() || (most = std::max(most, this->boxAt(x, y).changedShare(empty))) >= itemShare; });
 			return most;
 		}
 	};
