@@ -149,9 +149,9 @@ std::vector<uint8_t> DeviceFixture::readBack()
     return picture;
 }
 
-Rgb DeviceFixture::pixel(const std::vector<uint8_t>& picture, int x, int y) const
+Rgb DeviceFixture::pixel(const std::vector<uint8_t>& picture, int x, int y, int width) const
 {
-    const uint8_t* p = picture.data() + (static_cast<size_t>(y) * Width + x) * 4;
+    const uint8_t* p = picture.data() + (static_cast<size_t>(y) * width + x) * 4;
     return Rgb{p[2], p[1], p[0]};
 }
 

@@ -60,7 +60,8 @@ protected:
 
     // The back buffer, top row first, as B, G, R, X bytes.
     std::vector<uint8_t> readBack();
-    Rgb pixel(const std::vector<uint8_t>& picture, int x, int y) const;
+    // A pixel of a picture read back, Width pixels wide unless given.
+    Rgb pixel(const std::vector<uint8_t>& picture, int x, int y, int width = Width) const;
     // Reads the back buffer, writes it as <name>.png among the test output, returns it.
     std::vector<uint8_t> snapshot(const std::string& name);
 

@@ -208,14 +208,10 @@ TEST_F(PresentTest, ABackBufferLargerThanTheWindowShowsItsPicture)
     drawHalves(Width * 2, Height * 2);
     const auto back = readBack();
     ASSERT_EQ(back.size(), static_cast<size_t>(Width * 2 * Height * 2 * 4));
-    auto backPixel = [&back](int x, int y) {
-        const uint8_t* p = back.data() + (static_cast<size_t>(y) * Width * 2 + x) * 4;
-        return Rgb{p[2], p[1], p[0]};
-    };
-    EXPECT_TRUE(near(backPixel(1, 1), Rgb{255, 0, 0}, 0));
-    EXPECT_TRUE(near(backPixel(Width - 1, Height - 1), Rgb{255, 0, 0}, 0));
-    EXPECT_TRUE(near(backPixel(Width * 2 - 2, Height * 2 - 2), Rgb{0, 0, 0}, 0));
-    EXPECT_TRUE(near(backPixel(Width + 1, 1), Rgb{0, 0, 0}, 0));
+    EXPECT_TRUE(near(pixel(back, 1, 1, Width * 2), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(pixel(back, Width - 1, Height - 1, Width * 2), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(pixel(back, Width * 2 - 2, Height * 2 - 2, Width * 2), Rgb{0, 0, 0}, 0));
+    EXPECT_TRUE(near(pixel(back, Width + 1, 1, Width * 2), Rgb{0, 0, 0}, 0));
 
     resizeWindow(Width * 2, Height * 2);
     EXPECT_NE(drawFramebuffer(), 0) << "the window is not the picture's size";
