@@ -32,6 +32,13 @@ namespace mirl
 	// A link starts with a page holding nothing but the 30-byte identification packet.
 	static const int LINK_START_PAGE = 27 + 1 + 30;
 
+	// The whole allowance of a call into the decoder over data of end bytes, a share per link
+	// once they are counted.
+	static int64_t workGranted(int64_t end, int links)
+	{
+		return WORK_PER_DATA_BYTE * end + WORK_BASE + std::max(links, 0) * WORK_PER_LINK;
+	}
+
 	// The length of the whole page at bytes, or 0 when no page starts there: the capture
 	// pattern, version, flags, lengths (within available) and checksum must all hold.
 	static int pageAt(unsigned char* bytes, int available, int& checked)
@@ -138,7 +145,6 @@ namespace mirl
 			input->links = countLinks(*input->stream, input->end);
 			input->stream->seek(position, quarn::StreamBase::Start);
 			input->allowance += input->links * WORK_PER_LINK;
-			input->granted += input->links * WORK_PER_LINK;
 		}
 		if (input->allowance < 0)
 		{
@@ -348,8 +354,7 @@ namespace mirl
 
 	void OGG_Source::_allowWork()
 	{
-		this->input.granted = WORK_PER_DATA_BYTE * this->dataEnd + WORK_BASE + std::max(this->input.links, 0) * WORK_PER_LINK;
-		this->input.allowance = this->input.granted;
+		this->input.allowance = workGranted(this->dataEnd, this->input.links);
 		this->input.exhausted = false;
 		this->input.bytesRead = 0;
 		this->input.seeks = 0;
@@ -365,7 +370,7 @@ namespace mirl
 		{
 			this->workLogged = true;
 			qlog::error(logTag, qsprintf("OGG: the decoder gave up after reading over %lld bytes in one step (damaged data?): ",
-				(long long)this->input.granted) + this->fileName);
+				(long long)workGranted(this->dataEnd, this->input.links)) + this->fileName);
 		}
 		return true;
 	}

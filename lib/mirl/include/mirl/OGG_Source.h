@@ -35,8 +35,6 @@ namespace mirl
 			// Bytes the decoder may still read in this call, each seek counted as a block read;
 			// past it reads and seeks fail, which the decoder reports as an error.
 			int64_t allowance = 0;
-			// The whole allowance of this call, a share per link included.
-			int64_t granted = 0;
 			bool exhausted = false;
 			// The links that start in the data; -1 until the first call that needs them.
 			int links = -1;
