@@ -13,16 +13,20 @@
 
 namespace kelmtest
 {
-	// Runs addBatch twice and fails when the second run took more than twice the CPU time of
-	// the first (CPU time, so that other programs on the machine do not count).
-	inline void expectLinearGrowth(const std::function<void()>& addBatch)
+	// The CPU time run took, so that other programs on the machine do not count.
+	inline double cpuSeconds(const std::function<void()>& run)
 	{
 		std::clock_t start = std::clock();
-		addBatch();
-		double first = (double)(std::clock() - start) / CLOCKS_PER_SEC;
-		start = std::clock();
-		addBatch();
-		double second = (double)(std::clock() - start) / CLOCKS_PER_SEC;
+		run();
+		return (double)(std::clock() - start) / CLOCKS_PER_SEC;
+	}
+
+	// Runs addBatch twice and fails when the second run took more than twice the CPU time of
+	// the first.
+	inline void expectLinearGrowth(const std::function<void()>& addBatch)
+	{
+		double first = cpuSeconds(addBatch);
+		double second = cpuSeconds(addBatch);
 		// The small constant keeps a batch of a few milliseconds from failing on noise.
 		EXPECT_LT(second, 2.0 * first + 0.05) << "first batch " << first << " s, second " << second << " s";
 	}
@@ -37,9 +41,7 @@ namespace kelmtest
 		for (int i = 0; i < 2; ++i)
 		{
 			std::function<void()> takeDown = make(i == 0 ? count : 8 * count);
-			std::clock_t start = std::clock();
-			takeDown();
-			seconds[i] = (double)(std::clock() - start) / CLOCKS_PER_SEC;
+			seconds[i] = cpuSeconds(takeDown);
 		}
 		EXPECT_LT(seconds[1], 16.0 * seconds[0] + 0.02) << count << " elements " << seconds[0] << " s, " << 8 * count << " elements " << seconds[1] << " s";
 	}
@@ -55,9 +57,7 @@ namespace kelmtest
 			int n = (i == 0 ? count : 4 * count);
 			for (int attempt = 0; attempt < 3; ++attempt)
 			{
-				std::clock_t start = std::clock();
-				run(n);
-				double took = (double)(std::clock() - start) / CLOCKS_PER_SEC;
+				double took = cpuSeconds([&] { run(n); });
 				seconds[i] = (attempt == 0 ? took : std::min(seconds[i], took));
 			}
 		}
