@@ -374,12 +374,18 @@ TEST_P(DemoScreen, ThePictureFillsTheWindowAtItsShapeAndClicksLandOnIt)
 	this->shotWindow("beach");
 }
 
+namespace
+{
+	// Each case named after its desktop.
+	const auto desktopName = [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); };
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, DemoScreen,
 	::testing::Values(Desktop{ "FullScreen1280x1024", 1280, 1024, false, "fullscreen: 1", 0, 0, { 0, 32, 1280, 960 } },
 		Desktop{ "FullScreen1920x1080UnderOpenbox", 1920, 1080, true, "fullscreen: 1", 0, 0, { 240, 0, 1440, 1080 } },
 		Desktop{ "Window1200x900", 1280, 1024, false, "resizable_window: 1", 1200, 900, { 0, 0, 1200, 900 } },
 		Desktop{ "Window1200x600UnderOpenbox", 1280, 1024, true, "resizable_window: 1", 1200, 600, { 200, 0, 800, 600 } }),
-	[](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+	desktopName);
 
 // F11 and Alt+Enter switch between full screen and a window; clicks land in both, and the
 // game keeps the choice for the next start.
@@ -417,14 +423,19 @@ TEST_P(DemoPerson, F11AndAltEnterSwitchFullScreen)
 	this->expectSetting("fullscreen: 0");
 }
 
+namespace
+{
+	// Maximising is the window manager's: only a desktop with one has a frame to do it.
+	class DemoFrame : public DemoPerson
+	{
+	};
+	const Desktop underOpenbox{ "UnderOpenbox", 1280, 1024, true, "", 0, 0, unscaled };
+}
+
 // Under a window manager the frame maximises the window and restores it: the picture fills the
 // maximised window at its shape and clicks land on it; full screen and back keeps it maximised.
-TEST_P(DemoPerson, TheFrameMaximisesAndRestoresTheWindow)
+TEST_P(DemoFrame, TheFrameMaximisesAndRestoresTheWindow)
 {
-	if (!GetParam().windowManager)
-	{
-		GTEST_SKIP() << "maximising is the window manager's";
-	}
 	this->expectLog("probe: ready shore.title");
 	this->desktop.maximize(this->window, true);
 	kelmtest::XDesktop::Place maximized;
@@ -456,5 +467,5 @@ TEST_P(DemoPerson, TheFrameMaximisesAndRestoresTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, DemoPerson,
-	::testing::Values(Desktop{ "Bare", 1280, 1024, false, "", 0, 0, unscaled }, Desktop{ "UnderOpenbox", 1280, 1024, true, "", 0, 0, unscaled }),
-	[](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+	::testing::Values(Desktop{ "Bare", 1280, 1024, false, "", 0, 0, unscaled }, underOpenbox), desktopName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoFrame, ::testing::Values(underOpenbox), desktopName);
