@@ -4,6 +4,7 @@
 #
 #   bash tools/install-deps.sh [--tests]
 set -euo pipefail
+source "$(dirname "$0")/steps.sh"
 
 # Building and playing.
 packages=(
@@ -49,8 +50,6 @@ case "${1:-}" in
   *) echo "usage: bash tools/install-deps.sh [--tests]" >&2; exit 2 ;;
 esac
 
-say() { echo "kelm: $*" >&2; }
-
 # One query for all: a query a package costs seconds on every start of the player. dpkg-query
 # exits 1 when it knows nothing of a name, which is what a package never installed is; the
 # packages it does know are still listed, so its status says nothing here.
@@ -62,36 +61,27 @@ for p in "${packages[@]}"; do
 done
 # The number tests set a German locale; Debian's locales package builds none by itself.
 need_locale=false
-if $tests && ! locale -a 2>/dev/null | grep -qixF 'de_DE.utf8'; then need_locale=true; fi
+if $tests && ! locale -a 2>/dev/null | grep -ixF 'de_DE.utf8' >/dev/null; then need_locale=true; fi
 if [ ${#missing[@]} -eq 0 ] && ! $need_locale; then exit 0; fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    [ ${#missing[@]} -eq 0 ] || say "these packages are missing: ${missing[*]}"
-    $need_locale && say "the tests need the de_DE.UTF-8 locale, which is not built"
-    say "setting this up needs root, and this machine has no sudo: run this command as root"
+    [ ${#missing[@]} -eq 0 ] || echo "kelm: these packages are missing: ${missing[*]}" >&2
+    if $need_locale; then echo "kelm: the tests need the de_DE.UTF-8 locale, which is not built" >&2; fi
+    echo "kelm: setting this up needs root, and this machine has no sudo: run this command as root" >&2
     exit 1
   fi
   sudo=(sudo)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  say "updating the package lists (apt-get update)"
-  if ! "${sudo[@]}" apt-get update; then
-    say "could not update the package lists (apt-get update failed); see its messages above"
-    exit 1
-  fi
-  say "installing ${#missing[@]} missing packages: ${missing[*]}"
-  if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
-    say "could not install the packages (apt-get install failed); see its messages above"
-    exit 1
-  fi
+  step "updating the package lists (apt-get update)"
+  "${sudo[@]}" apt-get update
+  step "installing the missing packages: ${missing[*]}"
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 if $need_locale; then
-  say "building the de_DE.UTF-8 locale (localedef)"
-  if ! "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8; then
-    say "could not build the de_DE.UTF-8 locale (localedef failed); see its messages above"
-    exit 1
-  fi
+  step "building the de_DE.UTF-8 locale (localedef)"
+  "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -7,7 +7,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
+source "$root/tools/steps.sh"
 
+step "checking the packages that building and playing need"
 bash "$root/tools/install-deps.sh"
 
 cache="$build/CMakeCache.txt"
@@ -19,8 +21,12 @@ configured() {
     ! grep -qFx "KELM_SANITIZE:BOOL=ON" "$cache"
 }
 if ! configured; then
+  step "configuring the build for playing in $build"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_DEMO=ON
 fi
+step "building the player and the demo game in $build (minutes the first time, nothing when up to date)"
 cmake --build "$build" -j"$(nproc)" --target kelm_player demo_game
 
-cd "$build/games/demo" && exec "$build/player/kelm" "$@"
+step "starting the player in $build/games/demo"
+cd "$build/games/demo"
+exec "$build/player/kelm" "$@"

@@ -6,7 +6,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs="$(nproc)"
+source "$root/tools/steps.sh"
 
+step "checking the packages that building, testing and fuzzing need"
 bash "$root/tools/install-deps.sh" --tests
 
 # No test needs a sound card or a person at the screen.
@@ -28,23 +30,28 @@ run_tests() # build folder, ctest arguments...
 }
 
 sanitized="$root/build/test"
+step "configuring the sanitized build in $sanitized"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON
+step "building the sanitized build in $sanitized (the first time takes many minutes)"
 cmake --build "$sanitized" -j"$jobs"
-(
-  # The leak checker of this compiler guesses the layout of the thread-local blocks that
-  # libraries loaded at run time (the GL driver's) get from malloc by looking at the bytes
-  # around them: whether it guesses right depends on heap addresses, and when it does not, its
-  # tracer crashes at exit and fails the test. None of our objects live in those blocks.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
-  export LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+step "running the tests of the sanitized build under a virtual X server"
+# The leak checker of this compiler guesses the layout of the thread-local blocks that
+# libraries loaded at run time (the GL driver's) get from malloc by looking at the bytes
+# around them: whether it guesses right depends on heap addresses, and when it does not, its
+# tracer crashes at exit and fails the test. None of our objects live in those blocks.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
+LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_tests "$sanitized" "$@"
-)
 
 optimized="$root/build/release"
+step "configuring the optimized build in $optimized"
 cmake -S "$root" -B "$optimized" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELM_SANITIZE=OFF \
   -DKELM_BUILD_TESTS=ON -DKELM_BUILD_BENCHMARKS=ON
+step "building the optimized build in $optimized (the first time takes many minutes)"
 cmake --build "$optimized" -j"$jobs"
+step "running the tests and benchmarks of the optimized build under a virtual X server"
 run_tests "$optimized" "$@"
 
-"$root/tools/fuzz.sh" 3  # a few seconds per fuzzer
+step "building and running the fuzzers for a few seconds each"
+"$root/tools/fuzz.sh" 3

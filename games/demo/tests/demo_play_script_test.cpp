@@ -1,14 +1,17 @@
-// The play command as a person runs it again and again: with nothing changed it asks the
-// package database once, configures nothing and leaves what is up to date to the build, then
-// starts the player in the game's folder; a missing package is installed, and a build not yet
-// configured for playing is configured. The tools it calls are stand-ins that note each call.
+// The README's commands as a person runs them: the play command again and again (with nothing
+// changed it asks the package database once, configures nothing and leaves what is up to date
+// to the build, then starts the player in the game's folder), and the dependency script on a
+// machine that lacks packages. The system tools they call are stand-ins on a PATH of the test's
+// own that note each call and answer as the real tools do, exit status and messages included.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,17 +55,139 @@ namespace
 		}
 		return count;
 	}
+
+	const fs::path sourceRoot()
+	{
+		return fs::path(KELM_DEMO_SOURCE).parent_path().parent_path();
+	}
+
+	// What the machine is like, as the stand-ins tell it.
+	struct Machine
+	{
+		// Packages never installed: the database knows nothing of them.
+		std::string missing;
+		// Packages removed with their configuration kept: known, but not installed.
+		std::string removed;
+		// The user's id; 0 is root.
+		int uid = 0;
+		bool hasSudo = true;
+		bool hasGermanLocale = true;
+		// Exit status of "apt-get update".
+		int updateStatus = 0;
+	};
+
+	// A folder of the test's own: the project's scripts copied into tree/tools, and bin/, the
+	// only folder on the scripts' PATH, holding the stand-ins and the few real tools they use.
+	class ScriptMachine
+	{
+	public:
+		explicit ScriptMachine(const std::string& name) :
+			folder(fs::weakly_canonical(kelmtest::testFolder("demo_play_script") + "/" + name).string()),
+			root(folder + "/tree"), calls(folder + "/calls")
+		{
+			fs::remove_all(folder);
+			for (const char* script : { "play.sh", "install-deps.sh", "steps.sh" })
+			{
+				writeFile(root + "/tools/" + script, kelmtest::readFileBytes((sourceRoot() / "tools" / script).string()));
+			}
+			for (const char* tool : { "bash", "dirname", "sed", "tr", "grep", "nproc", "basename", "cat" })
+			{
+				const std::string real = findTool(tool);
+				EXPECT_FALSE(real.empty()) << tool;
+				fs::create_directories(folder + "/bin");
+				fs::create_symlink(real, folder + "/bin/" + tool);
+			}
+		}
+
+		// Writes the stand-ins for this machine, runs the command line (words are not quoted:
+		// the test's own) and gives its exit status; its output is in out().
+		int run(const Machine& machine, const std::string& script, const std::string& arguments)
+		{
+			// printf, not echo: the shell's echo would expand the "\n" of dpkg-query's format.
+			const std::string note = "#!/bin/sh\nprintf '%s\\n' \"$(basename \"$0\") $*\" >> '" + calls + "'\n";
+			writeFile(bin("cmake"), note, true);
+			writeFile(bin("localedef"), note, true);
+			writeFile(bin("apt-get"), note + "[ \"$1\" = update ] && exit " + std::to_string(machine.updateStatus) + "\nexit 0\n", true);
+			if (machine.hasSudo)
+			{
+				writeFile(bin("sudo"), note + "exec \"$@\"\n", true);
+			}
+			else
+			{
+				fs::remove(bin("sudo"));
+			}
+			writeFile(bin("id"), "#!/bin/sh\n[ \"$1\" = -u ] && { echo " + std::to_string(machine.uid) + "; exit 0; }\nexit 1\n", true);
+			writeFile(bin("locale"), std::string("#!/bin/sh\n[ \"$1\" = -a ] || exit 1\nprintf 'C\\nC.utf8\\nPOSIX\\n") +
+				(machine.hasGermanLocale ? "de_DE.utf8\\n" : "") + "'\n", true);
+			// As the real one: a line for each package it knows, in the format asked; for a
+			// name it does not know a message on the error output, and exit status 1.
+			writeFile(bin("dpkg-query"), note +
+				"status=0\n"
+				"for p in \"$@\"; do\n"
+				"  case \"$p\" in -*) continue ;; esac\n"
+				"  case \" " + machine.missing + " \" in *\" $p \"*) echo \"dpkg-query: no packages found matching $p\" >&2; status=1; continue ;; esac\n"
+				"  case \" " + machine.removed + " \" in *\" $p \"*) echo \"$p=deinstall ok config-files\"; continue ;; esac\n"
+				"  echo \"$p=install ok installed\"\n"
+				"done\n"
+				"exit $status\n", true);
+
+			fs::remove(calls);
+			const std::string command = "env -i HOME='" + folder + "' PATH='" + folder + "/bin' /bin/bash '" + root + "/tools/" + script + "' " +
+				arguments + " > '" + folder + "/out' 2>&1";
+			const int status = std::system(command.c_str());
+			return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		}
+
+		std::vector<std::string> called() const
+		{
+			return linesOf(fs::exists(calls) ? kelmtest::readFileBytes(calls) : "");
+		}
+
+		std::string out() const
+		{
+			return kelmtest::readFileBytes(folder + "/out");
+		}
+
+		std::string bin(const std::string& tool) const
+		{
+			return folder + "/bin/" + tool;
+		}
+
+		const std::string folder, root, calls;
+
+	private:
+		static std::string findTool(const std::string& tool)
+		{
+			for (const char* place : { "/usr/bin/", "/bin/" })
+			{
+				if (fs::exists(place + tool))
+				{
+					return place + tool;
+				}
+			}
+			return "";
+		}
+	};
+
+	std::string joined(const std::vector<std::string>& lines)
+	{
+		std::string all;
+		for (const std::string& line : lines)
+		{
+			all += line + "\n";
+		}
+		return all;
+	}
 }
 
 TEST(DemoPlayScriptTest, RunAgainItOnlyDoesWhatIsNeeded)
 {
-	const fs::path source = fs::path(KELM_DEMO_SOURCE).parent_path().parent_path();
 	struct Case
 	{
 		const char* name;
 		// The build's settings; none when it was never configured.
 		const char* cache;
-		// A package the machine lacks, or "".
+		// A package the machine never had, or "".
 		const char* missing;
 		bool configures;
 	};
@@ -74,44 +199,27 @@ TEST(DemoPlayScriptTest, RunAgainItOnlyDoesWhatIsNeeded)
 		{ "never configured", nullptr, "", true },
 		{ "configured sanitized", "CMAKE_BUILD_TYPE:STRING=Release\nKELM_BUILD_DEMO:BOOL=ON\nKELM_SANITIZE:BOOL=ON\n", "", true },
 		{ "configured without the demo", "CMAKE_BUILD_TYPE:STRING=Release\nKELM_BUILD_DEMO:BOOL=OFF\n", "", true },
-		{ "a package missing", playing, "xfonts-base", false },
+		{ "a package never installed", playing, "xfonts-base", false },
 	};
 	int index = 0;
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		const std::string folder = fs::weakly_canonical(kelmtest::testFolder("demo_play_script") + "/" + std::to_string(index++)).string();
-		const std::string root = folder + "/tree", build = root + "/build/release", calls = folder + "/calls";
-		fs::create_directories(root + "/tools");
-		fs::copy_file(source / "tools/play.sh", root + "/tools/play.sh");
-		fs::copy_file(source / "tools/install-deps.sh", root + "/tools/install-deps.sh");
+		ScriptMachine machine("play" + std::to_string(index++));
+		const std::string build = machine.root + "/build/release";
 		fs::create_directories(build + "/games/demo");
 		if (c.cache != nullptr)
 		{
-			writeFile(build + "/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=" + root + "\n" + c.cache);
+			writeFile(build + "/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=" + machine.root + "\n" + c.cache);
 			writeFile(build + "/build.ninja", "");
 		}
-		// Stand-ins: each notes its call; the package database knows every package but one.
-		const std::string note = "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"$KELM_TEST_CALLS\"\n";
-		for (const char* tool : { "cmake", "apt-get" })
-		{
-			writeFile(folder + "/bin/" + tool, note, true);
-		}
-		writeFile(folder + "/bin/sudo", "#!/bin/sh\nexec \"$@\"\n", true);
-		writeFile(folder + "/bin/dpkg-query", note +
-			"for p in \"$@\"; do case \"$p\" in -*|\"$KELM_TEST_MISSING\") ;; *) echo \"$p=install ok installed\" ;; esac; done\n", true);
-		writeFile(build + "/player/kelm", "#!/bin/sh\necho \"kelm $(pwd) $*\" >> \"$KELM_TEST_CALLS\"\n", true);
+		writeFile(build + "/player/kelm", "#!/bin/sh\necho \"kelm $(pwd) $*\" >> '" + machine.calls + "'\n", true);
 
-		const std::string command = "env PATH='" + folder + "/bin':\"$PATH\" KELM_TEST_CALLS='" + calls + "' KELM_TEST_MISSING='" + c.missing +
-			"' bash '" + root + "/tools/play.sh' --then > '" + folder + "/out' 2>&1";
-		ASSERT_EQ(std::system(command.c_str()), 0) << kelmtest::readFileBytes(folder + "/out");
-		const std::vector<std::string> called = linesOf(kelmtest::readFileBytes(calls));
-		std::string all;
-		for (const std::string& line : called)
-		{
-			all += line + "\n";
-		}
-		SCOPED_TRACE(all);
+		Machine state;
+		state.missing = c.missing;
+		ASSERT_EQ(machine.run(state, "play.sh", "--then"), 0) << machine.out();
+		const std::vector<std::string> called = machine.called();
+		SCOPED_TRACE(joined(called));
 
 		EXPECT_EQ(countStarting(called, "dpkg-query "), 1) << "one query for every package";
 		if (*c.missing != '\0')
@@ -128,5 +236,91 @@ TEST(DemoPlayScriptTest, RunAgainItOnlyDoesWhatIsNeeded)
 		EXPECT_EQ(countStarting(called, "cmake --build " + build + " "), 1);
 		ASSERT_FALSE(called.empty());
 		EXPECT_EQ(called.back(), "kelm " + build + "/games/demo --then");
+		// Before each long step the person is told what comes.
+		const std::string out = machine.out();
+		EXPECT_NE(out.find("kelm: building the player and the demo game"), std::string::npos) << out;
+		EXPECT_EQ(out.find("kelm: configuring") != std::string::npos, c.configures) << out;
+	}
+}
+
+TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
+{
+	struct Case
+	{
+		const char* name;
+		const char* arguments;
+		Machine machine;
+		int status;
+		// What must be called, in this order, after the package query; nothing else is.
+		std::vector<std::string> calls;
+		// What the person is told.
+		std::vector<std::string> said;
+	};
+	Machine lacking;
+	lacking.missing = "xclip cmake";
+	lacking.removed = "openbox";
+	Machine user = lacking;
+	user.uid = 1000;
+	Machine userWithoutSudo = user;
+	userWithoutSudo.hasSudo = false;
+	Machine offline = lacking;
+	offline.updateStatus = 100;
+	Machine noLocale;
+	noLocale.hasGermanLocale = false;
+	Machine complete;
+	Machine completeWithoutSudo = complete;
+	completeWithoutSudo.uid = 1000;
+	completeWithoutSudo.hasSudo = false;
+	const Case cases[] = {
+		{ "packages never installed and one removed, as root", "--tests", lacking, 0,
+			{ "apt-get update", "apt-get install -y --no-install-recommends cmake openbox xclip" },
+			{ "kelm: installing the missing packages: cmake xclip openbox" } },
+		{ "as a user with sudo", "--tests", user, 0,
+			{ "sudo apt-get update", "apt-get update", "sudo apt-get install -y --no-install-recommends cmake openbox xclip",
+				"apt-get install -y --no-install-recommends cmake openbox xclip" },
+			{} },
+		{ "as a user without sudo", "--tests", userWithoutSudo, 1, {},
+			{ "kelm: these packages are missing: cmake xclip openbox", "run this command as root" } },
+		{ "the package lists cannot be updated", "--tests", offline, 100, { "apt-get update" },
+			{ "kelm: failed while updating the package lists (apt-get update) (exit status 100)" } },
+		{ "the tests' locale not built", "--tests", noLocale, 0, { "localedef -i de_DE -f UTF-8 de_DE.UTF-8" },
+			{ "kelm: building the de_DE.UTF-8 locale" } },
+		{ "playing needs no locale", "", noLocale, 0, {}, {} },
+		{ "nothing missing", "--tests", complete, 0, {}, {} },
+		{ "nothing missing needs no root", "--tests", completeWithoutSudo, 0, {}, {} },
+	};
+	int index = 0;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ScriptMachine machine("deps" + std::to_string(index++));
+		EXPECT_EQ(machine.run(c.machine, "install-deps.sh", c.arguments), c.status) << machine.out();
+		std::vector<std::string> called = machine.called();
+		SCOPED_TRACE(joined(called));
+		ASSERT_FALSE(called.empty());
+		EXPECT_EQ(countStarting(called, "dpkg-query "), 1);
+		called.erase(called.begin());
+		// The install line lists the missing packages in the script's order: compare as sets.
+		for (std::string& line : called)
+		{
+			const std::string prefix = line.rfind("sudo ", 0) == 0 ? "sudo apt-get install -y --no-install-recommends " : "apt-get install -y --no-install-recommends ";
+			if (line.rfind(prefix, 0) == 0)
+			{
+				std::istringstream words(line.substr(prefix.size()));
+				std::vector<std::string> names{ std::istream_iterator<std::string>(words), std::istream_iterator<std::string>() };
+				std::sort(names.begin(), names.end());
+				line = prefix;
+				for (size_t i = 0; i < names.size(); ++i)
+				{
+					line += (i > 0 ? " " : "") + names[i];
+				}
+			}
+		}
+		EXPECT_EQ(called, c.calls);
+		const std::string out = machine.out();
+		for (const std::string& text : c.said)
+		{
+			EXPECT_NE(out.find(text), std::string::npos) << text << "\nin:\n" << out;
+		}
 	}
 }
