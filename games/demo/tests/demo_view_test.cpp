@@ -194,6 +194,13 @@ TEST_F(DemoViewTest, ThePointerShowsWhatAnswersAClickAndWhatIsInHand)
 {
 	demotest::DemoSession game(this->folder);
 	this->startOnTheBeach(game);
+	// The key in the sand is named like any place.
+	game.move(254.0f, 464.0f);
+	EXPECT_EQ(systemCursor(game), "hand");
+	EXPECT_EQ(game.eval("demo.caption.visible"), "true");
+	EXPECT_EQ(game.eval("demo.caption.text"), "Something glinting in the sand");
+	EXPECT_LT(std::stof(game.eval("demo.caption.y")), 464.0f) << "above the pointer";
+	EXPECT_TRUE(game.screenshot(this->folder + "/pointer_key.png"));
 	this->takeTheKey(game);
 
 	// Over a place of the scene: the hand and the place's name just above the pointer.
@@ -225,14 +232,22 @@ TEST_F(DemoViewTest, ThePointerShowsWhatAnswersAClickAndWhatIsInHand)
 	EXPECT_EQ(systemCursor(game), "hand");
 	// Over a place one caption says what a click does, and the bar names nothing.
 	EXPECT_EQ(game.eval("demo.caption.visible"), "true");
-	EXPECT_EQ(game.eval("demo.caption.text"), "Use Old iron key on The rowboat");
+	// It reads as a sentence: the names lose their capitals inside it.
+	EXPECT_EQ(game.eval("demo.caption.text"), "Use old iron key on the rowboat");
 	EXPECT_EQ(game.eval("demo.rollover.visible"), "false");
 	EXPECT_TRUE(game.screenshot(this->folder + "/key_in_hand.png"));
 	game.click(slotX(1), slotY);
 	EXPECT_EQ(game.eval("ui.getSelectedItem()"), "");
 
-	// A reply lights up under the pointer, and only while it is under it.
+	// A person's name keeps its capital.
 	this->jump(game, "", "shore.hut");
+	game.click(slotX(1), slotY);
+	game.moveToRegion(hutKeeper);
+	EXPECT_EQ(game.eval("demo.caption.text"), "Use old iron key on Maren, the old keeper");
+	game.click(slotX(1), slotY);
+	EXPECT_EQ(game.eval("ui.getSelectedItem()"), "");
+
+	// A reply lights up under the pointer, and only while it is under it.
 	game.clickRegion(hutKeeper);
 	ASSERT_EQ(game.eval("dialog.getNumReplies()"), "3");
 	Box second = game.boxOf("demo.replies[2].row");
