@@ -1,8 +1,9 @@
 // The demo game's files: the built game holds exactly the files its ASSETS.md lists, making
-// the assets again gives the same bytes within the time and size budgets, and every
-// action-map colour of a scene has its handler table in the scene's script and every handler
-// table its region.
+// the assets again gives the same bytes within the time and size budgets, every action-map
+// colour of a scene has its handler table in the scene's script and every handler table its
+// region, and the pictures draw things as the texts name them.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,10 +11,12 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <quarn/Resource.h>
+#include <tovan/Image.h>
 
 #include "DemoSession.h"
 #include "TestFiles.h"
@@ -142,4 +145,32 @@ TEST(DemoAssetsTest, EveryRegionHasAHandlerTableAndEveryTableARegion)
 	}
 	EXPECT_EQ(scenes, 6);
 	quarn::Resource::setCwd(oldCwd);
+}
+
+TEST(DemoAssetsTest, TheOldIronKeyIsDrawnInIron)
+{
+	// In the sand and in the inventory (and in hand, the same icon): grey iron, perhaps rusty,
+	// never gold.
+	for (const char* name : { "data/ui/items/key.png", "data/chapters/shore/key_glint.png" })
+	{
+		SCOPED_TRACE(name);
+		std::unique_ptr<tovan::Image> picture(tovan::Image::createFromFile((demotest::builtGame() + "/" + name).c_str(),
+			tovan::Image::RGBA));
+		ASSERT_NE(picture, nullptr);
+		double sum[3] = { 0.0, 0.0, 0.0 };
+		double weight = 0.0;
+		for (int i = 0; i < picture->width * picture->height; ++i)
+		{
+			const unsigned char* pixel = picture->data + 4 * i;
+			for (int channel = 0; channel < 3; ++channel)
+			{
+				sum[channel] += pixel[channel] * pixel[3] / 255.0;
+			}
+			weight += pixel[3] / 255.0;
+		}
+		ASSERT_GT(weight, 100.0) << "hardly anything drawn";
+		const double r = sum[0] / weight, g = sum[1] / weight, b = sum[2] / weight;
+		// Gold is much more red and green than blue; iron about even, rust a little red.
+		EXPECT_LT(std::min(r, g) - b, 30.0) << "mean colour " << r << ", " << g << ", " << b;
+	}
 }

@@ -300,20 +300,22 @@ namespace
 	class DemoScreen : public DemoPerson
 	{
 	protected:
-		// Whether the title's lamp shines where the picture puts it (the loading screen's does not).
-		bool lampShines(const kelmtest::Picture& shown) const
+		// Whether the title's afterglow shows where the picture puts it, left of the tower (the
+		// loading screen and the beach are dark there).
+		bool afterglowShows(const kelmtest::Picture& shown) const
 		{
 			const Picture& p = this->picture;
 			if (shown.width < p.x + p.width || shown.height < p.y + p.height)
 			{
 				return false;
 			}
-			uint32_t colour = shown.at(p.x + 599 * p.width / 800, p.y + 181 * p.height / 600);
-			return ((colour >> 16) & 0xFF) > 200 && ((colour >> 8) & 0xFF) > 180;
+			uint32_t colour = shown.at(p.x + 500 * p.width / 800, p.y + 345 * p.height / 600);
+			const int red = (int)((colour >> 16) & 0xFF), blue = (int)(colour & 0xFF);
+			return red > 160 && red > blue + 50;
 		}
 
 		// The title fills the picture's place: the bars beside it are black, its corners are not
-		// (its sky and sea are dark, never black), and its lamp shines where the picture puts it.
+		// (its sky and sea are dark, never black), and its afterglow shows where the picture puts it.
 		void expectTitleInPlace()
 		{
 			if (this->stopped())
@@ -321,11 +323,11 @@ namespace
 				return;
 			}
 			kelmtest::Picture shown;
-			this->soon([&] { return this->lampShines(shown = this->shotWindow("title")); });
+			this->soon([&] { return this->afterglowShows(shown = this->shotWindow("title")); });
 			const Picture& p = this->picture;
 			ASSERT_GE(shown.width, p.x + p.width);
 			ASSERT_GE(shown.height, p.y + p.height);
-			EXPECT_TRUE(this->lampShines(shown)) << "no lamp where the title's lamp belongs";
+			EXPECT_TRUE(this->afterglowShows(shown)) << "no afterglow where the title's belongs";
 			if (p.y > 0)
 			{
 				EXPECT_EQ(shown.at(shown.width / 2, p.y / 2), 0u) << "top bar";

@@ -138,7 +138,7 @@ TEST_F(DemoViewTest, WhatIsTakenLeavesThePictureAndItsMessageStays)
 	EXPECT_TRUE(game.screenshot(this->folder + "/ending.png"));
 }
 
-// "The light is out, and a ship is due at dawn": dusk or night from the beach on, the lamps
+// "The light is out, and a ship is due at dawn": dusk or night from the title on, the lamps
 // dark until the player lights the great one, and dawn at the end.
 TEST_F(DemoViewTest, ThePicturesFollowTheStoryFromDuskToDawn)
 {
@@ -151,8 +151,12 @@ TEST_F(DemoViewTest, ThePicturesFollowTheStoryFromDuskToDawn)
 		int x, y, w, h;
 		// Bounds of the box's mean brightness, 0..255.
 		double least, most;
+		// Shown over the scene while the box is measured.
+		const char* over = nullptr;
 	};
 	const Case cases[] = {
+		{ "the title's lighthouse dark", "shore.title", 586, 173, 28, 18, 0.0, 90.0 },
+		{ "the loading picture's lighthouse dark", "shore.title", 386, 220, 28, 18, 0.0, 90.0, "demo.loading" },
 		{ "the beach's sky at dusk", "shore.beach", 0, 0, 800, 240, 0.0, 90.0 },
 		{ "no light round the dark lighthouse's lamp", "shore.beach", 630, 110, 70, 60, 0.0, 90.0 },
 		{ "the hut's window at dusk", "shore.hut", 304, 94, 68, 52, 0.0, 90.0 },
@@ -169,12 +173,20 @@ TEST_F(DemoViewTest, ThePicturesFollowTheStoryFromDuskToDawn)
 		}
 		// The opening lines and a notice would lie over the picture.
 		game.run("demo.hush()");
+		if (c.over != nullptr)
+		{
+			game.run(std::string(c.over) + ".visible = true");
+		}
 		game.frames(1);
 		std::vector<double> mean = game.meanColor(c.x, c.y, c.w, c.h);
 		EXPECT_GE(luma(mean), c.least);
 		EXPECT_LE(luma(mean), c.most);
-		std::string name = c.scene;
+		std::string name = (c.over != nullptr ? std::string(c.over).substr(5) : std::string(c.scene));
 		EXPECT_TRUE(game.screenshot(this->folder + "/light_" + name.substr(name.find('.') + 1) + ".png"));
+		if (c.over != nullptr)
+		{
+			game.run(std::string(c.over) + ".visible = false");
+		}
 	}
 }
 
@@ -182,6 +194,13 @@ TEST_F(DemoViewTest, ThePointerShowsWhatAnswersAClickAndWhatIsInHand)
 {
 	demotest::DemoSession game(this->folder);
 	this->startOnTheBeach(game);
+	// The key in the sand is named like any place.
+	game.move(254.0f, 464.0f);
+	EXPECT_EQ(systemCursor(game), "hand");
+	EXPECT_EQ(game.eval("demo.caption.visible"), "true");
+	EXPECT_EQ(game.eval("demo.caption.text"), "Something glinting in the sand");
+	EXPECT_LT(std::stof(game.eval("demo.caption.y")), 464.0f) << "above the pointer";
+	EXPECT_TRUE(game.screenshot(this->folder + "/pointer_key.png"));
 	this->takeTheKey(game);
 
 	// Over a place of the scene: the hand and the place's name just above the pointer.
@@ -213,14 +232,22 @@ TEST_F(DemoViewTest, ThePointerShowsWhatAnswersAClickAndWhatIsInHand)
 	EXPECT_EQ(systemCursor(game), "hand");
 	// Over a place one caption says what a click does, and the bar names nothing.
 	EXPECT_EQ(game.eval("demo.caption.visible"), "true");
-	EXPECT_EQ(game.eval("demo.caption.text"), "Use Old iron key on The rowboat");
+	// It reads as a sentence: the names lose their capitals inside it.
+	EXPECT_EQ(game.eval("demo.caption.text"), "Use old iron key on the rowboat");
 	EXPECT_EQ(game.eval("demo.rollover.visible"), "false");
 	EXPECT_TRUE(game.screenshot(this->folder + "/key_in_hand.png"));
 	game.click(slotX(1), slotY);
 	EXPECT_EQ(game.eval("ui.getSelectedItem()"), "");
 
-	// A reply lights up under the pointer, and only while it is under it.
+	// A person's name keeps its capital.
 	this->jump(game, "", "shore.hut");
+	game.click(slotX(1), slotY);
+	game.moveToRegion(hutKeeper);
+	EXPECT_EQ(game.eval("demo.caption.text"), "Use old iron key on Maren, the old keeper");
+	game.click(slotX(1), slotY);
+	EXPECT_EQ(game.eval("ui.getSelectedItem()"), "");
+
+	// A reply lights up under the pointer, and only while it is under it.
 	game.clickRegion(hutKeeper);
 	ASSERT_EQ(game.eval("dialog.getNumReplies()"), "3");
 	Box second = game.boxOf("demo.replies[2].row");

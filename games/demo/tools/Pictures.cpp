@@ -80,13 +80,15 @@ namespace demoassets
 			c.polygon(ring, colour);
 		}
 
+		// Sunset behind the tower on its rock, its lamp already out: the game begins with the
+		// light gone.
 		void drawTitle(Canvas& p, Canvas& r, const std::string& font)
 		{
 			sky(p, 380, 0x121A3A, 0xC0607A);
 			p.glow(560, 380, 260, hex(0xFFB070, 0.5f));
 			sea(p, 380, 600, 0x0C1830, 0x30405E, 7);
 			p.polygon({ { 480, 390 }, { 700, 390 }, { 660, 360 }, { 520, 362 } }, hex(0x151820));
-			lighthouse(p, 600, 362, 170, hex(0x1A1E28), hex(0x242A36), true);
+			lighthouse(p, 600, 362, 170, hex(0x1A1E28), hex(0x242A36), false);
 			p.noise(1, 0.015f);
 			p.text(font, 64, 60, 70, "Last Light", hex(0xFFF1D6));
 			p.text(font, 20, 64, 150, "a small adventure at the edge of the sea", hex(0xE8D0C0, 0.85f));
@@ -379,13 +381,21 @@ namespace demoassets
 			roundedFrame(c, 2, 4, 11, hex(0xFFC860, 0.95f));
 		}
 
+		// The old iron key: dark grey iron, worn bright along its upper edges, spotted with rust.
 		void drawKey(Canvas& c, const std::string&)
 		{
-			c.ellipse(20, 32, 14, 14, hex(0xC8A040));
+			const Rgba iron = hex(0x4E5258), worn = hex(0x8C9096), rust = hex(0x8A4A2A, 0.8f);
+			c.ellipse(20, 31, 14, 14, worn);
+			c.ellipse(20, 33, 13, 13, iron);
+			c.rect(32, 29, 26, 7, iron);
+			c.rect(32, 29, 26, 2, worn);
+			c.rect(48, 36, 5, 9, iron);
+			c.rect(40, 36, 4, 7, iron);
+			c.ellipse(11, 37, 3, 2.5f, rust);
+			c.ellipse(27, 41, 2.5f, 2, rust);
+			c.ellipse(45, 33, 3, 1.5f, rust);
+			c.ellipse(50, 42, 2, 2, rust);
 			c.ellipse(20, 32, 6, 6, hex(0, 0.0f), true);
-			c.rect(32, 29, 26, 7, hex(0xC8A040));
-			c.rect(48, 36, 5, 9, hex(0xC8A040));
-			c.rect(40, 36, 4, 7, hex(0xC8A040));
 		}
 
 		void drawCord(Canvas& c, const std::string&)
@@ -433,10 +443,13 @@ namespace demoassets
 			c.polygon({ { 10, 8 }, { 25, 16 }, { 10, 24 } }, hex(0xFFE9A0));
 		}
 
+		// The tower dark against the last of the evening, as it stands until the great lamp is
+		// lit: the screen shows before the title and on the way out to the tower.
 		void drawLoading(Canvas& c, const std::string& font)
 		{
-			c.verticalGradient(0, c.height(), hex(0x0A1024), hex(0x1A2440));
-			lighthouse(c, 400, 420, 180, hex(0x2A3040), hex(0x343C50), true);
+			c.verticalGradient(0, 420, hex(0x0A1024), hex(0x3A3050));
+			c.verticalGradient(420, c.height(), hex(0x1A2440), hex(0x060A14));
+			lighthouse(c, 400, 420, 180, hex(0x2A3040), hex(0x343C50), false);
 			c.text(font, 36, 400.0f - Canvas::textWidth(font, 36, "Loading...") / 2.0f, 470, "Loading...", hex(0xFFF1D6));
 		}
 
@@ -451,10 +464,14 @@ namespace demoassets
 			c.ellipse(c.width() / 2.0f, c.height() / 2.0f + 10, 14, 22, hex(0xFFFFF0));
 		}
 
+		// Dull iron half in the sand: what catches the eye is the light on its worn edge.
 		void drawKeyGlint(Canvas& c, const std::string& font)
 		{
 			drawKey(c, font);
 			c.glow(20, 30, 20, hex(0xFFFFFF, 0.5f));
+			c.glow(14, 20, 9, hex(0xFFFFFF, 0.95f));
+			c.line(14, 12, 14, 28, 1.2f, hex(0xFFFFFF, 0.8f));
+			c.line(6, 20, 22, 20, 1.2f, hex(0xFFFFFF, 0.8f));
 		}
 	}
 

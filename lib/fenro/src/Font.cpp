@@ -5,7 +5,7 @@
 namespace fenro
 {
 	Font::Font(const qstr& name) : name(name), height(0.0f), scale(1.0f), baseScale(1.0f), lineHeight(0.0f),
-		descender(0.0f), customDescender(false), latinGlyphs(256)
+		descender(0.0f), customDescender(false)
 	{
 	}
 
@@ -21,17 +21,28 @@ namespace fenro
 
 	tovan::Texture* Font::getTexture(unsigned int code)
 	{
-		const Glyph* glyph = this->_findGlyph(code);
-		if (glyph == nullptr || glyph->page < 0 || glyph->page >= (int)this->pages.size())
+		const int recorded = this->characters.pageOf(code);
+		if (recorded >= 0 && recorded < (int)this->pages.size())
 		{
-			return nullptr;
+			return this->pages[recorded].texture;
 		}
-		return this->pages[glyph->page].texture;
+		// A subclass may list its glyphs in the pages itself.
+		for (const Page& page : this->pages)
+		{
+			for (unsigned int listed : page.codes)
+			{
+				if (listed == code)
+				{
+					return page.texture;
+				}
+			}
+		}
+		return nullptr;
 	}
 
 	bool Font::hasChar(unsigned int code)
 	{
-		return (this->_findGlyph(code) != nullptr);
+		return (this->characters.lookup(code) != nullptr);
 	}
 
 	qarray<tovan::Texture*> Font::getTextures() const
@@ -46,29 +57,23 @@ namespace fenro
 
 	const CharacterDefinition* Font::findCharacter(unsigned int code) const
 	{
-		const Glyph* glyph = this->_findGlyph(code);
-		return (glyph != nullptr ? glyph->definition : nullptr);
+		return this->characters.lookup(code);
 	}
 
 	void Font::_setCharacter(unsigned int code, const CharacterDefinition& definition, int pageIndex)
 	{
-		CharacterDefinition& stored = this->characters[code];
-		stored = definition;
-		Glyph& glyph = (code < 256 ? this->latinGlyphs[code] : this->otherGlyphs[code]);
-		glyph.definition = &stored;
+		this->characters[code] = definition;
 		// A code point stays in the first page recorded for it.
-		if (pageIndex >= 0 && pageIndex < (int)this->pages.size() && glyph.page < 0)
+		if (pageIndex >= 0 && pageIndex < (int)this->pages.size() && this->characters.pageOf(code) < 0)
 		{
 			this->pages[pageIndex].codes.push_back(code);
-			glyph.page = pageIndex;
+			this->characters.setPage(code, pageIndex);
 		}
 	}
 
 	void Font::_clearCharacters()
 	{
 		this->characters.clear();
-		this->latinGlyphs.assign(256, Glyph());
-		this->otherGlyphs.clear();
 		for (Page& page : this->pages)
 		{
 			page.codes.clear();

@@ -245,6 +245,68 @@ TEST_F(DrawingTest, GlyphsAreFoundOnTheirOwnPageOnEitherSideOfLatin)
 	EXPECT_FLOAT_EQ(w[8].v - w[6].v, a->rect.height / 1024.0f);
 }
 
+namespace
+{
+	// A font of a game's own: it writes its table and its page's list itself.
+	class SelfFilledFont : public fenro::Font
+	{
+	public:
+		explicit SelfFilledFont(tovan::Texture* texture) : fenro::Font("own")
+		{
+			this->height = 20.0f;
+			this->lineHeight = 24.0f;
+			Page page;
+			page.texture = texture;
+			this->pages.push_back(page);
+		}
+
+		// A glyph as wide as its advance and 20 high, in the given cell of the page's first row.
+		void put(unsigned int code, float advance, int cell)
+		{
+			fenro::CharacterDefinition& definition = this->characters[code];
+			definition.rect = vekta::Rectangle(cell * 32.0f, 0.0f, advance, 20.0f);
+			definition.advance = advance;
+			this->pages[0].codes.push_back(code);
+		}
+
+		void forget(unsigned int code) { this->characters.erase(code); }
+		void forgetAll() { this->characters.clear(); }
+	};
+}
+
+TEST_F(DrawingTest, AFontThatFillsItsOwnTableMeasuresAndDraws)
+{
+	MemoryTexture* ownPage = scope.newPage();
+	SelfFilledFont* own = new SelfFilledFont(ownPage);
+	renderer.registerFont(own);
+	own->put('a', 10.0f, 0);
+	own->put('b', 7.0f, 1);
+	own->put(0x3042, 20.0f, 2);
+	EXPECT_TRUE(own->hasChar('b'));
+	EXPECT_FLOAT_EQ(renderer.getTextWidth("own", "ab\xE3\x81\x82"), 37.0f);
+	scope.system->draws.clear();
+	renderer.drawText("own", "ba", Horizontal::LEFT, Vertical::TOP, tovan::Color(), vekta::Rectangle(0, 0, 200, 100),
+		vekta::Vector2());
+	ASSERT_EQ(scope.system->draws.size(), 1u);
+	EXPECT_EQ(scope.system->draws[0].texture, ownPage);
+	ASSERT_EQ(quads(scope.system->draws[0]), 2u);
+	const tovan::TexturedVertex* v = scope.system->draws[0].vertices.data();
+	EXPECT_FLOAT_EQ(v[0].u, 32.0f / 1024.0f);
+	EXPECT_FLOAT_EQ(v[6].x, 7.0f);
+
+	// What it takes out is gone, and what it puts back is found again.
+	own->forget('b');
+	EXPECT_FALSE(own->hasChar('b'));
+	EXPECT_EQ(own->findCharacter('b'), nullptr);
+	EXPECT_FLOAT_EQ(renderer.getTextWidth("own", "bba"), 10.0f);
+	own->forgetAll();
+	EXPECT_FALSE(own->hasChar('a'));
+	EXPECT_EQ(own->findCharacter(0x3042), nullptr);
+	own->put('b', 8.0f, 1);
+	EXPECT_FLOAT_EQ(renderer.getTextWidth("own", "abb"), 16.0f);
+	EXPECT_EQ(own->getTexture('b'), ownPage);
+}
+
 TEST_F(DrawingTest, SequencesMergeByPageAndColourAcrossOthers)
 {
 	auto& draws = draw("[c:red]a[/c]b[c:red]c[/c]d");

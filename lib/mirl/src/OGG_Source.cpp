@@ -134,76 +134,6 @@ namespace mirl
 		return links;
 	}
 
-	// Takes the cost from the call's allowance; false when it is spent. The links of a chained
-	// file are counted the first time the base allowance runs out, and add their share.
-	static bool spend(OGG_Source::Input* input, int64_t cost)
-	{
-		input->allowance -= cost;
-		if (input->allowance < 0 && input->links < 0)
-		{
-			const int position = input->stream->position();
-			input->links = countLinks(*input->stream, input->end);
-			input->stream->seek(position, quarn::StreamBase::Start);
-			input->allowance += input->links * WORK_PER_LINK;
-		}
-		if (input->allowance < 0)
-		{
-			input->exhausted = true;
-			return false;
-		}
-		return true;
-	}
-
-	// The callbacks read the source's stream as if it ended where its data does.
-	static size_t readCallback(void* buffer, size_t size, size_t count, void* source)
-	{
-		OGG_Source::Input* input = static_cast<OGG_Source::Input*>(source);
-		const int left = input->end - input->stream->position();
-		if (left <= 0)
-		{
-			return 0;
-		}
-		const size_t wanted = std::min(size * count, (size_t)left);
-		if (!spend(input, (int64_t)wanted))
-		{
-			errno = EIO;
-			return 0;
-		}
-		const int got = input->stream->readRaw(buffer, (int)wanted);
-		input->bytesRead += got;
-		return (size_t)got;
-	}
-
-	static int seekCallback(void* source, ogg_int64_t offset, int origin)
-	{
-		OGG_Source::Input* input = static_cast<OGG_Source::Input*>(source);
-		++input->seeks;
-		if (!spend(input, SEEK_COST))
-		{
-			return -1;
-		}
-		const int64_t from = (origin == SEEK_END ? input->end : origin == SEEK_CUR ? input->stream->position() : 0);
-		// Damaged offsets send the page searches far outside the data, from where they step
-		// back a block at a time: there is nothing there, and the decoder is told so.
-		if (offset < -from || offset > input->end - from)
-		{
-			return -1;
-		}
-		input->stream->seek((int)(from + offset), quarn::StreamBase::Start);
-		return 0;
-	}
-
-	static int closeCallback(void*)
-	{
-		// The stream belongs to the source.
-		return 0;
-	}
-
-	static long tellCallback(void* source)
-	{
-		return static_cast<OGG_Source::Input*>(source)->stream->position();
-	}
-
 	OGG_Source::OGG_Source(const qstr& fileName, int sourceMode, int bufferMode) :
 		Source(fileName, sourceMode, bufferMode)
 	{
@@ -230,10 +160,10 @@ namespace mirl
 		this->input.end = this->dataEnd;
 		this->input.links = -1;
 		this->_allowWork();
-		const ov_callbacks callbacks = {readCallback, seekCallback, closeCallback, tellCallback};
+		const ov_callbacks callbacks = {_readCallback, _seekCallback, _closeCallback, _tellCallback};
 		// The decoder loses memory at every failed open of a damaged chain: a streamed sound
 		// is opened again at every play, and would take more each time.
-		if (this->decoderRefused || ov_open_callbacks(&this->input, &this->decoder, nullptr, 0, callbacks) != 0)
+		if (this->decoderRefused || ov_open_callbacks(this, &this->decoder, nullptr, 0, callbacks) != 0)
 		{
 			this->decoderRefused = true;
 			this->_workExhausted();
@@ -356,8 +286,82 @@ namespace mirl
 	{
 		this->input.allowance = workGranted(this->dataEnd, this->input.links);
 		this->input.exhausted = false;
-		this->input.bytesRead = 0;
-		this->input.seeks = 0;
+	}
+
+	bool OGG_Source::_spend(int64_t cost)
+	{
+		// The links of a chained file are counted the first time the base allowance runs out,
+		// and add their share.
+		this->input.allowance -= cost;
+		if (this->input.allowance < 0 && this->input.links < 0)
+		{
+			const int position = this->input.stream->position();
+			this->input.links = countLinks(*this->input.stream, this->input.end);
+			this->input.stream->seek(position, quarn::StreamBase::Start);
+			this->input.allowance += this->input.links * WORK_PER_LINK;
+		}
+		if (this->input.allowance < 0)
+		{
+			this->input.exhausted = true;
+			return false;
+		}
+		return true;
+	}
+
+	// The reads see the source's stream as if it ended where its data does.
+	size_t OGG_Source::_readData(void* buffer, size_t bytes)
+	{
+		const int left = this->input.end - this->input.stream->position();
+		if (left <= 0)
+		{
+			return 0;
+		}
+		const size_t wanted = std::min(bytes, (size_t)left);
+		if (!this->_spend((int64_t)wanted))
+		{
+			errno = EIO;
+			return 0;
+		}
+		return (size_t)this->input.stream->readRaw(buffer, (int)wanted);
+	}
+
+	int OGG_Source::_seekData(int64_t offset, int origin)
+	{
+		if (!this->_spend(SEEK_COST))
+		{
+			return -1;
+		}
+		const int end = this->input.end;
+		const int64_t from = (origin == SEEK_END ? end : origin == SEEK_CUR ? this->input.stream->position() : 0);
+		// Damaged offsets send the page searches far outside the data, from where they step
+		// back a block at a time: there is nothing there, and the decoder is told so.
+		if (offset < -from || offset > end - from)
+		{
+			return -1;
+		}
+		this->input.stream->seek((int)(from + offset), quarn::StreamBase::Start);
+		return 0;
+	}
+
+	size_t OGG_Source::_readCallback(void* buffer, size_t size, size_t count, void* source)
+	{
+		return static_cast<OGG_Source*>(source)->_readData(buffer, size * count);
+	}
+
+	int OGG_Source::_seekCallback(void* source, ogg_int64_t offset, int origin)
+	{
+		return static_cast<OGG_Source*>(source)->_seekData(offset, origin);
+	}
+
+	int OGG_Source::_closeCallback(void*)
+	{
+		// The stream belongs to the source.
+		return 0;
+	}
+
+	long OGG_Source::_tellCallback(void* source)
+	{
+		return static_cast<OGG_Source*>(source)->input.stream->position();
 	}
 
 	bool OGG_Source::_workExhausted()

@@ -65,6 +65,37 @@ namespace
 		}
 	};
 
+	// An Ogg source that counts what its decoder reads and seeks.
+	class WatchedOggSource : public mirl::OGG_Source
+	{
+	public:
+		using mirl::OGG_Source::OGG_Source;
+
+		int64_t bytesRead = 0;
+		int seeks = 0;
+
+		void restartCount()
+		{
+			this->bytesRead = 0;
+			this->seeks = 0;
+		}
+		// The links the source counted; -1 when no call needed them.
+		int links() const { return this->input.links; }
+
+	protected:
+		size_t _readData(void* buffer, size_t bytes) override
+		{
+			const size_t got = mirl::OGG_Source::_readData(buffer, bytes);
+			this->bytesRead += (int64_t)got;
+			return got;
+		}
+		int _seekData(int64_t offset, int origin) override
+		{
+			++this->seeks;
+			return mirl::OGG_Source::_seekData(offset, origin);
+		}
+	};
+
 	// The source refuses to open its file, and says why once, naming the file.
 	void expectRefused(mirl::Source& source, const kelmtest::LogCapture& log, const std::string& reason)
 	{
@@ -384,13 +415,13 @@ TEST_F(SourceTest, OggWithBytesAfterItsLastPage)
 			const std::string name = this->put("tail.ogg", ogg + c.tail);
 			ASSERT_EQ(truncate(this->full(name).c_str(), (off_t)(ogg.size() + c.tail.size()) + c.zeros), 0);
 			kelmtest::LogCapture log;
-			mirl::OGG_Source source(name.c_str(), mode, 0);
+			WatchedOggSource source(name.c_str(), mode, 0);
 			const long long before = kelmtest::bytesReadByProcess();
 			const bool opened = source.open();
 			const long long read = kelmtest::bytesReadByProcess() - before;
 			EXPECT_EQ(opened, c.opens);
 			// The search reads the tail once at most, the decoder never.
-			EXPECT_LE(source.getDecoderInput().bytesRead, 4 * (int64_t)ogg.size());
+			EXPECT_LE(source.bytesRead, 4 * (int64_t)ogg.size());
 			if (mode == mirl::DISK)
 			{
 				EXPECT_LE(read, (long long)(2 * reach + (512 << 10) + 4 * ogg.size()));
@@ -430,11 +461,11 @@ TEST_F(SourceTest, DamagedOggWhosePageSearchGoesInCirclesStillEnds)
 	for (int mode : {mirl::DISK, mirl::RAM})
 	{
 		kelmtest::LogCapture log;
-		mirl::OGG_Source source(name.c_str(), mode, 0);
+		WatchedOggSource source(name.c_str(), mode, 0);
 		EXPECT_FALSE(source.open());
 		// Its offsets lie far past the end, from where it stepped back a block per seek.
-		EXPECT_LE(source.getDecoderInput().seeks, 8);
-		EXPECT_LE(source.getDecoderInput().bytesRead, 2 * size);
+		EXPECT_LE(source.seeks, 8);
+		EXPECT_LE(source.bytesRead, 2 * size);
 		EXPECT_EQ(log.count("ERROR: OGG: no way back to the first sample (damaged data?): " + name), 1);
 	}
 }
@@ -456,10 +487,10 @@ TEST_F(SourceTest, ChainedOggOpensWhateverItsLinks)
 	{
 		SCOPED_TRACE(mode == mirl::RAM ? "in memory" : "from disk");
 		kelmtest::LogCapture log;
-		mirl::OGG_Source source(name.c_str(), mode, 0);
+		WatchedOggSource source(name.c_str(), mode, 0);
 		ASSERT_TRUE(source.open());
-		EXPECT_GT(source.getDecoderInput().bytesRead, 4 * (int64_t)chain.size() + (4 << 20)) << "beyond the allowance of a single link";
-		EXPECT_EQ(source.getDecoderInput().links, 100);
+		EXPECT_GT(source.bytesRead, 4 * (int64_t)chain.size() + (4 << 20)) << "beyond the allowance of a single link";
+		EXPECT_EQ(source.links(), 100);
 		EXPECT_EQ(source.getSize(), (int)expected.size());
 		quarn::Stream out;
 		ASSERT_TRUE(source.load(out));
@@ -480,16 +511,17 @@ TEST_F(SourceTest, OggDataTheDecoderRefusedIsNotHandedToItAgain)
 	for (int mode : {mirl::DISK, mirl::RAM})
 	{
 		kelmtest::LogCapture log;
-		mirl::OGG_Source source(name.c_str(), mode, 0);
+		WatchedOggSource source(name.c_str(), mode, 0);
 		{
 			LibraryLossIgnored once;
 			EXPECT_FALSE(source.open());
 		}
-		EXPECT_GT(source.getDecoderInput().bytesRead, 0);
+		EXPECT_GT(source.bytesRead, 0);
 		for (int play = 0; play < 3; ++play)
 		{
+			source.restartCount();
 			EXPECT_FALSE(source.open());
-			EXPECT_EQ(source.getDecoderInput().bytesRead, 0);
+			EXPECT_EQ(source.bytesRead, 0);
 		}
 		EXPECT_EQ(log.count("ERROR: OGG: error reading data!"), 4);
 	}

@@ -66,15 +66,29 @@ local function light(kind, target, on)
 	if lit ~= nil then lit(on) end
 end
 
+-- Names that keep their capital inside a sentence.
+demo.properNames = { Maren = true }
+
+-- A name as it reads inside a sentence: item and place names begin with a capital, since each
+-- is also shown alone, and only a proper name keeps it there ("the rowboat", "Maren").
+function demo.inSentence(name)
+	local first = string.match(name, "^%a+")
+	if first == nil or demo.properNames[first] then
+		return name
+	end
+	return string.lower(string.sub(name, 1, 1)) .. string.sub(name, 2)
+end
+
 -- What a click there does with the item in hand: "Use <item> on <place>", in the interface's
 -- texts.
 function demo.useCaption(item, place)
-	return string.format(text.getText("{%s}USE_ITEM_ON"), text.getText("{%s}obj_" .. item), place)
+	return string.format(text.getText("{%s}USE_ITEM_ON"), demo.inSentence(text.getText("{%s}obj_" .. item)),
+		demo.inSentence(place))
 end
 
 -- Each frame: lights what the pointer came to, puts out what it left, and shows the name of
--- a place in the scene just above the pointer; with an item in hand, the one caption says
--- what a click does with it there.
+-- a place or a named thing of the scene just above the pointer; with an item in hand, the
+-- one caption says what a click does with it there.
 function demo.updatePointer()
 	local x, y = ui.getCursorPos()
 	local kind, target = find(x, y)
@@ -84,7 +98,12 @@ function demo.updatePointer()
 		demo.pointed = { kind = kind, target = target }
 		light(kind, target, true)
 	end
-	local handlers = (kind == "region") and demo.regionHandlers(target) or nil
+	local handlers = nil
+	if kind == "region" then
+		handlers = demo.regionHandlers(target)
+	elseif kind == "object" then
+		handlers = demo.clickable[target]
+	end
 	local text = handlers ~= nil and handlers.name or ""
 	if type(text) == "function" then
 		text = text()

@@ -2,15 +2,13 @@
 // The base of every font: a name, metrics in pixels, the definitions of its glyphs and
 // the page textures that hold them. Subclasses fill the glyphs (on demand or up front).
 
-#include <unordered_map>
-#include <vector>
-
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
 #include <quarn/qstr.h>
 #include <vekta/Rectangle.h>
 
 #include "fenro/CharacterDefinition.h"
+#include "fenro/CharacterTable.h"
 #include "fenro/RenderRectangle.h"
 
 namespace tovan
@@ -68,7 +66,7 @@ namespace fenro
 		// The definition of a glyph; null when the font has none (nothing is created).
 		const CharacterDefinition* findCharacter(unsigned int code) const;
 		// Every definition, by code point.
-		const qmap<unsigned int, CharacterDefinition>& getCharacters() const { return this->characters; }
+		const qmap<unsigned int, CharacterDefinition>& getCharacters() const { return this->characters.map(); }
 
 	protected:
 		qstr name;
@@ -78,34 +76,11 @@ namespace fenro
 		float lineHeight;
 		float descender;
 		bool customDescender;
-		// Changed only through _setCharacter and _clearCharacters, which keep the index below.
-		qmap<unsigned int, CharacterDefinition> characters;
+		// Definitions by code point; a subclass may fill it directly or through _setCharacter.
+		CharacterTable characters;
 		qarray<Page> pages;
 
-		// A glyph's definition (in characters) and page index (-1: none), found without a
-		// tree walk: layout asks for every character of a text several times.
-		struct Glyph
-		{
-			const CharacterDefinition* definition = nullptr;
-			int page = -1;
-		};
-		// Code points below 256 by index, the others hashed.
-		std::vector<Glyph> latinGlyphs;
-		std::unordered_map<unsigned int, Glyph> otherGlyphs;
-
-		// The code point's entry; null when it has no definition.
-		const Glyph* _findGlyph(unsigned int code) const
-		{
-			if (code < 256)
-			{
-				const Glyph& glyph = this->latinGlyphs[code];
-				return (glyph.definition != nullptr ? &glyph : nullptr);
-			}
-			auto it = this->otherGlyphs.find(code);
-			return (it != this->otherGlyphs.end() ? &it->second : nullptr);
-		}
-
-		// Stores a glyph's definition and records it in the page.
+		// Stores a glyph's definition and, the first time, records it in the page.
 		void _setCharacter(unsigned int code, const CharacterDefinition& definition, int pageIndex);
 		// Forgets every definition and the page records; the textures are not touched.
 		void _clearCharacters();

@@ -7,6 +7,7 @@
 #include "fenro/CacheEntry.h"
 #include "fenro/CacheKey.h"
 #include "fenro/CharacterDefinition.h"
+#include "fenro/CharacterTable.h"
 #include "fenro/Font.h"
 #include "fenro/FormatTag.h"
 #include "fenro/Formatting.h"

@@ -4,6 +4,7 @@
 
 #include "mirl/Source.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include <vorbis/vorbisfile.h>
@@ -26,6 +27,7 @@ namespace mirl
 		bool load(quarn::Stream& output) override;
 		int loadChunk(quarn::Stream& output, int size) override;
 
+	protected:
 		// What the decoder reads: the source's stream, up to where its data ends, with an
 		// allowance of work for the call running.
 		struct Input
@@ -38,15 +40,8 @@ namespace mirl
 			bool exhausted = false;
 			// The links that start in the data; -1 until the first call that needs them.
 			int links = -1;
-			// What this call read: bytes, and seeks asked for.
-			int64_t bytesRead = 0;
-			int seeks = 0;
 		};
 
-		// What the decoder read in the last call into it (open, rewind or a load).
-		const Input& getDecoderInput() const { return this->input; }
-
-	protected:
 		OggVorbis_File decoder;
 		Input input;
 		bool decoderOpen = false;
@@ -73,5 +68,18 @@ namespace mirl
 		void _allowWork();
 		// Whether the call just made ran out of its allowance; says so in the log the first time.
 		bool _workExhausted();
+		// Takes the cost from the call's allowance; false when it is spent.
+		bool _spend(int64_t cost);
+		// The decoder's reads and seeks over the data, each paid from the call's allowance; a
+		// test watches what the decoder asks for through them.
+		virtual size_t _readData(void* buffer, size_t bytes);
+		virtual int _seekData(int64_t offset, int origin);
+
+	private:
+		// The decoder's callbacks, handed the source.
+		static size_t _readCallback(void* buffer, size_t size, size_t count, void* source);
+		static int _seekCallback(void* source, ogg_int64_t offset, int origin);
+		static int _closeCallback(void* source);
+		static long _tellCallback(void* source);
 	};
 }
