@@ -208,7 +208,8 @@ TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
 // Tests and the runner aim at a picture's pixels: shown smaller or larger than drawn, the
 // window still hands back the very places that were injected, not their nearest surface pixel.
 TEST(WindowTest, InjectedPlacesStayExactAtEveryScale) {
-  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  // The test command always gives a display: without one this test has checked nothing.
+  ASSERT_TRUE(realDisplay()) << "needs an X display";
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
   std::vector<std::string> seen;
