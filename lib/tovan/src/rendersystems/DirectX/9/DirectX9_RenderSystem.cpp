@@ -924,6 +924,8 @@ namespace tovan
 			backWidth = (int)info.displayResolution.x;
 			backHeight = (int)info.displayResolution.y;
 		}
+		// The picture may have another size: the viewport follows it here too.
+		this->setViewport(vekta::Rectangle(0.0f, 0.0f, (float)width, (float)height));
 		params.backBufferWidth = backWidth;
 		params.backBufferHeight = backHeight;
 		this->reset();
