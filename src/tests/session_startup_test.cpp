@@ -11,7 +11,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
-#include <kelmd3d9/WindowPicture.h>
+#include <kelmd3d9/DeviceSeam.h>
 #include <kelmwin/Window.h>
 #include <quarn/Resource.h>
 #include <tovan/Image.h>
@@ -39,6 +39,8 @@ class SessionStartupTest : public ::testing::Test
 protected:
 	std::string folder;
 	qstr oldCwd;
+	// Keeps what the window shows at each present, once installed.
+	kelmd3d9::DeviceSeam seam;
 
 	void SetUp() override
 	{
@@ -59,7 +61,7 @@ protected:
 
 	void TearDown() override
 	{
-		kelmd3d9::WindowPicture::keep(false);
+		kelmd3d9::DeviceSeam::install(nullptr);
 		startupgame::leave(this->oldCwd);
 	}
 
@@ -115,7 +117,7 @@ protected:
 	void expectShownScaled(const std::string& name, int windowWidth, int windowHeight)
 	{
 		this->frames(1);
-		const kelmd3d9::WindowPicture& shown = kelmd3d9::WindowPicture::last();
+		const kelmd3d9::WindowPicture& shown = this->seam.windowPicture;
 		EXPECT_TRUE(kelmtest::writePng(this->folder + "/" + name + ".png", shown.width, shown.height,
 			[&shown](int x, int y) { const uint32_t c = shown.rgb(x, y); return tovan::Color(c >> 16, (c >> 8) & 0xFF, c & 0xFF); }));
 		ASSERT_EQ(shown.width, windowWidth);
@@ -212,7 +214,7 @@ TEST_F(SessionStartupTest, StartsRunsTheFirstSceneAndStopsInOrder)
 // the game's hotkey option switches to a window and back, the picture's size unchanged.
 TEST_F(SessionStartupTest, FullScreenKeepsTheConfiguredPictureSize)
 {
-	kelmd3d9::WindowPicture::keep(true);
+	kelmd3d9::DeviceSeam::install(&this->seam);
 	Session::cfg["fullscreen"] = "1";
 	Session::cfg["fullscreen_hotkey"] = "1";
 	kelmtest::LogCapture log;

@@ -136,16 +136,31 @@ namespace tovan
 
 	void Win32_Window::setResolution(int width, int height, bool fullscreen)
 	{
-		// The size asked for is the window's on the screen: the picture keeps its own.
-		vekta::Vector2 shown = this->getWindowSize();
-		if (fullscreen == this->fullscreen && width == (int)shown.x && height == (int)shown.y)
+		if (fullscreen == this->fullscreen && width == this->getWidth() && height == this->getHeight())
 		{
 			return;
 		}
 		if (this->hWnd != nullptr)
 		{
-			// The layer never changes the display mode: full screen covers the desktop as it is.
-			this->hWnd->setMode(width, height, fullscreen);
+			if (fullscreen != this->fullscreen)
+			{
+				// A change of mode (the hotkey, a script's switch) sizes the window only: the picture
+				// keeps its size, scaled into it. The layer never changes the display mode: full
+				// screen covers the desktop as it is.
+				this->hWnd->setMode(width, height, fullscreen);
+			}
+			else
+			{
+				// The game's own resolution is the picture's, shown one to one in a window.
+				if (!this->hWnd->setPictureSize(width, height))
+				{
+					return;
+				}
+				if (!fullscreen)
+				{
+					this->hWnd->setMode(width, height, false);
+				}
+			}
 			this->hWnd->show();
 		}
 		this->fullscreen = fullscreen;

@@ -626,6 +626,12 @@ namespace tovan
 
 	void Window::setFullscreen(bool value)
 	{
+		// A switch to the mode the window is in changes nothing: the sizes below are the window's,
+		// and in the same mode they would be taken for the picture's.
+		if (value == this->fullscreen)
+		{
+			return;
+		}
 		// Back in a window, the player finds the window as it was before full screen.
 		this->_rememberWindowedSize();
 		int width = this->windowedWidth;

@@ -40,7 +40,7 @@ void Dx9RenderTest::SetUp()
 	this->system = new TestDirectX9RenderSystem();
 	tovan::renderSystem = this->system;
 	ASSERT_TRUE(this->system->create(tovan::RenderSystem::Options()));
-	ASSERT_TRUE(this->platformWindow->create(Width, Height, false, "render test", tovan::Window::Options()));
+	ASSERT_TRUE(this->platformWindow->create(Width, Height, false, "render test", this->windowOptions()));
 	this->system->setVerticalSync(false);
 	this->system->assignWindow(this->platformWindow);
 	this->device = this->system->getDevice();

@@ -50,6 +50,8 @@ protected:
 
 	// Device switches to apply before the device exists.
 	virtual void configureSwitches() { }
+	// The options the window is created with.
+	virtual tovan::Window::Options windowOptions() { return tovan::Window::Options(); }
 
 	void SetUp() override;
 	void TearDown() override;

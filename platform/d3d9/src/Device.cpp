@@ -4,10 +4,10 @@
 #include "GLFunctions.h"
 #include "GLMapping.h"
 #include "StagingPool.h"
+#include "kelmd3d9/DeviceSeam.h"
 #include "kelmd3d9/Surface.h"
 #include "kelmd3d9/TestSwitches.h"
 #include "kelmd3d9/Texture.h"
-#include "kelmd3d9/WindowPicture.h"
 
 #include <SDL.h>
 #include <kelmwin/Presentation.h>
@@ -125,7 +125,6 @@ Device::~Device()
     if (whiteTexture)
         glDeleteTextures(1, &whiteTexture);
     deleteBackFramebuffer();
-    kelmwin::Presentation::forget(static_cast<SDL_Window*>(window));
     if (context)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     StagingPool::clear();
@@ -134,6 +133,7 @@ Device::~Device()
 Result Device::init(const PresentParameters& p, std::string& error)
 {
     window = p.deviceWindow;
+    seam = DeviceSeam::installed();
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -229,7 +229,7 @@ Result Device::present()
     flushDraws();
     if (backFramebuffer && !drawDirect)
         showBackFramebuffer();
-    if (WindowPicture::keeping())
+    if (seam)
         keepWindowPicture();
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_SwapWindow(sdlWindow);
@@ -277,8 +277,6 @@ Result Device::reset(const PresentParameters& p)
     if (p.autoDepthStencil && depthBits <= 0)
         return Result::NotAvailable;
     flushDraws();
-    if (newWindow != window)
-        kelmwin::Presentation::forget(static_cast<SDL_Window*>(window));
     window = newWindow;
     params = p;
     params.deviceWindow = window;
@@ -294,8 +292,8 @@ Result Device::reset(const PresentParameters& p)
 bool Device::makeBackFramebuffer()
 {
     deleteBackFramebuffer();
-    using Refusal = TestSwitches::BackBufferRefusal;
-    const Refusal refusal = TestSwitches::backBufferRefusal();
+    using Refusal = DeviceSeam::BackBufferRefusal;
+    const Refusal refusal = seam ? seam->backBufferRefusal : Refusal::None;
     if (!gl->hasFramebuffers() || !gl->blitFramebuffer || refusal == Refusal::NoBlit)
         return false;
     int w = params.backBufferWidth;
@@ -366,19 +364,21 @@ void Device::deleteBackFramebuffer()
 
 kelmwin::Presentation Device::presentation() const
 {
+    if (params.presentation)
+        return *params.presentation;
     kelmwin::Presentation shown;
-    shown.scaled = backFramebuffer != 0;
-    backBufferSize(shown.pictureWidth, shown.pictureHeight);
-    if (params.pictureWidth > 0 && params.pictureHeight > 0) {
-        shown.pictureWidth = params.pictureWidth;
-        shown.pictureHeight = params.pictureHeight;
-    }
+    int width = 0;
+    int height = 0;
+    backBufferSize(width, height);
+    shown.setPictureSize(width, height);
+    shown.setScaled(backFramebuffer != 0);
     return shown;
 }
 
 void Device::statePresentation()
 {
-    kelmwin::Presentation::set(static_cast<SDL_Window*>(window), presentation());
+    if (params.presentation)
+        params.presentation->setScaled(backFramebuffer != 0);
 }
 
 void Device::chooseWindowTarget()
@@ -393,8 +393,8 @@ void Device::chooseWindowTarget()
     int areaHeight = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &areaWidth, &areaHeight);
     const kelmwin::Presentation shown = presentation();
-    const bool direct = areaWidth == shown.pictureWidth && areaHeight == shown.pictureHeight &&
-                        shown.pictureWidth <= backWidth && shown.pictureHeight <= backHeight;
+    const bool direct = areaWidth == shown.pictureWidth() && areaHeight == shown.pictureHeight() &&
+                        shown.pictureWidth() <= backWidth && shown.pictureHeight() <= backHeight;
     if (direct == drawDirect)
         return;
     drawDirect = direct;
@@ -405,7 +405,7 @@ unsigned int Device::windowFramebuffer() const { return drawDirect ? 0 : backFra
 
 void Device::keepWindowPicture()
 {
-    WindowPicture& kept = WindowPicture::lastKept();
+    WindowPicture& kept = seam->windowPicture;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &kept.width, &kept.height);
     kept.pixels.assign(static_cast<size_t>(std::max(kept.width, 0)) * std::max(kept.height, 0) * 4, 0);
     if (kept.pixels.empty())
@@ -427,8 +427,8 @@ void Device::showBackFramebuffer()
     const kelmwin::Presentation shown = presentation();
     // The picture's part of the back buffer (a larger one is seen through the window, as
     // through a child window); a smaller back buffer is stretched over the picture.
-    const int shownWidth = std::min(backWidth, shown.pictureWidth);
-    const int shownHeight = std::min(backHeight, shown.pictureHeight);
+    const int shownWidth = std::min(backWidth, shown.pictureWidth());
+    const int shownHeight = std::min(backHeight, shown.pictureHeight());
     const kelmwin::Letterbox box = shown.placement(areaWidth, areaHeight);
 
     gl->bindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer);

@@ -7,7 +7,6 @@ bool noNpot = false;
 bool noA8 = false;
 uint64_t memoryLimit = 0;
 bool noBatching = false;
-TestSwitches::BackBufferRefusal refusal = TestSwitches::BackBufferRefusal::None;
 } // namespace
 
 void TestSwitches::setNoNonPow2Textures(bool on) { noNpot = on; }
@@ -18,8 +17,6 @@ void TestSwitches::setTextureMemoryLimit(uint64_t bytes) { memoryLimit = bytes; 
 uint64_t TestSwitches::textureMemoryLimit() { return memoryLimit; }
 void TestSwitches::setNoDrawBatching(bool on) { noBatching = on; }
 bool TestSwitches::noDrawBatching() { return noBatching; }
-void TestSwitches::setBackBufferRefusal(BackBufferRefusal r) { refusal = r; }
-TestSwitches::BackBufferRefusal TestSwitches::backBufferRefusal() { return refusal; }
 
 void TestSwitches::reset()
 {
@@ -27,7 +24,6 @@ void TestSwitches::reset()
     noA8 = false;
     memoryLimit = 0;
     noBatching = false;
-    refusal = BackBufferRefusal::None;
 }
 
 } // namespace kelmd3d9

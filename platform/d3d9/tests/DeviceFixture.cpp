@@ -60,6 +60,7 @@ void DeviceFixture::makeDevice()
     device.reset();
     PresentParameters params;
     params.deviceWindow = window;
+    params.presentation = presentation;
     params.backBufferWidth = Width;
     params.backBufferHeight = Height;
     params.vsync = false;

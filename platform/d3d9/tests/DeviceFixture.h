@@ -14,6 +14,10 @@
 
 struct SDL_Window;
 
+namespace kelmwin {
+class Presentation;
+}
+
 // One pixel read back from the picture.
 struct Rgb {
     int r, g, b;
@@ -74,6 +78,8 @@ protected:
     void drawFilledRect(float x, float y, float w, float h, uint32_t color);
 
     SDL_Window* window = nullptr;
+    // Handed to the devices made: how the window shows their picture; null for a bare window.
+    kelmwin::Presentation* presentation = nullptr;
     std::unique_ptr<kelmd3d9::Direct3D> d3d;
     std::unique_ptr<kelmd3d9::Device> device;
 };

@@ -1,5 +1,6 @@
 #include "DeviceFixture.h"
 
+#include "kelmd3d9/DeviceSeam.h"
 #include "kelmd3d9/TestSwitches.h"
 
 #include <SDL.h>
@@ -49,6 +50,29 @@ TEST_F(DeviceTest, ResetSendsStatesChangedBehindTheDevice)
     ASSERT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF646464, 1.0f, 0), Result::Ok);
     drawFilledRect(8, 8, 8, 8, 0x80C83200);
     EXPECT_TRUE(near(pixel(readBack(), 10, 10), Rgb{150, 75, 50}));
+}
+
+// A test's seam reaches only the devices made after it is installed: frames never look for one.
+TEST_F(DeviceTest, ADeviceTakesTheSeamInstalledWhenItIsMade)
+{
+    DeviceSeam seam;
+    DeviceSeam::install(&seam);
+    ASSERT_EQ(device->present(), Result::Ok);
+    EXPECT_EQ(seam.windowPicture.width, 0) << "made before the seam";
+    EXPECT_TRUE(device->scalesToWindow());
+
+    seam.backBufferRefusal = DeviceSeam::BackBufferRefusal::NoBlit;
+    ASSERT_NO_FATAL_FAILURE(makeDevice());
+    DeviceSeam::install(nullptr);
+    EXPECT_FALSE(device->scalesToWindow()) << "asked at the making of the back buffer";
+    ASSERT_EQ(device->present(), Result::Ok);
+    EXPECT_EQ(seam.windowPicture.width, Width) << "the window was read before the swap";
+    EXPECT_EQ(seam.windowPicture.height, Height);
+
+    seam.backBufferRefusal = DeviceSeam::BackBufferRefusal::None;
+    ASSERT_EQ(device->reset(device->getPresentParameters()), Result::Ok);
+    EXPECT_TRUE(device->scalesToWindow()) << "and again at a reset";
+    device.reset();
 }
 
 TEST_F(DeviceTest, DepthBufferKeepsTheNearerPixels)

@@ -2,8 +2,7 @@
 
 #include "PngWriter.h"
 #include "PumpUntil.h"
-#include "kelmd3d9/TestSwitches.h"
-#include "kelmd3d9/WindowPicture.h"
+#include "kelmd3d9/DeviceSeam.h"
 
 #include <SDL.h>
 #include <kelmwin/Message.h>
@@ -16,7 +15,7 @@
 #include <tuple>
 
 using namespace kelmd3d9;
-using Refusal = TestSwitches::BackBufferRefusal;
+using Refusal = DeviceSeam::BackBufferRefusal;
 
 namespace {
 
@@ -38,8 +37,9 @@ int drawFramebuffer()
     return bound;
 }
 
-// A device on the window layer's window, whose client area keeps its size while the window
-// takes another on the screen. What the window shows is read at each present, before the swap.
+// A device on the window layer's window, handed the window's presentation: the client area
+// keeps its size while the window takes another on the screen. What the window shows is read
+// at each present, before the swap, through the test's seam.
 class PresentTest : public DeviceFixture {
 protected:
     void SetUp() override
@@ -57,9 +57,10 @@ protected:
             return true;
         });
         window = client.nativeHandle();
+        presentation = &client.presentation();
         d3d = Direct3D::create();
         ASSERT_TRUE(d3d);
-        WindowPicture::keep(true);
+        DeviceSeam::install(&seam);
         ASSERT_NO_FATAL_FAILURE(makeDevice());
         configureLikeRenderer();
     }
@@ -67,17 +68,27 @@ protected:
     void TearDown() override
     {
         device.reset();
+        DeviceSeam::install(nullptr);
         client.destroy();
         window = nullptr;
+        presentation = nullptr;
         d3d.reset();
-        WindowPicture::keep(false);
-        TestSwitches::reset();
     }
 
     // A new back buffer, as the framework's renderer asks for one after a change of mode.
     void resetDevice()
     {
         ASSERT_EQ(device->reset(device->getPresentParameters()), Result::Ok);
+        configureLikeRenderer();
+    }
+
+    // A back buffer twice the picture's size, as a resizable window's of the display's size.
+    void resetWithLargerBackBuffer()
+    {
+        PresentParameters params = device->getPresentParameters();
+        params.backBufferWidth = Width * 2;
+        params.backBufferHeight = Height * 2;
+        ASSERT_EQ(device->reset(params), Result::Ok);
         configureLikeRenderer();
     }
 
@@ -100,7 +111,7 @@ protected:
     const WindowPicture& present(const std::string& name)
     {
         EXPECT_EQ(device->present(), Result::Ok);
-        const WindowPicture& picture = WindowPicture::last();
+        const WindowPicture& picture = seam.windowPicture;
         const std::filesystem::path folder = std::filesystem::path(KELM_TEST_OUTPUT) / "d3d9";
         std::error_code error;
         std::filesystem::create_directories(folder, error);
@@ -117,6 +128,28 @@ protected:
         EXPECT_TRUE(near(at(shown, Width - 2, Height - 2), Rgb{0, 0, 255}, 0));
     }
 
+    // The display's own mouse pressed at a place of the window's surface; the click as the window
+    // layer reports it.
+    kelmwin::Message click(int surfaceX, int surfaceY)
+    {
+        clicks.clear();
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.windowID = client.id();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = SDL_PRESSED;
+        event.button.clicks = 1;
+        event.button.x = surfaceX;
+        event.button.y = surfaceY;
+        EXPECT_EQ(SDL_PushEvent(&event), 1);
+        if (!kelmtest::pumpUntil([this] { return !clicks.empty(); })) {
+            ADD_FAILURE() << "no click came";
+            return kelmwin::Message();
+        }
+        return clicks.front();
+    }
+
     // Red on the left half of the back buffer, blue on the right.
     void drawHalves(int w, int h)
     {
@@ -128,6 +161,7 @@ protected:
     }
 
     kelmwin::Window client;
+    DeviceSeam seam;
     std::vector<kelmwin::Message> clicks;
 };
 
@@ -189,13 +223,7 @@ TEST_F(PresentTest, ABackBufferLargerThanTheWindowShowsItsPicture)
 {
     // As for a resizable window: the back buffer has the display's size, the window shows the
     // client's part of it, drawn straight into while the window has the picture's size.
-    PresentParameters params = device->getPresentParameters();
-    params.backBufferWidth = Width * 2;
-    params.backBufferHeight = Height * 2;
-    params.pictureWidth = Width;
-    params.pictureHeight = Height;
-    ASSERT_EQ(device->reset(params), Result::Ok);
-    configureLikeRenderer();
+    ASSERT_NO_FATAL_FAILURE(resetWithLargerBackBuffer());
     drawHalves(Width * 2, Height * 2); // the picture's part is all red
     ASSERT_EQ(device->present(), Result::Ok);
     EXPECT_EQ(drawFramebuffer(), 0);
@@ -220,6 +248,29 @@ TEST_F(PresentTest, ABackBufferLargerThanTheWindowShowsItsPicture)
     ASSERT_EQ(scaled.width, Width * 2);
     EXPECT_TRUE(near(at(scaled, 2, 2), Rgb{255, 0, 0}, 0));
     EXPECT_TRUE(near(at(scaled, Width * 2 - 3, Height * 2 - 3), Rgb{255, 0, 0}, 0));
+}
+
+TEST_F(PresentTest, ThePictureHasTheSizeTheWindowGivesIt)
+{
+    // A resizable window's back buffer has the display's size; the game then asks for a larger
+    // picture. No reset follows: the device shows the part the window names, and a click maps
+    // into the picture by the same size.
+    ASSERT_NO_FATAL_FAILURE(resetWithLargerBackBuffer());
+    const int pictureWidth = Width * 3 / 2;
+    const int pictureHeight = Height * 3 / 2;
+    ASSERT_TRUE(client.setPictureSize(pictureWidth, pictureHeight));
+    resizeWindow(pictureWidth * 2, pictureHeight * 2); // twice the picture, no bars
+    drawHalves(pictureWidth, pictureHeight);
+    const WindowPicture& shown = present("present_picture_of_the_window");
+    ASSERT_EQ(shown.width, pictureWidth * 2);
+    EXPECT_TRUE(near(at(shown, 2, 2), Rgb{255, 0, 0}, 0));
+    EXPECT_TRUE(near(at(shown, pictureWidth - 2, pictureHeight), Rgb{255, 0, 0}, 0)) << "left of the middle";
+    EXPECT_TRUE(near(at(shown, pictureWidth + 2, pictureHeight), Rgb{0, 0, 255}, 0)) << "right of the middle";
+    EXPECT_TRUE(near(at(shown, pictureWidth * 2 - 3, pictureHeight * 2 - 3), Rgb{0, 0, 255}, 0));
+
+    const kelmwin::Message clicked = click(pictureWidth + 30, pictureHeight - 20);
+    EXPECT_FLOAT_EQ(clicked.x, pictureWidth / 2 + 15);
+    EXPECT_FLOAT_EQ(clicked.y, pictureHeight / 2 - 10);
 }
 
 TEST_F(PresentTest, AnOversizedBackBufferIsDrawnInTheWindowUnscaled)
@@ -297,22 +348,7 @@ protected:
         }
 
         // The display's own mouse, pressed over the hotspot as a person would.
-        clicks.clear();
-        SDL_Event event;
-        std::memset(&event, 0, sizeof(event));
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.windowID = client.id();
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = SDL_PRESSED;
-        event.button.clicks = 1;
-        event.button.x = (left + right) / 2;
-        event.button.y = (top + bottom) / 2;
-        EXPECT_EQ(SDL_PushEvent(&event), 1);
-        if (!kelmtest::pumpUntil([this] { return !clicks.empty(); })) {
-            ADD_FAILURE() << "no click came";
-            return kelmwin::Message();
-        }
-        return clicks.front();
+        return click((left + right) / 2, (top + bottom) / 2);
     }
 
     void expectOnTheHotspot(const kelmwin::Message& click)
@@ -330,14 +366,14 @@ TEST_P(PresentClickTest, AClickLandsOnWhatTheWindowShows)
     const When when = std::get<1>(GetParam());
     const View view = std::get<2>(GetParam());
     if (when == When::AtCreation) {
-        TestSwitches::setBackBufferRefusal(refusal);
+        seam.backBufferRefusal = refusal;
         ASSERT_NO_FATAL_FAILURE(makeDevice());
         configureLikeRenderer();
     }
     // A wider window, or a 5:4 display: bars on other sides.
     resizeWindow(Width * 3, Height * 2, view == View::FullScreen);
     if (when == When::AtReset) {
-        TestSwitches::setBackBufferRefusal(refusal);
+        seam.backBufferRefusal = refusal;
         resetDevice();
     }
     EXPECT_EQ(device->scalesToWindow(), refusal == Refusal::None);
@@ -345,7 +381,7 @@ TEST_P(PresentClickTest, AClickLandsOnWhatTheWindowShows)
 
     if (when == When::AtReset && refusal != Refusal::None) {
         // The driver gives the back buffer again at the next reset: scaled, and clicks follow.
-        TestSwitches::setBackBufferRefusal(Refusal::None);
+        seam.backBufferRefusal = Refusal::None;
         resetDevice();
         ASSERT_TRUE(device->scalesToWindow());
         expectOnTheHotspot(clickTheHotspot("present_click_" + clickCaseName(GetParam()) + "_scaled_again"));

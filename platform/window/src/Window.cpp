@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "kelmwin/Log.h"
-#include "kelmwin/Presentation.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/VirtualKey.h"
 
@@ -57,8 +56,7 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
     SDL_ShowWindow(window_);
   }
 
-  clientWidth_ = settings.width;
-  clientHeight_ = settings.height;
+  presentation_ = Presentation(settings.width, settings.height);
   fullscreen_ = settings.fullscreen;
   maximizedBeforeFullscreen_ = false;
   resizable_ = settings.resizable;
@@ -73,7 +71,6 @@ void Window::destroy() {
   if (!window_) return;
   auto& windows = createdWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
-  Presentation::forget(window_);
   SDL_DestroyWindow(window_);
   window_ = nullptr;
 }
@@ -95,9 +92,19 @@ void Window::setCaption(const std::string& caption) {
   if (window_) SDL_SetWindowTitle(window_, caption.c_str());
 }
 
-int Window::clientWidth() const { return window_ ? clientWidth_ : 0; }
+int Window::clientWidth() const { return window_ ? presentation_.pictureWidth() : 0; }
 
-int Window::clientHeight() const { return window_ ? clientHeight_ : 0; }
+int Window::clientHeight() const { return window_ ? presentation_.pictureHeight() : 0; }
+
+bool Window::setPictureSize(int width, int height) {
+  if (!window_) return false;
+  if (width <= 0 || height <= 0) {
+    log(LogLevel::Error, "Ignoring a picture size of " + std::to_string(width) + "x" + std::to_string(height) + ".");
+    return false;
+  }
+  presentation_.setPictureSize(width, height);
+  return true;
+}
 
 int Window::surfaceWidth() const {
   int width = 0;
@@ -113,11 +120,9 @@ int Window::surfaceHeight() const {
 
 Letterbox Window::letterbox() const {
   int width = 0, height = 0;
-  if (window_) SDL_GetWindowSize(window_, &width, &height);
-  // The device drawing on the window knows how it shows the picture; without one, scaled.
-  Presentation shown;
-  if (!Presentation::of(window_, shown)) shown = Presentation{clientWidth(), clientHeight(), true};
-  return shown.placement(width, height);
+  if (!window_) return Letterbox();
+  SDL_GetWindowSize(window_, &width, &height);
+  return presentation_.placement(width, height);
 }
 
 void Window::surfaceToClient(float& x, float& y) const { letterbox().toPicture(x, y); }
@@ -165,7 +170,7 @@ void Window::setMode(int width, int height, bool fullscreen) {
     // A window the player had maximised is maximised again; restored later, it has the
     // picture's own size.
     const bool maximize = leaving && maximizedBeforeFullscreen_ && resizable_;
-    SDL_SetWindowSize(window_, maximize ? clientWidth_ : width, maximize ? clientHeight_ : height);
+    SDL_SetWindowSize(window_, maximize ? clientWidth() : width, maximize ? clientHeight() : height);
     if (leaving) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     if (maximize) SDL_MaximizeWindow(window_);
   }

@@ -108,6 +108,43 @@ TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
   EXPECT_EQ(window.clientWidth(), desktopWidth);
 }
 
+// The window owns how its picture is shown: a game's new picture size and a device that cannot
+// scale change where a place on the surface lands in the picture, at once.
+TEST(WindowTest, ThePictureIsShownAsTheWindowsPresentationSays) {
+  ASSERT_TRUE(realDisplay()) << "needs an X display";
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  window.setMode(640, 400, false);
+  ASSERT_TRUE(pumpUntilSurface(window, 640, 400));
+  const auto inPicture = [&window](float x, float y) {
+    window.surfaceToClient(x, y);
+    return std::make_pair(x, y);
+  };
+  EXPECT_EQ(inPicture(100, 60), std::make_pair(50.0f, 30.0f)) << "320x200 shown twice as large";
+
+  EXPECT_TRUE(window.setPictureSize(640, 400));
+  EXPECT_EQ(window.clientWidth(), 640);
+  EXPECT_EQ(window.clientHeight(), 400);
+  EXPECT_EQ(window.surfaceWidth(), 640) << "the surface keeps its size";
+  EXPECT_EQ(inPicture(100, 60), std::make_pair(100.0f, 60.0f));
+  EXPECT_FALSE(window.setPictureSize(0, 400));
+  EXPECT_FALSE(window.setPictureSize(640, -1));
+  EXPECT_EQ(window.clientWidth(), 640);
+
+  // Shown one to one from the top-left corner, as a device that cannot scale draws it.
+  ASSERT_TRUE(window.setPictureSize(320, 200));
+  window.presentation().setScaled(false);
+  EXPECT_EQ(inPicture(100, 60), std::make_pair(100.0f, 60.0f));
+  EXPECT_EQ(window.letterbox().width, 320);
+  window.presentation().setScaled(true);
+  EXPECT_EQ(inPicture(100, 60), std::make_pair(50.0f, 30.0f));
+
+  window.destroy();
+  EXPECT_FALSE(window.setPictureSize(640, 400));
+  ASSERT_TRUE(window.create(settings(160, 100)));
+  EXPECT_EQ(window.clientWidth(), 160) << "a new window's picture has its own size";
+}
+
 TEST(WindowTest, TheCursorPositionIsInClientCoordinatesAlsoOutside) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
   kelmwin::Window window;
@@ -208,7 +245,8 @@ TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
 // Tests and the runner aim at a picture's pixels: shown smaller or larger than drawn, the
 // window still hands back the very places that were injected, not their nearest surface pixel.
 TEST(WindowTest, InjectedPlacesStayExactAtEveryScale) {
-  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  // The test command always gives a display: without one this test has checked nothing.
+  ASSERT_TRUE(realDisplay()) << "needs an X display";
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
   std::vector<std::string> seen;

@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace kelmwin {
-struct Presentation;
-}
-
 namespace kelmd3d9 {
 
 class DrawBatch;
 class Surface;
 class Texture;
+struct DeviceSeam;
 struct GLFunctions;
 struct GLShadow;
 
@@ -27,14 +24,14 @@ struct GLShadow;
 // colour words 0xAARRGGBB, rectangles in back-buffer pixels. Main thread only.
 //
 // The back buffer has the size the presentation parameters give (the window's
-// size when 0). A present shows its picture (the parameters' part of it) scaled
-// to the window as it stands on the screen, at its aspect ratio, with black bars
-// where the shapes differ; while the window shows the picture one to one, frames
-// are drawn straight into it. Where the driver cannot make the back buffer (no
-// framebuffer objects or blit, a side over its texture limit or 8192 pixels, no
-// memory, an incomplete framebuffer), the device draws into the window itself,
-// unscaled. Either way it states how the window shows the picture (see
-// kelmwin::Presentation), so that pointer positions map back to what is shown.
+// size when 0). A present shows its picture (the part the window's presentation
+// names) scaled to the window as it stands on the screen, at its aspect ratio,
+// with black bars where the shapes differ; while the window shows the picture one
+// to one, frames are drawn straight into it. Where the driver cannot make the back
+// buffer (no framebuffer objects or blit, a side over its texture limit or 8192
+// pixels, no memory, an incomplete framebuffer), the device draws into the window
+// itself, unscaled, and says so in the window's presentation, so that pointer
+// positions map back to what is shown.
 class Device {
 public:
     ~Device();
@@ -154,14 +151,15 @@ private:
     void deleteBackFramebuffer();
     // Copies the back buffer's shown part into the window, scaled, with bars around it.
     void showBackFramebuffer();
-    // How the window shows the picture, and telling the window layer so.
+    // How the window shows the picture: the window's presentation, or the back buffer fitted.
     kelmwin::Presentation presentation() const;
+    // Tells the window's presentation whether this device scales the picture.
     void statePresentation();
     // Draws the next frame straight into the window when it shows the picture one to one.
     void chooseWindowTarget();
     // The framebuffer the back buffer's draws go to: the back buffer's own or the window's (0).
     unsigned int windowFramebuffer() const;
-    // Reads what the window is about to show into the kept window picture.
+    // Reads what the window is about to show into the seam's window picture.
     void keepWindowPicture();
     void backBufferSize(int& width, int& height) const;
     void setClientArrays(bool vertices, bool colors, bool texCoords);
@@ -185,6 +183,8 @@ private:
 
     void* window = nullptr;  // SDL_Window*
     void* context = nullptr; // SDL_GLContext
+    // The test seam installed when the device was made; null in the player.
+    DeviceSeam* seam = nullptr;
     std::unique_ptr<GLFunctions> gl;
     // What GL holds, so that a change sends only what differs.
     std::unique_ptr<GLShadow> shadow;

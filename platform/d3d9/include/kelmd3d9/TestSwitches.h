@@ -8,18 +8,6 @@ namespace kelmd3d9 {
 // that the fallbacks of its callers can be tested. All off by default.
 class TestSwitches {
 public:
-    // Each way a driver can refuse the back buffer's picture of its own; the device then
-    // draws into the window unscaled, as it does on such a driver.
-    enum class BackBufferRefusal {
-        None,
-        NoBlit,       // framebuffer objects but no blit between them
-        TooLarge,     // a side over the driver's texture limit
-        OutOfMemory,  // the driver runs out of memory making it
-        Incomplete,   // the driver calls the framebuffer incomplete
-    };
-    static void setBackBufferRefusal(BackBufferRefusal refusal);
-    static BackBufferRefusal backBufferRefusal();
-
     // Caps report power-of-two textures only, and textures with other sides fail to create.
     static void setNoNonPow2Textures(bool on);
     static bool noNonPow2Textures();

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace kelmwin {
+class Presentation;
+}
+
 namespace kelmd3d9 {
 
 // What a device call reports. Only Ok is success.
@@ -105,10 +109,11 @@ struct PresentParameters {
     void* deviceWindow = nullptr;   // the SDL_Window* drawn into
     int backBufferWidth = 0;        // 0: the window's size
     int backBufferHeight = 0;
-    // The picture the window shows: this part of the back buffer, from its top-left corner
-    // (0: all of it). A window whose back buffer has the display's size shows its client part.
-    int pictureWidth = 0;
-    int pictureHeight = 0;
+    // How the window shows its picture: the window layer's, owned by the window (it must outlive
+    // the device). The window shows that picture's size from the back buffer's top-left corner (a
+    // back buffer of the display's size, its client part), and the device says there whether it
+    // can scale. Null: the picture is all of the back buffer.
+    kelmwin::Presentation* presentation = nullptr;
     Format backBufferFormat = Format::X8R8G8B8;
     bool windowed = true;
     bool vsync = true;              // every present waits for the vertical retrace

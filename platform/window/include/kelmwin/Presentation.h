@@ -2,27 +2,35 @@
 
 #include "kelmwin/Letterbox.h"
 
-struct SDL_Window;
-
 namespace kelmwin {
 
-// How the picture drawn for a window is shown on it. One fact for both sides: the drawing
-// device that shows the picture states it, and the window layer maps pointer positions back
-// into the picture by it, so that a click lands on what the window shows.
-struct Presentation {
-  int pictureWidth = 0, pictureHeight = 0;
-  // Fitted to the window at its aspect ratio, with bars; otherwise drawn one to one from the
-  // window's top-left corner, as a device that cannot scale draws it.
-  bool scaled = true;
+// How a window shows the picture drawn for it. The window owns it: the picture's size is the one
+// the game asks for, and pointer positions are given in its pixels. The device drawing on the
+// window is handed it, shows the picture by it and says here whether it can scale.
+class Presentation {
+ public:
+  Presentation() = default;
+  Presentation(int pictureWidth, int pictureHeight) : pictureWidth_(pictureWidth), pictureHeight_(pictureHeight) {}
+
+  int pictureWidth() const { return pictureWidth_; }
+  int pictureHeight() const { return pictureHeight_; }
+  void setPictureSize(int width, int height) {
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+  }
+
+  // Fitted to the window at its aspect ratio, with bars (the default); otherwise drawn one to
+  // one from the window's top-left corner, as a device that cannot scale draws it.
+  bool isScaled() const { return scaled_; }
+  void setScaled(bool scaled) { scaled_ = scaled; }
 
   // Where the picture lies in a window area of that size.
   Letterbox placement(int areaWidth, int areaHeight) const;
 
-  // States how a window shows its picture, until it is forgotten (the device goes, or the window).
-  static void set(const SDL_Window* window, const Presentation& presentation);
-  static void forget(const SDL_Window* window);
-  // What was stated for the window; false when nothing was.
-  static bool of(const SDL_Window* window, Presentation& presentation);
+ private:
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
+  bool scaled_ = true;
 };
 
 }  // namespace kelmwin

@@ -6,6 +6,7 @@
 
 #include "kelmwin/Letterbox.h"
 #include "kelmwin/Message.h"
+#include "kelmwin/Presentation.h"
 
 struct SDL_Window;
 
@@ -23,11 +24,12 @@ struct WindowSettings {
 
 // The application's window. Messages for it arrive through pump() at its procedure.
 //
-// Its client area keeps the size it was created with, whatever size the window has on the
-// screen (its surface): full screen, or resized by the user or by setMode. The picture drawn
-// for the client area is shown scaled to the surface at its aspect ratio, with bars where the
-// shapes differ (or as the device drawing it states in its Presentation), and pointer positions
-// are given in the picture's pixels.
+// Its client area is the picture drawn for it: the size it was created with, or the one the game
+// asks for later (setPictureSize), whatever size the window has on the screen (its surface): full
+// screen, or resized by the user or by setMode. The window owns how the picture is shown (its
+// Presentation): scaled to the surface at its aspect ratio, with bars where the shapes differ, or
+// one to one where the device drawing it says it cannot scale; pointer positions are given in the
+// picture's pixels.
 class Window {
  public:
   // Handles one message; returns true when it handled it, false to let the layer do the
@@ -57,9 +59,19 @@ class Window {
   // Sets the caption (UTF-8).
   void setCaption(const std::string& caption);
 
-  // Client width and height in pixels; 0 without a window.
+  // Client width and height in pixels: the picture's; 0 without a window.
   int clientWidth() const;
   int clientHeight() const;
+
+  // Gives the picture another size, as a game's own change of resolution does. Pointer positions
+  // follow at once; the surface keeps its size (setMode changes that). False, with a log line,
+  // for a size that is not positive or without a window.
+  bool setPictureSize(int width, int height);
+
+  // How the picture is shown, for the device that draws it: it reads the picture's size there
+  // and says whether it can scale. Lives as long as the window object.
+  Presentation& presentation() { return presentation_; }
+  const Presentation& presentation() const { return presentation_; }
 
   // The window's size on the screen in pixels at the time of the call; 0 without a window.
   int surfaceWidth() const;
@@ -116,8 +128,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   Procedure procedure_;
-  int clientWidth_ = 0;
-  int clientHeight_ = 0;
+  Presentation presentation_;
   bool fullscreen_ = false;
   bool resizable_ = false;
   bool focused_ = true;

@@ -7,6 +7,7 @@
 #include <kelmd3d9/Device.h>
 #include <kelmd3d9/Direct3D.h>
 #include <kelmd3d9/Surface.h>
+#include <kelmwin/Window.h>
 #include <quarn/exception.h>
 #include <quarn/qlog.h>
 
@@ -15,6 +16,7 @@
 #include "DirectX9_VertexShader.h"
 #include "RenderState.h"
 #include "tovan/SystemInfo.h"
+#include "tovan/Win32_Window.h"
 #include "tovan/Window.h"
 #include "tovan/tovanMain.h"
 
@@ -121,8 +123,13 @@ namespace tovan
 		params.windowed = !main->isFullscreen();
 		params.backBufferWidth = main->getWidth();
 		params.backBufferHeight = main->getHeight();
-		params.pictureWidth = main->getWidth();
-		params.pictureHeight = main->getHeight();
+		// The window owns how its picture is shown, the picture's size included: the device is
+		// handed that, and says there whether it can scale.
+		Win32_Window* platformWindow = dynamic_cast<Win32_Window*>(main);
+		if (platformWindow != nullptr && platformWindow->getPlatformWindow() != nullptr)
+		{
+			params.presentation = &platformWindow->getPlatformWindow()->presentation();
+		}
 		if (this->useChild)
 		{
 			SystemInfo info = getSystemInfo();
@@ -877,7 +884,7 @@ namespace tovan
 	void DirectX9_RenderSystem::_showChildWindow()
 	{
 		// This platform draws into the main window itself; the back buffer keeps the
-		// display size and only the viewport follows the window.
+		// display size and only the viewport follows the picture.
 	}
 
 	void DirectX9_RenderSystem::_setResolution(int width, int height, bool fullscreen)
@@ -917,10 +924,10 @@ namespace tovan
 			backWidth = (int)info.displayResolution.x;
 			backHeight = (int)info.displayResolution.y;
 		}
+		// The picture may have another size: the viewport follows it here too.
+		this->setViewport(vekta::Rectangle(0.0f, 0.0f, (float)width, (float)height));
 		params.backBufferWidth = backWidth;
 		params.backBufferHeight = backHeight;
-		params.pictureWidth = width;
-		params.pictureHeight = height;
 		this->reset();
 	}
 
