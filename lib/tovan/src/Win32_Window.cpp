@@ -221,7 +221,7 @@ namespace tovan
 		// A new frame: the held messages go first, and a press or release among them holds the
 		// moves after it back again, ahead of anything newer.
 		this->pointerClickedThisFrame = false;
-		std::deque<kelmwin::Message> held;
+		std::vector<kelmwin::Message> held;
 		held.swap(this->heldPointerMessages);
 		for (const kelmwin::Message& message : held)
 		{
@@ -278,7 +278,7 @@ namespace tovan
 					return true;
 				}
 				// Too many to wait: they all go now, still in their order.
-				std::deque<kelmwin::Message> held;
+				std::vector<kelmwin::Message> held;
 				held.swap(this->heldPointerMessages);
 				for (const kelmwin::Message& waiting : held)
 				{
