@@ -29,10 +29,14 @@ namespace tovan
 	// wait instead of taking memory without bound.
 	static const size_t maxHeldPointerMessages = 1000;
 
+	static bool isPressMessage(kelmwin::MessageType type)
+	{
+		return (type == kelmwin::MessageType::LeftButtonDown || type == kelmwin::MessageType::RightButtonDown);
+	}
+
 	static bool isButtonMessage(kelmwin::MessageType type)
 	{
-		return (type == kelmwin::MessageType::LeftButtonDown || type == kelmwin::MessageType::LeftButtonUp ||
-			type == kelmwin::MessageType::RightButtonDown || type == kelmwin::MessageType::RightButtonUp);
+		return (isPressMessage(type) || type == kelmwin::MessageType::LeftButtonUp || type == kelmwin::MessageType::RightButtonUp);
 	}
 
 	static bool isPointerMessage(kelmwin::MessageType type)
@@ -267,9 +271,10 @@ namespace tovan
 		}
 		if (isPointerMessage(message.type))
 		{
-			// A move after this frame's press or release, and anything after a held message, waits.
-			bool hold = (!this->heldPointerMessages.empty() ||
-				(this->pointerClickedThisFrame && message.type == kelmwin::MessageType::MouseMove));
+			// A move or a press after this frame's press or release, and anything after a held
+			// message, waits: a second click in the frame would move the pointer under the first.
+			bool hold = (!this->heldPointerMessages.empty() || (this->pointerClickedThisFrame &&
+				(message.type == kelmwin::MessageType::MouseMove || isPressMessage(message.type))));
 			if (hold)
 			{
 				if (this->heldPointerMessages.size() < maxHeldPointerMessages)

@@ -70,9 +70,9 @@ namespace tovan
 		// Mouse moves counted while no pointer is down.
 		int idleMoves;
 		bool twoFingerTap;
-		// A press or release came this frame: the pointer's moves after it wait, with everything
-		// of the pointer behind them, in heldPointerMessages for the next frame, so that what the
-		// click sets off during this frame still finds the pointer where it clicked.
+		// A press or release came this frame: the pointer's moves and presses after it wait, with
+		// everything of the pointer behind them, in heldPointerMessages for the next frame, so that
+		// what the click sets off during this frame still finds the pointer where it clicked.
 		bool pointerClickedThisFrame;
 		std::vector<kelmwin::Message> heldPointerMessages;
 
