@@ -46,7 +46,8 @@ namespace tovan
 	}
 
 	Win32_Window::Win32_Window() : Window(), hWnd(nullptr), defaultCursor(nullptr), fpsCounter(false), sizing(false),
-		ignoreRestore(true), altDown(false), pointerDown(false), idleMoves(0), twoFingerTap(false), pointerClickedThisFrame(false)
+		ignoreRestore(true), altDown(false), pointerDown(false), idleMoves(0), twoFingerTap(false), destroyedElsewhere(false),
+		pointerClickedThisFrame(false)
 	{
 		this->name = "Win32";
 		this->cursorExtensions.push_back(".ani");
@@ -65,6 +66,7 @@ namespace tovan
 			return false;
 		}
 		this->inputMode = MOUSE;
+		this->destroyedElsewhere = false;
 		kelmwin::WindowSettings settings;
 		settings.caption = title;
 		settings.width = width;
@@ -193,6 +195,12 @@ namespace tovan
 			this->cursorPosition.set((float)x, (float)y);
 		}
 		this->checkEvents();
+		// A window another program destroyed takes no more drawing: the graphics driver would
+		// size its buffers from the answer for a window that is no more.
+		if (this->destroyedElsewhere)
+		{
+			return false;
+		}
 		AsyncTextureLoader::update();
 		float timeDelta = this->calcTimeDelta();
 		if (!this->focused)
@@ -200,6 +208,10 @@ namespace tovan
 			std::this_thread::sleep_for(std::chrono::milliseconds(unfocusedSleepMs));
 		}
 		this->_pumpAndDispatch();
+		if (this->destroyedElsewhere)
+		{
+			return false;
+		}
 		bool result = (this->performUpdate(timeDelta) && this->running);
 		if (this->fpsCounter)
 		{
@@ -304,6 +316,12 @@ namespace tovan
 			return true;
 		case kelmwin::MessageType::Close:
 			this->_handleClose();
+			return true;
+		case kelmwin::MessageType::Destroy:
+			// Nothing can be shown any more: the application ends as after a close, saving.
+			qlog::warn(logTag, "The window was destroyed by another program.");
+			this->destroyedElsewhere = true;
+			this->terminateMainLoop();
 			return true;
 		case kelmwin::MessageType::Activate:
 			if (!message.minimized && (message.activation == kelmwin::Activation::Active ||
@@ -428,7 +446,7 @@ namespace tovan
 
 	void Win32_Window::_handleSize(const kelmwin::Message& message)
 	{
-		if (!this->fullscreen && (this->sizing || message.sizeKind == kelmwin::SizeKind::Maximized ||
+		if (!this->fullscreen && !this->destroyedElsewhere && (this->sizing || message.sizeKind == kelmwin::SizeKind::Maximized ||
 			(message.sizeKind == kelmwin::SizeKind::Restored && !this->ignoreRestore)))
 		{
 			// Redraw at once, so the content follows the frame while it is dragged.

@@ -318,6 +318,20 @@ TEST_F(WindowProcedure, SizeNotificationsApplyTheResolutionOnlyWhenTheUserResize
 	EXPECT_EQ(this->feed({ maximized }), Calls{});
 }
 
+// Another program destroyed the window: the loop ends as after a close, and nothing more is
+// drawn into it, not even the frame of that turn or of a size notification coming after.
+TEST_F(WindowProcedure, AWindowDestroyedElsewhereEndsTheLoopAndIsDrawnNoMore)
+{
+	this->recorder.turnsLeft = 100;
+	this->feed({ message(MessageType::Size) });
+	Message maximized = message(MessageType::Size);
+	maximized.sizeKind = kelmwin::SizeKind::Maximized;
+	EXPECT_EQ(this->feed({ message(MessageType::Destroy), maximized }), Calls{});
+	EXPECT_FALSE(this->window.isRunning());
+	EXPECT_FALSE(this->window.updateOneFrame());
+	EXPECT_EQ(this->recorder.calls, Calls{}) << "no update, so no drawing";
+}
+
 TEST_F(WindowProcedure, MessagesBeforeCreationAreIgnored)
 {
 	ProcedureWindow fresh;

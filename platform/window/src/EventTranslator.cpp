@@ -7,6 +7,7 @@
 
 #include "InjectedPointer.h"
 #include "KeyTable.h"
+#include "X11WindowEvents.h"
 #include "kelmwin/VirtualKey.h"
 #include "kelmwin/Window.h"
 
@@ -85,6 +86,11 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       break;
     case SDL_WINDOWEVENT:
       translateWindowEvent(event.window, out);
+      break;
+    case SDL_SYSWMEVENT:
+      Window::forEach([&](Window& window) {
+        if (x11WindowDestroyed(event.syswm, window.nativeHandle())) out.push_back(messageFor(MessageType::Destroy, &window));
+      });
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

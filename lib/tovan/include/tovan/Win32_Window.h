@@ -70,6 +70,8 @@ namespace tovan
 		// Mouse moves counted while no pointer is down.
 		int idleMoves;
 		bool twoFingerTap;
+		// Another program destroyed the window: nothing more is drawn.
+		bool destroyedElsewhere;
 		// A press or release came this frame: the pointer's moves and presses after it wait, with
 		// everything of the pointer behind them, in heldPointerMessages for the next frame, so that
 		// what the click sets off during this frame still finds the pointer where it clicked.
