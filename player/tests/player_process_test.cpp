@@ -130,17 +130,31 @@ TEST_F(PlayerProcessTest, StartsAndStopsInOrderWithTheWordsAsGiven)
 	EXPECT_TRUE(std::filesystem::exists(this->locks + "/KELM.lock"));
 }
 
-TEST_F(PlayerProcessTest, TheWindowsCloseButtonEndsThePlayerInOrder)
+TEST_F(PlayerProcessTest, TheWindowsCloseButtonOrItsDestructionEndsThePlayerInOrder)
 {
-	kelmtest::ChildProcess& player = this->start("closed");
-	ASSERT_TRUE(this->waitUntilRunning(player)) << this->output("closed") << this->output("closed", ".err");
-	// As a person presses it: the window system's close request from outside the process.
-	std::string close = std::string(KELM_CLOSE_WINDOW) + " " + std::to_string(player.pid()) + " 20000";
-	ASSERT_EQ(std::system(close.c_str()), 0);
-	int code = waitFor(player);
-	std::string out = this->output("closed");
-	ASSERT_EQ(code, 0) << out << this->output("closed", ".err");
-	EXPECT_EQ(kelmtest::missingInOrder(out, { "Initializing KELM", "activating scene hall", "KELM destroyed" }), "") << out;
+	// As a person presses it: the window system's close request from outside the process; or
+	// another program destroys the window outright, as a window manager's kill may.
+	struct Case
+	{
+		const char* name;
+		const char* how;
+	};
+	const Case cases[] = { { "closed", "" }, { "destroyed", "--destroy " } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::filesystem::remove(this->game + "/running.txt");
+		kelmtest::ChildProcess& player = this->start(c.name);
+		ASSERT_TRUE(this->waitUntilRunning(player)) << this->output(c.name) << this->output(c.name, ".err");
+		std::string close = std::string(KELM_CLOSE_WINDOW) + " " + c.how + std::to_string(player.pid()) + " 20000";
+		ASSERT_EQ(std::system(close.c_str()), 0);
+		int code = waitFor(player);
+		std::string out = this->output(c.name);
+		ASSERT_EQ(code, 0) << out << this->output(c.name, ".err");
+		// The player's progress is kept as at every ordinary quit (the test game's profile says so).
+		EXPECT_EQ(kelmtest::missingInOrder(out, { "Initializing KELM", "activating scene hall", "saveToFile() called.",
+			"Achievements saved successfully.", "KELM destroyed" }), "") << out;
+	}
 }
 
 TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)

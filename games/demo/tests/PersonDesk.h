@@ -134,6 +134,33 @@ namespace demotest
 			ASSERT_TRUE(this->soon([&] { return this->pointerSeenAt(x, y); }, waitSeconds)) << "the game never had the pointer at " << x << "," << y;
 		}
 
+		// The window's client area comes to the size and then stays where it is: the player and a
+		// window manager move it after sizing it (to the middle, out of its frame), and a click
+		// aimed before that would miss. Where it came to rest goes to *at when asked.
+		void expectWindowSize(int width, int height, kelmtest::XDesktop::Place* at = nullptr)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			ASSERT_TRUE(this->soon([&] {
+				kelmtest::XDesktop::Place size = this->desktop.size(this->window);
+				return size.x == width && size.y == height;
+			})) << "the window stayed " << this->desktop.size(this->window).x << "x" << this->desktop.size(this->window).y;
+			kelmtest::XDesktop::Place last = this->desktop.origin(this->window);
+			int still = 0;
+			ASSERT_TRUE(this->soon([&] {
+				kelmtest::XDesktop::Place now = this->desktop.origin(this->window);
+				still = (now.x == last.x && now.y == last.y ? still + 1 : 0);
+				last = now;
+				return still >= 6;
+			})) << "the window kept moving; last at " << last.x << "," << last.y;
+			if (at != nullptr)
+			{
+				*at = last;
+			}
+		}
+
 		// A click at a point of the game, each step once the game took the last; the log is read
 		// from the click on.
 		void click(int x, int y)

@@ -29,10 +29,14 @@ namespace tovan
 	// wait instead of taking memory without bound.
 	static const size_t maxHeldPointerMessages = 1000;
 
+	static bool isPressMessage(kelmwin::MessageType type)
+	{
+		return (type == kelmwin::MessageType::LeftButtonDown || type == kelmwin::MessageType::RightButtonDown);
+	}
+
 	static bool isButtonMessage(kelmwin::MessageType type)
 	{
-		return (type == kelmwin::MessageType::LeftButtonDown || type == kelmwin::MessageType::LeftButtonUp ||
-			type == kelmwin::MessageType::RightButtonDown || type == kelmwin::MessageType::RightButtonUp);
+		return (isPressMessage(type) || type == kelmwin::MessageType::LeftButtonUp || type == kelmwin::MessageType::RightButtonUp);
 	}
 
 	static bool isPointerMessage(kelmwin::MessageType type)
@@ -42,7 +46,8 @@ namespace tovan
 	}
 
 	Win32_Window::Win32_Window() : Window(), hWnd(nullptr), defaultCursor(nullptr), fpsCounter(false), sizing(false),
-		ignoreRestore(true), altDown(false), pointerDown(false), idleMoves(0), twoFingerTap(false), pointerClickedThisFrame(false)
+		ignoreRestore(true), altDown(false), pointerDown(false), idleMoves(0), twoFingerTap(false), destroyedElsewhere(false),
+		pointerClickedThisFrame(false)
 	{
 		this->name = "Win32";
 		this->cursorExtensions.push_back(".ani");
@@ -61,6 +66,7 @@ namespace tovan
 			return false;
 		}
 		this->inputMode = MOUSE;
+		this->destroyedElsewhere = false;
 		kelmwin::WindowSettings settings;
 		settings.caption = title;
 		settings.width = width;
@@ -204,6 +210,12 @@ namespace tovan
 			this->cursorPosition.set((float)x, (float)y);
 		}
 		this->checkEvents();
+		// A window another program destroyed takes no more drawing: the graphics driver would
+		// size its buffers from the answer for a window that is no more.
+		if (this->destroyedElsewhere)
+		{
+			return false;
+		}
 		AsyncTextureLoader::update();
 		float timeDelta = this->calcTimeDelta();
 		if (!this->focused)
@@ -211,6 +223,10 @@ namespace tovan
 			std::this_thread::sleep_for(std::chrono::milliseconds(unfocusedSleepMs));
 		}
 		this->_pumpAndDispatch();
+		if (this->destroyedElsewhere)
+		{
+			return false;
+		}
 		bool result = (this->performUpdate(timeDelta) && this->running);
 		if (this->fpsCounter)
 		{
@@ -236,7 +252,7 @@ namespace tovan
 		// A new frame: the held messages go first, and a press or release among them holds the
 		// moves after it back again, ahead of anything newer.
 		this->pointerClickedThisFrame = false;
-		std::deque<kelmwin::Message> held;
+		std::vector<kelmwin::Message> held;
 		held.swap(this->heldPointerMessages);
 		for (const kelmwin::Message& message : held)
 		{
@@ -282,9 +298,10 @@ namespace tovan
 		}
 		if (isPointerMessage(message.type))
 		{
-			// A move after this frame's press or release, and anything after a held message, waits.
-			bool hold = (!this->heldPointerMessages.empty() ||
-				(this->pointerClickedThisFrame && message.type == kelmwin::MessageType::MouseMove));
+			// A move or a press after this frame's press or release, and anything after a held
+			// message, waits: a second click in the frame would move the pointer under the first.
+			bool hold = (!this->heldPointerMessages.empty() || (this->pointerClickedThisFrame &&
+				(message.type == kelmwin::MessageType::MouseMove || isPressMessage(message.type))));
 			if (hold)
 			{
 				if (this->heldPointerMessages.size() < maxHeldPointerMessages)
@@ -293,7 +310,7 @@ namespace tovan
 					return true;
 				}
 				// Too many to wait: they all go now, still in their order.
-				std::deque<kelmwin::Message> held;
+				std::vector<kelmwin::Message> held;
 				held.swap(this->heldPointerMessages);
 				for (const kelmwin::Message& waiting : held)
 				{
@@ -314,6 +331,12 @@ namespace tovan
 			return true;
 		case kelmwin::MessageType::Close:
 			this->_handleClose();
+			return true;
+		case kelmwin::MessageType::Destroy:
+			// Nothing can be shown any more: the application ends as after a close, saving.
+			qlog::warn(logTag, "The window was destroyed by another program.");
+			this->destroyedElsewhere = true;
+			this->terminateMainLoop();
 			return true;
 		case kelmwin::MessageType::Activate:
 			if (!message.minimized && (message.activation == kelmwin::Activation::Active ||
@@ -438,7 +461,7 @@ namespace tovan
 
 	void Win32_Window::_handleSize(const kelmwin::Message& message)
 	{
-		if (!this->fullscreen && (this->sizing || message.sizeKind == kelmwin::SizeKind::Maximized ||
+		if (!this->fullscreen && !this->destroyedElsewhere && (this->sizing || message.sizeKind == kelmwin::SizeKind::Maximized ||
 			(message.sizeKind == kelmwin::SizeKind::Restored && !this->ignoreRestore)))
 		{
 			// Redraw at once, so the content follows the frame while it is dragged.

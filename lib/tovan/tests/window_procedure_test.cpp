@@ -79,6 +79,8 @@ namespace
 		std::vector<std::vector<std::string>> feedByFrame(const std::vector<Message>& messages)
 		{
 			std::vector<std::vector<std::string>> frames;
+			// They come in a frame of their own, whatever the last one held.
+			this->window.nextFrame();
 			this->recorder.calls.clear();
 			for (const Message& m : messages)
 			{
@@ -205,8 +207,8 @@ TEST_F(WindowProcedure, PointerMessagesComeAtTheirOwnPlacesInOrderOneClickPerFra
 	// The frame's read of the pointer found it where it is now, past the messages still waiting
 	// in the queue: each move, press and release keeps its own place, so the interface sees the
 	// places in the order the pointer passed them. A move after a press or release waits for the
-	// next frame, with all of the pointer behind it, so that what the click sets off during its
-	// frame finds the pointer where it clicked.
+	// next frame, with all of the pointer behind it, as does a press after a press or release,
+	// so that what the click sets off during its frame finds the pointer where it clicked.
 	this->window.setStoredCursor(5.0f, 5.0f);
 	auto at = [](MessageType type, float x, float y) {
 		Message m = message(type);
@@ -224,7 +226,16 @@ TEST_F(WindowProcedure, PointerMessagesComeAtTheirOwnPlacesInOrderOneClickPerFra
 		{ "move @200,100", "scroll 0,1", "down 2 @7,8", "up 2 @9,10" }, { "move @40,40" } }));
 	EXPECT_EQ(this->window.getCursorPosition(), vekta::Vector2(40.0f, 40.0f));
 
+	// Two clicks in one frame: the second press waits with the rest, so what the first click
+	// sets off finds the pointer where it clicked, not at the second click's place.
+	frames = this->feedByFrame({ at(MessageType::LeftButtonDown, 10, 10), at(MessageType::LeftButtonUp, 10, 10),
+		at(MessageType::LeftButtonDown, 300, 200), at(MessageType::LeftButtonUp, 300, 200),
+		at(MessageType::RightButtonDown, 300, 200), at(MessageType::RightButtonUp, 300, 200) });
+	EXPECT_EQ(frames, (std::vector<Calls>{ { "down 1 @10,10", "up 1 @10,10" }, { "down 1 @300,200", "up 1 @300,200" },
+		{ "down 2 @300,200", "up 2 @300,200" } }));
+
 	// Held messages go before newer ones of the next frame.
+	this->window.nextFrame();
 	this->recorder.calls.clear();
 	this->window.processMessage(at(MessageType::LeftButtonDown, 1, 2));
 	this->window.processMessage(at(MessageType::MouseMove, 3, 4));
@@ -305,6 +316,20 @@ TEST_F(WindowProcedure, SizeNotificationsApplyTheResolutionOnlyWhenTheUserResize
 	Window::Options options;
 	this->window.pretendCreated(true, options);
 	EXPECT_EQ(this->feed({ maximized }), Calls{});
+}
+
+// Another program destroyed the window: the loop ends as after a close, and nothing more is
+// drawn into it, not even the frame of that turn or of a size notification coming after.
+TEST_F(WindowProcedure, AWindowDestroyedElsewhereEndsTheLoopAndIsDrawnNoMore)
+{
+	this->recorder.turnsLeft = 100;
+	this->feed({ message(MessageType::Size) });
+	Message maximized = message(MessageType::Size);
+	maximized.sizeKind = kelmwin::SizeKind::Maximized;
+	EXPECT_EQ(this->feed({ message(MessageType::Destroy), maximized }), Calls{});
+	EXPECT_FALSE(this->window.isRunning());
+	EXPECT_FALSE(this->window.updateOneFrame());
+	EXPECT_EQ(this->recorder.calls, Calls{}) << "no update, so no drawing";
 }
 
 TEST_F(WindowProcedure, MessagesBeforeCreationAreIgnored)

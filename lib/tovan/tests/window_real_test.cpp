@@ -160,9 +160,9 @@ TEST_F(RealWindow, ClosingTheFrameAsksAndEndsTheLoop)
 	EXPECT_TRUE(this->window.isCreated());
 }
 
-// The player dragged the window to another size: full screen and back, by either way, gives
-// that window back, the picture at its own size.
-TEST_F(RealWindow, LeavingFullScreenGivesBackTheWindowsSize)
+// The player dragged the window to another place and size: full screen and back, by either
+// way, gives that window back where it was, the picture at its own size.
+TEST_F(RealWindow, LeavingFullScreenGivesBackTheWindowsPlaceAndSize)
 {
 	tovan::Win32_Window resizable;
 	Window::Options options;
@@ -171,7 +171,9 @@ TEST_F(RealWindow, LeavingFullScreenGivesBackTheWindowsSize)
 	ASSERT_TRUE(resizable.create(320, 200, false, "Kelm resizable test", options));
 	kelmwin::Window& platform = *resizable.getPlatformWindow();
 	SDL_SetWindowSize(platform.nativeHandle(), 400, 300);
+	SDL_SetWindowPosition(platform.nativeHandle(), 37, 41);
 	ASSERT_TRUE(kelmtest::pumpUntilSurface(platform, 400, 300));
+	ASSERT_TRUE(kelmtest::pumpUntil([&] { return platform.positionX() == 37 && platform.positionY() == 41; }));
 	for (bool byHotkey : { true, false })
 	{
 		byHotkey ? resizable.toggleFullscreen() : resizable.setFullscreen(true);
@@ -181,6 +183,8 @@ TEST_F(RealWindow, LeavingFullScreenGivesBackTheWindowsSize)
 		EXPECT_FALSE(resizable.isFullscreen());
 		EXPECT_TRUE(kelmtest::pumpUntilSurface(platform, 400, 300))
 			<< (byHotkey ? "the hotkey" : "a script") << " gave " << platform.surfaceWidth() << "x" << platform.surfaceHeight();
+		EXPECT_TRUE(kelmtest::pumpUntil([&] { return platform.positionX() == 37 && platform.positionY() == 41; }))
+			<< "back at " << platform.positionX() << "," << platform.positionY();
 		EXPECT_EQ(resizable.getWidth(), 320);
 		EXPECT_EQ(resizable.getHeight(), 200);
 		EXPECT_TRUE(SDL_GetWindowFlags(platform.nativeHandle()) & SDL_WINDOW_RESIZABLE) << "the frame can still be resized";

@@ -7,6 +7,7 @@
 
 #include "InjectedPointer.h"
 #include "KeyTable.h"
+#include "X11WindowEvents.h"
 #include "kelmwin/VirtualKey.h"
 #include "kelmwin/Window.h"
 
@@ -86,6 +87,11 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
     case SDL_WINDOWEVENT:
       translateWindowEvent(event.window, out);
       break;
+    case SDL_SYSWMEVENT:
+      Window::forEach([&](Window& window) {
+        if (x11WindowDestroyed(event.syswm, window.nativeHandle())) out.push_back(messageFor(MessageType::Destroy, &window));
+      });
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       translateKey(event.key, out);
@@ -150,6 +156,7 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
 void EventTranslator::translateWindowEvent(const SDL_WindowEvent& event, std::vector<Message>& out) {
   Window* window = Window::fromId(event.windowID);
   if (!window) return;
+  if (event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) window->notePlace();
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       // The client size stays; the message tells that the picture is shown anew.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "X11Errors.h"
 #include "kelmwin/Log.h"
 
 namespace kelmwin {
@@ -24,11 +25,15 @@ bool initVideo() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A full-screen window stays when another window takes the focus, as a topmost pop-up does.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Before SDL, which passes the errors it does not expect on to the handler it found.
+  installX11ErrorHandler();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log(LogLevel::Warning, std::string("No display available: ") + SDL_GetError());
     failed = true;
     return false;
   }
+  // The system's own events, for what SDL does not report: a window destroyed from outside.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   running = true;
   return true;
 }

@@ -61,6 +61,8 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   maximizedBeforeFullscreen_ = false;
   resizable_ = settings.resizable;
   focused_ = true;
+  place_ = Place();
+  notePlace();
   createdWindows().push_back(this);
   // Characters come from text input, which must be on for the Char messages.
   SDL_StartTextInput();
@@ -158,7 +160,11 @@ void Window::setMode(int width, int height, bool fullscreen) {
     return;
   }
   if (fullscreen) {
-    if (!fullscreen_) maximizedBeforeFullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+    if (!fullscreen_) {
+      maximizedBeforeFullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+      // The person may have moved it since the last event the pump saw.
+      notePlace();
+    }
     enterFullscreen();
   } else {
     const bool leaving = fullscreen_;
@@ -167,15 +173,38 @@ void Window::setMode(int width, int height, bool fullscreen) {
       SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
     }
     SDL_SetWindowResizable(window_, resizable_ ? SDL_TRUE : SDL_FALSE);
-    // A window the player had maximised is maximised again; restored later, it has the
-    // picture's own size.
+    // A window the player had maximised is maximised again from the place and size it had
+    // before, so that a restore gives those back; without them, the picture's own size.
     const bool maximize = leaving && maximizedBeforeFullscreen_ && resizable_;
-    SDL_SetWindowSize(window_, maximize ? clientWidth() : width, maximize ? clientHeight() : height);
-    if (leaving) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (maximize)
+      SDL_SetWindowSize(window_, place_.known ? place_.width : clientWidth(), place_.known ? place_.height : clientHeight());
+    else
+      SDL_SetWindowSize(window_, width, height);
+    if (leaving) {
+      if (place_.known) {
+        // SDL places the frame by the borders it knows now, none yet after full screen: the
+        // frame the window manager gives back is the one it had there.
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+        SDL_SetWindowPosition(window_, place_.x - (place_.left - left), place_.y - (place_.top - top));
+      } else {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
     if (maximize) SDL_MaximizeWindow(window_);
   }
   fullscreen_ = fullscreen;
   SDL_ShowWindow(window_);
+}
+
+void Window::notePlace() {
+  if (!window_ || fullscreen_) return;
+  const Uint32 away = SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN;
+  if (SDL_GetWindowFlags(window_) & away) return;
+  SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+  SDL_GetWindowSize(window_, &place_.width, &place_.height);
+  if (SDL_GetWindowBordersSize(window_, &place_.top, &place_.left, nullptr, nullptr) != 0) place_.top = place_.left = 0;
+  place_.known = true;
 }
 
 void Window::enterFullscreen() {

@@ -10,11 +10,13 @@
 #include "kelmwin/Clock.h"
 #include "kelmwin/Cursor.h"
 #include "kelmwin/InputInjection.h"
+#include "kelmwin/Log.h"
 #include "kelmwin/MessagePump.h"
 #include "kelmwin/Mouse.h"
 #include "kelmwin/SystemMetrics.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
+#include <SDL_syswm.h>
 // Last: Xlib's macros must not reach the headers above.
 #include <X11/Xlib.h>
 
@@ -197,6 +199,43 @@ TEST(WindowTest, ThePointerIsWhereTheServerHasItNowWithoutWaitingForEvents) {
     EXPECT_EQ(y, place[1] - 120);
   }
   XCloseDisplay(other);
+}
+
+// Another program destroys the window, as a window manager's kill may: the procedure hears of
+// it, and what still names the window (the pointer's query, the caption, its own destruction)
+// draws X errors, which the log tells of instead of Xlib ending the process.
+TEST(WindowTest, AWindowDestroyedByAnotherProgramSaysSoAndItsErrorsAreOnlyLogged) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  int destroyed = 0;
+  window.setProcedure([&](const kelmwin::Message& message) {
+    if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
+    return true;
+  });
+  std::vector<std::string> lines;
+  kelmwin::setLogSink([&](kelmwin::LogLevel, const std::string& text) { lines.push_back(text); });
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, info.info.x11.window);
+  XSync(other, False);
+  XCloseDisplay(other);
+
+  EXPECT_TRUE(pumpUntil([&] { return destroyed > 0; })) << "the procedure never heard of it";
+  EXPECT_EQ(destroyed, 1);
+  int x = 0, y = 0;
+  kelmwin::cursorPosition(window, x, y);
+  window.setCaption("gone");
+  window.destroy();
+  // Every answer in, so that no error of this window reaches a later test.
+  XSync(info.info.x11.display, False);
+  kelmwin::setLogSink(nullptr);
+  bool logged = false;
+  for (const std::string& line : lines) logged = logged || line.rfind("Ignoring X error BadWindow", 0) == 0;
+  EXPECT_TRUE(logged) << lines.size() << " lines, none of the error";
 }
 
 // Tests and the runner drive a window by injection on a display other programs share: the

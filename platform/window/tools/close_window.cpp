@@ -1,8 +1,9 @@
 // Presses the close button of another process's window, as a person would: the window of
 // that process gets the window manager's close request (WM_DELETE_WINDOW). Tests use it to
-// end a real player through its window.
+// end a real player through its window. With --destroy the window is destroyed outright, as
+// another program or a window manager's kill may do ("xdotool windowclose").
 //
-//   kelm_close_window PID [WAIT_MILLISECONDS]
+//   kelm_close_window [--destroy] PID [WAIT_MILLISECONDS]
 //
 // Exit codes: 0 once the request is sent, 1 when no window of that process showed up in
 // time (default 10000 ms), 2 for bad arguments or no display.
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -66,13 +68,15 @@ namespace
 
 int main(int argc, char** argv)
 {
-	if (argc < 2 || argc > 3)
+	bool destroy = (argc > 1 && strcmp(argv[1], "--destroy") == 0);
+	int first = (destroy ? 2 : 1);
+	if (argc < first + 1 || argc > first + 2)
 	{
-		fprintf(stderr, "usage: kelm_close_window PID [WAIT_MILLISECONDS]\n");
+		fprintf(stderr, "usage: kelm_close_window [--destroy] PID [WAIT_MILLISECONDS]\n");
 		return 2;
 	}
-	unsigned long pid = strtoul(argv[1], nullptr, 10);
-	long wait = (argc == 3 ? strtol(argv[2], nullptr, 10) : 10000);
+	unsigned long pid = strtoul(argv[first], nullptr, 10);
+	long wait = (argc == first + 2 ? strtol(argv[first + 1], nullptr, 10) : 10000);
 	if (pid == 0 || wait < 0)
 	{
 		fprintf(stderr, "kelm_close_window: bad process id or wait\n");
@@ -98,6 +102,13 @@ int main(int argc, char** argv)
 		fprintf(stderr, "kelm_close_window: no window of process %lu\n", pid);
 		XCloseDisplay(display);
 		return 1;
+	}
+	if (destroy)
+	{
+		XDestroyWindow(display, window);
+		XSync(display, False);
+		XCloseDisplay(display);
+		return 0;
 	}
 	XEvent event = {};
 	event.xclient.type = ClientMessage;

@@ -3,16 +3,16 @@
 // the frame turn that pumps them, windowed and full-screen presentation, the caption with an
 // optional frame rate, and the mouse cursor.
 
-#include <deque>
-
-#include <kelmwin/Message.h>
+#include <vector>
 
 #include "tovan/Window.h"
 
+// The window layer stays private to the framework: its types are only named here.
 namespace kelmwin
 {
 	class Cursor;
 	class Window;
+	struct Message;
 }
 
 namespace tovan
@@ -70,11 +70,13 @@ namespace tovan
 		// Mouse moves counted while no pointer is down.
 		int idleMoves;
 		bool twoFingerTap;
-		// A press or release came this frame: the pointer's moves after it wait, with everything
-		// of the pointer behind them, in heldPointerMessages for the next frame, so that what the
-		// click sets off during this frame still finds the pointer where it clicked.
+		// Another program destroyed the window: nothing more is drawn.
+		bool destroyedElsewhere;
+		// A press or release came this frame: the pointer's moves and presses after it wait, with
+		// everything of the pointer behind them, in heldPointerMessages for the next frame, so that
+		// what the click sets off during this frame still finds the pointer where it clicked.
 		bool pointerClickedThisFrame;
-		std::deque<kelmwin::Message> heldPointerMessages;
+		std::vector<kelmwin::Message> heldPointerMessages;
 
 		// Pumps and dispatches without starting a new frame of pointer input.
 		void _pumpAndDispatch();

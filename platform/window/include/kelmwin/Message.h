@@ -10,6 +10,7 @@ class Window;
 enum class MessageType {
   Size,             // the client area changed: width, height, sizeKind
   Close,            // the user asked to close (frame, Alt+F4, SIGINT/SIGTERM); nothing is destroyed
+  Destroy,          // another program destroyed the window (a window manager's kill): it shows nothing more
   Activate,         // the window gained or lost the keyboard focus: activation, minimized
   KeyDown,          // key pressed (or repeated) without Alt: key, repeat
   KeyUp,            // key released: key

@@ -92,9 +92,15 @@ class Window {
   void show();
 
   // Switches between windowed presentation with the given surface size and full screen, which
-  // covers the desktop whatever the size. Leaving full screen centres the window, maximised
-  // again when it was before; a windowed change keeps its top-left corner. The client size stays.
+  // covers the desktop whatever the size. Leaving full screen puts the window back where the
+  // person last left it (centred when it never was windowed), maximised again when it was
+  // before, over the place and size it had before the maximise, which a restore gives back.
+  // A windowed change keeps its top-left corner. The client size stays.
   void setMode(int width, int height, bool fullscreen);
+
+  // Notes where the window is and its size, when it is windowed and neither maximised nor
+  // minimised: the place leaving full screen gives back (the pump calls it as the window moves).
+  void notePlace();
 
   bool isFullscreen() const { return fullscreen_; }
   bool isResizable() const { return resizable_; }
@@ -133,6 +139,14 @@ class Window {
   bool resizable_ = false;
   bool focused_ = true;
   bool maximizedBeforeFullscreen_ = false;
+  // The window manager does not say where a maximised window goes back to: the last place and
+  // size the window had as a plain window are kept here.
+  struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    int top = 0, left = 0;  // the frame's borders there
+    bool known = false;
+  };
+  Place place_;
 };
 
 }  // namespace kelmwin

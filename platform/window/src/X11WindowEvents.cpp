@@ -1,0 +1,20 @@
+#include "X11WindowEvents.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+// After SDL: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <X11/Xlib.h>
+
+namespace kelmwin {
+
+bool x11WindowDestroyed(const SDL_SysWMEvent& event, SDL_Window* window) {
+  if (event.msg == nullptr || event.msg->subsystem != SDL_SYSWM_X11 || window == nullptr) return false;
+  const XEvent& x11 = event.msg->msg.x11.event;
+  if (x11.type != DestroyNotify) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  return x11.xdestroywindow.window == info.info.x11.window;
+}
+
+}  // namespace kelmwin
