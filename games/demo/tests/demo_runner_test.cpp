@@ -524,8 +524,10 @@ TEST_F(DemoRunnerTest, PlaysToTheEndLoadingInTheBackgroundAsThePlayerDoes)
 		scenes.push_back(scene.first);
 	}
 	EXPECT_EQ(shownScenes(log), scenes) << log;
+	// The cut-scene plays to its end, decoded beside the frames: the scene's guard would cut a
+	// stalled one short after eight seconds and go on all the same.
 	EXPECT_EQ(kelmtest::missingInOrder(log, { "activating scene title", "activating scene beach", "activating scene hut",
-		"You pick up a flask of lamp oil.", "activating scene beach", "activating scene door", "activating scene lamp",
+		"You pick up a flask of lamp oil.", "activating scene beach", "crossing.ogv finished playing", "activating scene door", "activating scene lamp",
 		"The wick catches.", "activating scene ending", "achievement unlocked: keeper_of_the_light", ": close", "KELM destroyed" }), "") << log;
 	EXPECT_EQ(problemsIn(log), "");
 	VariableDictionary saved;
