@@ -12,8 +12,9 @@
 // "screenshot FILE" (the frame as a PNG file, for a test to look at), "kill" (the process
 // ends at once by SIGKILL, as a power cut would end it, for tests of what is saved),
 // "await CHAPTER.SCENE" (the later steps wait, their frames counted from the first frame
-// that shows that scene with no transition or loading running; after 1000 frames the run
-// ends as a failure), so that a busy machine's slower loading never eats a click;
+// that shows that scene with no transition or loading running; after 1000 frames, and in a
+// run that loads in the background 60 seconds too, the run ends as a failure), so that a busy
+// machine's slower loading never eats a click;
 // "disk full|read-only|ok" (from then on the per-user files cannot be written, as on a full or
 // read-only disk, or can again; see DiskFaults.h), "remove-user-folder" (the user data folder
 // goes with all it holds, as a player may delete it while the game runs).

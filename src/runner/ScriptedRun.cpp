@@ -36,12 +36,17 @@ namespace kelmrunner
 
 	// Longest wait for the background loads of one frame: a broken texture cannot hold the run.
 	static const float loadWaitSeconds = 30.0f;
+	// An "await" step gives up after this many frames; beside background loads, whose pace the
+	// frames do not set, only once this many seconds have passed too.
+	static const int awaitFrames = 1000;
+	static const int awaitSeconds = 60;
 
-	ScriptedRun::ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter, std::string audioFile) :
-		steps(std::move(steps)), step(step), frameLimit(frameLimit), endAfter(endAfter), audioFile(std::move(audioFile))
+	ScriptedRun::ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter, bool lockstep,
+		std::string audioFile) :
+		steps(std::move(steps)), step(step), frameLimit(frameLimit), endAfter(endAfter), lockstep(lockstep),
+		audioFile(std::move(audioFile))
 	{
-		// A launch timed to its first frame or scene loads in the background as the player does.
-		if (this->endAfter == 0)
+		if (lockstep)
 		{
 			tovan::AsyncTextureLoader::setLockstep(true);
 			tovanvideo::setLockstep(true);
@@ -80,9 +85,15 @@ namespace kelmrunner
 			const InputStep& due = this->steps[this->next];
 			if (due.action == "await" && !(this->sceneShown && Session::activeScene->getFullName() == qstr(due.words[0])))
 			{
-				if (++this->awaiting > 1000)
+				if (this->awaiting++ == 0)
 				{
-					qlog::error(logTag, qsprintf("%d", this->frame) + ": '" + qstr(due.words[0]) + "' was not shown within 1000 frames; the run ends");
+					this->awaitingSince = std::chrono::steady_clock::now();
+				}
+				if (this->awaiting > awaitFrames &&
+					(this->lockstep || std::chrono::steady_clock::now() - this->awaitingSince > std::chrono::seconds(awaitSeconds)))
+				{
+					qstr within = qsprintf("%d", awaitFrames) + " frames" + (this->lockstep ? qstr() : " and " + qsprintf("%d", awaitSeconds) + " seconds");
+					qlog::error(logTag, qsprintf("%d", this->frame) + ": '" + qstr(due.words[0]) + "' was not shown within " + within + "; the run ends");
 					this->stepFailed = true;
 					return false;
 				}
@@ -98,13 +109,16 @@ namespace kelmrunner
 			}
 		}
 		++this->frame;
-		if (tovan::AsyncTextureLoader::isRunning())
+		if (this->lockstep)
 		{
-			tovan::AsyncTextureLoader::waitForIdle(loadWaitSeconds);
-		}
-		if (theoraplayback::VideoManager* videos = tovanvideo::getManager())
-		{
-			videos->decodeAhead();
+			if (tovan::AsyncTextureLoader::isRunning())
+			{
+				tovan::AsyncTextureLoader::waitForIdle(loadWaitSeconds);
+			}
+			if (theoraplayback::VideoManager* videos = tovanvideo::getManager())
+			{
+				videos->decodeAhead();
+			}
 		}
 		bool more = Session::eventDelegate.onUpdate(this->step);
 		this->sceneShown = (Session::activeScene != nullptr && UI::instance != nullptr && !UI::instance->loading &&

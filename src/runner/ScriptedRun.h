@@ -11,6 +11,8 @@
 // frame or only in the next, as the machine's load would have it. A played run therefore
 // puts them in lockstep: they move only while the main thread waits, and each frame first
 // finishes the background work queued so far, so the same inputs play the same game anywhere.
+// A run may instead load beside its frames as the player does: its "await" steps then keep
+// the clicks from running ahead of a scene that loads late.
 
 #include <chrono>
 #include <string>
@@ -31,10 +33,12 @@ namespace kelmrunner
 	{
 	public:
 		// endAfter: 1 ends the run once the first frame is presented, 2 once the first frame of
-		// the first scene is (see "first scene presented"), 0 runs the inputs to their end, in
-		// lockstep (the timed launches load as the player does).
+		// the first scene is (see "first scene presented"), 0 runs the inputs to their end.
+		// lockstep: the background loads and decodes move with the frames (see above); false
+		// loads as the player does.
 		// audioFile: where the audio output is being written ("" for none); see audioMark.
-		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter, std::string audioFile = "");
+		ScriptedRun(std::vector<InputStep> steps, float step, int frameLimit, int endAfter, bool lockstep,
+			std::string audioFile = "");
 
 		bool onUpdate(float timeDelta) override;
 
@@ -61,11 +65,14 @@ namespace kelmrunner
 		float step;
 		int frameLimit;
 		int endAfter;
+		bool lockstep;
 		// The last step left a scene shown: the frame presented after it shows that scene.
 		bool sceneShown = false;
-		// Frames the steps were held back by "await" steps, in all and at the current one.
+		// Frames the steps were held back by "await" steps, in all and at the current one, and
+		// when the current one began.
 		int held = 0;
 		int awaiting = 0;
+		std::chrono::steady_clock::time_point awaitingSince;
 		bool sceneReported = false;
 		bool limitHit = false;
 		bool stepFailed = false;

@@ -2,12 +2,15 @@
 // a fixed frame step and input played from a file instead of a person at the window.
 //
 //   kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene]
-//               [--audio-file FILE] [--disk full|read-only]
+//               [--background-loading] [--audio-file FILE] [--disk full|read-only]
 //
 // --first-frame ends the run at the main loop's first frame, after the first frame (of any
 // kind: a loading screen during start-up counts) was presented; --first-scene once the
 // first frame showing the first scene (loaded, past its transition) was. The moments of the launch
-// are written on standard output (see ScriptedRun::report). --audio-file names the file the
+// are written on standard output (see ScriptedRun::report). A run of inputs to their end holds
+// the texture loads and video decoding in lockstep with its frames, so that it repeats frame
+// for frame; --background-loading has them run beside the frames as in the player (the
+// timed launches always do). --audio-file names the file the
 // audio output goes to (a disk audio driver's): the log then says how long it was at each
 // played step and each scene shown. --disk makes the per-user files unwritable from the start,
 // as on a full or read-only disk (the "disk" step of the inputs does so later). Exit codes: 0 after an
@@ -35,7 +38,7 @@ namespace
 
 	int usage(const char* why)
 	{
-		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene] [--audio-file FILE] [--disk full|read-only]\n", why);
+		fprintf(stderr, "kelm_runner: %s\nusage: kelm_runner [--inputs FILE] [--step SECONDS] [--frames LIMIT] [--first-frame | --first-scene] [--background-loading] [--audio-file FILE] [--disk full|read-only]\n", why);
 		return 2;
 	}
 }
@@ -71,6 +74,7 @@ int main(int argc, char** argv)
 	float step = 0.05f;
 	int frameLimit = 10000;
 	int endAfter = 0;
+	bool background = false;
 	std::string audioFile;
 	for (int i = 1; i < argc; ++i)
 	{
@@ -82,6 +86,10 @@ int main(int argc, char** argv)
 		else if (strcmp(argv[i], "--first-scene") == 0)
 		{
 			endAfter = 2;
+		}
+		else if (strcmp(argv[i], "--background-loading") == 0)
+		{
+			background = true;
 		}
 		else if (strcmp(argv[i], "--inputs") == 0 && hasValue)
 		{
@@ -132,7 +140,7 @@ int main(int argc, char** argv)
 			return usage((std::string("unknown option ") + argv[i]).c_str());
 		}
 	}
-	run.reset(new kelmrunner::ScriptedRun(steps, step, frameLimit, endAfter, audioFile));
+	run.reset(new kelmrunner::ScriptedRun(steps, step, frameLimit, endAfter, endAfter == 0 && !background, audioFile));
 	kelmplayer::sessionStarted = &takeFrameStep;
 	char program[] = "kelm_runner";
 	char* words[] = { program, nullptr };

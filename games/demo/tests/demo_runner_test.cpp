@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <tovan/Image.h>
 #include <vardis/AchievementFile.h>
 
 #include "FileBytes.h"
@@ -33,6 +34,7 @@
 #include "TestFiles.h"
 #include "TextOrder.h"
 #include "VariableDictionary.h"
+#include "XDesktop.h"
 
 namespace
 {
@@ -260,6 +262,67 @@ namespace
 		return shown;
 	}
 
+	// The scenes of the runner's "<frame>: <scene> shown" lines, in order.
+	std::vector<std::string> shownScenes(const std::string& log)
+	{
+		std::vector<std::string> scenes;
+		for (const std::string& line : shownLines(log))
+		{
+			size_t begin = line.find(": ") + 2;
+			scenes.push_back(line.substr(begin, line.size() - 6 - begin));
+		}
+		return scenes;
+	}
+
+	// The scenes an inputs file awaits, in order, each with the frame just before the step after
+	// its "await": the scene as a player sees it before acting there.
+	std::vector<std::pair<std::string, int>> awaitedScenes(const std::string& inputs)
+	{
+		std::vector<std::pair<std::string, int>> scenes;
+		bool awaiting = false;
+		std::istringstream lines(inputs);
+		for (std::string line; std::getline(lines, line); )
+		{
+			std::istringstream words(line);
+			int frame = 0;
+			std::string action;
+			std::string scene;
+			if (!(words >> frame >> action))
+			{
+				continue;
+			}
+			if (awaiting)
+			{
+				scenes.back().second = frame - 1;
+			}
+			awaiting = (action == "await" && words >> scene);
+			if (awaiting)
+			{
+				scenes.emplace_back(scene, frame);
+			}
+		}
+		return scenes;
+	}
+
+	// A picture the runner wrote; empty when it cannot be read.
+	kelmtest::Picture readPicture(const std::string& path)
+	{
+		kelmtest::Picture picture;
+		std::unique_ptr<tovan::Image> image(tovan::Image::createFromFile(qstr(path), tovan::Image::RGBA));
+		if (image == nullptr || image->data == nullptr)
+		{
+			return picture;
+		}
+		picture.width = image->width;
+		picture.height = image->height;
+		for (size_t i = 0; i < (size_t)image->width * (size_t)image->height; ++i)
+		{
+			const unsigned char* p = image->data + i * 4;
+			picture.pixels.push_back((uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | (uint32_t)p[2]);
+		}
+		return picture;
+	}
+
 	// Where the runner's log says the sound output stood: "<frame>: <step>" and "<scene> shown"
 	// to the output's length in sample frames.
 	std::map<std::string, size_t> audioMarks(const std::string& log)
@@ -425,6 +488,63 @@ TEST_F(DemoRunnerTest, AFrameSlowedRightAfterEachSceneSwitchShowsTheScenesAtTheS
 	std::string log = kelmtest::readFileBytes(this->user() + "game.log");
 	EXPECT_EQ(kelmtest::missingInOrder(log, { "a slow frame after the switch to shore.beach", "a slow frame after the switch to shore.hut" }), "") << log;
 	EXPECT_EQ(shownLines(log), plain) << log;
+}
+
+// The plays above hold the loads and the video decoding in lockstep with their frames, an order
+// the player never runs: this one plays the whole demo with them beside the frames, as the
+// player does, and is checked by what it reaches, never by the frame it reaches it at. Its
+// inputs await each scene, so a scene that loads late on a busy machine eats no click.
+TEST_F(DemoRunnerTest, PlaysToTheEndLoadingInTheBackgroundAsThePlayerDoes)
+{
+	PrivateDisplay display;
+	ASSERT_NE(display.name, "") << "no X server";
+	const std::string playthrough = kelmtest::readFileBytes(std::string(KELM_DEMO_SOURCE) + "/tests/playthrough.inputs");
+	const std::vector<std::pair<std::string, int>> awaited = awaitedScenes(playthrough);
+	ASSERT_EQ(awaited.size(), 7u);
+	// A picture of each scene before the click there, in lockstep as the reference, then in the background.
+	auto picture = [this](const std::string& mode, size_t i) { return this->folder + "/" + mode + "_" + std::to_string(i) + ".png"; };
+	auto withPictures = [&](const std::string& mode) {
+		std::string inputs = playthrough;
+		for (size_t i = 0; i < awaited.size(); ++i)
+		{
+			inputs += std::to_string(awaited[i].second) + " screenshot " + picture(mode, i) + "\n";
+		}
+		return inputs;
+	};
+	ASSERT_EQ(this->play(display, "lockstep", withPictures("lockstep")), 0) << kelmtest::readFileBytes(this->folder + "/lockstep.out");
+	fs::remove_all(this->home);
+	// Frames run as fast as the machine allows while a scene loads: no frame limit of the lockstep's.
+	int code = this->play(display, "background", withPictures("background"), "", "", "--background-loading --frames 1000000");
+	std::string log = kelmtest::readFileBytes(this->user() + "game.log");
+	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->folder + "/background.out") << log;
+
+	std::vector<std::string> scenes;
+	for (const std::pair<std::string, int>& scene : awaited)
+	{
+		scenes.push_back(scene.first);
+	}
+	EXPECT_EQ(shownScenes(log), scenes) << log;
+	// The cut-scene plays to its end, decoded beside the frames: the scene's guard would cut a
+	// stalled one short after eight seconds and go on all the same.
+	EXPECT_EQ(kelmtest::missingInOrder(log, { "activating scene title", "activating scene beach", "activating scene hut",
+		"You pick up a flask of lamp oil.", "activating scene beach", "crossing.ogv finished playing", "activating scene door", "activating scene lamp",
+		"The wick catches.", "activating scene ending", "achievement unlocked: keeper_of_the_light", ": close", "KELM destroyed" }), "") << log;
+	EXPECT_EQ(problemsIn(log), "");
+	VariableDictionary saved;
+	ASSERT_TRUE(saved.loadDiff(this->user() + "Player/vars.diff", true, true, true, false));
+	EXPECT_EQ(std::string(saved.variables.at("active_scene").getValue()), "tower.ending");
+	EXPECT_EQ(std::string(saved.variables.at("lamp_lit").getValue()), "1");
+
+	// Each scene shows as in lockstep: whole, with what the story put there.
+	for (size_t i = 0; i < awaited.size(); ++i)
+	{
+		SCOPED_TRACE(awaited[i].first);
+		kelmtest::Picture reference = readPicture(picture("lockstep", i));
+		kelmtest::Picture shown = readPicture(picture("background", i));
+		ASSERT_FALSE(reference.pixels.empty());
+		ASSERT_FALSE(shown.pixels.empty());
+		EXPECT_LT(shown.changedShare(reference), 0.02) << picture("background", i);
+	}
 }
 
 TEST_F(DemoRunnerTest, KilledAtRandomMomentsTheSavedStateAlwaysLoadsAndResumes)

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <thread>
 
 #include "theoraplayback/DataSource.h"
 #include "theoraplayback/Exception.h"
 #include "theoraplayback/FrameQueue.h"
+#include "theoraplayback/Log.h"
 #include "theoraplayback/OutputMode.h"
 #include "theoraplayback/VideoFrame.h"
 #include "theoraplayback/VideoManager.h"
@@ -206,7 +208,8 @@ namespace theoraplayback
 		}
 		this->publishTimer();
 		this->wakeWorker();
-		if (this->manager != nullptr)
+		const bool lockstep = (this->manager != nullptr && this->manager->isLockstep());
+		if (lockstep)
 		{
 			this->manager->decodeAhead();
 		}
@@ -214,7 +217,7 @@ namespace theoraplayback
 		const int target = (int)std::ceil(size * desiredFactor);
 		int waited = 0;
 		int ready = this->getNumReadyFrames();
-		while (ready < target && waited < maxWaitTime * 1000.0f)
+		while (!lockstep && ready < target && waited < maxWaitTime * 1000.0f)
 		{
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 			waited += 10;
@@ -227,6 +230,30 @@ namespace theoraplayback
 		this->publishTimer();
 		this->waitingForCache = false;
 		return size > 0 ? (float)ready / (float)size : 0.0f;
+	}
+
+	bool VideoClip::decodeStep()
+	{
+		Mutex::ScopeLock lock(&this->clipMutex);
+		bool decoded = false;
+		try
+		{
+			if (this->seekFrame.load() >= 0)
+			{
+				this->doSeek();
+			}
+			decoded = this->decodeNextFrame();
+		}
+		catch (_GenericException& e)
+		{
+			log(this->getName() + ": " + e.repr());
+		}
+		catch (std::exception& e)
+		{
+			log(this->getName() + ": decoding failed: " + e.what());
+		}
+		lock.release();
+		return decoded;
 	}
 
 	void VideoClip::discardFrames()

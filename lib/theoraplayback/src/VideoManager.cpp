@@ -348,23 +348,25 @@ namespace theoraplayback
 		{
 			return;
 		}
-		// A worker object that never runs: its turns are taken here.
-		WorkerThread hand(this);
 		Mutex::ScopeLock lock(&this->workMutex);
 		std::vector<VideoClip*> clips = this->clips;
 		lock.release();
 		for (VideoClip* clip : clips)
 		{
-			// A turn decodes a frame, restarts a looping clip at its end or seeks: twice the
-			// queue is plenty, and a clip that cannot fill it cannot hold the caller.
-			const int turns = 2 * clip->frameQueue->getSize() + 2;
-			for (int turn = 0; turn < turns; ++turn)
+			// A step decodes a frame, restarts a looping clip at its end or seeks: twice the
+			// queue is plenty, and a clip that restarts without a frame cannot hold the caller.
+			const int size = clip->frameQueue->getSize();
+			for (int step = 0; step < 2 * size + 2; ++step)
 			{
-				if (clip->seekFrame.load() == -1 && (clip->endOfFile.load() || clip->getNumReadyFrames() >= clip->frameQueue->getSize()))
+				if (clip->seekFrame.load() == -1 && (clip->endOfFile.load() || clip->getNumReadyFrames() >= size))
 				{
 					break;
 				}
-				hand.decodeClip(clip);
+				// Nothing decoded now will be decoded by trying again at once.
+				if (!clip->decodeStep())
+				{
+					break;
+				}
 			}
 		}
 	}

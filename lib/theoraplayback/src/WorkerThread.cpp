@@ -1,10 +1,7 @@
 #include "theoraplayback/WorkerThread.h"
 
 #include <chrono>
-#include <exception>
 
-#include "theoraplayback/Exception.h"
-#include "theoraplayback/Log.h"
 #include "theoraplayback/VideoClip.h"
 #include "theoraplayback/VideoManager.h"
 
@@ -32,9 +29,15 @@ namespace theoraplayback
 	{
 		while (this->isRunning())
 		{
-			if (!this->decodeTurn())
+			VideoClip* clip = this->manager->getNextClipToDecode(this);
+			if (clip == nullptr)
 			{
 				this->idle(std::chrono::milliseconds(100));
+			}
+			else if (!this->decodeClip(clip))
+			{
+				// The queue is full or the data ended: the next look comes a moment later.
+				this->idle(std::chrono::milliseconds(1));
 			}
 		}
 	}
@@ -83,32 +86,13 @@ namespace theoraplayback
 		return true;
 	}
 
-	void WorkerThread::decodeClip(VideoClip* clip)
+	bool WorkerThread::decodeClip(VideoClip* clip)
 	{
 		this->clip = clip;
-		Mutex::ScopeLock lock(&clip->clipMutex);
-		try
-		{
-			if (clip->seekFrame.load() >= 0)
-			{
-				clip->doSeek();
-			}
-			if (!clip->decodeNextFrame())
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(1));
-			}
-		}
-		catch (_GenericException& e)
-		{
-			log(clip->getName() + ": " + e.repr());
-		}
-		catch (std::exception& e)
-		{
-			log(clip->getName() + ": decoding failed: " + e.what());
-		}
+		const bool decoded = clip->decodeStep();
 		// The manager may be waiting for this to destroy the clip.
 		clip->assignedWorkerThread = nullptr;
-		lock.release();
 		this->clip = nullptr;
+		return decoded;
 	}
 }

@@ -2,7 +2,9 @@
 // in lockstep, where the workers no longer race the frames.
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -89,6 +91,35 @@ namespace
 	private:
 		int pause;
 	};
+
+	// A disk that fails once the clip is open: every later read ends in an error.
+	class FailingSource : public MemoryFileDataSource
+	{
+	public:
+		FailingSource(const std::vector<unsigned char>& bytes, const bool& failing) :
+			MemoryFileDataSource(copyToNew(bytes), (unsigned int)bytes.size(), "failing.ogv"), failing(failing)
+		{
+		}
+
+		int read(void* buffer, int count) override
+		{
+			if (this->failing)
+			{
+				throw std::runtime_error("input/output error");
+			}
+			return MemoryFileDataSource::read(buffer, std::min(count, 256));
+		}
+
+	private:
+		const bool& failing;
+	};
+
+	double secondsOf(const std::function<void()>& work)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		work();
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	}
 }
 
 TEST(VideoThreads, InLockstepASlowSourceShowsTheSameFramesAtTheSameSteps)
@@ -152,4 +183,41 @@ TEST(VideoThreads, LockstepEndedStartsTheWorkersAgain)
 		clip->update(0.04f);
 	}
 	EXPECT_GT(clip->waitForCache(1.0f, 10.0f), 0.9f);
+}
+
+// The lockstep decodes on the caller's thread, the frame's: a clip that cannot decode now is
+// left for the next frame rather than tried again after a pause. Broken data whose decoder
+// holds every frame it took would otherwise cost each frame (2 x queue + 2) ms of sleep.
+TEST(VideoThreads, InLockstepAClipThatCannotDecodeCostsTheFrameNoWait)
+{
+	TestLog log;
+	VideoManager manager(1);
+	manager.setLockstep(true);
+	bool failing = false;
+	VideoClip* clip = manager.createVideoClip(new FailingSource(clipOf(30), failing), TH_YUV, 8);
+	failing = true;
+	const double seconds = secondsOf([&manager]() {
+		for (int frame = 0; frame < 50; ++frame)
+		{
+			manager.decodeAhead();
+		}
+	});
+	EXPECT_LT(seconds, 0.3);
+	EXPECT_LT(clip->getNumReadyFrames(), 8);
+	EXPECT_TRUE(log.contains("failing.ogv: decoding failed: input/output error"));
+}
+
+// A wait for the cache in lockstep decodes what it can and returns: no thread would decode
+// more while it waited.
+TEST(VideoThreads, InLockstepAWaitForMoreFramesThanTheClipHoldsReturnsAtOnce)
+{
+	TestLog log;
+	VideoManager manager(1);
+	manager.setLockstep(true);
+	VideoClip* clip = manager.createVideoClip(memorySource(clipOf(3)), TH_YUV, 8);
+	float ready = 0.0f;
+	const double seconds = secondsOf([&]() { ready = clip->waitForCache(1.0f, 2.0f); });
+	EXPECT_LT(seconds, 1.0);
+	EXPECT_EQ(ready, 3.0f / 8.0f);
+	EXPECT_FALSE(clip->getTimer()->isPaused());
 }

@@ -49,6 +49,11 @@ namespace theoraplayback
 		virtual std::string getDecoderName() = 0;
 		// Decodes one frame into the queue; false when nothing could be decoded.
 		virtual bool decodeNextFrame() = 0;
+		// A decoding step, a worker's turn or the lockstep's: a pending seek, then one frame,
+		// under the clip's mutex; decoding errors are logged. False when no frame could be
+		// decoded (the queue is full, the data ended, the decoder failed). It never waits:
+		// a worker that found nothing to do rests on its own thread.
+		bool decodeStep();
 
 		// Advances the clip's time; stops it at the end, or wraps once the decoder has looped.
 		void update(float timeDelta);
@@ -59,8 +64,9 @@ namespace theoraplayback
 		// Requests a seek (carried out by a worker); until then getNextFrame gives null.
 		void seek(float time);
 		// Blocks until ceiling(queue size x factor) frames are ready or maxWaitTime seconds
-		// passed (in the manager's lockstep it decodes them itself); returns the ready
-		// fraction. Leaves the timer paused or running as it was.
+		// passed; returns the ready fraction. In the manager's lockstep it decodes them itself
+		// and returns at once, as nothing else would decode more. Leaves the timer paused or
+		// running as it was.
 		float waitForCache(float desiredFactor, float maxWaitTime);
 		// Frees every frame; the pass counters restart at 0.
 		void discardFrames();

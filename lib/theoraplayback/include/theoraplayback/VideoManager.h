@@ -57,7 +57,8 @@ namespace theoraplayback
 		void setLockstep(bool on);
 		bool isLockstep() const { return this->lockstep; }
 		// In lockstep: decodes until every clip's queue is full or its data ended, and carries
-		// out the pending seeks. Does nothing otherwise (the workers do it as they go).
+		// out the pending seeks; a clip that cannot decode now is left for the next call, never
+		// waited for. Does nothing otherwise (the workers do it as they go).
 		void decodeAhead();
 
 		std::string getVersionString();

@@ -22,13 +22,14 @@ namespace theoraplayback
 		explicit WorkerThread(VideoManager* manager);
 		~WorkerThread() override;
 
-		// Turns until stopped; up to 100 ms of idling after a turn without work.
+		// Turns until stopped; up to 100 ms of idling after a turn without a clip, 1 ms after
+		// one that decoded nothing.
 		void execute() override;
 		// One turn; false when the manager had no clip to decode.
 		bool decodeTurn();
-		// The work of a turn on a clip the manager assigned to this worker: a pending seek,
-		// one frame; then the assignment is cleared.
-		void decodeClip(VideoClip* clip);
+		// The work of a turn on a clip the manager assigned to this worker (VideoClip::decodeStep),
+		// then the assignment is cleared; false when no frame was decoded.
+		bool decodeClip(VideoClip* clip);
 
 		// The clip being decoded now, null between turns.
 		VideoClip* getClip() const { return this->clip.load(); }
