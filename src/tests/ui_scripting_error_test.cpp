@@ -2,6 +2,7 @@
 // failure, its texts and markup, its scrolling body, and its Quit and Continue buttons.
 
 #include <climits>
+#include <set>
 
 #include <fenro/Renderer.h>
 #include <tovanui/CallbackEvent.h>
@@ -10,7 +11,9 @@
 #include <tovanui/TextImageButton.h>
 
 #include "LogCapture.h"
+#include "PlainWindow.h"
 #include "debug/DebugUI.h"
+#include "game_support.h"
 #include "ui_support.h"
 
 namespace
@@ -267,6 +270,214 @@ TEST_F(ScriptingErrorInput, TheOverlayAloneTakesThePointerAndTheKeys)
 	EXPECT_TRUE(this->ui->debugUI->isVisible());
 }
 
+namespace
+{
+	// A widget that keeps the keys it saw go down and not yet up, as an edit box keeps Shift.
+	class KeyHolder : public tovanui::Object
+	{
+	public:
+		KeyHolder() : tovanui::Object("key_holder") { }
+		bool onKeyDown(tovan::Key key) override
+		{
+			this->held.insert(key);
+			return false;
+		}
+		bool onKeyUp(tovan::Key key) override
+		{
+			this->held.erase(key);
+			return false;
+		}
+		std::set<int> held;
+	};
+}
+
+class HeldInputOnFailure : public ScriptingErrorInput
+{
+protected:
+	tovanui::TextImageButton* door = nullptr;
+	KeyHolder* holder = nullptr;
+
+	void SetUp() override
+	{
+		ScriptingErrorInput::SetUp();
+		gameClicks = 0;
+		// A game button in the top left quarter and a widget that holds keys.
+		this->door = new tovanui::TextImageButton("door");
+		this->door->setRect(0.0f, 0.0f, RootWidth / 2, RootHeight / 2);
+		this->dataset->registerObjects(this->door);
+		this->door->registerEvent(tovanui::Event::Click, new tovanui::CallbackEvent(&countGameClick));
+		this->root->addChild(this->door);
+		this->holder = new KeyHolder();
+		this->dataset->registerObjects(this->holder);
+		this->root->addChild(this->holder);
+	}
+
+	void pointAt(float x, float y)
+	{
+		tovanui::setCursorPosition(vekta::Vector2(x, y));
+		this->root->clearChildUnderCursor();
+		this->ui->onPointerMoved(vekta::Vector2());
+	}
+
+	// After Continue: a press begun beside the door and let go over it is no click; a whole
+	// click on it is one.
+	void expectTheDoorClicksOnlyWhenClicked()
+	{
+		this->pointAt(0.75f * RootWidth, 0.75f * RootHeight);
+		this->ui->onPointerPressed(vekta::Vector2(), 1);
+		this->pointAt(0.25f * RootWidth, 0.25f * RootHeight);
+		this->ui->onPointerReleased(vekta::Vector2(), 1);
+		this->dataset->processEvents();
+		EXPECT_EQ(gameClicks, 0) << "a release over the door ended a press the failure cut short";
+		this->clickAt(this->door);
+		EXPECT_EQ(gameClicks, 1);
+	}
+};
+
+// The player holds the door's button down and keys (one of them the debug window's) when a
+// failure comes; the releases go to the screen alone, so the game lets go of them at once.
+TEST_F(HeldInputOnFailure, TheGameLetsGoOfWhatThePlayerHolds)
+{
+	const int shift = 16;
+	const int alt = 18;
+	this->pointAt(0.25f * RootWidth, 0.25f * RootHeight);
+	this->ui->onPointerPressed(vekta::Vector2(), 1);
+	this->ui->onKeyDown(shift);
+	this->ui->onKeyDown(alt);
+	ASSERT_EQ(this->holder->held, std::set<int>({ shift, alt }));
+	ASSERT_TRUE(this->ui->debugUI->isAltPressed());
+
+	this->ui->showScriptingError("boom");
+	EXPECT_TRUE(this->holder->held.empty());
+	EXPECT_FALSE(this->ui->debugUI->isAltPressed());
+	this->ui->onPointerReleased(vekta::Vector2(), 1);
+	this->ui->onKeyUp(shift);
+	this->ui->onKeyUp(alt);
+	this->clickAt(this->object("kelm_ui_error_bg/continue"));
+	ASSERT_FALSE(this->ui->isErrorScreenShown());
+	EXPECT_EQ(gameClicks, 0);
+	this->expectTheDoorClicksOnlyWhenClicked();
+	// Keys pressed after Continue reach the tree again.
+	this->ui->onKeyDown(shift);
+	EXPECT_EQ(this->holder->held, std::set<int>({ shift }));
+}
+
+// A handler that fails on its own event brings the screen up in the middle of it: the rest of
+// that event (the tree's press, a scene's) is dropped rather than begun under the screen.
+TEST_F(HeldInputOnFailure, AHandlerFailingOnItsEventEndsThatEvent)
+{
+	const int shift = 16;
+	this->run("function ui.OnPointerPressed() error('press broke') end function ui.OnKeyDown(k) error('key broke') end");
+	this->pointAt(0.25f * RootWidth, 0.25f * RootHeight);
+	this->ui->onPointerPressed(vekta::Vector2(), 1);
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+	this->ui->onPointerReleased(vekta::Vector2(), 1);
+	this->run("ui.OnPointerPressed = nil");
+	this->clickAt(this->object("kelm_ui_error_bg/continue"));
+	ASSERT_FALSE(this->ui->isErrorScreenShown());
+	this->expectTheDoorClicksOnlyWhenClicked();
+
+	// The tree sees a key go down before the scripts do: a failure there lets go of it.
+	this->ui->onKeyDown(shift);
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+	EXPECT_TRUE(this->holder->held.empty());
+}
+
+namespace
+{
+	// The scripted cursor, counting the times it is put on a parent or taken off one.
+	class CountingCursor : public tovanui::Container
+	{
+	public:
+		CountingCursor() : tovanui::Container("kelm_cursor1") { }
+		void notifyEvent(const qstr& type, tovanui::EventArgs* args) override
+		{
+			if (type == tovanui::Event::AttachedToObject || type == tovanui::Event::DetachedFromObject)
+			{
+				++this->moves;
+			}
+			tovanui::Container::notifyEvent(type, args);
+		}
+		int moves = 0;
+	};
+}
+
+// A game that keeps a box at the highest z-order: the screen stays above it and the cursor
+// above both, frame after frame, without either being taken off the root and put back.
+TEST_F(ScriptingErrorTest, TheOverlayStaysOnTopWithoutBeingMovedEachFrame)
+{
+	CountingCursor* cursor = new CountingCursor();
+	this->dataset->registerObjects(cursor);
+	cursor->setZOrder(100000);
+	cursor->setLayer(UI::cursorLayer);
+	this->root->addChild(cursor);
+	this->ui->cursorObject = cursor;
+	ASSERT_EQ(cursor->moves, 1);
+
+	this->ui->showScriptingError("boom");
+	tovanui::Object* screen = this->object("kelm_ui_error_bg");
+	for (const char* name : { "top_box", "later_box" })
+	{
+		tovanui::ImageBox* box = new tovanui::ImageBox(name);
+		box->setRect(0, 0, RootWidth, RootHeight);
+		this->dataset->registerObjects(box);
+		box->setZOrder(INT_MAX);
+		this->root->addChild(box);
+		for (int frame = 0; frame < 3; ++frame)
+		{
+			this->ui->draw();
+		}
+		qarray<tovanui::Object*> children = this->root->getChildObjects();
+		ASSERT_GE(children.size(), 3u);
+		EXPECT_EQ(children[children.size() - 2], screen) << name;
+		EXPECT_EQ(children.back(), cursor) << name;
+	}
+	EXPECT_EQ(screen->getZOrder(), 5000);
+	EXPECT_EQ(cursor->moves, 1);
+}
+
+// The scene took a press when a failure came. Its scripts are frozen under the screen, so it
+// hears that the press was cancelled once Continue wakes them, and no later release is taken
+// for the end of that press.
+class ScenePressOnFailure : public GameTest
+{
+};
+
+TEST_F(ScenePressOnFailure, TheSceneHearsTheCancelOnContinue)
+{
+	this->switchTo("intro.hall");
+	ASSERT_NE(Session::activeScene, nullptr);
+	ASSERT_NO_THROW(LuaInterface::execute(LuaInterface::luaState, "function OnPointerPressed() note('pressed') end "
+		"function OnPointerReleased() note('released') end function OnPointerCanceled(b) note('canceled ' .. b) end", "intro.hall"));
+	auto heard = [] {
+		std::vector<std::string> lines;
+		for (const std::string& line : gametest::journal())
+		{
+			if (line.rfind("lua:", 0) == 0)
+			{
+				lines.push_back(line.substr(4));
+			}
+		}
+		return lines;
+	};
+	gametest::journal().clear();
+	this->window.pointAt(400.0f, 300.0f);
+	this->ui->onPointerPressed(vekta::Vector2(), 1);
+	ASSERT_EQ(heard(), std::vector<std::string>({ "pressed" }));
+
+	this->ui->showScriptingError("boom");
+	this->ui->onPointerReleased(vekta::Vector2(), 1);
+	EXPECT_EQ(heard(), std::vector<std::string>({ "pressed" })) << "no script runs under the screen";
+	this->ui->hideScriptingError(nullptr);
+	EXPECT_EQ(heard(), std::vector<std::string>({ "pressed", "canceled 1" }));
+	this->ui->onPointerReleased(vekta::Vector2(), 1);
+	EXPECT_EQ(heard(), std::vector<std::string>({ "pressed", "canceled 1" }));
+	// The next press and release are the scene's again.
+	this->ui->onPointerPressed(vekta::Vector2(), 1);
+	this->ui->onPointerReleased(vekta::Vector2(), 1);
+	EXPECT_EQ(heard(), std::vector<std::string>({ "pressed", "canceled 1", "pressed", "released" }));
+}
+
 TEST_F(ScriptingErrorTest, ExecuteShowsTheFailureAndGoesOn)
 {
 	EXPECT_EQ(this->ui->execute("partial = 1; error('stop here'); partial = 2"), 0);
@@ -377,17 +588,22 @@ TEST_F(ScriptingErrorPicture, TheOverlayCoversWhatTheGameRaisedAboveIt)
 			this->root->addChild(box);
 		}
 	};
-	tovanui::Container* cursor = new tovanui::Container("kelm_cursor1");
-	cursor->setRect(740, 20, 20, 20);
+	// The scripted cursor as the frame makes it, with a white square for its picture.
+	kelmtest::PlainWindow window;
+	window.pointAt(740.0f, 20.0f);
+	tovan::Window* screen = tovan::window;
+	tovan::window = &window;
+	this->run("function ui.getCursorMode() return 'arrow' end function ui.createCursor(mode, holder) end");
+	this->ui->updateCursor();
+	tovan::window = screen;
+	tovanui::Container* cursor = this->ui->cursorObject;
+	ASSERT_NE(cursor, nullptr);
 	tovanui::ImageBox* arrow = new tovanui::ImageBox("arrow");
 	arrow->setRect(0, 0, 20, 20);
-	this->dataset->registerObjects(cursor);
 	this->dataset->registerObjects(arrow);
 	arrow->setImageByName("0xFFFFFF");
 	cursor->addChild(arrow);
-	cursor->setZOrder(100000);
-	this->root->addChild(cursor);
-	this->ui->cursorObject = cursor;
+	cursor->setPosition(740.0f, 20.0f);
 
 	add(false);
 	this->ui->showScriptingError(tracedMessage);

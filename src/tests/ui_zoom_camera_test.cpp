@@ -321,6 +321,56 @@ TEST_F(ZoomCameraTest, APinchFromOnePointIsSkipped)
 	EXPECT_NEAR(this->scale(), 2.0f, 1e-4f);
 }
 
+// A failure comes mid-drag: the release or the lifted finger goes to the error screen alone,
+// so the camera lets go when the screen comes up; after Continue the pointer or a new finger
+// moves nothing until a new press or touch.
+TEST_F(ZoomCameraTest, AFailureEndsADragInProgress)
+{
+	const struct { const char* what; bool finger; } cases[] = { { "mouse", false }, { "finger", true } };
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		this->zoomed(2.0f, -400, -300);
+		if (c.finger)
+		{
+			this->ui->onTouch({ Vector2(400, 300) });
+			this->ui->onTouch({ Vector2(450, 300) });
+		}
+		else
+		{
+			this->window.pointAt(400, 300);
+			this->camera->onPointerPressed();
+			this->window.pointAt(450, 300);
+			this->ui->onPointerMoved(Vector2());
+		}
+		ASSERT_EQ(this->camera->mode, 2);
+		EXPECT_VEC(this->position(), -350, -300);
+
+		this->ui->showScriptingError("boom");
+		if (c.finger)
+		{
+			this->ui->onTouch({});
+		}
+		else
+		{
+			this->ui->onPointerReleased(Vector2(), 1);
+		}
+		this->ui->hideScriptingError(nullptr);
+		EXPECT_EQ(this->camera->mode, 0);
+		if (c.finger)
+		{
+			this->ui->onTouch({ Vector2(200, 200) });
+		}
+		else
+		{
+			this->window.pointAt(300, 200);
+			this->ui->onPointerMoved(Vector2());
+		}
+		EXPECT_VEC(this->position(), -350, -300);
+		this->ui->onTouch({});
+	}
+}
+
 // The camera on the session's active scene, through the scene's own namespace.
 class ZoomOnSceneTest : public GameTest
 {

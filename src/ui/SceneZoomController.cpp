@@ -220,6 +220,13 @@ void SceneZoomController::onPointerPressed()
 	}
 }
 
+void SceneZoomController::cancel()
+{
+	this->mode = IDLE;
+	this->dragFlag = false;
+	this->previousPoints.clear();
+}
+
 void SceneZoomController::onPointerMoved()
 {
 	tovanui::Object* root = getActiveSceneRoot();

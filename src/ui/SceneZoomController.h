@@ -45,6 +45,9 @@ public:
 	void onPointerScroll(float x, float y);
 	// The touch points, in the user-interface root's space.
 	void onTouch(const qarray<vekta::Vector2>& points);
+	// Ends a press, drag or pinch in progress: the pointer's and the fingers' next reports go
+	// elsewhere, and later ones start anew.
+	void cancel();
 
 	// Mode above; touched directly by the pointer release, the cursor update and the touch emulation.
 	int mode = IDLE;

@@ -87,6 +87,8 @@ public:
 	bool updateCursorPosition();
 	// Keeps the scripted cursor object and the system cursor in line with "ui.getCursorMode".
 	void updateCursor();
+	// Every dataset looks anew for the object under the pointer at its next question.
+	static void forgetObjectsUnderCursor();
 	// While loading with a scene active: loads the scene's textures and video clips one per
 	// frame, reports progress, and ends the loading screen when all is in or the time runs out.
 	void updateInGameLoading(float seconds);
@@ -98,17 +100,22 @@ public:
 	// The overlay's background, or null while it is not up. While it is up, it is drawn over
 	// everything but the pointer and alone takes the pointer and the keys.
 	tovanui::Object* getErrorScreen();
-	// Raises the overlay over every other object of the root, whatever their z-order, and the
-	// scripted cursor over the overlay; nothing while the overlay is not up.
-	void keepErrorScreenOnTop();
 	// Logs the failure under "scripting" and, unless the overlay is up already, shows it with
-	// its stack trace and context, a Quit and a Continue button. A message holding "WARNING: "
-	// shows as a warning. A failure to build the overlay ends in the fatal box.
+	// its stack trace and context, a Quit and a Continue button, and cancels the game's input
+	// in progress. A message holding "WARNING: " shows as a warning. A failure to build the
+	// overlay ends in the fatal box.
 	void showScriptingError(const qstr& message);
 	// The quit button: "kelm.endProgram()".
 	void quitFromErrorScreen(tovanui::EventArgs* args);
-	// The continue button: destroys the overlay.
+	// The continue button: destroys the overlay; the scene then hears the cancel of the
+	// presses it had when the overlay came up.
 	void hideScriptingError(tovanui::EventArgs* args);
+
+	// Layers of the root's children (see tovanui::BaseObject::setLayer): the game's objects
+	// in the common layer 0, the overlay above them whatever their z-orders, the scripted
+	// cursor above all.
+	static constexpr int errorScreenLayer = 1;
+	static constexpr int cursorLayer = 2;
 
 	// ---- Handlers ----
 
@@ -183,8 +190,12 @@ public:
 	// The primary button (button 1) or the first touch is down.
 	bool primaryPointerDown = false;
 	bool initialized = false;
-	// Per button 0 to 15: the press started inside the active scene.
-	bool pressedInScene[16] = { };
+	// Pointer buttons 0 to 15 are followed; others reach the scripts alone.
+	static constexpr int pointerButtons = 16;
+	// Per button: the press started inside the active scene.
+	bool pressedInScene[pointerButtons] = { };
+	// Keys that went down into the tree and have not come up there yet.
+	qarray<int> keysHeldInTree;
 	// Notifications that came before init ("size").
 	qarray<qstr> pendingNotifications;
 	int touchCount = 0;
@@ -222,6 +233,23 @@ protected:
 	// A key going down or up: to the error screen alone while it is up, else the debug window,
 	// the interface and the scripts.
 	bool onKey(int key, bool down);
+
+	// Where input goes: nowhere (no root, or a loading screen without the overlay), to the
+	// overlay alone, or to the game (debug window, scripts, scene, tree, zoom camera).
+	enum class InputRoute
+	{
+		NONE,
+		ERROR_SCREEN,
+		GAME
+	};
+	InputRoute routeInput();
+	// The overlay came up: the tree lets go of the primary button and of its held keys, the
+	// zoom camera of its press, drag or pinch, the debug window of its keys. Their releases go
+	// to the overlay alone.
+	void cancelGameInput();
+	// Tells the active scene of each press it still holds, now that no overlay freezes its
+	// scripts; stops at a failure that brings the overlay back.
+	void cancelScenePresses();
 
 	int idiomFrame = -1;
 	int idiom = 1;

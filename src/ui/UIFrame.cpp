@@ -215,8 +215,6 @@ void UI::draw()
 	}
 	if (this->root != nullptr)
 	{
-		// The game may have raised something over the error screen since the last frame.
-		this->keepErrorScreenOnTop();
 		this->root->drawTree();
 	}
 	if (this->isDebugModeEnabled())
@@ -239,10 +237,7 @@ bool UI::updateCursorPosition()
 			tovanui::setCursorPosition(point);
 			// A press queued where it happened moves the pointer within a frame: what a move of
 			// the same frame found under the old place is no answer for the new one.
-			for (const auto& entry : tovanui::getDatasets())
-			{
-				entry.second->clearChildUnderCursor();
-			}
+			UI::forgetObjectsUnderCursor();
 		}
 	}
 	if (!this->isErrorScreenShown())
@@ -262,6 +257,14 @@ bool UI::updateCursorPosition()
 		}
 	}
 	return true;
+}
+
+void UI::forgetObjectsUnderCursor()
+{
+	for (const auto& entry : tovanui::getDatasets())
+	{
+		entry.second->clearChildUnderCursor();
+	}
 }
 
 void UI::updateCursor()
@@ -330,6 +333,8 @@ void UI::updateCursor()
 				tovanui::Container* cursor = new tovanui::Container(tovan::generateName("kelm_cursor"));
 				this->dataset->registerObjects(cursor);
 				cursor->setZOrder(100000);
+				// Above the error screen too, so that the pointer is seen on it.
+				cursor->setLayer(UI::cursorLayer);
 				cursor->setHitTest(tovanui::Object::DISABLED_RECURSIVE);
 				this->root->addChild(cursor);
 				this->cursorObject = cursor;

@@ -36,8 +36,24 @@ namespace
 
 	bool validButton(int button)
 	{
-		return (button >= 0 && button < 16);
+		return (button >= 0 && button < UI::pointerButtons);
 	}
+}
+
+// While the error screen is up it takes input alone; a script failing in the middle of an
+// event brings it up, and the rest of that event is dropped, since showScriptingError has
+// just cancelled what the game began.
+UI::InputRoute UI::routeInput()
+{
+	if (this->root == nullptr)
+	{
+		return InputRoute::NONE;
+	}
+	if (this->isErrorScreenShown())
+	{
+		return InputRoute::ERROR_SCREEN;
+	}
+	return (this->loading ? InputRoute::NONE : InputRoute::GAME);
 }
 
 bool UI::onPointerPressed(const vekta::Vector2&, int button)
@@ -46,16 +62,19 @@ bool UI::onPointerPressed(const vekta::Vector2&, int button)
 	{
 		this->primaryPointerDown = true;
 	}
-	tovanui::Object* errorScreen = this->getErrorScreen();
-	if ((this->loading && errorScreen == nullptr) || this->root == nullptr)
+	InputRoute route = this->routeInput();
+	if (route == InputRoute::NONE)
 	{
 		return false;
 	}
 	this->updateCursorPosition();
-	if (errorScreen != nullptr)
+	if (route == InputRoute::ERROR_SCREEN)
 	{
-		// The error screen takes the press alone: no debug tool, script or scene sees it.
-		return (button == 1 && errorScreen->dispatchMouseDown(button));
+		return (button == 1 && this->getErrorScreen()->dispatchMouseDown(button));
+	}
+	if (this->isErrorScreenShown())
+	{
+		return false;
 	}
 	// The simulated multi-touch takes the press: it becomes a touch of its points.
 	if (this->isDebugModeEnabled() && MultiTouchDebugCursor::instance != nullptr)
@@ -70,6 +89,10 @@ bool UI::onPointerPressed(const vekta::Vector2&, int button)
 	else
 	{
 		this->callHandler("ui.OnAltPointerPressed", qsprintf("ui.OnAltPointerPressed(%d)", button));
+	}
+	if (this->isErrorScreenShown())
+	{
+		return false;
 	}
 	tovanui::Object* sceneRoot = activeSceneRoot();
 	if (sceneRoot != nullptr && isInside(this->root->getChildUnderCursor(), sceneRoot))
@@ -86,6 +109,10 @@ bool UI::onPointerPressed(const vekta::Vector2&, int button)
 		{
 			Session::activeScene->onAltPointerPressed(button);
 		}
+		if (this->isErrorScreenShown())
+		{
+			return false;
+		}
 	}
 	if (button != 1)
 	{
@@ -94,10 +121,7 @@ bool UI::onPointerPressed(const vekta::Vector2&, int button)
 	int idiom = this->getUIIdiom();
 	if (idiom != 1)
 	{
-		for (const auto& entry : tovanui::getDatasets())
-		{
-			entry.second->clearChildUnderCursor();
-		}
+		UI::forgetObjectsUnderCursor();
 	}
 	bool taken = this->root->dispatchMouseDown(button);
 	if (idiom == 1 && Session::activeScene != nullptr)
@@ -113,15 +137,19 @@ bool UI::onPointerReleased(const vekta::Vector2&, int button)
 	{
 		this->primaryPointerDown = false;
 	}
-	tovanui::Object* errorScreen = this->getErrorScreen();
-	if ((this->loading && errorScreen == nullptr) || this->root == nullptr)
+	InputRoute route = this->routeInput();
+	if (route == InputRoute::NONE)
 	{
 		return false;
 	}
 	this->updateCursorPosition();
-	if (errorScreen != nullptr)
+	if (route == InputRoute::ERROR_SCREEN)
 	{
-		errorScreen->dispatchMouseUp(button);
+		this->getErrorScreen()->dispatchMouseUp(button);
+		return true;
+	}
+	if (this->isErrorScreenShown())
+	{
 		return true;
 	}
 	if (this->isDebugModeEnabled() && !this->debugUI->onPointerReleased(button))
@@ -135,6 +163,10 @@ bool UI::onPointerReleased(const vekta::Vector2&, int button)
 	else
 	{
 		this->callHandler("ui.OnAltPointerReleased", qsprintf("ui.OnAltPointerReleased(%d)", button));
+	}
+	if (this->isErrorScreenShown())
+	{
+		return true;
 	}
 	if (button == 2 && !this->selectedItem.empty())
 	{
@@ -186,6 +218,11 @@ bool UI::onPointerReleased(const vekta::Vector2&, int button)
 		{
 			Session::activeScene->onPointerCanceled(button);
 		}
+		if (this->isErrorScreenShown())
+		{
+			this->itemUsePending = false;
+			return true;
+		}
 	}
 	this->root->dispatchMouseUp(button);
 	if (this->getUIIdiom() == 1)
@@ -221,11 +258,12 @@ void UI::onPointerCanceled(int button)
 	{
 		this->primaryPointerDown = false;
 	}
-	// A cancel only lets go: the whole tree hears it, the frozen scripts do not.
-	if (!this->isErrorScreenShown())
+	// A cancel only lets go: the whole tree hears it, the frozen scripts do not (the scene hears
+	// of its press when Continue wakes them).
+	if (this->routeInput() != InputRoute::ERROR_SCREEN)
 	{
 		this->callHandler("ui.OnPointerCanceled", qsprintf("ui.OnPointerCanceled(%d)", button));
-		if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+		if (!this->isErrorScreenShown() && Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
 		{
 			this->pressedInScene[button] = false;
 			Session::activeScene->onPointerCanceled(button);
@@ -236,18 +274,22 @@ void UI::onPointerCanceled(int button)
 
 void UI::onPointerMoved(const vekta::Vector2&)
 {
-	tovanui::Object* errorScreen = this->getErrorScreen();
-	if ((this->loading && errorScreen == nullptr) || this->root == nullptr)
+	InputRoute route = this->routeInput();
+	if (route == InputRoute::NONE)
 	{
 		return;
 	}
 	bool moved = this->updateCursorPosition();
-	if (errorScreen != nullptr)
+	if (route == InputRoute::ERROR_SCREEN)
 	{
 		if (moved)
 		{
-			errorScreen->dispatchMouseMove();
+			this->getErrorScreen()->dispatchMouseMove();
 		}
+		return;
+	}
+	if (this->isErrorScreenShown())
+	{
 		return;
 	}
 	if (moved)
@@ -266,8 +308,8 @@ void UI::onPointerMoved(const vekta::Vector2&)
 
 void UI::onPointerScroll(float x, float y)
 {
-	tovanui::Object* errorScreen = this->getErrorScreen();
-	if ((this->loading && errorScreen == nullptr) || this->root == nullptr)
+	InputRoute route = this->routeInput();
+	if (route == InputRoute::NONE)
 	{
 		return;
 	}
@@ -276,9 +318,13 @@ void UI::onPointerScroll(float x, float y)
 	{
 		return;
 	}
-	if (errorScreen != nullptr)
+	if (route == InputRoute::ERROR_SCREEN)
 	{
-		errorScreen->dispatchMouseScroll(x, y);
+		this->getErrorScreen()->dispatchMouseScroll(x, y);
+		return;
+	}
+	if (this->isErrorScreenShown())
+	{
 		return;
 	}
 	this->root->dispatchMouseScroll(x, y);
@@ -298,32 +344,38 @@ bool UI::onKeyUp(int key)
 // The error screen takes the keys alone: neither the debug window nor a script sees them.
 bool UI::onKey(int key, bool down)
 {
-	tovanui::Object* errorScreen = this->getErrorScreen();
-	if (errorScreen != nullptr)
+	InputRoute route = this->routeInput();
+	if (route == InputRoute::ERROR_SCREEN)
 	{
+		tovanui::Object* screen = this->getErrorScreen();
 		if (down)
 		{
-			errorScreen->dispatchKeyDown(key);
+			screen->dispatchKeyDown(key);
 		}
 		else
 		{
-			errorScreen->dispatchKeyUp(key);
+			screen->dispatchKeyUp(key);
 		}
 		return true;
 	}
 	bool passed = (down ? this->debugUI->onKeyDown(key) : this->debugUI->onKeyUp(key));
-	if (!passed || this->loading || this->root == nullptr)
+	if (!passed || route == InputRoute::NONE)
 	{
 		return false;
 	}
 	if (down)
 	{
 		this->root->dispatchKeyDown(key);
+		if (!this->keysHeldInTree.contains(key))
+		{
+			this->keysHeldInTree.push_back(key);
+		}
 		this->callHandler("ui.OnKeyDown", qsprintf("ui.OnKeyDown(%d)", key));
 	}
 	else
 	{
 		this->root->dispatchKeyUp(key);
+		this->keysHeldInTree.remove(key);
 		this->callHandler("ui.OnKeyUp", qsprintf("ui.OnKeyUp(%d)", key));
 	}
 	return true;
@@ -331,12 +383,12 @@ bool UI::onKey(int key, bool down)
 
 void UI::onChar(unsigned int code)
 {
-	tovanui::Object* errorScreen = this->getErrorScreen();
-	if (errorScreen != nullptr)
+	InputRoute route = this->routeInput();
+	if (route == InputRoute::ERROR_SCREEN)
 	{
-		errorScreen->dispatchChar(code);
+		this->getErrorScreen()->dispatchChar(code);
 	}
-	else if (!this->loading && this->root != nullptr)
+	else if (route == InputRoute::GAME)
 	{
 		this->root->dispatchChar(code);
 	}
@@ -349,7 +401,7 @@ void UI::onTouch(const qarray<vekta::Vector2>& points)
 	{
 		this->primaryPointerDown = false;
 	}
-	if (this->loading || this->isErrorScreenShown())
+	if (this->routeInput() != InputRoute::GAME)
 	{
 		return;
 	}
@@ -362,7 +414,7 @@ void UI::onTouch(const qarray<vekta::Vector2>& points)
 		}
 		qarray<qstr> results;
 		this->evaluate("return ui.OnTouch({" + list.joined(",") + "})", results);
-		if (results.size() > 0 && (results[0] == "0" || results[0] == "false"))
+		if (this->isErrorScreenShown() || (results.size() > 0 && (results[0] == "0" || results[0] == "false")))
 		{
 			return;
 		}
@@ -517,5 +569,45 @@ void UI::onFocusChanged(bool focused)
 	if (Session::activeScene != nullptr)
 	{
 		this->callHandler("ui.OnFocusChanged", qstr("ui.OnFocusChanged(") + (focused ? "true)" : "false)"));
+	}
+}
+
+// The release of every press and key in progress would go to the screen alone: the game lets
+// go of them now, or its buttons stay pushed and click on a later release over them.
+void UI::cancelGameInput()
+{
+	// Only the primary button ever goes down into the tree.
+	this->root->dispatchMouseCancel(1);
+	for (int key : this->keysHeldInTree)
+	{
+		this->root->dispatchKeyUp(key);
+	}
+	this->keysHeldInTree.clear();
+	this->zoomController->cancel();
+	if (this->debugUI != nullptr)
+	{
+		this->debugUI->releaseHeldKeys();
+	}
+	// The scene's presses end when its scripts wake: see cancelScenePresses.
+}
+
+void UI::cancelScenePresses()
+{
+	for (int button = 0; button < UI::pointerButtons; ++button)
+	{
+		if (!this->pressedInScene[button])
+		{
+			continue;
+		}
+		// Another failure leaves the rest for the next Continue: no script runs under the screen.
+		if (this->isErrorScreenShown())
+		{
+			return;
+		}
+		this->pressedInScene[button] = false;
+		if (Session::activeScene != nullptr)
+		{
+			Session::activeScene->onPointerCanceled(button);
+		}
 	}
 }

@@ -1,7 +1,6 @@
 // The scripting-error screen: an overlay built in code inside the user-interface dataset that
 // shows a script failure with its stack trace, and lets the player quit or continue.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include <fenro/Font.h>
@@ -34,48 +33,6 @@ tovanui::Object* UI::getErrorScreen()
 bool UI::isErrorScreenShown()
 {
 	return (this->getErrorScreen() != nullptr);
-}
-
-// An object of the root goes after the others of its z-order, where the draw and the pointer
-// find it above them.
-static void putAfterEquals(tovanui::Container* root, tovanui::Object* object)
-{
-	root->removeChild(object);
-	root->addChild(object);
-}
-
-// A game may put its loading picture, menu or anything else above the screen's own z-order:
-// the screen goes above every other object of the root, and the pointer's picture above it.
-void UI::keepErrorScreenOnTop()
-{
-	tovanui::Object* screen = this->getErrorScreen();
-	if (screen == nullptr || this->root == nullptr || screen->getParent() != this->root)
-	{
-		return;
-	}
-	long long top = errorZOrder - 1;
-	for (tovanui::Object* child : this->root->getChildObjects())
-	{
-		if (child != screen && child != this->cursorObject)
-		{
-			top = std::max(top, (long long)child->getZOrder());
-		}
-	}
-	int zorder = (int)std::min(top + 1, (long long)INT_MAX);
-	screen->setZOrder(zorder);
-	if (top == INT_MAX)
-	{
-		putAfterEquals(this->root, screen);
-	}
-	tovanui::Object* cursor = this->cursorObject;
-	if (cursor != nullptr && cursor->getParent() == this->root && cursor->getZOrder() <= zorder)
-	{
-		cursor->setZOrder(zorder == INT_MAX ? zorder : zorder + 1);
-		if (zorder == INT_MAX)
-		{
-			putAfterEquals(this->root, cursor);
-		}
-	}
 }
 
 qstr UI::makeErrorText(const qstr& message, bool warning)
@@ -151,6 +108,9 @@ void UI::showScriptingError(const qstr& message)
 		tovanui::ImageBox* background = UIObjects::create<tovanui::ImageBox>(dataset, errorRootName, 0.0f, 0.0f, rootW, rootH);
 		background->setImageByName("0x000000AF");
 		background->setZOrder(errorZOrder);
+		// Whatever the game raises, now or later, stays under the screen: its loading picture, a
+		// box it opens, anything at the highest z-order.
+		background->setLayer(UI::errorScreenLayer);
 		UIObjects::anchorAllSides(background);
 		this->root->addChild(background);
 
@@ -208,12 +168,7 @@ void UI::showScriptingError(const qstr& message)
 		resume->setFont(bodyFont);
 		resume->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<UI>(this, &UI::hideScriptingError));
 		background->addChild(resume);
-		this->keepErrorScreenOnTop();
-		// Keys held when the screen came up are let go: their releases go to the screen alone.
-		if (this->debugUI != nullptr)
-		{
-			this->debugUI->releaseHeldKeys();
-		}
+		this->cancelGameInput();
 	}
 	catch (const quarn::exception& e)
 	{
@@ -232,5 +187,9 @@ void UI::hideScriptingError(tovanui::EventArgs*)
 	if (background != nullptr)
 	{
 		this->dataset->destroyObjects(background);
+		// Input may come before the next frame looks again: what lay under the pointer was the
+		// screen, now gone.
+		UI::forgetObjectsUnderCursor();
 	}
+	this->cancelScenePresses();
 }

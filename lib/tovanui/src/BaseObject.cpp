@@ -13,12 +13,13 @@
 namespace tovanui
 {
 	BaseObject::BaseObject(const qstr& name) :
-		EventReceiver(), name(name), parent(nullptr), enabled(true), zorder(0)
+		EventReceiver(), name(name), parent(nullptr), enabled(true), zorder(0), layer(0)
 	{
 	}
 
 	BaseObject::BaseObject(const BaseObject& other) :
-		EventReceiver(other), name(other.name), tag(other.tag), parent(nullptr), enabled(other.enabled), zorder(other.zorder)
+		EventReceiver(other), name(other.name), tag(other.tag), parent(nullptr), enabled(other.enabled), zorder(other.zorder),
+		layer(other.layer)
 	{
 	}
 
@@ -167,6 +168,18 @@ namespace tovanui
 		}
 	}
 
+	void BaseObject::setLayer(int value)
+	{
+		if (this->layer != value)
+		{
+			this->layer = value;
+			if (this->parent != nullptr)
+			{
+				this->parent->sortChildren();
+			}
+		}
+	}
+
 	qarray<BaseObject*> BaseObject::getChildren() const
 	{
 		qarray<BaseObject*> result(this->childObjects.begin(), this->childObjects.end());
@@ -187,7 +200,7 @@ namespace tovanui
 
 	bool BaseObject::compareZOrder(BaseObject* a, BaseObject* b)
 	{
-		return (a->zorder < b->zorder);
+		return (a->layer != b->layer ? a->layer < b->layer : a->zorder < b->zorder);
 	}
 
 	void BaseObject::sortChildren()

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include <gtest/gtest.h>
 #include <tovanui/tovanui.h>
 
@@ -123,6 +125,38 @@ TEST(ObjectTree, ChildrenStayInStableZOrder)
 	EXPECT_EQ(childNames(parent.getChildren()), "c,b,a,n");
 	c.setProperty("zorder", "5");
 	EXPECT_EQ(childNames(parent.getChildren()), "b,a,c,n");
+	for (BaseObject* child : parent.getChildren())
+	{
+		parent.removeChild(child);
+	}
+}
+
+// An overlay in a higher layer stays above whatever joins or re-sorts below it, even at the
+// highest z-order, without being detached and attached again.
+TEST(ObjectTree, AHigherLayerStaysAboveEveryZOrder)
+{
+	std::vector<std::string> journal;
+	Object parent("parent");
+	RecordingObject overlay("overlay", &journal);
+	Object top("top");
+	Object late("late");
+	Object pointer("pointer");
+	overlay.setZOrder(5000);
+	parent.addChild(&overlay);
+	overlay.setLayer(1);
+	pointer.setLayer(2);
+	parent.addChild(&pointer);
+	top.setZOrder(INT_MAX);
+	parent.addChild(&top);
+	EXPECT_EQ(childNames(parent.getChildren()), "top,overlay,pointer");
+	late.setZOrder(INT_MAX);
+	parent.addChild(&late);
+	pointer.setZOrder(-1);
+	EXPECT_EQ(childNames(parent.getChildren()), "top,late,overlay,pointer");
+	EXPECT_EQ(journal, std::vector<std::string>({ "overlay:AttachedToObject parent set" }));
+	// Back in the common layer, the z-order alone decides again.
+	overlay.setLayer(0);
+	EXPECT_EQ(childNames(parent.getChildren()), "overlay,top,late,pointer");
 	for (BaseObject* child : parent.getChildren())
 	{
 		parent.removeChild(child);

@@ -55,13 +55,19 @@ namespace tovanui
 		int getZOrder() const { return this->zorder; }
 		// Stores the z-order; a change re-sorts the parent's children.
 		void setZOrder(int value);
+		// The band the object sorts in among its siblings: every object of a higher layer lies
+		// above every one of a lower layer, whatever their z-orders. 0 unless set; a program
+		// keeps its own overlays above what a dataset loads.
+		int getLayer() const { return this->layer; }
+		// Stores the layer; a change re-sorts the parent's children.
+		void setLayer(int value);
 		// The child objects in z-order, then the child animators.
 		qarray<BaseObject*> getChildren() const;
 		qarray<Object*> getChildObjects() const { return this->childObjects; }
 		qarray<Animator*> getChildAnimators() const { return this->childAnimators; }
 		// The children, then each child object's descendants in turn.
 		qarray<BaseObject*> getDescendants() const;
-		// Stable sort of the child objects by z-order.
+		// Stable sort of the child objects by layer, then z-order.
 		void sortChildren();
 		// Whether the ancestor is met walking up the parents; false for null.
 		bool isDescendantOf(Object* ancestor) const;
@@ -70,7 +76,8 @@ namespace tovanui
 		// Destroys every child animator, then every child object, through the dataset.
 		void destroyChildren();
 
-		// The order of sortChildren: a before b when its z-order is lower.
+		// The order of sortChildren: a before b when its layer is lower, or within one layer
+		// when its z-order is lower.
 		static bool compareZOrder(BaseObject* a, BaseObject* b);
 
 	protected:
@@ -81,5 +88,6 @@ namespace tovanui
 		qarray<Animator*> childAnimators;
 		bool enabled;
 		int zorder;
+		int layer;
 	};
 }
