@@ -145,11 +145,12 @@ namespace
 			this->desktop.click(place.x, place.y);
 		}
 
-		// The error screen comes on top within some seconds; the last look is kept as a PNG.
+		// The error screen comes on top; the last look is kept as a PNG.
 		ScreenSeen expectErrorScreen(const std::string& name, uint32_t title = errorTitle)
 		{
 			kelmtest::Picture shown;
-			this->soon([&] { return this->stopped() || ScreenSeen(shown = this->shot(name), title).shown(); }, 15.0);
+			kelmtest::waitFor("the error screen", [&] { return this->stopped() || ScreenSeen(shown = this->gamePicture(), title).shown(); });
+			shown.writePng(this->folder + "/" + name + ".png");
 			ScreenSeen seen(shown, title);
 			EXPECT_TRUE(this->stopped() || seen.shown()) << "no error screen on top in " << this->folder << "/" << name << ".png (title pixels "
 				<< seen.titlePixels << ", continue pixels " << seen.continuePixels << ")";
@@ -164,7 +165,7 @@ namespace
 				return;
 			}
 			this->clickOnScreen(seen.quitCentre());
-			EXPECT_EQ(this->player->wait(waitSeconds), 0) << kelmtest::readFileBytes(this->folder + "/player.err");
+			EXPECT_EQ(this->player->wait(kelmtest::mustHappenSeconds), 0) << kelmtest::readFileBytes(this->folder + "/player.err");
 			EXPECT_NE(this->player->log().find("KELM destroyed"), std::string::npos) << this->player->log().substr(this->cursor);
 		}
 	};
