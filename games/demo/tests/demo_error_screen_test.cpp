@@ -157,6 +157,18 @@ namespace
 			return seen;
 		}
 
+		// The game took the keys sent so far and drew a frame since: the pointer, moved after
+		// them, reached it twice (the input comes in order, and the frame that took the first
+		// move was on the screen before the second was taken). The error screen itself shows
+		// nothing of a key it takes. Each place is other than the last the game had, so that
+		// each answer is new.
+		void tookTheKeys()
+		{
+			int x = (this->pointerSeenAt(200, 300) ? 600 : 200);
+			this->moveTo(x, 300);
+			this->moveTo(x, 450);
+		}
+
 		// "Quit Game" where the screen shows it: the player ends in order.
 		void quitGame(const ScreenSeen& seen)
 		{
@@ -181,6 +193,7 @@ TEST_F(DemoErrorScreen, APictureMissingInTheFirstChapterShowsOverTheLoadingPictu
 	this->expectLog("'data/chapters/shore/hut' could not be opened!");
 	this->expectErrorScreen("first_chapter");
 	this->key("Escape");
+	this->tookTheKeys();
 	ScreenSeen seen = this->expectErrorScreen("first_chapter_after_escape");
 	this->quitGame(seen);
 }
