@@ -193,22 +193,26 @@ TEST_F(GameTest, LinkedActionMapFoldersRegisterEachMapOnce)
 		intro->unload();
 	}
 
-	// A link to /proc reaches a tree without end, and through it the whole machine: the
-	// load ends at the folder count, though what it met on the way (another game's maps
-	// of the same name, say) may be refused with an error the screen can show.
+	// A link out of the game to a tree of the test's own that links back to the folder above
+	// it, as /proc does to the whole machine through its processes' roots: the way back is
+	// taken once, and the walk ends at the folder count, the game's maps registered once.
 	std::filesystem::remove_all(this->folder + "/" + maps);
 	this->writeFile(maps + "/door.amp", "x");
-	ASSERT_EQ(symlink("/proc", (this->folder + "/" + maps + "/proc").c_str()), 0);
+	this->writeFile(maps + "/upstairs/window.amp", "x");
+	const std::string beyond = this->folder + "/beyond";
+	std::filesystem::remove_all(beyond);
+	for (int i = 0; i <= FolderWalk::maxFolders; ++i)
+	{
+		std::filesystem::create_directories(beyond + "/wide/" + qsprintf("f%04d", i));
+	}
+	ASSERT_EQ(symlink("..", (beyond + "/back").c_str()), 0);
+	ASSERT_EQ(symlink(beyond.c_str(), (this->folder + "/" + maps + "/beyond").c_str()), 0);
 	kelmtest::LogCapture log;
-	try
-	{
-		intro->load();
-	}
-	catch (const quarn::exception&)
-	{
-		// Refused with a message: what lies beyond is the machine's, not the test's.
-	}
+	ASSERT_NO_THROW(intro->load());
+	EXPECT_EQ(log.count("Skipped action map folder '" + maps + "/beyond/back/data/chapters/intro/action_maps/': a link to '" + maps + "/', taken already"), 1);
 	EXPECT_EQ(log.count(qsprintf("and every folder and action map after it in name order: more than %d folders", FolderWalk::maxFolders)), 1);
+	EXPECT_EQ(intro->getActionMap("door")->name, "door");
+	EXPECT_THROW(intro->getActionMap("window"), tovanui::_ResourceNotExistsException);
 	intro->unload();
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The X server answers in its own time: a window takes its new size, place or events some
-// moments after it was asked. A test pumps and waits for what it expects, up to a bound, instead
-// of sleeping a fixed time that is too short on a busy machine and too long elsewhere.
+// moments after it was asked. A test pumps and waits for what it expects, instead of sleeping
+// a fixed time that is too short on a busy machine and too long elsewhere.
 
 #include <functional>
+#include <string>
 
-#include <kelmwin/Clock.h>
 #include <kelmwin/MessagePump.h>
 #include <kelmwin/Window.h>
+
+#include "WaitFor.h"
 
 namespace kelmtest
 {
@@ -16,25 +18,21 @@ namespace kelmtest
 
 	inline void pumpMessages() { kelmwin::pump(); }
 
-	// Takes a step and sleeps 10 ms until the condition holds, for at most about two seconds.
-	// Whether it holds at the end.
-	inline bool pumpUntil(const std::function<bool()>& condition, const PumpStep& step = pumpMessages)
+	// Takes a step before each look at the condition, within the bound of every wait.
+	inline ::testing::AssertionResult pumpUntil(const std::function<bool()>& condition, const PumpStep& step = pumpMessages,
+		const std::string& what = "the window to show what the test asked of it")
 	{
-		for (int i = 0; i < 200; ++i)
-		{
+		return waitFor(what, [&] {
 			step();
-			if (condition())
-			{
-				return true;
-			}
-			kelmwin::sleepMilliseconds(10);
-		}
-		return condition();
+			return condition();
+		});
 	}
 
 	// Until the window has that size on the screen.
-	inline bool pumpUntilSurface(const kelmwin::Window& window, int width, int height, const PumpStep& step = pumpMessages)
+	inline ::testing::AssertionResult pumpUntilSurface(const kelmwin::Window& window, int width, int height,
+		const PumpStep& step = pumpMessages)
 	{
-		return pumpUntil([&] { return window.surfaceWidth() == width && window.surfaceHeight() == height; }, step);
+		return pumpUntil([&] { return window.surfaceWidth() == width && window.surfaceHeight() == height; }, step,
+			"a surface of " + std::to_string(width) + "x" + std::to_string(height));
 	}
 }

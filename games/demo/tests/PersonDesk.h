@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "PersonProbe.h"
 #include "PlayerProcess.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 #include "XDesktop.h"
 #include "XServer.h"
 
@@ -35,10 +36,6 @@ namespace demotest
 	class PersonDesk : public ::testing::Test
 	{
 	protected:
-		// Generous: the sanitized build on a loaded machine draws slowly, and the crossing's film
-		// plays for some seconds.
-		static constexpr double waitSeconds = 40.0;
-
 		std::string folder;
 		std::string game;
 		kelmtest::XServer server;
@@ -72,7 +69,7 @@ namespace demotest
 			}
 			ASSERT_TRUE(this->desktop.connect(this->server.display()));
 			ASSERT_TRUE(this->player->start(this->server.display()));
-			this->window = this->desktop.waitForWindow(this->player->pid(), waitSeconds);
+			this->window = this->desktop.waitForWindow(this->player->pid(), kelmtest::mustHappenSeconds);
 			ASSERT_NE(this->window, 0u) << this->player->log();
 		}
 
@@ -111,17 +108,6 @@ namespace demotest
 			return std::abs(seenX - x) <= slack && std::abs(seenY - y) <= slack;
 		}
 
-		// Polls until the condition holds or the seconds pass.
-		template <typename Condition> bool soon(Condition condition, double seconds = 10.0)
-		{
-			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-			while (!condition() && std::chrono::steady_clock::now() < end)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(50));
-			}
-			return condition();
-		}
-
 		// Glides to a point of the game until the game has the pointer there.
 		void moveTo(int x, int y)
 		{
@@ -131,7 +117,8 @@ namespace demotest
 			}
 			kelmtest::XDesktop::Place at = this->onScreen(x, y);
 			this->desktop.glide(at.x, at.y);
-			ASSERT_TRUE(this->soon([&] { return this->pointerSeenAt(x, y); }, waitSeconds)) << "the game never had the pointer at " << x << "," << y;
+			ASSERT_TRUE(kelmtest::waitFor("the game to have the pointer at " + std::to_string(x) + "," + std::to_string(y),
+				[&] { return this->pointerSeenAt(x, y); }));
 		}
 
 		// The window's client area comes to the size and then stays where it is: the player and a
@@ -143,18 +130,21 @@ namespace demotest
 			{
 				return;
 			}
-			ASSERT_TRUE(this->soon([&] {
+			ASSERT_TRUE(kelmtest::waitFor("a window of " + std::to_string(width) + "x" + std::to_string(height), [&] {
 				kelmtest::XDesktop::Place size = this->desktop.size(this->window);
 				return size.x == width && size.y == height;
 			})) << "the window stayed " << this->desktop.size(this->window).x << "x" << this->desktop.size(this->window).y;
 			kelmtest::XDesktop::Place last = this->desktop.origin(this->window);
-			int still = 0;
-			ASSERT_TRUE(this->soon([&] {
+			auto since = std::chrono::steady_clock::now();
+			ASSERT_TRUE(kelmtest::waitFor("the window to stay in one place for a while", [&] {
 				kelmtest::XDesktop::Place now = this->desktop.origin(this->window);
-				still = (now.x == last.x && now.y == last.y ? still + 1 : 0);
+				if (now.x != last.x || now.y != last.y)
+				{
+					since = std::chrono::steady_clock::now();
+				}
 				last = now;
-				return still >= 6;
-			})) << "the window kept moving; last at " << last.x << "," << last.y;
+				return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(300);
+			})) << "last at " << last.x << "," << last.y;
 			if (at != nullptr)
 			{
 				*at = last;
@@ -176,7 +166,7 @@ namespace demotest
 			seen.released = [this, from] { return this->player->log().find("probe: released", from) != std::string::npos; };
 			kelmtest::XDesktop::Place at = this->onScreen(x, y);
 			std::string failure;
-			ASSERT_TRUE(this->desktop.click(at.x, at.y, seen, waitSeconds, failure)) << failure << " (" << x << "," << y << " in the game)";
+			ASSERT_TRUE(this->desktop.click(at.x, at.y, seen, kelmtest::mustHappenSeconds, failure)) << failure << " (" << x << "," << y << " in the game)";
 		}
 
 		void key(const std::string& name)
@@ -186,7 +176,7 @@ namespace demotest
 				return;
 			}
 			this->cursor = this->player->log().size();
-			ASSERT_TRUE(this->desktop.key(name, this->window, waitSeconds)) << name << " never reached the window";
+			ASSERT_TRUE(this->desktop.key(name, this->window, kelmtest::mustHappenSeconds)) << name << " never reached the window";
 		}
 
 		// The log says it after the last action; the reading goes on from there.
@@ -196,7 +186,7 @@ namespace demotest
 			{
 				return;
 			}
-			size_t at = this->player->waitForLog(text, waitSeconds, this->cursor);
+			size_t at = this->player->waitForLog(text, kelmtest::mustHappenSeconds, this->cursor);
 			ASSERT_NE(at, std::string::npos) << "the log never said '" << text << "' after:\n" << this->player->log().substr(this->cursor);
 			this->cursor = at;
 		}
@@ -204,12 +194,17 @@ namespace demotest
 		// The first of the texts the log says after the last action.
 		std::string nextOf(const std::vector<std::string>& texts)
 		{
-			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
-			while (std::chrono::steady_clock::now() < end)
+			std::string found;
+			std::string what = "the log to say one of";
+			for (const std::string& text : texts)
 			{
+				what += " '" + text + "'";
+			}
+			kelmtest::waitFor(what, [&] {
+				// Read after looking at the process: the last lines of one that just ended count.
+				bool alive = this->player->running();
 				std::string log = this->player->log();
 				size_t first = std::string::npos;
-				std::string found;
 				for (const std::string& text : texts)
 				{
 					size_t at = log.find(text, this->cursor);
@@ -222,22 +217,23 @@ namespace demotest
 				if (!found.empty())
 				{
 					this->cursor = first + found.size();
-					return found;
 				}
-				if (!this->player->running())
-				{
-					break;
-				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(25));
-			}
-			return "";
+				return (!found.empty() || !alive);
+			});
+			return found;
 		}
 
-		// The game's picture as the screen shows it, written as a PNG.
-		kelmtest::Picture shot(const std::string& name)
+		// The game's picture as the screen shows it.
+		kelmtest::Picture gamePicture()
 		{
 			kelmtest::XDesktop::Place at = this->onScreen(0, 0);
-			kelmtest::Picture shown = this->desktop.grab(at.x, at.y, 800, 600);
+			return this->desktop.grab(at.x, at.y, 800, 600);
+		}
+
+		// The same, written as a PNG.
+		kelmtest::Picture shot(const std::string& name)
+		{
+			kelmtest::Picture shown = this->gamePicture();
 			shown.writePng(this->folder + "/" + name + ".png");
 			return shown;
 		}

@@ -5,8 +5,8 @@ namespace demotest
 {
 	// Said into the log from inside the game, so that the test waits on what the game does
 	// instead of guessing times: a scene that takes clicks (shown, no transition or loading
-	// running), where the game has the pointer, a press and a release it took, a line of a
-	// conversation and the replies offered. It drives nothing.
+	// running), where the game has the pointer (the error screen's frames included), a press
+	// and a release it took, a line of a conversation and the replies offered. It drives nothing.
 	inline const char* const personProbe = R"(
 local shown = nil
 local activated = ui.OnSceneActivated
@@ -25,14 +25,25 @@ function ui.update(dt)
 	end
 end
 local pointerX, pointerY = nil, nil
-local moved = ui.updateCursorPosition
-function ui.updateCursorPosition(x, y)
-	if moved ~= nil then moved(x, y) end
+local function pointerAt(x, y)
 	x, y = math.floor(x + 0.5), math.floor(y + 0.5)
 	if x ~= pointerX or y ~= pointerY then
 		pointerX, pointerY = x, y
 		kelm.log(string.format("probe: pointer %d,%d.", x, y))
 	end
+end
+local moved = ui.updateCursorPosition
+function ui.updateCursorPosition(x, y)
+	if moved ~= nil then moved(x, y) end
+	pointerAt(x, y)
+end
+-- Asked every frame the pointer is over the window, the error screen's frames too, when no
+-- other script runs: where the game has the pointer then shows that it took the input before.
+local cursorMode = ui.getCursorMode
+function ui.getCursorMode()
+	pointerAt(ui.getCursorPos())
+	if cursorMode ~= nil then return cursorMode() end
+	return ""
 end
 local pressed = ui.OnPointerPressed
 function ui.OnPointerPressed()

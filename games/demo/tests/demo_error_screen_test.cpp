@@ -145,15 +145,28 @@ namespace
 			this->desktop.click(place.x, place.y);
 		}
 
-		// The error screen comes on top within some seconds; the last look is kept as a PNG.
+		// The error screen comes on top; the last look is kept as a PNG.
 		ScreenSeen expectErrorScreen(const std::string& name, uint32_t title = errorTitle)
 		{
 			kelmtest::Picture shown;
-			this->soon([&] { return this->stopped() || ScreenSeen(shown = this->shot(name), title).shown(); }, 15.0);
+			kelmtest::waitFor("the error screen", [&] { return this->stopped() || ScreenSeen(shown = this->gamePicture(), title).shown(); });
+			shown.writePng(this->folder + "/" + name + ".png");
 			ScreenSeen seen(shown, title);
 			EXPECT_TRUE(this->stopped() || seen.shown()) << "no error screen on top in " << this->folder << "/" << name << ".png (title pixels "
 				<< seen.titlePixels << ", continue pixels " << seen.continuePixels << ")";
 			return seen;
+		}
+
+		// The game took the keys sent so far and drew a frame since: the pointer, moved after
+		// them, reached it twice (the input comes in order, and the frame that took the first
+		// move was on the screen before the second was taken). The error screen itself shows
+		// nothing of a key it takes. Each place is other than the last the game had, so that
+		// each answer is new.
+		void tookTheKeys()
+		{
+			int x = (this->pointerSeenAt(200, 300) ? 600 : 200);
+			this->moveTo(x, 300);
+			this->moveTo(x, 450);
 		}
 
 		// "Quit Game" where the screen shows it: the player ends in order.
@@ -164,7 +177,7 @@ namespace
 				return;
 			}
 			this->clickOnScreen(seen.quitCentre());
-			EXPECT_EQ(this->player->wait(waitSeconds), 0) << kelmtest::readFileBytes(this->folder + "/player.err");
+			EXPECT_EQ(this->player->wait(kelmtest::mustHappenSeconds), 0) << kelmtest::readFileBytes(this->folder + "/player.err");
 			EXPECT_NE(this->player->log().find("KELM destroyed"), std::string::npos) << this->player->log().substr(this->cursor);
 		}
 	};
@@ -180,6 +193,7 @@ TEST_F(DemoErrorScreen, APictureMissingInTheFirstChapterShowsOverTheLoadingPictu
 	this->expectLog("'data/chapters/shore/hut' could not be opened!");
 	this->expectErrorScreen("first_chapter");
 	this->key("Escape");
+	this->tookTheKeys();
 	ScreenSeen seen = this->expectErrorScreen("first_chapter_after_escape");
 	this->quitGame(seen);
 }

@@ -8,6 +8,7 @@
 // each), and switch to full screen and back with F11 and Alt+Enter.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -138,18 +139,24 @@ namespace
 		void expectSetting(const std::string& line)
 		{
 			std::string settings;
-			EXPECT_TRUE(this->soon([&] {
+			EXPECT_TRUE(kelmtest::waitFor("the settings to hold '" + line + "'", [&] {
 				settings = kelmtest::readFileBytes(this->player->userFolder() + "kelm.cfg");
 				return settings.find(line + "\n") != std::string::npos;
 			})) << settings;
 		}
 
-		// The window's whole client area on the screen, written as a PNG.
-		kelmtest::Picture shotWindow(const std::string& name)
+		// The window's whole client area on the screen.
+		kelmtest::Picture windowPicture()
 		{
 			kelmtest::XDesktop::Place origin = this->desktop.origin(this->window);
 			kelmtest::XDesktop::Place size = this->desktop.size(this->window);
-			kelmtest::Picture shown = this->desktop.grab(origin.x, origin.y, size.x, size.y);
+			return this->desktop.grab(origin.x, origin.y, size.x, size.y);
+		}
+
+		// The same, written as a PNG.
+		kelmtest::Picture shotWindow(const std::string& name)
+		{
+			kelmtest::Picture shown = this->windowPicture();
 			shown.writePng(this->folder + "/" + name + ".png");
 			return shown;
 		}
@@ -166,7 +173,8 @@ namespace
 		double itemDrawnAt(int x, int y, const kelmtest::Picture& empty)
 		{
 			double most = 0.0;
-			this->soon([&] { return this->stopped() || (most = std::max(most, this->boxAt(x, y).changedShare(empty))) >= itemShare; });
+			kelmtest::waitFor("the held item's picture at the pointer",
+				[&] { return this->stopped() || (most = std::max(most, this->boxAt(x, y).changedShare(empty))) >= itemShare; });
 			return most;
 		}
 	};
@@ -259,7 +267,7 @@ TEST_P(DemoPerson, ClicksFinishTheDemoFromNewGameToTheEnding)
 	{
 		return;
 	}
-	EXPECT_EQ(this->player->wait(waitSeconds), 0) << kelmtest::readFileBytes(this->folder + "/player.err");
+	EXPECT_EQ(this->player->wait(kelmtest::mustHappenSeconds), 0) << kelmtest::readFileBytes(this->folder + "/player.err");
 	std::string log = kelmtest::readFileBytes(this->player->userFolder() + "game.log");
 	for (const char* said : { "note: The key turns with a groan. The door is open.", "achievement unlocked: keeper_of_the_light",
 		"KELM destroyed" })
@@ -300,7 +308,8 @@ namespace
 				return;
 			}
 			kelmtest::Picture shown;
-			this->soon([&] { return this->afterglowShows(shown = this->shotWindow("title")); });
+			kelmtest::waitFor("the title's afterglow", [&] { return this->afterglowShows(shown = this->windowPicture()); });
+			shown.writePng(this->folder + "/title.png");
 			const Picture& p = this->picture;
 			ASSERT_GE(shown.width, p.x + p.width);
 			ASSERT_GE(shown.height, p.y + p.height);
@@ -418,7 +427,8 @@ TEST_P(DemoFrame, TheFrameMaximisesAndRestoresTheWindow)
 	this->expectLog("probe: ready shore.title");
 	this->desktop.maximize(this->window, true);
 	kelmtest::XDesktop::Place maximized;
-	ASSERT_TRUE(this->soon([&] { maximized = this->desktop.size(this->window); return maximized.x == 1280 && maximized.y > 900; }))
+	ASSERT_TRUE(kelmtest::waitFor("the window maximised",
+		[&] { maximized = this->desktop.size(this->window); return maximized.x == 1280 && maximized.y > 900; }))
 		<< "not maximised: " << maximized.x << "x" << maximized.y;
 	this->expectWindowSize(maximized.x, maximized.y);
 	// The picture at its shape, as large as the window takes it, bars on the other sides.

@@ -87,7 +87,7 @@ TEST_P(DemoMaximize, RestoringAfterMaximiseAndFullScreenGivesThePersonsPlaceAndS
 	kelmtest::XDesktop::Place before = this->moveAndSize(900, 700);
 	this->desktop.maximize(this->window, true);
 	kelmtest::XDesktop::Place maximized;
-	ASSERT_TRUE(this->soon([&] { maximized = this->desktop.size(this->window); return maximized.x == 1280 && maximized.y > 900; }))
+	ASSERT_TRUE(kelmtest::waitFor("the window maximised", [&] { maximized = this->desktop.size(this->window); return maximized.x == 1280 && maximized.y > 900; }))
 		<< "not maximised: " << maximized.x << "x" << maximized.y;
 	this->fullScreenAndBack();
 	this->expectWindowSize(maximized.x, maximized.y);

@@ -16,7 +16,7 @@ namespace tovan
 	Texture::Texture(bool fromResource) : filter(LINEAR), addressMode(CLAMP), type(IMMUTABLE), loaded(false),
 		loadMode(IMMEDIATE), format((Image::Format)0), compressed(0), width(0), height(0), effectiveWidth(1.0f),
 		effectiveHeight(1.0f), compressedSize(0), data(nullptr), asyncData(nullptr), asyncLoadQueued(false),
-		asyncLoadDiscarded(false), fromResource(fromResource), firstUpload(true)
+		asyncLoadDiscarded(false), asyncLoadLeaving(false), fromResource(fromResource), firstUpload(true)
 	{
 		if (renderSystem != nullptr)
 		{
@@ -349,6 +349,7 @@ namespace tovan
 
 	bool Texture::loadAsync()
 	{
+		bool leaving = false;
 		{
 			qmutex::ScopeLock lock(&this->mutex);
 			if (this->asyncData != nullptr || this->loaded)
@@ -393,12 +394,14 @@ namespace tovan
 			}
 			// Marked before it enters the queue, so the loader never sees it unmarked.
 			this->asyncLoadQueued = true;
+			leaving = this->asyncLoadLeaving;
+			this->asyncLoadLeaving = false;
 		}
-		// The queue is entered without holding the texture's lock.
-		while (!AsyncTextureLoader::queueLoad(this))
+		// The queue is entered without holding the texture's lock. A place the texture still
+		// has there (a new creation let go of the load it stood for) takes this load up, as
+		// nothing has read it yet; only one the loader is giving up must be left first.
+		while (!AsyncTextureLoader::queueLoad(this) && leaving)
 		{
-			// Still in the queue from a load that was dropped a moment ago: the loader is
-			// removing it right now.
 			unsigned long mark = AsyncTextureLoader::_getProgressMark();
 			AsyncTextureLoader::_waitForProgress(mark, 0.01f);
 		}

@@ -53,8 +53,7 @@ namespace tovan
 			qmutex::ScopeLock lock(&this->mutex);
 			if (!this->_isAsyncLoadWanted())
 			{
-				this->asyncLoadQueued = false;
-				this->asyncLoadDiscarded = false;
+				this->_giveUpAsyncLoad();
 				return nullptr;
 			}
 		}
@@ -93,20 +92,25 @@ namespace tovan
 			qlog::error(logTag, "Failed to load async texture: " + this->getDescription() + " (" + failure + ")");
 			delete stream;
 			qmutex::ScopeLock lock(&this->mutex);
-			this->asyncLoadQueued = false;
-			this->asyncLoadDiscarded = false;
+			this->_giveUpAsyncLoad();
 			return nullptr;
 		}
 		qmutex::ScopeLock lock(&this->mutex);
 		if (!this->_isAsyncLoadWanted())
 		{
-			this->asyncLoadQueued = false;
-			this->asyncLoadDiscarded = false;
+			this->_giveUpAsyncLoad();
 			lock.release();
 			delete stream;
 			return nullptr;
 		}
 		return stream;
+	}
+
+	void Texture::_giveUpAsyncLoad()
+	{
+		this->asyncLoadQueued = false;
+		this->asyncLoadDiscarded = false;
+		this->asyncLoadLeaving = true;
 	}
 
 	void Texture::_decodeAsync(quarn::Stream* stream)

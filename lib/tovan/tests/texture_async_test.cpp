@@ -348,11 +348,14 @@ TEST_F(AsyncLoading, BackgroundThreadsNeverCallTheImplementation)
 TEST_F(AsyncLoading, InLockstepQueuedLoadsWaitForTheNextStepWhateverTheTime)
 {
 	Lockstep lockstep;
+	RenderLogListener log;
+	loader::resetPeakDecoders();
 	RecordingTexture* first = this->queued("a.png");
 	RecordingTexture* second = this->queued("b.png");
 	// Far more than the threads need for two small files.
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
-	EXPECT_TRUE(loader::isRunning());
+	EXPECT_EQ(loader::getPeakDecoders(), 0) << "a decoder ran";
+	EXPECT_EQ(log.count("Loading async texture: "), 0);
 	EXPECT_TRUE(first->isAsyncLoadQueued());
 	EXPECT_TRUE(second->isAsyncLoadQueued());
 	EXPECT_FALSE(second->isLoadedAsync());
@@ -374,16 +377,21 @@ TEST_F(AsyncLoading, InLockstepEveryWaitFinishesTheQueuedWork)
 	EXPECT_FALSE(loader::isRunning());
 	EXPECT_FALSE(waited->isAsyncLoadQueued());
 
-	// A load asked for while an earlier one of the texture still stands in the queue waits
-	// for the loader to take that one out.
-	writeTestPng(this->folder + "/c.png", 8, 4, Color(10, 20, 30, 40));
-	RecordingTexture* again = this->scope.newTexture();
+	// A texture created anew while its load stands in the queue: the load asked for then is
+	// the one standing there, not a second place in the queue. Nothing moves until the next
+	// step, which reads, decodes and uploads it once.
+	RenderLogListener log;
+	RecordingTexture* again = this->queued("c.png");
 	again->create(this->folder + "/c.png", Texture::IMMUTABLE, Texture::ASYNC);
-	ASSERT_TRUE(loader::queueLoad(again));
 	EXPECT_TRUE(again->loadAsync());
+	EXPECT_TRUE(again->isAsyncLoadQueued());
+	EXPECT_FALSE(again->isLoadedAsync()) << "the load asked for waited for the earlier one";
+	EXPECT_EQ(log.count("Loading async texture: '" + this->folder + "/c.png'"), 0);
 	loader::update();
 	EXPECT_FALSE(loader::isRunning());
-	EXPECT_TRUE(again->isLoaded() || again->isLoadedAsync());
+	EXPECT_TRUE(again->isLoaded());
+	EXPECT_EQ(log.count("Loading async texture: '" + this->folder + "/c.png'"), 1);
+	EXPECT_FALSE(loader::prioritize(again)) << "still in the queue";
 }
 
 // Loads that waited for a step when lockstep ends go on in the background.

@@ -5,10 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+
+#include "WaitFor.h"
 
 namespace kelmtest
 {
@@ -96,15 +96,10 @@ namespace kelmtest
 
 	int ChildProcess::wait(double seconds)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		while (this->running())
+		if (!waitFor("the process to end", [this] { return !this->running(); }, seconds))
 		{
-			if (std::chrono::steady_clock::now() > end)
-			{
-				this->stop(0.0);
-				return -1;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			this->stop(0.0);
+			return -1;
 		}
 		if (this->id <= 0)
 		{
@@ -120,12 +115,7 @@ namespace kelmtest
 			return;
 		}
 		kill(this->id, SIGTERM);
-		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		while (this->running() && std::chrono::steady_clock::now() < end)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		}
-		if (this->running())
+		if (!waitFor("the process to end on SIGTERM", [this] { return !this->running(); }, seconds))
 		{
 			kill(this->id, SIGKILL);
 			waitpid(this->id, &this->status, 0);

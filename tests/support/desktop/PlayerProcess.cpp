@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "FileBytes.h"
+#include "WaitFor.h"
 
 namespace kelmtest
 {
@@ -81,22 +80,14 @@ namespace kelmtest
 
 	size_t PlayerProcess::waitForLog(const std::string& text, double seconds, size_t from)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		while (true)
-		{
-			// Read before looking at the process: the last lines of one that just ended count.
+		size_t at = std::string::npos;
+		waitFor("the log to say '" + text + "'", [&] {
+			// Read after looking at the process: the last lines of one that just ended count.
 			bool alive = this->process.running();
 			std::string log = this->log();
-			size_t at = (from <= log.size() ? log.find(text, from) : std::string::npos);
-			if (at != std::string::npos)
-			{
-				return at + text.size();
-			}
-			if (!alive || std::chrono::steady_clock::now() > end)
-			{
-				return std::string::npos;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(25));
-		}
+			at = (from <= log.size() ? log.find(text, from) : std::string::npos);
+			return (at != std::string::npos || !alive);
+		}, seconds);
+		return (at != std::string::npos ? at + text.size() : std::string::npos);
 	}
 }

@@ -9,12 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "TestFiles.h"
+#include "WaitFor.h"
+
+// Last: its macros clash with the names of the others.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-
-#include "TestFiles.h"
 
 namespace kelmtest
 {
@@ -82,23 +84,10 @@ namespace kelmtest
 			std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 		}
 
-		// Polls until the condition holds, at most the seconds; an empty one holds at once.
-		bool waitUntil(const std::function<bool()>& condition, double seconds)
+		// What the program shows of a step; an empty condition holds at once.
+		::testing::AssertionResult shown(const std::string& what, const std::function<bool()>& condition, double seconds)
 		{
-			if (!condition)
-			{
-				return true;
-			}
-			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-			while (!condition())
-			{
-				if (std::chrono::steady_clock::now() > end)
-				{
-					return false;
-				}
-				sleepMs(10);
-			}
-			return true;
+			return (condition ? waitFor(what, condition, seconds) : ::testing::AssertionSuccess());
 		}
 
 		// Whether the window is the other one or lies inside it.
@@ -254,36 +243,25 @@ namespace kelmtest
 	unsigned long XDesktop::waitForWindow(pid_t pid, double seconds)
 	{
 		Atom pidAtom = XInternAtom(this->connection, "_NET_WM_PID", False);
-		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		do
-		{
-			Window best = 0;
+		Window best = 0;
+		waitFor("a window of process " + std::to_string(pid), [&] {
 			long area = 0;
 			ExpectedErrors expected(this->connection, windowGone);
 			findWindows(this->connection, DefaultRootWindow(this->connection), pidAtom, (long)pid, best, area);
-			if (best != 0)
-			{
-				return best;
-			}
-			sleepMs(50);
-		} while (std::chrono::steady_clock::now() < end);
-		return 0;
+			return best != 0;
+		}, seconds);
+		return best;
 	}
 
 	unsigned long XDesktop::waitForTitle(const std::string& title, double seconds)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		do
-		{
+		Window found = 0;
+		waitFor("a window titled '" + title + "'", [&] {
 			ExpectedErrors expected(this->connection, windowGone);
-			Window found = findTitle(this->connection, DefaultRootWindow(this->connection), title);
-			if (found != 0)
-			{
-				return found;
-			}
-			sleepMs(50);
-		} while (std::chrono::steady_clock::now() < end);
-		return 0;
+			found = findTitle(this->connection, DefaultRootWindow(this->connection), title);
+			return found != 0;
+		}, seconds);
+		return found;
 	}
 
 	XDesktop::Place XDesktop::origin(unsigned long window)
@@ -385,27 +363,22 @@ namespace kelmtest
 
 	bool XDesktop::click(int x, int y, const ClickSeen& seen, double seconds, std::string& failure, int button)
 	{
+		std::string place = std::to_string(x) + "," + std::to_string(y);
 		this->glide(x, y);
-		if (!waitUntil(seen.arrived, seconds))
+		::testing::AssertionResult step = shown("the program to show the pointer at " + place, seen.arrived, seconds);
+		if (step)
 		{
-			failure = "the program never showed the pointer at " + std::to_string(x) + "," + std::to_string(y);
-			return false;
+			this->press(button);
+			step = shown("the program to show the press at " + place, seen.pressed, seconds);
+			// Never left held down, whatever the program made of the press.
+			this->release(button);
 		}
-		this->press(button);
-		bool pressed = waitUntil(seen.pressed, seconds);
-		// Never left held down, whatever the program made of the press.
-		this->release(button);
-		if (!pressed)
+		if (step)
 		{
-			failure = "the program never showed the press at " + std::to_string(x) + "," + std::to_string(y);
-			return false;
+			step = shown("the program to show the release at " + place, seen.released, seconds);
 		}
-		if (!waitUntil(seen.released, seconds))
-		{
-			failure = "the program never showed the release at " + std::to_string(x) + "," + std::to_string(y);
-			return false;
-		}
-		return true;
+		failure = (step ? "" : step.message());
+		return (bool)step;
 	}
 
 	bool XDesktop::keyCodes(const std::string& name, std::vector<unsigned char>& codes)
@@ -454,7 +427,7 @@ namespace kelmtest
 		{
 			return false;
 		}
-		bool reached = waitUntil([this, window] {
+		bool reached = (bool)waitFor("keys to reach the window", [this, window] {
 			if (this->keysReach(window))
 			{
 				return true;

@@ -3,11 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
+#include "WaitFor.h"
+
+// Last: its macros clash with the names of the others.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -15,9 +16,6 @@ namespace kelmtest
 {
 	namespace
 	{
-		// A loaded machine may take a while to start a server.
-		const int startMilliseconds = 30000;
-
 		bool managed(const std::string& display)
 		{
 			Display* connection = XOpenDisplay(display.c_str());
@@ -77,20 +75,20 @@ namespace kelmtest
 		if (started)
 		{
 			pollfd readable = { pipeEnds[0], POLLIN, 0 };
-			auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(startMilliseconds);
-			while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end)
-			{
-				if (poll(&readable, 1, 100) > 0)
+			waitFor("Xvfb to take connections", [&] {
+				while (poll(&readable, 1, 0) > 0)
 				{
 					char buffer[16];
 					ssize_t got = read(pipeEnds[0], buffer, sizeof(buffer));
 					if (got <= 0)
 					{
-						break;
+						// It ended without a number.
+						return true;
 					}
 					number.append(buffer, (size_t)got);
 				}
-			}
+				return number.find('\n') != std::string::npos;
+			});
 		}
 		close(pipeEnds[0]);
 		if (!started || number.find('\n') == std::string::npos)
@@ -116,18 +114,14 @@ namespace kelmtest
 			error = "openbox could not be started";
 			return false;
 		}
-		auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(startMilliseconds);
-		while (std::chrono::steady_clock::now() < end)
+		bool taken = false;
+		waitFor("openbox to manage the screen", [&] {
+			taken = managed(this->name);
+			return taken || !this->windowManager.running();
+		});
+		if (taken)
 		{
-			if (managed(this->name))
-			{
-				return true;
-			}
-			if (!this->windowManager.running())
-			{
-				break;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+			return true;
 		}
 		error = "openbox did not take the screen (see " + options.output + ".err)";
 		return false;

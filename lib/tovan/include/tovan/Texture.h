@@ -183,6 +183,10 @@ namespace tovan
 		unsigned char* asyncData;
 		bool asyncLoadQueued;
 		bool asyncLoadDiscarded;
+		// The loader thread gave the last queued load up (dropped or unreadable) and is taking
+		// the texture out of the queue: a load asked for meanwhile waits for that and queues
+		// anew, where any other place the texture still has in the queue takes the load up.
+		bool asyncLoadLeaving;
 		qmutex mutex;
 		bool fromResource;
 		bool firstUpload;
@@ -203,6 +207,8 @@ namespace tovan
 		static std::atomic<unsigned long> unloadCount;
 		// The immutable and not-loaded checks of the write operations, with their log lines.
 		bool _checkWritable();
+		// Loader thread, mutex held: the queued load is given up and its place leaves the queue.
+		void _giveUpAsyncLoad();
 		// Whether the load is still queued and not discarded; caller holds the mutex.
 		bool _isAsyncLoadWanted() const { return this->asyncLoadQueued && !this->asyncLoadDiscarded; }
 		// Bytes of the pixels without warnings; 0 when not known.

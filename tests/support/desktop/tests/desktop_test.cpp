@@ -5,11 +5,11 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "WaitFor.h"
 #include "XDesktop.h"
 #include "XServer.h"
 
@@ -69,19 +69,11 @@ namespace
 		}
 
 		// Whether an event of the type came to the window within the seconds.
-		bool got(Window to, int type, double seconds = 2.0)
+		::testing::AssertionResult got(Window to, int type, double seconds = kelmtest::mustHappenSeconds)
 		{
-			auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
 			XEvent event;
-			while (!XCheckTypedWindowEvent(this->own, to, type, &event))
-			{
-				if (std::chrono::steady_clock::now() > end)
-				{
-					return false;
-				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			}
-			return true;
+			return kelmtest::waitFor("an event of type " + std::to_string(type), [&] { return XCheckTypedWindowEvent(this->own, to, type, &event); },
+				seconds);
 		}
 	};
 }
@@ -111,12 +103,15 @@ TEST_F(Desktop, KeysReachTheWindowWhereverTheFocusLeavesThemOrFailAtOnce)
 		// The pointer rests off the window.
 		this->desktop.glide(20, 20, 1);
 		auto start = std::chrono::steady_clock::now();
-		EXPECT_EQ(this->desktop.key("a", this->window, 1.0), c.reaches);
-		EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-		EXPECT_EQ(this->got(this->window, KeyPress, c.reaches ? 2.0 : 0.3), c.reaches);
+		EXPECT_EQ(this->desktop.key("a", this->window, c.reaches ? kelmtest::mustHappenSeconds : kelmtest::neverHappensSeconds), c.reaches);
+		if (!c.reaches)
+		{
+			EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "did not fail at once";
+		}
+		EXPECT_EQ((bool)this->got(this->window, KeyPress, c.reaches ? kelmtest::mustHappenSeconds : kelmtest::neverHappensSeconds), c.reaches);
 		XSync(this->own, True);
 	}
-	EXPECT_FALSE(this->desktop.key("NoSuchKey", this->window, 1.0));
+	EXPECT_FALSE(this->desktop.key("NoSuchKey", this->window, kelmtest::neverHappensSeconds));
 }
 
 // Each step of a click waits for the program to show the last; a press never shown still ends
@@ -147,12 +142,13 @@ TEST_F(Desktop, AClickWaitsOnWhatTheProgramShowsAndNeverLeavesTheButtonDown)
 		shown.pressed = (c.presses ? seen(ButtonPress) : never);
 		shown.released = seen(ButtonRelease);
 		std::string failure;
-		bool done = this->desktop.click(200, 200, shown, 0.5, failure);
+		// The steps shown are awaited as long as anything; those never shown only briefly.
+		bool done = this->desktop.click(200, 200, shown, *c.failure == '\0' ? kelmtest::mustHappenSeconds : kelmtest::neverHappensSeconds, failure);
 		EXPECT_EQ(done, *c.failure == '\0');
 		EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
 		if (!c.arrives)
 		{
-			EXPECT_FALSE(this->got(this->window, ButtonPress, 0.3)) << "pressed before the program had the pointer";
+			EXPECT_FALSE(this->got(this->window, ButtonPress, kelmtest::neverHappensSeconds)) << "pressed before the program had the pointer";
 		}
 		Window root = 0, child = 0;
 		int x = 0, y = 0, windowX = 0, windowY = 0;
