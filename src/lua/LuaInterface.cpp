@@ -8,9 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
-
 #include <quarn/Resource.h>
+#include <quarn/file_refused.h>
 #include <quarn/qlog.h>
 #include <tovanui/PropertyDescription.h>
 
@@ -836,33 +835,37 @@ namespace LuaInterface
 
 	qstr readFile(const qstr& path)
 	{
-		if (!quarn::Resource::exists(path))
+		// Opened once and checked as opened: a script that is a FIFO by then is refused
+		// rather than waited on.
+		quarn::Resource file;
+		try
 		{
-			throw quarn::exception("Lua file '" + path + "' not found", __FILE__, __LINE__);
+			file.open(path);
 		}
-		FILE* file = fopen(quarn::Resource::resolvePath(path).c_str(), "rb");
-		if (file == nullptr)
+		catch (const quarn::_file_refused& e)
+		{
+			throw quarn::exception("Lua file '" + path + "' refused: " + e.getReason(), __FILE__, __LINE__);
+		}
+		catch (const quarn::_file_could_not_open&)
 		{
 			throw quarn::exception("Lua file '" + path + "' not found", __FILE__, __LINE__);
 		}
 		// The size is checked before the reading, and the reading stops past the budget all
-		// the same: the file may grow meanwhile, or be no file at all.
-		struct stat status;
-		const bool tooLarge = (fstat(fileno(file), &status) == 0 && status.st_size > maxScriptBytes);
+		// the same: the file may grow meanwhile.
+		const bool tooLarge = (file.size() > maxScriptBytes);
 		qstr text;
-		static const size_t blockSize = 65536;
+		static const int blockSize = 65536;
 		std::string block(blockSize, '\0');
-		size_t read = 0;
 		while (!tooLarge && text.size() <= (size_t)maxScriptBytes)
 		{
-			read = fread(&block[0], 1, blockSize, file);
-			text.append(block.data(), read);
+			int read = file.readRaw(&block[0], blockSize);
+			text.append(block.data(), (size_t)std::max(read, 0));
 			if (read < blockSize)
 			{
 				break;
 			}
 		}
-		fclose(file);
+		file.close();
 		if (tooLarge || text.size() > (size_t)maxScriptBytes)
 		{
 			throw quarn::exception(qsprintf("Lua file '%s' refused: larger than the %d MB a script may have", path.c_str(), maxScriptBytes >> 20),

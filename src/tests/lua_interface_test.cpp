@@ -10,7 +10,9 @@
 
 #include <tovanui/PropertyDescription.h>
 
+#include "ActionOnLookup.h"
 #include "FileBytes.h"
+#include "Fifo.h"
 #include "FolderWalk.h"
 #include "LogCapture.h"
 #include "lua/LuaCppFunction.h"
@@ -783,6 +785,38 @@ TEST_F(LuaTest, ScriptFilesHaveASizeLimit)
 	// No size to check first: the reading stops past the limit all the same.
 	ASSERT_EQ(symlink("/dev/zero", (this->folder + "/data/lib/endless.lua").c_str()), 0);
 	EXPECT_THROW(LuaInterface::readFile("data/lib/endless.lua"), quarn::exception);
+}
+
+TEST_F(LuaTest, AScriptThatIsNoFileIsRefusedWithoutWaitingOnIt)
+{
+	const std::string fifo = this->folder + "/data/lib/b.lua";
+	// The text read, or the error raised.
+	auto readWithoutWaiting = [&](const qstr& name) {
+		std::string result;
+		EXPECT_TRUE(kelmtest::endsWithoutWaiting(fifo, [&]() {
+			try
+			{
+				result = LuaInterface::readFile(name);
+			}
+			catch (const quarn::exception& e)
+			{
+				result = e.getMessage();
+			}
+		})) << "waited on " << name;
+		return result;
+	};
+	ASSERT_TRUE(kelmtest::placeFifo(fifo));
+	EXPECT_TRUE(qstr(readWithoutWaiting("data/lib/b.lua")).endsWith("Lua file 'data/lib/b.lua' refused: a FIFO, not a regular file"));
+
+	// A FIFO from the second look at the name on: a reading that looked at the name first
+	// and opened it after would wait.
+	this->writeScript("data/lib/b.lua", "b = 2");
+	std::string result;
+	{
+		kelmtest::ActionOnLookup swap(2, [&]() { kelmtest::placeFifo(fifo); });
+		result = readWithoutWaiting("data/lib/B.lua");
+	}
+	EXPECT_TRUE(result == "b = 2" || qstr(result).endsWith("refused: a FIFO, not a regular file")) << result;
 }
 
 namespace

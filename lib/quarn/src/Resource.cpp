@@ -4,6 +4,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "CheckedOpen.h"
 #include "quarn/File.h"
 #include "quarn/qdir.h"
 #include "quarn/qlog.h"
@@ -33,7 +34,10 @@ namespace quarn
 
 	void Resource::open(const qstr& filename)
 	{
-		this->_fopen(Resource::resolvePath(filename), Read);
+		this->close();
+		this->filename = qrdir::normalize(Resource::resolvePath(filename));
+		this->handle = CheckedOpen::forReading(this->filename);
+		this->_updateDataSize();
 	}
 
 	qstr Resource::makeFullPath(const qstr& filename)

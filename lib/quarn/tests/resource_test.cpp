@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "Fifo.h"
 #include "TempFolder.h"
+#include "quarn/FolderConfinement.h"
 #include "quarn/Resource.h"
 #include "quarn/Stream.h"
 #include "quarn/exception.h"
 #include "quarn/file_could_not_open.h"
+#include "quarn/file_refused.h"
 
 // Game data in a fresh folder that is the resource working folder for the test.
 class ResourceTest : public TempFolder
@@ -214,4 +218,181 @@ TEST_F(ResourceTest, LoaderThreadsResolveWhileTheWorkingFolderChanges)
 		loader.join();
 	}
 	EXPECT_GT(found.load(), 0);
+}
+
+// Opens: only a regular file is read, never waiting on a FIFO, and inside a confined folder
+// only what lies inside it, checked on what was opened rather than by the name beforehand.
+
+namespace
+{
+	int openDescriptors()
+	{
+		int count = 0;
+		for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+		{
+			(void)entry;
+			++count;
+		}
+		return count;
+	}
+
+	// The text's beginning, as long as the expected one: for results that go on.
+	std::string head(const std::string& text, const std::string& expected)
+	{
+		return text.substr(0, expected.size());
+	}
+
+	// How the open of a resource ended: "read: <text>", "refused: <reason>", or
+	// "could not open: <message>".
+	std::string openResult(const qstr& name)
+	{
+		try
+		{
+			return "read: " + quarn::Resource::read(name);
+		}
+		catch (const quarn::_file_refused& e)
+		{
+			EXPECT_NE(e.getMessage().find("' refused: " + e.getReason()), std::string::npos) << e.getMessage();
+			return "refused: " + e.getReason();
+		}
+		catch (const quarn::_file_could_not_open& e)
+		{
+			return "could not open: " + e.getMessage();
+		}
+	}
+}
+
+// Where each read ends: inside a folder "game", beside it, and behind links.
+class ResourceOpenTest : public ResourceTest
+{
+protected:
+	void SetUp() override
+	{
+		ResourceTest::SetUp();
+		this->write("game/in.txt", "inside");
+		this->write("game/sub/deep.txt", "deep");
+		this->write("secret.txt", "secret");
+		this->write("other/note.txt", "note");
+	}
+
+	void link(const std::string& target, const std::string& name) const
+	{
+		std::filesystem::create_symlink(target, std::string(this->path(name)));
+	}
+
+	// The open's result, failing the test when the open waited.
+	std::string openWithoutWaiting(const qstr& name, const std::string& fifo) const
+	{
+		std::string result;
+		EXPECT_TRUE(kelmtest::endsWithoutWaiting(this->path(fifo), [&]() { result = openResult(name); })) << "waited on " << name;
+		return result;
+	}
+};
+
+TEST_F(ResourceOpenTest, OnlyARegularFileIsReadAndNothingWaits)
+{
+	ASSERT_TRUE(kelmtest::placeFifo(this->path("pipe.txt")));
+	this->link("pipe.txt", "to-pipe.txt");
+	this->link("/dev/null", "device.txt");
+	this->link("game/in.txt", "to-file.txt");
+	const struct
+	{
+		const char* name;
+		std::string result;
+	} cases[] = {
+		{ "game/in.txt", "read: inside" },
+		{ "GAME/IN.TXT", "read: inside" },
+		{ "to-file.txt", "read: inside" },
+		{ "pipe.txt", "refused: a FIFO, not a regular file" },
+		{ "to-pipe.txt", "refused: a FIFO, not a regular file" },
+		{ "device.txt", "refused: a character device, not a regular file" },
+		{ "game", "could not open: " },
+		{ "missing.txt", "could not open: " },
+	};
+	const int descriptors = openDescriptors();
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::string result = this->openWithoutWaiting(c.name, "pipe.txt");
+		EXPECT_EQ(head(result, c.result), c.result);
+	}
+	EXPECT_NE(openResult("missing.txt").find("File not found!"), std::string::npos);
+	EXPECT_NE(openResult("game").find("Is a directory"), std::string::npos);
+	// Refused files are closed again.
+	EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+TEST_F(ResourceOpenTest, AConfinedFolderIsReadOnlyFromInside)
+{
+	this->link("in.txt", "game/alias.txt");
+	this->link("sub", "game/inner");
+	this->link("../secret.txt", "game/out.txt");
+	this->link("../other", "game/away");
+	this->link("game", "installed");
+	const std::string real = std::filesystem::canonical(std::string(this->root)).string();
+	const struct
+	{
+		const char* name;
+		std::string result;
+	} cases[] = {
+		{ "game/in.txt", "read: inside" },
+		{ "game/alias.txt", "read: inside" },
+		{ "game/inner/deep.txt", "read: deep" },
+		{ "game/out.txt", "refused: lies outside the folder 'game' through a link (to '" + real + "/secret.txt')" },
+		{ "game/away/note.txt", "refused: lies outside the folder 'game' through a link (to '" + real + "/other/note.txt')" },
+		{ "game/sub/../out.txt", "refused: lies outside the folder 'game' through a link" },
+		// Named outside: what reads it checks that by name, not this open.
+		{ "secret.txt", "read: secret" },
+	};
+	{
+		quarn::FolderConfinement confinement;
+		confinement.set("game");
+		// A folder reached through a link, as an installed game may be.
+		quarn::FolderConfinement installed;
+		installed.set("installed");
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.name);
+			std::string result = openResult(c.name);
+			EXPECT_EQ(head(result, c.result), c.result);
+		}
+		EXPECT_EQ(openResult("installed/alias.txt"), "read: inside");
+		const std::string installedOut = "refused: lies outside the folder 'installed' through a link";
+		EXPECT_EQ(head(openResult("installed/out.txt"), installedOut), installedOut);
+		EXPECT_EQ(confinement.whyOutside("game/in.txt"), "");
+		EXPECT_EQ(confinement.whyOutside("game/out.txt"), "lies outside the folder 'game' through a link (to '" + real + "/secret.txt')");
+		EXPECT_EQ(confinement.whyOutside("game/../secret.txt"), "lies outside the folder 'game'");
+	}
+	// Lifted with the confinement's end.
+	EXPECT_EQ(openResult("game/out.txt"), "read: secret");
+}
+
+TEST_F(ResourceOpenTest, WhatIsOpenedIsWhatIsChecked)
+{
+	quarn::FolderConfinement confinement;
+	confinement.set("game");
+	// Checked by its name while it is a plain file inside, then swapped before the open.
+	ASSERT_EQ(confinement.whyOutside("game/in.txt"), "");
+	std::filesystem::create_symlink("../secret.txt", std::string(this->path("game/swap")));
+	std::filesystem::rename(std::string(this->path("game/swap")), std::string(this->path("game/in.txt")));
+	const std::string refused = "refused: lies outside the folder 'game' through a link";
+	EXPECT_EQ(head(openResult("game/in.txt"), refused), refused);
+	// Swapped for a FIFO, it neither waits nor is read.
+	ASSERT_TRUE(kelmtest::placeFifo(this->path("game/in.txt")));
+	EXPECT_EQ(this->openWithoutWaiting("game/in.txt", "game/in.txt"), "refused: a FIFO, not a regular file");
+	// Loader threads open while the main thread sets and lifts confinements.
+	std::atomic<bool> stop(false);
+	std::thread reader([&]() {
+		while (!stop)
+		{
+			openResult("game/sub/deep.txt");
+		}
+	});
+	for (int i = 0; i < 200; ++i)
+	{
+		quarn::FolderConfinement other;
+		other.set(i % 2 == 0 ? "game/sub" : "other");
+	}
+	stop = true;
+	reader.join();
 }

@@ -107,22 +107,7 @@ namespace tovanui
 
 	qstr Dataset::_outsideFolderLimit(const qstr& filename) const
 	{
-		if (this->folderLimit.empty())
-		{
-			return qstr();
-		}
-		if (!qrdir::isInside(filename, this->folderLimit))
-		{
-			return "lies outside the folder '" + this->folderLimit + "'";
-		}
-		// The names stay inside, yet a link inside the folder may lead anywhere: what is read
-		// is where the links end. A file not there yet fails when it is opened.
-		qstr real = qrdir::realPath(filename);
-		if (!real.empty() && !qrdir::isInside(real, qrdir::realPath(this->folderLimit)))
-		{
-			return "lies outside the folder '" + this->folderLimit + "' through a link (to '" + real + "')";
-		}
-		return qstr();
+		return this->folderLimit.whyOutside(filename);
 	}
 
 	void Dataset::_checkFolderLimit(const qstr& filename, const char* what) const

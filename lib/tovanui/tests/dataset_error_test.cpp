@@ -1,6 +1,10 @@
 // Broken datasets: every kind of bad input gives its error, the failed load leaves nothing
 // behind (no object, image, texture or render texture), and a repaired file loads.
 
+#include <functional>
+
+#include "ActionOnLookup.h"
+#include "Fifo.h"
 #include "LogCapture.h"
 #include "dataset_test_support.h"
 
@@ -20,6 +24,13 @@ namespace
 	std::string dataset(const std::string& body)
 	{
 		return "<Dataset><Texture filename='t'/><Object type='Container' name='early'/>" + body + "</Dataset>";
+	}
+
+	// Replaces the file with a link to the target in one step.
+	void placeLink(const std::string& target, const std::string& path)
+	{
+		std::filesystem::create_symlink(target, path + ".link-new");
+		std::filesystem::rename(path + ".link-new", path);
 	}
 }
 
@@ -241,6 +252,92 @@ TEST_F(DatasetErrorTest, ALocalizedTextureLinkedOutOfTheFolderIsNotRead)
 	EXPECT_EQ(ui.getTexture("bg")->getFilename(), "ui/menu/bg.png");
 	EXPECT_TRUE(log.contains("Localized texture file 'ui/menu/de/bg.png' lies outside the folder 'ui' through a link"));
 	setLocalization("");
+}
+
+TEST_F(DatasetErrorTest, APictureSwappedAfterTheLoadIsNotReadFromOutsideOrWaitedOn)
+{
+	// An image read when first drawn is checked by its name at the load and opened long
+	// after: the swap comes in between.
+	this->writePng("secret.png", 8, 8);
+	this->write("ui/ui.dts", "<Dataset><Texture filename='t' load_mode='on_demand'/></Dataset>");
+	const std::string picture = this->folder + "/ui/t.png";
+	const std::string realFolder = std::filesystem::canonical(this->folder).string();
+	const struct
+	{
+		const char* title;
+		std::function<void()> swap;
+		std::string reason;
+	} cases[] = {
+		{ "a link out of the folder", [&]() { placeLink("../secret.png", picture); },
+			"lies outside the folder 'ui' through a link (to '" + realFolder + "/secret.png')" },
+		{ "a FIFO", [&]() { ASSERT_TRUE(kelmtest::placeFifo(picture)); }, "a FIFO, not a regular file" },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.title);
+		std::filesystem::remove(picture);
+		this->writePng("ui/t.png", 4, 4);
+		Dataset ui("ui/ui.dts");
+		ui.setFolderLimit("ui");
+		ui.load();
+		tovan::Texture* texture = ui.getTexture("t")->getRenderTexture();
+		ASSERT_FALSE(texture->isLoaded());
+		c.swap();
+		kelmtest::LogCapture log;
+		bool loaded = true;
+		EXPECT_TRUE(kelmtest::endsWithoutWaiting(picture, [&]() { loaded = texture->load(); }));
+		EXPECT_FALSE(loaded);
+		EXPECT_TRUE(log.contains("ui/t.png' refused: " + c.reason));
+	}
+}
+
+TEST_F(DatasetErrorTest, AnIncludeSwappedJustBeforeItsOpenIsRefused)
+{
+	this->write("other.xml", "<Part><Object type='Container' name='secret'/></Part>");
+	const std::string include = this->folder + "/ui/x.gui";
+	const std::string realFolder = std::filesystem::canonical(this->folder).string();
+	const struct
+	{
+		const char* title;
+		const char* xml;
+		std::function<void()> swap;
+		std::string reason;
+	} cases[] = {
+		{ "include, for a link", "<Dataset><Include path='X.gui'/></Dataset>", [&]() { placeLink("../other.xml", include); },
+			"lies outside the folder 'ui' through a link (to '" + realFolder + "/other.xml')" },
+		{ "object include, for a link", "<Dataset><Object type='Container'><Include path='X.gui'/></Object></Dataset>",
+			[&]() { placeLink("../other.xml", include); }, "lies outside the folder 'ui' through a link" },
+		{ "include, for a FIFO", "<Dataset><Include path='X.gui'/></Dataset>", [&]() { kelmtest::placeFifo(include); },
+			"a FIFO, not a regular file" },
+		{ "object include, for a FIFO", "<Dataset><Object type='Container'><Include path='X.gui'/></Object></Dataset>",
+			[&]() { kelmtest::placeFifo(include); }, "a FIFO, not a regular file" },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.title);
+		std::filesystem::remove(include);
+		this->write("ui/x.gui", "<Part><Object type='Container' name='inside'/></Part>");
+		this->write("ui/ui.dts", c.xml);
+		// The name in another letter case is looked up for the folder limit's check, for the
+		// existence check and for the open: the swap comes right before the open.
+		kelmtest::ActionOnLookup swap(3, c.swap);
+		Dataset ui("ui/ui.dts");
+		ui.setFolderLimit("ui");
+		std::string error;
+		EXPECT_TRUE(kelmtest::endsWithoutWaiting(include, [&]() {
+			try
+			{
+				ui.load();
+			}
+			catch (const quarn::exception& e)
+			{
+				error = e.getMessage();
+			}
+		}));
+		EXPECT_GE(swap.lookups(), 3);
+		EXPECT_NE(error.find("ui/x.gui' refused: " + c.reason), std::string::npos) << error;
+		EXPECT_FALSE(ui.getObjects().hasKey("secret"));
+	}
 }
 
 TEST_F(DatasetErrorTest, DestroyingTheRootClearsIt)

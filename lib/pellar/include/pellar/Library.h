@@ -42,7 +42,8 @@ namespace pellar
 	void rateApp();
 	// A new dataset for the file (named after the file when the name is empty), with its
 	// texts in "texts", loaded. Raises what the load raises, with nothing left registered.
-	// With a folder, a file the data names outside it is refused (tovanui::Dataset::setFolderLimit).
+	// With a folder, a file the data names outside it is refused, and so is one whose name lies
+	// inside but whose open, at the load or later, reaches outside (tovanui::Dataset::setFolderLimit).
 	tovanui::Dataset* loadDataset(const qstr& file, const qstr& name, const qstr& folder = qstr());
 
 	// Reads a game's "game.cfg"; sorn::parseCfgResource, which raises when the file cannot

@@ -14,6 +14,8 @@ namespace quarn
 		~Resource() override;
 
 		// Opens the resource for reading (closing an open one first); throws _file_could_not_open.
+		// Only a regular file is read, checked as opened, without waiting on a FIFO, and within
+		// every FolderConfinement in force; _file_refused otherwise.
 		void open(const qstr& filename);
 
 		// The working folder joined with filename, behind the mount path when that is

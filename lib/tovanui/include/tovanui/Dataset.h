@@ -3,6 +3,7 @@
 // textures and texts; the queue of triggered events of its members; the keyboard focus.
 // Resources of other datasets are reached by dotted names: "<dataset>.<name>".
 
+#include <quarn/FolderConfinement.h>
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
 #include <quarn/qstr.h>
@@ -68,8 +69,9 @@ namespace tovanui
 		void setTextsPath(const qstr& value) { this->textsPath = value; }
 		// The folder every file the data reads (texture files, included files, texts) must lie
 		// in, by its name and where its links lead; one outside it fails the load, unread.
-		// Empty (the default) allows any.
-		void setFolderLimit(const qstr& folder) { this->folderLimit = folder; }
+		// Every read of a file named inside it is checked as it is opened, for as long as the
+		// dataset lives. Empty (the default) allows any.
+		void setFolderLimit(const qstr& folder) { this->folderLimit.set(folder); }
 		bool isLoaded() const { return this->loaded; }
 		Object* getRoot() const { return this->root; }
 		Object* getFocusedObject() const { return this->focusedObject; }
@@ -208,7 +210,7 @@ namespace tovanui
 		qstr filename;
 		qstr fileDirectory;
 		qstr textsPath;
-		qstr folderLimit;
+		quarn::FolderConfinement folderLimit;
 		bool loaded;
 		Object* focusedObject;
 		Object* root;
