@@ -75,7 +75,8 @@ namespace quarn
 		// Tests only: when set, asked before each step of writeAtomically with the file the
 		// step is for and the step ("create", "write", "sync", "keep", "rename"). A non-zero
 		// answer fails the step with that error, as a full or read-only disk would; a hook may
-		// also end the process there, as a power cut would.
+		// also throw there, as running out of memory would (the step fails the same way), or
+		// end the process, as a power cut would.
 		using WriteStepHook = int (*)(const qstr& path, const char* step);
 		static WriteStepHook writeStepHook;
 
