@@ -192,7 +192,7 @@ namespace
 	};
 }
 
-TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALinkOrACopy)
+TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALink)
 {
 	qstr target = this->path("a.txt");
 	// No old file: nothing is kept, and an old second copy stays.
@@ -200,12 +200,16 @@ TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALinkOrACopy)
 	qstr error;
 	ASSERT_TRUE(quarn::File::writeAtomically(target, "one", 3, "a.bak", &error)) << error;
 	EXPECT_EQ(this->contents("a.bak"), "older");
+	struct stat old, kept;
+	ASSERT_EQ(stat(target.c_str(), &old), 0);
 	ASSERT_TRUE(quarn::File::writeAtomically(target, "two", 3, "a.bak", &error)) << error;
 	EXPECT_EQ(this->contents("a.txt"), "two");
 	EXPECT_EQ(this->contents("a.bak"), "one");
-	struct stat info;
-	ASSERT_EQ(stat(this->path("a.bak").c_str(), &info), 0);
-	EXPECT_EQ(info.st_nlink, 1u) << "the link took the second name";
+	// The old file itself took the second name: a copy would be another inode.
+	ASSERT_EQ(stat(this->path("a.bak").c_str(), &kept), 0);
+	EXPECT_EQ(kept.st_dev, old.st_dev);
+	EXPECT_EQ(kept.st_ino, old.st_ino) << "the old file was copied, not linked";
+	EXPECT_EQ(kept.st_nlink, 1u) << "the first name went to the new file";
 	// A second name outside the folder is refused.
 	EXPECT_FALSE(quarn::File::writeAtomically(target, "four", 4, "../a.bak", &error));
 	EXPECT_EQ(this->contents("a.txt"), "two");
