@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "TempFolder.h"
+#include "Unprivileged.h"
 #include "quarn/File.h"
 #include "quarn/Stream.h"
 #include "quarn/exception.h"
@@ -277,15 +278,14 @@ TEST_F(FileTest, OpenErrorsSayWhy)
 
 TEST_F(FileTest, RefusedFilesAppearToBeInUse)
 {
-	if (geteuid() == 0)
-	{
-		GTEST_SKIP() << "the superuser is never refused";
-	}
-	this->write("locked.txt", "x");
-	chmod(this->path("locked.txt").c_str(), 0);
-	qstr message = openError(this->path("locked.txt"));
-	EXPECT_TRUE(message.endsWith(" File appears to be in use. System error: " + qstr(strerror(EACCES)))) << message;
-	EXPECT_FALSE(quarn::File::exists(this->path("locked.txt")));
+	kelmtest::runUnprivileged([](const std::string& folder) {
+		qstr locked = qrdir::joinPath(folder, "locked.txt");
+		ASSERT_TRUE(kelmtest::writeFileBytes(locked, "x"));
+		ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+		qstr message = openError(locked);
+		EXPECT_TRUE(message.endsWith(" File appears to be in use. System error: " + qstr(strerror(EACCES)))) << message;
+		EXPECT_FALSE(quarn::File::exists(locked));
+	});
 }
 
 TEST_F(FileTest, TheSystemErrorIsTheOpensOwn)
