@@ -52,6 +52,27 @@ TEST_F(FileTest, AFolderIsNeverAFile)
 	}
 }
 
+TEST_F(FileTest, ReadErrorTellsAMissingFileFromOneThatCannotBeRead)
+{
+	this->write("file.txt", "x");
+	qdir::create(this->path("folder"));
+	ASSERT_EQ(mkfifo(this->path("pipe").c_str(), 0600), 0);
+	const struct { const char* name; int error; } cases[] = {
+		{ "file.txt", 0 },
+		{ "missing.txt", ENOENT },
+		{ "folder", EISDIR },
+		// Asked without waiting for a writer to open the pipe.
+		{ "pipe", ENODEV },
+		{ "file.txt/inside", ENOTDIR },
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(quarn::File::readError(this->path(c.name)), c.error) << c.name;
+		EXPECT_EQ(quarn::File::exists(this->path(c.name)), c.error == 0) << c.name;
+	}
+	EXPECT_EQ(quarn::File::readError(""), ENOENT);
+}
+
 TEST_F(FileTest, RemoveDeletesFilesOnly)
 {
 	this->write("gone.txt", "x");
@@ -285,6 +306,7 @@ TEST_F(FileTest, RefusedFilesAppearToBeInUse)
 		qstr message = openError(locked);
 		EXPECT_TRUE(message.endsWith(" File appears to be in use. System error: " + qstr(strerror(EACCES)))) << message;
 		EXPECT_FALSE(quarn::File::exists(locked));
+		EXPECT_EQ(quarn::File::readError(locked), EACCES);
 	});
 }
 
