@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <new>
@@ -244,20 +243,6 @@ TEST_F(FileAtomic, WhereALinkFailsForAnyReasonTheOldFileIsCopiedAndTheFolderSays
 	EXPECT_EQ(log.count("Could not"), 1) << "one warning for the folder, none for the saves after it";
 }
 
-namespace
-{
-	// The descriptors the process holds.
-	int openDescriptors()
-	{
-		int count = 0;
-		for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator(); ++it)
-		{
-			++count;
-		}
-		return count;
-	}
-}
-
 TEST_F(FileAtomic, AFailedStepKeepsBothFilesAndNamesTheStepAndTheReason)
 {
 	// A step fails with the error, or an exception is thrown at it (out of memory, or another
@@ -282,7 +267,8 @@ TEST_F(FileAtomic, AFailedStepKeepsBothFilesAndNamesTheStepAndTheReason)
 		SCOPED_TRACE(std::string(c.steps) + c.throwAt);
 		this->write("a.txt", "old");
 		this->write("a.bak", "older");
-		int descriptors = openDescriptors();
+		// The descriptors the process holds.
+		int descriptors = kelmtest::folderEntryCount("/proc/self/fd");
 		qstr error;
 		bool written = !c.written;
 		{
@@ -299,7 +285,7 @@ TEST_F(FileAtomic, AFailedStepKeepsBothFilesAndNamesTheStepAndTheReason)
 		}
 		EXPECT_EQ(this->contents("a.txt"), c.written ? "new" : "old");
 		EXPECT_EQ(this->contents("a.bak"), c.kept);
-		EXPECT_EQ(openDescriptors(), descriptors) << "a temporary is still open and locked";
+		EXPECT_EQ(kelmtest::folderEntryCount("/proc/self/fd"), descriptors) << "a temporary is still open and locked";
 		EXPECT_EQ(qdir::entries(this->root).size(), 2) << "temporaries are left: " << qdir::entries(this->root).joined(" ");
 	}
 }
