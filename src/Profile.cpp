@@ -174,17 +174,57 @@ void Profile::syncIfSaveAllowed()
 // Profiles made this run that could not be written, by path: their encoded player names.
 static qmap<qstr, qstr> unwrittenProfiles;
 
-// Whether the file is a whole difference file (its checksum matches).
-static bool isWholeDiffFile(const qstr& path)
+namespace
 {
+	// What reading one of a profile's files found.
+	enum class FileRead
+	{
+		MISSING,
+		// There, but it cannot be read now (refused, no descriptors left, a folder in its
+		// place): nothing says its content is damaged.
+		UNREADABLE,
+		// Read, and proven damaged: no checksum line, or a checksum that does not match.
+		DAMAGED,
+		WHOLE
+	};
+}
+
+// Loads the difference file into the dictionary (reset first) and says what it found; the
+// reason of an unreadable or damaged file in reason.
+static FileRead readProfileFile(const qstr& path, VariableDictionary& into, bool silent, qstr& reason)
+{
+	// The difference reader calls any file it cannot open "not found": asked here first, the
+	// cause has its name.
+	int error = quarn::File::readError(path);
+	if (error == ENOENT)
+	{
+		return FileRead::MISSING;
+	}
+	if (error != 0)
+	{
+		reason = "it cannot be read: " + qstr(error == ENODEV ? "it is not a regular file" : strerror(error));
+		return FileRead::UNREADABLE;
+	}
 	try
 	{
-		VariableDictionary probe;
-		return probe.loadDiff(path, false, true, true, false);
+		if (into.loadDiff(path, true, silent, true, false))
+		{
+			return FileRead::WHOLE;
+		}
+		// Its first line tells a missing checksum line from a wrong one.
+		quarn::File file;
+		file.open(path, quarn::File::Read);
+		char head[16] = { 0 };
+		int got = file.readRaw(head, (int)sizeof(head));
+		bool checksumLine = qstr(std::string(head, (size_t)(got > 0 ? got : 0))).replaced("\r", "").startsWith("crc: ");
+		reason = (checksumLine ? "its checksum does not match" : "it has no checksum line");
+		return FileRead::DAMAGED;
 	}
-	catch (const quarn::exception&)
+	catch (const quarn::exception& e)
 	{
-		return false;
+		// Gone or refused since it was asked about above.
+		reason = "it cannot be read: " + e.getMessage();
+		return FileRead::UNREADABLE;
 	}
 }
 
@@ -212,17 +252,17 @@ bool Profile::saveToFile()
 	// Only a whole file may replace the backup: after a load from the backup the main file is
 	// the broken one, and the backup is then the only good copy.
 	qstr keep;
-	if (quarn::File::exists(path))
+	VariableDictionary old;
+	qstr reason;
+	FileRead current = readProfileFile(path, old, true, reason);
+	if (current == FileRead::WHOLE)
 	{
-		if (isWholeDiffFile(path))
-		{
-			qlog::write("kelm", "Backing up profile", 4);
-			keep = "vars.diff.backup";
-		}
-		else
-		{
-			qlog::warn("kelm", "profile file '" + path + "' is corrupt, keeping the old backup");
-		}
+		qlog::write("kelm", "Backing up profile", 4);
+		keep = "vars.diff.backup";
+	}
+	else if (current != FileRead::MISSING)
+	{
+		qlog::warn("kelm", "profile file '" + path + "' is not whole (" + reason + "), keeping the old backup");
 	}
 	// The new file is whole on disk before the old one becomes the backup, and "vars.diff"
 	// always names a whole file.
@@ -249,11 +289,6 @@ bool Profile::saveToFile()
 	return true;
 }
 
-bool Profile::loadStateFrom(const qstr& path)
-{
-	return VariableDictionary::system().loadDiff(path, true, false, true, false);
-}
-
 void Profile::selectAchievementProfile()
 {
 	qstr name = this->syncedVariables["profile_dir"].value;
@@ -275,21 +310,19 @@ void Profile::load()
 {
 	qstr path = this->filePath("vars.diff");
 	qstr backup = this->filePath("vars.diff.backup");
-	bool present = quarn::File::exists(path);
-	bool loaded = false;
-	try
+	VariableDictionary& system = VariableDictionary::system();
+	qstr reason;
+	FileRead main = readProfileFile(path, system, false, reason);
+	if (main == FileRead::UNREADABLE)
 	{
-		loaded = present && this->loadStateFrom(path);
+		// Its backup may be older: loaded instead, the next save would replace the newer file.
+		throw quarn::exception("ERROR: unable to load profile '" + this->folder + "', '" + path + "' (" + reason + ")!", __FILE__, __LINE__);
 	}
-	catch (const quarn::exception& e)
-	{
-		qlog::error("kelm", e.getMessage());
-	}
+	bool loaded = (main == FileRead::WHOLE);
 	qstr folderPath = Session::getUserFolder() + this->folder;
-	if (!loaded && !present && !quarn::File::exists(backup) && unwrittenProfiles.hasKey(folderPath))
+	if (!loaded && main == FileRead::MISSING && !quarn::File::exists(backup) && unwrittenProfiles.hasKey(folderPath))
 	{
 		// Never written: the state from its defaults, as a new profile's file holds it.
-		VariableDictionary& system = VariableDictionary::system();
 		system.reset(false);
 		system["profile_dir"].set(this->folder, true);
 		system["profile_name"].set(unwrittenProfiles[folderPath], true);
@@ -299,7 +332,7 @@ void Profile::load()
 	{
 		// A save cut short by an older version of the game left only the backup: that is the
 		// last whole save, not a sign of damage.
-		if (!present && quarn::File::exists(backup))
+		if (main == FileRead::MISSING && quarn::File::exists(backup))
 		{
 			qlog::write("kelm", "Profile '" + path + "' is missing, loading its backup", 4);
 		}
@@ -307,13 +340,26 @@ void Profile::load()
 		{
 			qlog::write("kelm", "WARNING: profile '" + path + "' is corrupt, attempting to load from backup", 4);
 		}
-		if (!quarn::File::exists(backup))
+		qstr backupReason;
+		switch (readProfileFile(backup, system, false, backupReason))
 		{
+		case FileRead::MISSING:
 			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', file not found!", __FILE__, __LINE__);
-		}
-		if (!this->loadStateFrom(backup))
-		{
+		case FileRead::UNREADABLE:
+			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', '" + backup + "' (" + backupReason + ")!",
+				__FILE__, __LINE__);
+		case FileRead::DAMAGED:
 			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', backup file is corrupt!", __FILE__, __LINE__);
+		case FileRead::WHOLE:
+			break;
+		}
+		if (main == FileRead::DAMAGED)
+		{
+			// The next save takes its name: kept aside, nothing of it is lost.
+			qstr aside = quarn::File::setAside(path, ".broken");
+			int asideError = errno;
+			qlog::error("kelm", "Profile file '" + path + "' is damaged (" + reason + "); the backup was loaded and the file " +
+				(aside.empty() ? "could not be set aside (" + qstr(strerror(asideError)) + ")" : "is kept as '" + aside + "'"));
 		}
 	}
 	this->syncVariables();
@@ -494,22 +540,6 @@ qmap<qstr, qstr> Profile::getProfiles()
 	return result;
 }
 
-// Neither file of a profile loads: the player is told which files and why, and the files are
-// set aside under names that say so (never over earlier ones), so that nothing a player had
-// is lost and no later save or new profile takes their place.
-static void setDamagedProfileAside(const qstr& folder, const qarray<qstr>& files, const qarray<qstr>& reasons)
-{
-	qarray<qstr> found;
-	qarray<qstr> kept;
-	for (size_t i = 0; i < files.size(); ++i)
-	{
-		found << "'" + files[i] + "' (" + reasons[i] + ")";
-		qstr aside = quarn::File::setAside(files[i], ".broken");
-		kept << (aside.empty() ? "'" + files[i] + "' could not be set aside (" + qstr(strerror(errno)) + ")" : "'" + aside + "'");
-	}
-	qlog::error("kelm", "Profile '" + folder + "' does not load and is left out of the list: " + found.joined(", ") + "; kept as " + kept.joined(", "));
-}
-
 qstr Profile::getProfileName(const qstr& folder)
 {
 	// Nothing outside the user data folder is read for a name.
@@ -522,39 +552,34 @@ qstr Profile::getProfileName(const qstr& folder)
 	{
 		return "<" + folder + ">";
 	}
+	// Read as the load reads them, so that a listed profile loads. Nothing is moved here: a
+	// listing must not change what it lists.
 	VariableDictionary probe;
 	probe.copyFromGlobal();
-	bool loaded = false;
-	qarray<qstr> damaged;
-	qarray<qstr> reasons;
-	for (const char* file : { "/vars.diff", "/vars.diff.backup" })
+	qstr mainReason;
+	qstr backupReason;
+	FileRead main = readProfileFile(path + "/vars.diff", probe, true, mainReason);
+	FileRead backup = FileRead::MISSING;
+	if (main != FileRead::WHOLE)
 	{
-		qstr filePath = path + file;
-		if (!quarn::File::exists(filePath))
-		{
-			continue;
-		}
-		qstr reason = "its checksum does not match";
-		try
-		{
-			if (probe.loadDiff(filePath, true, true, true, false))
-			{
-				loaded = true;
-				break;
-			}
-		}
-		catch (const quarn::exception& e)
-		{
-			reason = e.getMessage();
-		}
-		damaged << filePath;
-		reasons << reason;
+		backup = readProfileFile(path + "/vars.diff.backup", probe, true, backupReason);
 	}
-	if (!loaded)
+	// As the load: a main file that cannot be read is not passed over for an older backup.
+	if (main != FileRead::WHOLE && (main == FileRead::UNREADABLE || backup != FileRead::WHOLE))
 	{
-		if (!damaged.empty())
+		qarray<qstr> failed;
+		if (main != FileRead::MISSING)
 		{
-			setDamagedProfileAside(folder, damaged, reasons);
+			failed << "'" + path + "/vars.diff' (" + mainReason + ")";
+		}
+		if (backup != FileRead::MISSING && backup != FileRead::WHOLE)
+		{
+			failed << "'" + path + "/vars.diff.backup' (" + backupReason + ")";
+		}
+		// Two missing files: not a profile folder.
+		if (!failed.empty())
+		{
+			qlog::error("kelm", "Profile '" + folder + "' does not load and is left out of the list: " + failed.joined(", ") + "; nothing was moved");
 		}
 		return qstr();
 	}

@@ -28,7 +28,9 @@ public:
 	// sets saveError; it never throws.
 	virtual bool saveToFile();
 	// Loads "vars.diff" (else the backup) into the state and selects the achievement profile;
-	// throws quarn::exception when neither loads.
+	// throws quarn::exception when neither loads, or when "vars.diff" is there but cannot be
+	// read (the backup may be older). A damaged "vars.diff" passed over for the backup is set
+	// aside as "vars.diff.broken" (".broken.2" and so on when taken), so no save replaces it.
 	virtual void load();
 	// Copies the state into the snapshot; a change makes the profile dirty.
 	virtual void syncVariables();
@@ -65,9 +67,9 @@ public:
 	static qstr create(const qstr& name);
 	// Folder -> player's name of every folder that holds a readable profile of its own.
 	static qmap<qstr, qstr> getProfiles();
-	// "" for a folder without a readable profile of its own; "<folder>" when it does not exist.
-	// A folder whose profile files are all damaged is logged, naming them, and the files are
-	// set aside as "<file>.broken" (".broken.2" and so on when taken).
+	// "" for a folder without a profile of its own that loads; "<folder>" when it does not
+	// exist. A profile that would not load is logged, naming each file and why (damaged, or
+	// cannot be read); nothing is moved.
 	static qstr getProfileName(const qstr& folder);
 	// Saves the current profile and makes the profile of the folder current; throws, keeping
 	// the current one, when it cannot be loaded.
@@ -97,8 +99,6 @@ public:
 
 protected:
 	qstr filePath(const qstr& fileName) const;
-	// Loads one difference file into the state; false when it fails its checksum.
-	bool loadStateFrom(const qstr& path);
 	void selectAchievementProfile();
 };
 

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <quarn/crc32.h>
@@ -13,6 +16,7 @@
 #include "FileBytes.h"
 #include "LogCapture.h"
 #include "WriteFailure.h"
+#include "Unprivileged.h"
 #include "profile_support.h"
 
 TEST_F(ProfileTest, FolderNamesFollowTheNameAndItsHash)
@@ -86,88 +90,197 @@ TEST_F(ProfileTest, ListingShowsOnlyFoldersHoldingTheirOwnProfile)
 	EXPECT_EQ(Profile::getProfileName("Tester/../Tester"), "") << "only one folder of the user data folder is read";
 }
 
-TEST_F(ProfileTest, AProfileWhoseFilesDoNotLoadIsLeftOutSaysSoAndKeepsTheFilesAside)
+TEST_F(ProfileTest, AListingMovesNothingAndNamesEachFileThatDoesNotLoadAndWhy)
 {
 	const std::string folder = this->user + "Tester/";
+	// Each file: "" absent, "whole", "damaged" (its checksum fails), "headless" (no checksum
+	// line), "folder" or "pipe" (the name taken by one).
 	struct Case
 	{
-		const char* name;
-		// Each file: "" absent, "whole" or "damaged".
 		const char* main;
 		const char* backup;
 		bool listed;
+		// Why each file named in the log line does not load; none when listed.
+		const char* mainReason;
+		const char* backupReason;
 	};
+	const std::string folderReason = std::string("it cannot be read: ") + strerror(EISDIR);
 	const Case cases[] = {
-		{ "both damaged", "damaged", "damaged", false },
-		{ "only the main file, damaged", "damaged", "", false },
-		{ "only the backup, damaged", "", "damaged", false },
-		{ "the backup whole", "damaged", "whole", true },
+		{ "damaged", "damaged", false, "its checksum does not match", "its checksum does not match" },
+		{ "headless", "", false, "it has no checksum line", nullptr },
+		{ "", "damaged", false, nullptr, "its checksum does not match" },
+		{ "damaged", "whole", true, nullptr, nullptr },
+		{ "folder", "folder", false, folderReason.c_str(), folderReason.c_str() },
+		// The backup may be older than the file that cannot be read: the load refuses it too.
+		{ "folder", "whole", false, folderReason.c_str(), nullptr },
+		{ "pipe", "", false, "it cannot be read: it is not a regular file", nullptr },
 	};
 	for (const Case& c : cases)
 	{
-		SCOPED_TRACE(c.name);
+		SCOPED_TRACE(std::string(c.main) + " / " + c.backup);
 		Profile::remove("Tester");
 		ASSERT_EQ(Profile::create("Tester"), "Tester");
 		const std::string whole = this->read("Tester/vars.diff");
-		std::map<std::string, std::string> before;
+		std::map<std::string, std::string> files;
 		for (const auto& file : { std::make_pair("vars.diff", c.main), std::make_pair("vars.diff.backup", c.backup) })
 		{
-			quarn::File::remove(folder + file.first);
-			if (*file.second != '\0')
+			const std::string path = folder + file.first;
+			quarn::File::remove(path);
+			std::string kind = file.second;
+			if (kind == "folder")
 			{
-				// A damaged file differs by one byte, so its checksum fails.
-				std::string bytes = (strcmp(file.second, "whole") == 0 ? whole : whole + "gold: 9\n");
-				ASSERT_TRUE(kelmtest::writeFileBytes(folder + file.first, bytes));
-				before[file.first] = bytes;
+				ASSERT_TRUE(qdir::create(path + "/inside"));
+			}
+			else if (kind == "pipe")
+			{
+				ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+			}
+			else if (!kind.empty())
+			{
+				std::string bytes = whole;
+				if (kind == "damaged")
+				{
+					bytes += "gold: 9\n";
+				}
+				else if (kind == "headless")
+				{
+					bytes = bytes.substr(bytes.find('\n') + 1);
+				}
+				ASSERT_TRUE(kelmtest::writeFileBytes(path, bytes));
+				files[file.first] = bytes;
 			}
 		}
+		const qarray<qstr> entries = qdir::entries(folder);
 		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
 		EXPECT_EQ(Profile::getProfiles().hasKey("Tester"), c.listed);
+		std::string named;
+		for (const auto& reason : { std::make_pair("vars.diff", c.mainReason), std::make_pair("vars.diff.backup", c.backupReason) })
+		{
+			if (reason.second != nullptr)
+			{
+				named += std::string(named.empty() ? "" : ", ") + "'" + folder + reason.first + "' (" + reason.second + ")";
+			}
+		}
 		if (c.listed)
 		{
 			EXPECT_EQ(log.count("Tester"), 0) << testing::PrintToString(log.lines());
-			for (const auto& file : before)
-			{
-				EXPECT_EQ(this->read("Tester/" + file.first), file.second) << file.first;
-			}
-			continue;
 		}
-		// One line names every file, why it did not load and where it went.
-		std::string damaged, kept;
-		for (const auto& file : before)
+		else
 		{
-			damaged += std::string(damaged.empty() ? "" : ", ") + "'" + folder + file.first + "' (its checksum does not match)";
-			kept += std::string(kept.empty() ? "" : ", ") + "'" + folder + file.first + ".broken'";
+			EXPECT_EQ(log.count("ERROR: Profile 'Tester' does not load and is left out of the list: " + named + "; nothing was moved"), 1)
+				<< testing::PrintToString(log.lines());
 		}
-		EXPECT_EQ(log.count("ERROR: Profile 'Tester' does not load and is left out of the list: " + damaged + "; kept as " + kept), 1)
-			<< testing::PrintToString(log.lines());
-		for (const auto& file : before)
+		// Nothing moved or changed, however often it is listed.
+		EXPECT_EQ(Profile::getProfiles().hasKey("Tester"), c.listed);
+		EXPECT_EQ(qdir::entries(folder), entries);
+		for (const auto& file : files)
 		{
-			EXPECT_FALSE(quarn::File::exists(folder + file.first)) << file.first;
-			EXPECT_EQ(this->read("Tester/" + file.first + ".broken"), file.second) << file.first;
+			EXPECT_EQ(this->read("Tester/" + file.first), file.second) << file.first;
 		}
-		// Listed again, nothing more is said or moved.
-		EXPECT_FALSE(Profile::getProfiles().hasKey("Tester"));
-		EXPECT_EQ(log.count("does not load"), 1);
+		EXPECT_EQ(qdir::exists(folder + "vars.diff", true), std::string(c.main) == "folder");
+		EXPECT_EQ(qdir::exists(folder + "vars.diff.backup", true), std::string(c.backup) == "folder");
 	}
+}
 
-	// Damaged again later: the files set aside before stay as they are.
-	ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff.broken", "first"));
-	ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff.broken.2", "second"));
-	ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff", "third"));
-	quarn::File::remove(folder + "vars.diff.backup");
-	EXPECT_FALSE(Profile::getProfiles().hasKey("Tester"));
-	EXPECT_EQ(this->read("Tester/vars.diff.broken"), "first");
-	EXPECT_EQ(this->read("Tester/vars.diff.broken.2"), "second");
-	EXPECT_EQ(this->read("Tester/vars.diff.broken.3"), "third");
-	// A new profile of the same name takes a folder of its own.
-	std::string next = Profile::create("Tester");
-	EXPECT_NE(next, "Tester");
-	ASSERT_TRUE(Profile::change(next));
-	this->setGold("4");
-	ASSERT_TRUE(Session::profile->saveToFile());
-	EXPECT_EQ(this->read("Tester/vars.diff.broken.3"), "third");
-	EXPECT_EQ(qdir::files(folder).size(), 3u);
+namespace
+{
+	// While it lives, the process may open no file: every descriptor the soft limit allows is
+	// taken, as by a game that leaks them.
+	class NoDescriptorsLeft
+	{
+	public:
+		NoDescriptorsLeft()
+		{
+			getrlimit(RLIMIT_NOFILE, &this->saved);
+			int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+			close(lowest);
+			// Every descriptor below the lowest free one is taken: a limit there refuses the next.
+			struct rlimit limit = this->saved;
+			limit.rlim_cur = (rlim_t)lowest;
+			this->set = (lowest > 0 && setrlimit(RLIMIT_NOFILE, &limit) == 0);
+		}
+		~NoDescriptorsLeft() { setrlimit(RLIMIT_NOFILE, &this->saved); }
+		NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+		NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+
+		bool set = false;
+
+	private:
+		struct rlimit saved;
+	};
+
+	// Profile::change(folder), which must fail: its message.
+	std::string changeError(const char* folder)
+	{
+		try
+		{
+			Profile::change(folder);
+		}
+		catch (const quarn::exception& e)
+		{
+			return e.getMessage();
+		}
+		return "<loaded>";
+	}
+}
+
+TEST_F(ProfileTest, AProfileThatCannotBeReadNowIsNamedWithTheCauseAndLeftAsItIs)
+{
+	// What a save leaves: a whole file and the whole backup of the save before.
+	auto makeProfile = [this] {
+		ASSERT_EQ(Profile::create("Tester"), "Tester");
+		ASSERT_TRUE(quarn::File::copy(this->user + "Tester/vars.diff", this->user + "Tester/vars.diff.backup"));
+	};
+	makeProfile();
+	const std::string main = this->user + "Tester/vars.diff";
+	const std::string bytes = this->read("Tester/vars.diff");
+	Profile* current = Session::profile;
+	// The sanitizer's type check opens a pipe the first time it meets a type: a failed load
+	// meets the types once while descriptors are left.
+	EXPECT_NE(changeError("Missing"), "<loaded>");
+	{
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		std::string listed, loaded;
+		{
+			NoDescriptorsLeft limit;
+			ASSERT_TRUE(limit.set);
+			listed = Profile::getProfileName("Tester");
+			loaded = changeError("Tester");
+		}
+		const std::string cause = std::string("it cannot be read: ") + strerror(EMFILE);
+		EXPECT_EQ(listed, "");
+		EXPECT_EQ(log.count("Profile 'Tester' does not load and is left out of the list: '" + main + "' (" + cause + "), '" + main + ".backup' (" + cause +
+					  "); nothing was moved"),
+			1)
+			<< testing::PrintToString(log.lines());
+		EXPECT_NE(loaded.find("ERROR: unable to load profile 'Tester', '" + main + "' (" + cause + ")!"), std::string::npos) << loaded;
+		EXPECT_EQ(Session::profile, current) << "the current profile stays";
+	}
+	EXPECT_EQ(qdir::entries(this->user + "Tester"), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+	EXPECT_EQ(this->read("Tester/vars.diff"), bytes);
+	EXPECT_EQ(Profile::getProfileName("Tester"), "Tester") << "once it can be read, it is there again";
+
+	// Refused to this user (a restore by another user, mode 000): root reads any file, so an
+	// ordinary user checks it.
+	kelmtest::runUnprivileged([&](const std::string& folder) {
+		Session::userFolder = folder + "/";
+		this->user = folder + "/";
+		makeProfile();
+		const std::string refused = this->user + "Tester/vars.diff";
+		ASSERT_EQ(chmod(refused.c_str(), 0), 0);
+		const std::string cause = std::string("it cannot be read: ") + strerror(EACCES);
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		EXPECT_FALSE(Profile::getProfiles().hasKey("Tester")) << "only its backup would load, and that may be older";
+		EXPECT_EQ(log.count("Profile 'Tester' does not load and is left out of the list: '" + refused + "' (" + cause + "); nothing was moved"), 1)
+			<< testing::PrintToString(log.lines());
+		std::string loaded = changeError("Tester");
+		EXPECT_NE(loaded.find("ERROR: unable to load profile 'Tester', '" + refused + "' (" + cause + ")!"), std::string::npos) << loaded;
+		EXPECT_EQ(Session::profile, current);
+		EXPECT_EQ(qdir::entries(this->user + "Tester"), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+		ASSERT_EQ(chmod(refused.c_str(), 0600), 0);
+		EXPECT_EQ(this->read("Tester/vars.diff"), bytes);
+		EXPECT_EQ(Profile::getProfileName("Tester"), "Tester");
+	});
 }
 
 TEST_F(ProfileTest, SavesKeepThePreviousFileAsBackupAndLoadFallsBackToIt)
@@ -200,13 +313,23 @@ TEST_F(ProfileTest, SavesKeepThePreviousFileAsBackupAndLoadFallsBackToIt)
 		Session::profile = new DummyProfile();
 		ASSERT_TRUE(Profile::change("Tester"));
 		EXPECT_TRUE(log.contains("WARNING: profile '" + this->user + "Tester/vars.diff' is corrupt, attempting to load from backup"));
+		// The damaged file is kept for a person to look at, where no save takes its name.
+		EXPECT_TRUE(log.contains("Profile file '" + this->user + "Tester/vars.diff' is damaged (its checksum does not match); the backup was loaded and the file is kept as '" +
+			this->user + "Tester/vars.diff.broken'")) << testing::PrintToString(log.lines());
 	}
 	EXPECT_EQ(this->gold(), "5");
+	EXPECT_EQ(this->read("Tester/vars.diff.broken"), broken);
 	// The next save keeps the good backup instead of copying the broken file over it.
 	this->setGold("9");
 	EXPECT_TRUE(Session::profile->saveToFile());
 	EXPECT_EQ(this->read("Tester/vars.diff.backup"), five);
 	EXPECT_NE(this->read("Tester/vars.diff").find("gold: 9\n"), std::string::npos);
+	EXPECT_EQ(this->read("Tester/vars.diff.broken"), broken);
+	// Damaged again: the file set aside before stays as it is.
+	ASSERT_TRUE(quarn::File::writeAtomically(this->user + "Tester/vars.diff", std::string("gold: 2\n")));
+	ASSERT_TRUE(Profile::change("Tester"));
+	EXPECT_EQ(this->read("Tester/vars.diff.broken"), broken);
+	EXPECT_EQ(this->read("Tester/vars.diff.broken.2"), "gold: 2\n");
 
 	struct Case
 	{
@@ -238,6 +361,7 @@ TEST_F(ProfileTest, SavesKeepThePreviousFileAsBackupAndLoadFallsBackToIt)
 			EXPECT_NE(e.getMessage().find(c.error), std::string::npos) << e.getMessage();
 		}
 		EXPECT_EQ(Session::profile, current) << "the current profile stays";
+		EXPECT_EQ(this->read("Tester/vars.diff"), "crc: 1\ngold: 3\n") << "a load that fails moves nothing";
 	}
 }
 

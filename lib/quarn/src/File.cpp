@@ -36,18 +36,35 @@ namespace quarn
 		return (int)fwrite(buffer, (size_t)size, (size_t)count, this->handle);
 	}
 
-	// A regular file that opens for reading (never blocks on a pipe).
-	static bool isReadableFile(const qstr& path)
+	// Opened without blocking, so that a pipe never holds the caller.
+	int File::readError(const qstr& filename)
 	{
+		qstr path = qrdir::normalize(filename);
+		if (path.empty())
+		{
+			return ENOENT;
+		}
 		int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 		if (fd < 0)
 		{
-			return false;
+			return (errno != 0 ? errno : EIO);
 		}
+		int error = 0;
 		struct stat info;
-		bool result = (fstat(fd, &info) == 0 && S_ISREG(info.st_mode));
+		if (fstat(fd, &info) != 0)
+		{
+			error = (errno != 0 ? errno : EIO);
+		}
+		else if (S_ISDIR(info.st_mode))
+		{
+			error = EISDIR;
+		}
+		else if (!S_ISREG(info.st_mode))
+		{
+			error = ENODEV;
+		}
 		::close(fd);
-		return result;
+		return error;
 	}
 
 	bool File::exists(const qstr& filename, bool caseSensitive)
@@ -57,7 +74,7 @@ namespace quarn
 		{
 			return false;
 		}
-		if (isReadableFile(path))
+		if (File::readError(path) == 0)
 		{
 			return true;
 		}

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <sys/file.h>
@@ -26,11 +28,14 @@ namespace quarn
 		return qstr(strerror_r(error, buffer, sizeof(buffer)));
 	}
 
-	// What went wrong in one write: the step and the system's error.
+	// What went wrong in one write: the step and the system's error, or what an exception said.
 	struct WriteFailure
 	{
 		const char* step = nullptr;
 		int error = 0;
+		qstr detail;
+		// The step under way, which an exception fails.
+		const char* current = "create";
 
 		bool set(const char* failedStep, int failedError)
 		{
@@ -39,14 +44,40 @@ namespace quarn
 			return false;
 		}
 
-		qstr text() const { return qstr(this->step) + ": " + errnoText(this->error); }
+		// Starts a step: the test hook's say, 0 to go on, else the error the step fails with.
+		int begin(const qstr& path, const char* nextStep)
+		{
+			this->current = nextStep;
+			File::WriteStepHook hook = File::writeStepHook;
+			return (hook != nullptr ? hook(path, nextStep) : 0);
+		}
+
+		qstr text() const { return qstr(this->step) + ": " + (this->detail.empty() ? errnoText(this->error) : this->detail); }
 	};
 
-	// The test hook's say before a step: 0 to go on, else the error the step fails with.
-	static int hookError(const qstr& path, const char* step)
+	// Runs the steps; an exception (no memory, a test hook's) fails the step under way as a
+	// system error would, so the caller still gets false, and the temporaries' destructors
+	// have removed them by then.
+	template <typename Steps>
+	static bool guarded(WriteFailure& failure, Steps steps)
 	{
-		File::WriteStepHook hook = File::writeStepHook;
-		return (hook != nullptr ? hook(path, step) : 0);
+		try
+		{
+			return steps();
+		}
+		catch (const std::bad_alloc&)
+		{
+			return failure.set(failure.current, ENOMEM);
+		}
+		catch (const std::exception& e)
+		{
+			failure.detail = e.what();
+		}
+		catch (const exception& e)
+		{
+			failure.detail = e.getMessage();
+		}
+		return failure.set(failure.current, EIO);
 	}
 
 	static bool writeAll(int fd, const char* data, size_t size)
@@ -100,15 +131,32 @@ namespace quarn
 
 	// A temporary of a write: its name and the open, locked file. It stays locked until it is
 	// renamed or removed, since another writer's clean-up takes any temporary whose lock is free.
+	// Left on any path before its rename (an error or an exception), it is removed.
 	struct Temporary
 	{
 		std::string name;
 		int fd = -1;
 
+		Temporary() = default;
+		Temporary(const Temporary&) = delete;
+		Temporary& operator=(const Temporary&) = delete;
+		~Temporary() { this->discard(); }
+
 		// Removed while still locked, so no one else ever takes it.
 		void discard()
 		{
-			unlink(this->name.c_str());
+			if (!this->name.empty())
+			{
+				unlink(this->name.c_str());
+				this->name.clear();
+			}
+			this->release();
+		}
+
+		// Renamed: the name is no longer its own.
+		void renamed()
+		{
+			this->name.clear();
 			this->release();
 		}
 
@@ -122,25 +170,53 @@ namespace quarn
 		}
 	};
 
-	// The bytes in a new temporary beside the file named path, flushed to disk.
-	static bool writeTemporary(const qstr& path, const void* data, size_t size, Temporary& temporary, WriteFailure& failure)
+	// The whole of the open file, from its start, written to another; false with errno set.
+	static bool copyAll(int from, int to)
 	{
-		int error = hookError(path, "create");
+		char piece[4096];
+		for (off_t at = 0;;)
+		{
+			ssize_t got = pread(from, piece, sizeof(piece), at);
+			if (got < 0 && errno == EINTR)
+			{
+				continue;
+			}
+			if (got <= 0)
+			{
+				return (got == 0);
+			}
+			if (!writeAll(to, piece, (size_t)got))
+			{
+				return false;
+			}
+			at += got;
+		}
+	}
+
+	// A new temporary beside the file named path, filled by fill(fd) (false with errno set on
+	// a failure) and flushed to disk.
+	template <typename Fill>
+	static bool writeTemporary(const qstr& path, Fill fill, Temporary& temporary, WriteFailure& failure)
+	{
+		int error = failure.begin(path, "create");
 		temporary.fd = (error == 0 ? createTemporary(qrdir::baseDir(path), qrdir::baseName(path), temporary.name) : -1);
 		if (temporary.fd < 0)
 		{
-			return failure.set("create", (error != 0 ? error : errno));
+			int cause = (error != 0 ? error : errno);
+			// Whatever the name holds now is not this write's.
+			temporary.name.clear();
+			return failure.set("create", cause);
 		}
 		const char* step = "write";
-		error = hookError(path, step);
-		if (error == 0 && !writeAll(temporary.fd, (const char*)data, size))
+		error = failure.begin(path, step);
+		if (error == 0 && !fill(temporary.fd))
 		{
 			error = errno;
 		}
 		if (error == 0)
 		{
 			step = "sync";
-			error = hookError(path, step);
+			error = failure.begin(path, step);
 			if (error == 0 && fsync(temporary.fd) != 0)
 			{
 				error = errno;
@@ -158,7 +234,7 @@ namespace quarn
 	// the close has nothing left to report.
 	static bool renameOver(const qstr& path, Temporary& temporary, WriteFailure& failure)
 	{
-		int error = hookError(path, "rename");
+		int error = failure.begin(path, "rename");
 		if (error == 0 && rename(temporary.name.c_str(), path.c_str()) != 0)
 		{
 			error = errno;
@@ -168,7 +244,7 @@ namespace quarn
 			temporary.discard();
 			return failure.set("rename", error);
 		}
-		temporary.release();
+		temporary.renamed();
 		return true;
 	}
 
@@ -181,7 +257,9 @@ namespace quarn
 			int fd = createTemporary(qrdir::baseDir(keepPath), qrdir::baseName(keepPath), temporary);
 			if (fd < 0)
 			{
-				return errno;
+				int error = errno;
+				temporary.clear();
+				return error;
 			}
 			unlink(temporary.c_str());
 			::close(fd);
@@ -189,35 +267,15 @@ namespace quarn
 			{
 				return 0;
 			}
-			if (errno != EEXIST)
+			int error = errno;
+			// Not this write's name any more.
+			temporary.clear();
+			if (error != EEXIST)
 			{
-				return errno;
+				return error;
 			}
 		}
 		return EEXIST;
-	}
-
-	static bool readAll(int fd, std::string& bytes)
-	{
-		char piece[4096];
-		for (off_t at = 0;;)
-		{
-			ssize_t got = pread(fd, piece, sizeof(piece), at);
-			if (got < 0 && errno == EINTR)
-			{
-				continue;
-			}
-			if (got < 0)
-			{
-				return false;
-			}
-			if (got == 0)
-			{
-				return true;
-			}
-			bytes.append(piece, (size_t)got);
-			at += got;
-		}
 	}
 
 	// Takes the lock when it is free; false when another holds it or it fails.
@@ -242,53 +300,64 @@ namespace quarn
 		return folders.insert(std::string(folder.c_str())).second;
 	}
 
+	// An open descriptor, closed on every path.
+	struct Descriptor
+	{
+		int fd;
+
+		explicit Descriptor(int fd) : fd(fd) { }
+		Descriptor(const Descriptor&) = delete;
+		Descriptor& operator=(const Descriptor&) = delete;
+		~Descriptor()
+		{
+			if (this->fd >= 0)
+			{
+				::close(this->fd);
+			}
+		}
+	};
+
 	// The file at path also under keepPath, the name taken in one step so that it holds
 	// either what it held or the whole old file: a hard link, or a copy where the link fails
 	// for any reason. Nothing to keep (no file, or no regular one) is no failure.
 	static bool keepOld(const qstr& path, const qstr& keepPath, WriteFailure& failure)
 	{
-		int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-		if (fd < 0)
+		failure.current = "keep";
+		Descriptor old(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+		if (old.fd < 0)
 		{
 			return (errno == ENOENT || errno == ELOOP ? true : failure.set("keep", errno));
 		}
 		struct stat info, kept;
 		// Kept already (a write killed after keeping it): a rename between two names of one
 		// file would do nothing and leave the temporary name.
-		if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (lstat(keepPath.c_str(), &kept) == 0 && sameFile(info, kept)))
+		if (fstat(old.fd, &info) != 0 || !S_ISREG(info.st_mode) || (lstat(keepPath.c_str(), &kept) == 0 && sameFile(info, kept)))
 		{
-			::close(fd);
 			return true;
 		}
 		// The link shares this lock, so another writer's clean-up sees its writer alive. Never
 		// waited for: while another holds it (another writer keeping the same file), the copy,
 		// whose temporary has a lock of its own, keeps the old file as well.
-		bool locked = tryLock(fd);
+		bool locked = tryLock(old.fd);
 		Temporary temporary;
-		int error = hookError(keepPath, "keep");
+		int error = failure.begin(keepPath, "keep");
 		if (error == 0 && locked)
 		{
 			error = linkTemporary(path, keepPath, temporary.name);
 		}
-		bool done = false;
 		if (error == 0 && locked)
 		{
-			done = renameOver(keepPath, temporary, failure);
+			return renameOver(keepPath, temporary, failure);
 		}
-		else
+		qstr folder = qrdir::baseDir(keepPath);
+		if (error != 0 && firstLinkFailureIn(folder))
 		{
-			qstr folder = qrdir::baseDir(keepPath);
-			if (error != 0 && firstLinkFailureIn(folder))
-			{
-				qlog::warnf("quarn", "Could not link '%s' as '%s' (%s); old files in '%s' are kept as copies.", path.c_str(), keepPath.c_str(),
-					errnoText(error).c_str(), folder.c_str());
-			}
-			std::string bytes;
-			done = (readAll(fd, bytes) ? writeTemporary(keepPath, bytes.data(), bytes.size(), temporary, failure) : failure.set("keep", errno)) &&
-				renameOver(keepPath, temporary, failure);
+			qlog::warnf("quarn", "Could not link '%s' as '%s' (%s); old files in '%s' are kept as copies.", path.c_str(), keepPath.c_str(),
+				errnoText(error).c_str(), folder.c_str());
 		}
-		::close(fd);
-		return done;
+		// Copied piece by piece: an old file of any size costs no more memory than a small one.
+		return writeTemporary(keepPath, [&](int to) { return copyAll(old.fd, to); }, temporary, failure) &&
+			renameOver(keepPath, temporary, failure);
 	}
 
 	static void syncFolder(const qstr& folder)
@@ -321,7 +390,7 @@ namespace quarn
 			}
 		}
 		Temporary temporary;
-		if (!writeTemporary(path, data, size, temporary, failure))
+		if (!writeTemporary(path, [&](int fd) { return writeAll(fd, (const char*)data, size); }, temporary, failure))
 		{
 			return false;
 		}
@@ -331,7 +400,7 @@ namespace quarn
 		{
 			qstr keepPath = qrdir::joinPath(folder, keepOldAs);
 			WriteFailure keepFailure;
-			if (!keepOld(path, keepPath, keepFailure))
+			if (!guarded(keepFailure, [&] { return keepOld(path, keepPath, keepFailure); }))
 			{
 				qlog::warnf("quarn", "Could not keep '%s' as '%s' (%s); '%s' stays as it was.", path.c_str(), keepOldAs.c_str(),
 					keepFailure.text().c_str(), keepPath.c_str());
@@ -392,7 +461,7 @@ namespace quarn
 	bool File::writeAtomically(const qstr& filename, const void* data, size_t size, const qstr& keepOldAs, qstr* error)
 	{
 		WriteFailure failure;
-		if (replaceFile(qrdir::normalize(filename), data, size, keepOldAs, failure))
+		if (guarded(failure, [&] { return replaceFile(qrdir::normalize(filename), data, size, keepOldAs, failure); }))
 		{
 			return true;
 		}

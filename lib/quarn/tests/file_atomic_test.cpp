@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -118,6 +120,9 @@ namespace
 	std::string stepsSeen;
 	// Run at every step, before the answer.
 	std::function<void()> atEveryStep;
+	// The step ("a.txt:write") at which the hook throws instead of answering.
+	std::string throwAt;
+	bool throwNoMemory = false;
 
 	int stepHook(const qstr& path, const char* step)
 	{
@@ -126,6 +131,14 @@ namespace
 		if (atEveryStep)
 		{
 			atEveryStep();
+		}
+		if (seen == throwAt)
+		{
+			if (throwNoMemory)
+			{
+				throw std::bad_alloc();
+			}
+			throw std::runtime_error("thrown at " + seen);
 		}
 		std::string listed = " " + failAt + " ";
 		bool fail = (listed.find(" " + seen + " ") != std::string::npos || listed.find(std::string(" ") + step + " ") != std::string::npos);
@@ -145,6 +158,8 @@ namespace
 		{
 			quarn::File::writeStepHook = nullptr;
 			atEveryStep = nullptr;
+			throwAt.clear();
+			throwNoMemory = false;
 		}
 	};
 
@@ -176,7 +191,7 @@ namespace
 	};
 }
 
-TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALinkOrACopy)
+TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALink)
 {
 	qstr target = this->path("a.txt");
 	// No old file: nothing is kept, and an old second copy stays.
@@ -184,12 +199,16 @@ TEST_F(FileAtomic, KeepsTheOldFileUnderASecondNameByALinkOrACopy)
 	qstr error;
 	ASSERT_TRUE(quarn::File::writeAtomically(target, "one", 3, "a.bak", &error)) << error;
 	EXPECT_EQ(this->contents("a.bak"), "older");
+	struct stat old, kept;
+	ASSERT_EQ(stat(target.c_str(), &old), 0);
 	ASSERT_TRUE(quarn::File::writeAtomically(target, "two", 3, "a.bak", &error)) << error;
 	EXPECT_EQ(this->contents("a.txt"), "two");
 	EXPECT_EQ(this->contents("a.bak"), "one");
-	struct stat info;
-	ASSERT_EQ(stat(this->path("a.bak").c_str(), &info), 0);
-	EXPECT_EQ(info.st_nlink, 1u) << "the link took the second name";
+	// The old file itself took the second name: a copy would be another inode.
+	ASSERT_EQ(stat(this->path("a.bak").c_str(), &kept), 0);
+	EXPECT_EQ(kept.st_dev, old.st_dev);
+	EXPECT_EQ(kept.st_ino, old.st_ino) << "the old file was copied, not linked";
+	EXPECT_EQ(kept.st_nlink, 1u) << "the first name went to the new file";
 	// A second name outside the folder is refused.
 	EXPECT_FALSE(quarn::File::writeAtomically(target, "four", 4, "../a.bak", &error));
 	EXPECT_EQ(this->contents("a.txt"), "two");
@@ -226,34 +245,48 @@ TEST_F(FileAtomic, WhereALinkFailsForAnyReasonTheOldFileIsCopiedAndTheFolderSays
 
 TEST_F(FileAtomic, AFailedStepKeepsBothFilesAndNamesTheStepAndTheReason)
 {
-	const struct { const char* steps; int error; bool written; const char* kept; const char* reason; } cases[] = {
-		{ "create", EROFS, false, "older", "create: Read-only file system" },
-		{ "write", ENOSPC, false, "older", "write: No space left on device" },
-		{ "sync", EIO, false, "older", "sync: Input/output error" },
+	// A step fails with the error, or an exception is thrown at it (out of memory, or another
+	// error): either way the write answers, and no temporary is left behind or held open.
+	const struct { const char* steps; int error; const char* throwAt; bool written; const char* kept; const char* reason; } cases[] = {
+		{ "create", EROFS, "", false, "older", "create: Read-only file system" },
+		{ "write", ENOSPC, "", false, "older", "write: No space left on device" },
+		{ "sync", EIO, "", false, "older", "sync: Input/output error" },
 		// Neither the link nor the copy: the old second copy stays, the new file is written.
-		{ "a.bak:keep a.bak:write", ENOSPC, true, "older", "" },
-		{ "a.bak:keep a.bak:rename", EACCES, true, "older", "" },
-		{ "rename", EACCES, false, "older", "rename: Permission denied" },
+		{ "a.bak:keep a.bak:write", ENOSPC, "", true, "older", "" },
+		{ "a.bak:keep a.bak:rename", EACCES, "", true, "older", "" },
+		{ "rename", EACCES, "", false, "older", "rename: Permission denied" },
+		{ "", EIO, "a.txt:create", false, "older", "create: thrown at a.txt:create" },
+		{ "", EIO, "a.txt:write", false, "older", "write: thrown at a.txt:write" },
+		{ "", ENOMEM, "a.txt:sync", false, "older", "sync: Cannot allocate memory" },
+		{ "", EIO, "a.txt:rename", false, "old", "rename: thrown at a.txt:rename" },
+		{ "", ENOMEM, "a.bak:keep", true, "older", "" },
+		{ "", EIO, "a.bak:rename", true, "older", "" },
 	};
 	for (const auto& c : cases)
 	{
+		SCOPED_TRACE(std::string(c.steps) + c.throwAt);
 		this->write("a.txt", "old");
 		this->write("a.bak", "older");
+		// The descriptors the process holds.
+		int descriptors = kelmtest::folderEntryCount("/proc/self/fd");
 		qstr error;
-		bool written;
+		bool written = !c.written;
 		{
 			HookScope hook(c.error, c.steps);
-			written = quarn::File::writeAtomically(this->path("a.txt"), "new", 3, "a.bak", &error);
+			throwAt = c.throwAt;
+			throwNoMemory = (c.error == ENOMEM);
+			EXPECT_NO_THROW(written = quarn::File::writeAtomically(this->path("a.txt"), "new", 3, "a.bak", &error));
 		}
-		EXPECT_EQ(written, c.written) << c.steps;
-		EXPECT_EQ(std::string(error), c.reason) << c.steps;
+		EXPECT_EQ(written, c.written);
+		EXPECT_EQ(std::string(error), c.reason);
 		if (!written)
 		{
-			EXPECT_EQ(errno, c.error) << c.steps;
+			EXPECT_EQ(errno, c.error);
 		}
-		EXPECT_EQ(this->contents("a.txt"), c.written ? "new" : "old") << c.steps;
-		EXPECT_EQ(this->contents("a.bak"), c.kept) << c.steps;
-		EXPECT_EQ(qdir::entries(this->root).size(), 2) << c.steps << ": no temporary is left";
+		EXPECT_EQ(this->contents("a.txt"), c.written ? "new" : "old");
+		EXPECT_EQ(this->contents("a.bak"), c.kept);
+		EXPECT_EQ(kelmtest::folderEntryCount("/proc/self/fd"), descriptors) << "a temporary is still open and locked";
+		EXPECT_EQ(qdir::entries(this->root).size(), 2) << "temporaries are left: " << qdir::entries(this->root).joined(" ");
 	}
 }
 

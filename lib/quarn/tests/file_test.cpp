@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "TempFolder.h"
+#include "Unprivileged.h"
 #include "quarn/File.h"
 #include "quarn/Stream.h"
 #include "quarn/exception.h"
@@ -49,6 +50,27 @@ TEST_F(FileTest, AFolderIsNeverAFile)
 	{
 		EXPECT_NE(e.getMessage().find(strerror(EISDIR)), std::string::npos) << e.getMessage();
 	}
+}
+
+TEST_F(FileTest, ReadErrorTellsAMissingFileFromOneThatCannotBeRead)
+{
+	this->write("file.txt", "x");
+	qdir::create(this->path("folder"));
+	ASSERT_EQ(mkfifo(this->path("pipe").c_str(), 0600), 0);
+	const struct { const char* name; int error; } cases[] = {
+		{ "file.txt", 0 },
+		{ "missing.txt", ENOENT },
+		{ "folder", EISDIR },
+		// Asked without waiting for a writer to open the pipe.
+		{ "pipe", ENODEV },
+		{ "file.txt/inside", ENOTDIR },
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(quarn::File::readError(this->path(c.name)), c.error) << c.name;
+		EXPECT_EQ(quarn::File::exists(this->path(c.name)), c.error == 0) << c.name;
+	}
+	EXPECT_EQ(quarn::File::readError(""), ENOENT);
 }
 
 TEST_F(FileTest, RemoveDeletesFilesOnly)
@@ -277,15 +299,15 @@ TEST_F(FileTest, OpenErrorsSayWhy)
 
 TEST_F(FileTest, RefusedFilesAppearToBeInUse)
 {
-	if (geteuid() == 0)
-	{
-		GTEST_SKIP() << "the superuser is never refused";
-	}
-	this->write("locked.txt", "x");
-	chmod(this->path("locked.txt").c_str(), 0);
-	qstr message = openError(this->path("locked.txt"));
-	EXPECT_TRUE(message.endsWith(" File appears to be in use. System error: " + qstr(strerror(EACCES)))) << message;
-	EXPECT_FALSE(quarn::File::exists(this->path("locked.txt")));
+	kelmtest::runUnprivileged([](const std::string& folder) {
+		qstr locked = qrdir::joinPath(folder, "locked.txt");
+		ASSERT_TRUE(kelmtest::writeFileBytes(locked, "x"));
+		ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+		qstr message = openError(locked);
+		EXPECT_TRUE(message.endsWith(" File appears to be in use. System error: " + qstr(strerror(EACCES)))) << message;
+		EXPECT_FALSE(quarn::File::exists(locked));
+		EXPECT_EQ(quarn::File::readError(locked), EACCES);
+	});
 }
 
 TEST_F(FileTest, TheSystemErrorIsTheOpensOwn)

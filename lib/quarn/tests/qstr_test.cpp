@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -205,10 +206,11 @@ TEST(Qstr, FloatsIgnoreTheUserLocale)
 	// A locale with a decimal comma must not change number texts either way.
 	const char* previous = setlocale(LC_NUMERIC, nullptr);
 	std::string saved = (previous != nullptr ? previous : "C");
-	if (setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-	{
-		GTEST_SKIP() << "no de_DE locale installed";
-	}
+	// The test packages provide the locale; without it the test would show nothing.
+	ASSERT_NE(setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is missing: tools/install-deps.sh --tests builds it";
+	char local[16];
+	snprintf(local, sizeof(local), "%.1f", 1.5);
+	EXPECT_STREQ(local, "1,5") << "the locale writes numbers as the user's do";
 	EXPECT_EQ(qstr(1.5f), "1.500000");
 	EXPECT_FLOAT_EQ(qstr("1.5").toFloat(), 1.5f);
 	setlocale(LC_NUMERIC, saved.c_str());

@@ -21,6 +21,11 @@ namespace quarn
 		// agree. With caseSensitive false, a file of its folder whose name differs only in
 		// letter case also counts.
 		static bool exists(const qstr& filename, bool caseSensitive = true);
+		// 0 when exists (case-sensitive) is true; else why not, without blocking: the open's
+		// error (ENOENT when nothing has the name), EISDIR for a folder, ENODEV for anything
+		// else that is not a regular file (a pipe, a device). Tells a missing file from one
+		// that is there but cannot be read.
+		static int readError(const qstr& filename);
 		// Creates an empty file and its missing folders; false when it exists or cannot be made.
 		static bool create(const qstr& filename);
 		// Empties an existing file; false when it does not exist or cannot be opened.
@@ -75,7 +80,8 @@ namespace quarn
 		// Tests only: when set, asked before each step of writeAtomically with the file the
 		// step is for and the step ("create", "write", "sync", "keep", "rename"). A non-zero
 		// answer fails the step with that error, as a full or read-only disk would; a hook may
-		// also end the process there, as a power cut would.
+		// also throw there, as running out of memory would (the step fails the same way), or
+		// end the process, as a power cut would.
 		using WriteStepHook = int (*)(const qstr& path, const char* step);
 		static WriteStepHook writeStepHook;
 
