@@ -70,6 +70,29 @@ function(kelm_discover_tests program)
     PROPERTIES TIMEOUT ${KELM_TEST_TIMEOUT} ${ARG_PROPERTIES})
 endfunction()
 
+# kelm_header_check(<library> <public headers...>)
+# A program that includes every public header of the library and links that library alone, as a
+# program of someone else's would: a header that needs a library linked only privately (whose
+# include folder is then not passed on) stops the build, naming the header.
+function(kelm_header_check name)
+  if(NOT KELM_BUILD_TESTS)
+    return()
+  endif()
+  set(text "// Made by the build: every public header of ${name}, with nothing but ${name} linked.\n")
+  foreach(header ${ARGN})
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR}/include ${header})
+    string(APPEND text "#include <${relative}>\n")
+  endforeach()
+  string(APPEND text "int main() { return 0; }\n")
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}_header_check.cpp)
+  file(GENERATE OUTPUT ${source} CONTENT "${text}")
+  add_executable(${name}_header_check ${source})
+  target_compile_options(${name}_header_check PRIVATE ${KELM_WARNINGS})
+  target_link_libraries(${name}_header_check PRIVATE ${name})
+  add_test(NAME ${name}.PublicHeadersCompileWithTheLibraryAlone COMMAND ${name}_header_check)
+  set_tests_properties(${name}.PublicHeadersCompileWithTheLibraryAlone PROPERTIES TIMEOUT ${KELM_TEST_TIMEOUT})
+endfunction()
+
 # kelm_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # A static library from every source under src/, public headers under include/.
 function(kelm_library name)
@@ -89,6 +112,7 @@ function(kelm_library name)
   target_compile_options(${name} PRIVATE ${KELM_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_property(GLOBAL APPEND PROPERTY KELM_LIBRARIES ${name})
+  kelm_header_check(${name} ${headers})
   set(public ${CMAKE_CURRENT_SOURCE_DIR}/include/${name})
   if(KELM_BUILD_TESTS AND EXISTS ${public}/${name}.h)
     add_test(NAME ${name}.UmbrellaHeaderIncludesEveryPublicHeader
