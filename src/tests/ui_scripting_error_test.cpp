@@ -362,6 +362,21 @@ TEST_F(HeldInputOnFailure, TheGameLetsGoOfWhatThePlayerHolds)
 	EXPECT_EQ(this->holder->held, std::set<int>({ shift }));
 }
 
+// A key let go that the tree never saw go down (Enter after Alt+Enter, which the window keeps
+// to itself to switch full screen) is heard as any release, and nothing fails.
+TEST_F(HeldInputOnFailure, AReleaseWithoutItsPressIsHeard)
+{
+	const int enter = 13;
+	this->run("heard = '' function ui.OnKeyUp(k) heard = heard .. 'up ' .. k end");
+	this->ui->onKeyUp(enter);
+	EXPECT_EQ(this->global("heard"), "up 13");
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	this->ui->onKeyDown(enter);
+	this->ui->onKeyUp(enter);
+	EXPECT_EQ(this->global("heard"), "up 13up 13");
+	EXPECT_TRUE(this->holder->held.empty());
+}
+
 // A handler that fails on its own event brings the screen up in the middle of it: the rest of
 // that event (the tree's press, a scene's) is dropped rather than begun under the screen.
 TEST_F(HeldInputOnFailure, AHandlerFailingOnItsEventEndsThatEvent)

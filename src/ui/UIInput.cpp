@@ -375,7 +375,11 @@ bool UI::onKey(int key, bool down)
 	else
 	{
 		this->root->dispatchKeyUp(key);
-		this->keysHeldInTree.remove(key);
+		// A release may come without its press: Alt+Enter's Enter goes down to the window alone.
+		if (this->keysHeldInTree.contains(key))
+		{
+			this->keysHeldInTree.remove(key);
+		}
 		this->callHandler("ui.OnKeyUp", qsprintf("ui.OnKeyUp(%d)", key));
 	}
 	return true;
