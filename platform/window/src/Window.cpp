@@ -8,6 +8,7 @@
 #include "kelmwin/Log.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/VirtualKey.h"
+#include "X11WindowEvents.h"
 
 namespace kelmwin {
 namespace {
@@ -73,13 +74,16 @@ void Window::destroy() {
   if (!window_) return;
   auto& windows = createdWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  if (destroyedElsewhere_) x11EndWaitsForDestroyedWindow(window_);
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  destroyedElsewhere_ = false;
 }
 
 void Window::setProcedure(Procedure procedure) { procedure_ = std::move(procedure); }
 
 void Window::deliver(const Message& message) {
+  if (message.type == MessageType::Destroy) destroyedElsewhere_ = true;
   if (procedure_ && procedure_(message)) return;
   // The one default the system gives: Alt+F4 asks to close.
   if (message.type == MessageType::SysKeyDown && message.key == vk::F4 && message.alt) {

@@ -17,4 +17,17 @@ bool x11WindowDestroyed(const SDL_SysWMEvent& event, SDL_Window* window) {
   return x11.xdestroywindow.window == info.info.x11.window;
 }
 
+void x11EndWaitsForDestroyedWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XEvent unmap = {};
+  unmap.xunmap.type = UnmapNotify;
+  unmap.xunmap.send_event = True;
+  unmap.xunmap.display = info.info.x11.display;
+  unmap.xunmap.event = info.info.x11.window;
+  unmap.xunmap.window = info.info.x11.window;
+  XPutBackEvent(info.info.x11.display, &unmap);
+}
+
 }  // namespace kelmwin

@@ -203,35 +203,40 @@ TEST(WindowTest, ThePointerIsWhereTheServerHasItNowWithoutWaitingForEvents) {
 
 // Another program destroys the window, as a window manager's kill may: the procedure hears of
 // it, and what still names the window (the pointer's query, the caption, its own destruction)
-// draws X errors, which the log tells of instead of Xlib ending the process.
+// draws X errors, which the log tells of instead of Xlib ending the process. Destroying it
+// then returns: SDL's wait for the window to hide hung on some runs and not others, so the
+// test destroys several windows.
 TEST(WindowTest, AWindowDestroyedByAnotherProgramSaysSoAndItsErrorsAreOnlyLogged) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
-  kelmwin::Window window;
-  ASSERT_TRUE(window.create(settings(320, 200)));
-  int destroyed = 0;
-  window.setProcedure([&](const kelmwin::Message& message) {
-    if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
-    return true;
-  });
   std::vector<std::string> lines;
   kelmwin::setLogSink([&](kelmwin::LogLevel, const std::string& text) { lines.push_back(text); });
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  XDestroyWindow(other, info.info.x11.window);
-  XSync(other, False);
-  XCloseDisplay(other);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("window " + std::to_string(round + 1));
+    kelmwin::Window window;
+    ASSERT_TRUE(window.create(settings(320, 200)));
+    int destroyed = 0;
+    window.setProcedure([&](const kelmwin::Message& message) {
+      if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
+      return true;
+    });
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
 
-  EXPECT_TRUE(pumpUntil([&] { return destroyed > 0; })) << "the procedure never heard of it";
-  EXPECT_EQ(destroyed, 1);
-  int x = 0, y = 0;
-  kelmwin::cursorPosition(window, x, y);
-  window.setCaption("gone");
-  window.destroy();
-  // Every answer in, so that no error of this window reaches a later test.
-  XSync(info.info.x11.display, False);
+    EXPECT_TRUE(pumpUntil([&] { return destroyed > 0; })) << "the procedure never heard of it";
+    EXPECT_EQ(destroyed, 1);
+    int x = 0, y = 0;
+    kelmwin::cursorPosition(window, x, y);
+    window.setCaption("gone");
+    window.destroy();
+    // Every answer in, so that no error of this window reaches a later test.
+    XSync(info.info.x11.display, False);
+  }
   kelmwin::setLogSink(nullptr);
   bool logged = false;
   for (const std::string& line : lines) logged = logged || line.rfind("Ignoring X error BadWindow", 0) == 0;

@@ -139,6 +139,9 @@ class Window {
   bool resizable_ = false;
   bool focused_ = true;
   bool maximizedBeforeFullscreen_ = false;
+  // Another program destroyed the window (a Destroy message went out): destroying it here
+  // must not wait on the window system for it.
+  bool destroyedElsewhere_ = false;
   // The window manager does not say where a maximised window goes back to: the last place and
   // size the window had as a plain window are kept here.
   struct Place {
