@@ -7,6 +7,7 @@
 #include <theoraplayback/VideoClip.h>
 #include <theoraplayback/VideoManager.h>
 
+#include <chrono>
 #include <map>
 
 #include "BreakingSource.h"
@@ -153,8 +154,10 @@ TEST_F(VideoTest, AVideoWhoseDiskBreaksIsAnnouncedDoneOnce)
 	{
 		object->breakHalfway(bytes);
 	}
-	// The clip is 3.2 s long; this plays 6 s.
-	for (int i = 0; i < 150; ++i)
+	// The clip is 3.2 s long; this plays 6 s. A queue that never fills again would hold each
+	// wait for its whole second: the deadline keeps such a fault a failure, not a hang.
+	const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	for (int i = 0; i < 150 && std::chrono::steady_clock::now() < giveUp; ++i)
 	{
 		for (BreakingVideo* object : objects)
 		{
