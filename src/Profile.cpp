@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <quarn/File.h>
+#include <quarn/file_could_not_read.h>
 #include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <vardis/Achievement.h>
@@ -181,7 +182,7 @@ namespace
 	{
 		MISSING,
 		// There, but it cannot be read now (refused, no descriptors left, a folder in its
-		// place): nothing says its content is damaged.
+		// place, a read that failed partway): nothing says its content is damaged.
 		UNREADABLE,
 		// Read, and proven damaged: no checksum line, or a checksum that does not match.
 		DAMAGED,
@@ -219,6 +220,12 @@ static FileRead readProfileFile(const qstr& path, VariableDictionary& into, bool
 		bool checksumLine = qstr(std::string(head, (size_t)(got > 0 ? got : 0))).replaced("\r", "").startsWith("crc: ");
 		reason = (checksumLine ? "its checksum does not match" : "it has no checksum line");
 		return FileRead::DAMAGED;
+	}
+	catch (const quarn::_file_could_not_read& e)
+	{
+		// Cut short by the disk, not by damage: what was read says nothing of the file.
+		reason = "it cannot be read: " + qstr(strerror(e.getError()));
+		return FileRead::UNREADABLE;
 	}
 	catch (const quarn::exception& e)
 	{

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SystemError.h"
 #include "quarn/qdir.h"
 #include "quarn/qlog.h"
 #include "quarn/qrdir.h"
@@ -20,13 +21,6 @@
 namespace quarn
 {
 	File::WriteStepHook File::writeStepHook = nullptr;
-
-	static qstr errnoText(int error)
-	{
-		char buffer[256] = { 0 };
-		// GNU strerror_r returns the text; it may or may not use the buffer.
-		return qstr(strerror_r(error, buffer, sizeof(buffer)));
-	}
 
 	// What went wrong in one write: the step and the system's error, or what an exception said.
 	struct WriteFailure
@@ -52,7 +46,7 @@ namespace quarn
 			return (hook != nullptr ? hook(path, nextStep) : 0);
 		}
 
-		qstr text() const { return qstr(this->step) + ": " + (this->detail.empty() ? errnoText(this->error) : this->detail); }
+		qstr text() const { return qstr(this->step) + ": " + (this->detail.empty() ? systemErrorText(this->error) : this->detail); }
 	};
 
 	// Runs the steps; an exception (no memory, a test hook's) fails the step under way as a
@@ -353,7 +347,7 @@ namespace quarn
 		if (error != 0 && firstLinkFailureIn(folder))
 		{
 			qlog::warnf("quarn", "Could not link '%s' as '%s' (%s); old files in '%s' are kept as copies.", path.c_str(), keepPath.c_str(),
-				errnoText(error).c_str(), folder.c_str());
+				systemErrorText(error).c_str(), folder.c_str());
 		}
 		// Copied piece by piece: an old file of any size costs no more memory than a small one.
 		return writeTemporary(keepPath, [&](int to) { return copyAll(old.fd, to); }, temporary, failure) &&

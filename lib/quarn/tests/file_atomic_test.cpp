@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "KillWhileWriting.h"
+#include "QuarnLog.h"
 #include "TempFolder.h"
 #include "quarn/File.h"
 #include "quarn/qlog.h"
@@ -160,33 +161,6 @@ namespace
 			atEveryStep = nullptr;
 			throwAt.clear();
 			throwNoMemory = false;
-		}
-	};
-
-	// The quarn log lines written while it lives.
-	struct QuarnLog
-	{
-		static std::vector<std::string>& lines()
-		{
-			static std::vector<std::string> all;
-			return all;
-		}
-		static void collect(const qstr& tag, const qstr& message)
-		{
-			if (tag == "quarn")
-			{
-				lines().push_back(message);
-			}
-		}
-		QuarnLog()
-		{
-			lines().clear();
-			qlog::logCallback = &collect;
-		}
-		~QuarnLog() { qlog::logCallback = nullptr; }
-		int count(const std::string& text) const
-		{
-			return (int)std::count_if(lines().begin(), lines().end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
 		}
 	};
 }

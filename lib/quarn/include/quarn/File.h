@@ -39,13 +39,14 @@ namespace quarn
 		// could not be moved.
 		static qstr setAside(const qstr& filename, const qstr& suffix);
 		// Copies source over destination, creating the destination's folder; false when the
-		// source does not exist. Throws _file_could_not_open when either cannot be opened.
+		// source does not exist. Throws _file_could_not_open when either cannot be opened, and
+		// _file_could_not_read when reading the source fails partway.
 		// Copying a file onto itself leaves it as it is.
 		static bool copy(const qstr& source, const qstr& destination);
 		// (This static read hides the stream's own: an open stream's text comes from
 		// readLine, readLines or StreamBase::read.)
 		// The file's text up to the delimiter (all of it when empty) with every "\r" removed.
-		// Throws _file_could_not_open.
+		// Throws _file_could_not_open, and _file_could_not_read when a read fails partway.
 		static qstr read(const qstr& filename, const qstr& delimiter = qstr());
 		// Size and times; all 0 when the file cannot be queried.
 		static FileInfo getInfo(const qstr& filename);
@@ -87,5 +88,8 @@ namespace quarn
 
 	protected:
 		int _write(const void* buffer, int size, int count) override;
+		// Throws _file_could_not_read: a file of the player's read short would be taken for a
+		// damaged one.
+		void _readFailed(int error) override;
 	};
 }
