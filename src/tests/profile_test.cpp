@@ -112,8 +112,9 @@ TEST_F(ProfileTest, AListingMovesNothingAndNamesEachFileThatDoesNotLoadAndWhy)
 		{ "", "damaged", false, nullptr, "its checksum does not match" },
 		{ "damaged", "whole", true, nullptr, nullptr },
 		{ "folder", "folder", false, folderReason.c_str(), folderReason.c_str() },
-		// The backup may be older than the file that cannot be read: the load refuses it too.
-		{ "folder", "whole", false, folderReason.c_str(), nullptr },
+		// A folder is no file: as for a missing file, the backup loads.
+		{ "folder", "whole", true, nullptr, nullptr },
+		{ "folder", "", false, folderReason.c_str(), nullptr },
 		{ "pipe", "", false, "it cannot be read: it is not a regular file", nullptr },
 	};
 	for (const Case& c : cases)
@@ -282,6 +283,35 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadNowIsNamedWithTheCauseAndLeftAsItIs)
 		EXPECT_EQ(this->read("Tester/vars.diff"), bytes);
 		EXPECT_EQ(Profile::getProfileName("Tester"), "Tester");
 	});
+}
+
+TEST_F(ProfileTest, AFolderInThePlaceOfTheFileLoadsTheBackupAsForAMissingFile)
+{
+	ASSERT_EQ(Profile::create("Tester"), "Tester");
+	const std::string main = this->user + "Tester/vars.diff";
+	ASSERT_TRUE(quarn::File::copy(main, main + ".backup"));
+	const std::string bytes = this->read("Tester/vars.diff.backup");
+	ASSERT_TRUE(quarn::File::remove(main));
+	ASSERT_TRUE(qdir::create(main + "/inside"));
+	{
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		ASSERT_EQ(changeError("Tester"), "<loaded>");
+		EXPECT_TRUE(log.contains("Profile '" + main + "' is missing, loading its backup")) << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("damaged"), 0) << testing::PrintToString(log.lines());
+	}
+	EXPECT_EQ(VariableDictionary::system().get("profile_dir").value, "Tester");
+	EXPECT_EQ(qdir::entries(this->user + "Tester"), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+	EXPECT_TRUE(qdir::exists(main + "/inside", true));
+	EXPECT_EQ(this->read("Tester/vars.diff.backup"), bytes);
+
+	// Both names taken: no file to load, and nothing is moved (the listing names both).
+	ASSERT_TRUE(quarn::File::remove(main + ".backup"));
+	ASSERT_TRUE(qdir::create(main + ".backup"));
+	Profile* current = Session::profile;
+	const std::string loaded = changeError("Tester");
+	EXPECT_NE(loaded.find("ERROR: unable to load profile from backup file 'Tester', file not found!"), std::string::npos) << loaded;
+	EXPECT_EQ(Session::profile, current);
+	EXPECT_EQ(qdir::entries(this->user + "Tester"), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
 }
 
 TEST_F(ProfileTest, AFileWhoseReadsFailIsNotTakenForADamagedOne)
