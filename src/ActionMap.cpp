@@ -272,7 +272,8 @@ void ActionMap::save(const qstr& path)
 		putInt32(bytes, (uint32_t)region.maskSize);
 		bytes.append((const char*)region.mask, (size_t)region.maskSize);
 	}
-	if (!quarn::File::writeAtomically(target, bytes.data(), bytes.size()))
+	// Game data: whoever plays the game reads it.
+	if (!quarn::File::writeAtomically(target, bytes.data(), bytes.size(), qstr(), nullptr, quarn::File::AsUmaskAllows))
 	{
 		throw quarn::exception("Unable to save ActionMap '" + this->name + "' to '" + target + "'", __FILE__, __LINE__);
 	}

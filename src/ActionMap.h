@@ -70,6 +70,7 @@ public:
 	void setCenter(uint32_t color, int x, int y);
 	// Writes the map to the path (its own when empty), below the game's resource folder. The
 	// file is replaced whole or not at all: a failure throws quarn::exception and leaves it.
+	// Readable by whoever the umask allows, as the rest of the game's data.
 	void save(const qstr& path = qstr());
 	// The regions (only those of 0xRRGGBB when rgb is not 0) painted into a zeroed RGBA
 	// buffer of the map's size, as drawMask paints them. Empty, with an error line, when the

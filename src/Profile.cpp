@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <quarn/File.h>
+#include <quarn/file_could_not_read.h>
 #include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <vardis/Achievement.h>
@@ -180,8 +181,11 @@ namespace
 	enum class FileRead
 	{
 		MISSING,
-		// There, but it cannot be read now (refused, no descriptors left, a folder in its
-		// place): nothing says its content is damaged.
+		// A folder takes its name: no file is there, so it counts as missing, but a listing
+		// that loads nothing names it.
+		FOLDER,
+		// There, but it cannot be read now (refused, no descriptors left, a read that failed
+		// partway): nothing says its content is damaged.
 		UNREADABLE,
 		// Read, and proven damaged: no checksum line, or a checksum that does not match.
 		DAMAGED,
@@ -199,6 +203,11 @@ static FileRead readProfileFile(const qstr& path, VariableDictionary& into, bool
 	if (error == ENOENT)
 	{
 		return FileRead::MISSING;
+	}
+	if (error == EISDIR)
+	{
+		reason = "it cannot be read: " + qstr(strerror(error));
+		return FileRead::FOLDER;
 	}
 	if (error != 0)
 	{
@@ -219,6 +228,12 @@ static FileRead readProfileFile(const qstr& path, VariableDictionary& into, bool
 		bool checksumLine = qstr(std::string(head, (size_t)(got > 0 ? got : 0))).replaced("\r", "").startsWith("crc: ");
 		reason = (checksumLine ? "its checksum does not match" : "it has no checksum line");
 		return FileRead::DAMAGED;
+	}
+	catch (const quarn::_file_could_not_read& e)
+	{
+		// Cut short by the disk, not by damage: what was read says nothing of the file.
+		reason = "it cannot be read: " + qstr(strerror(e.getError()));
+		return FileRead::UNREADABLE;
 	}
 	catch (const quarn::exception& e)
 	{
@@ -260,7 +275,7 @@ bool Profile::saveToFile()
 		qlog::write("kelm", "Backing up profile", 4);
 		keep = "vars.diff.backup";
 	}
-	else if (current != FileRead::MISSING)
+	else if (current != FileRead::MISSING && current != FileRead::FOLDER)
 	{
 		qlog::warn("kelm", "profile file '" + path + "' is not whole (" + reason + "), keeping the old backup");
 	}
@@ -313,6 +328,11 @@ void Profile::load()
 	VariableDictionary& system = VariableDictionary::system();
 	qstr reason;
 	FileRead main = readProfileFile(path, system, false, reason);
+	// A folder is no file: the backup loads as for a missing one, and nothing is moved.
+	if (main == FileRead::FOLDER)
+	{
+		main = FileRead::MISSING;
+	}
 	if (main == FileRead::UNREADABLE)
 	{
 		// Its backup may be older: loaded instead, the next save would replace the newer file.
@@ -344,6 +364,7 @@ void Profile::load()
 		switch (readProfileFile(backup, system, false, backupReason))
 		{
 		case FileRead::MISSING:
+		case FileRead::FOLDER:
 			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', file not found!", __FILE__, __LINE__);
 		case FileRead::UNREADABLE:
 			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', '" + backup + "' (" + backupReason + ")!",

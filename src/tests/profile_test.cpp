@@ -12,6 +12,7 @@
 #include <quarn/crc32.h>
 #include <vardis/Achievements.h>
 
+#include "FailingRead.h"
 #include "KillWhileWriting.h"
 #include "FileBytes.h"
 #include "LogCapture.h"
@@ -111,8 +112,9 @@ TEST_F(ProfileTest, AListingMovesNothingAndNamesEachFileThatDoesNotLoadAndWhy)
 		{ "", "damaged", false, nullptr, "its checksum does not match" },
 		{ "damaged", "whole", true, nullptr, nullptr },
 		{ "folder", "folder", false, folderReason.c_str(), folderReason.c_str() },
-		// The backup may be older than the file that cannot be read: the load refuses it too.
-		{ "folder", "whole", false, folderReason.c_str(), nullptr },
+		// A folder is no file: as for a missing file, the backup loads.
+		{ "folder", "whole", true, nullptr, nullptr },
+		{ "folder", "", false, folderReason.c_str(), nullptr },
 		{ "pipe", "", false, "it cannot be read: it is not a regular file", nullptr },
 	};
 	for (const Case& c : cases)
@@ -281,6 +283,65 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadNowIsNamedWithTheCauseAndLeftAsItIs)
 		EXPECT_EQ(this->read("Tester/vars.diff"), bytes);
 		EXPECT_EQ(Profile::getProfileName("Tester"), "Tester");
 	});
+}
+
+TEST_F(ProfileTest, AFolderInThePlaceOfTheFileLoadsTheBackupAsForAMissingFile)
+{
+	ASSERT_EQ(Profile::create("Tester"), "Tester");
+	const std::string main = this->user + "Tester/vars.diff";
+	ASSERT_TRUE(quarn::File::copy(main, main + ".backup"));
+	const std::string bytes = this->read("Tester/vars.diff.backup");
+	ASSERT_TRUE(quarn::File::remove(main));
+	ASSERT_TRUE(qdir::create(main + "/inside"));
+	{
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		ASSERT_EQ(changeError("Tester"), "<loaded>");
+		EXPECT_TRUE(log.contains("Profile '" + main + "' is missing, loading its backup")) << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("damaged"), 0) << testing::PrintToString(log.lines());
+	}
+	EXPECT_EQ(VariableDictionary::system().get("profile_dir").value, "Tester");
+	EXPECT_EQ(qdir::entries(this->user + "Tester"), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+	EXPECT_TRUE(qdir::exists(main + "/inside", true));
+	EXPECT_EQ(this->read("Tester/vars.diff.backup"), bytes);
+
+	// Both names taken: no file to load, and nothing is moved (the listing names both).
+	ASSERT_TRUE(quarn::File::remove(main + ".backup"));
+	ASSERT_TRUE(qdir::create(main + ".backup"));
+	Profile* current = Session::profile;
+	const std::string loaded = changeError("Tester");
+	EXPECT_NE(loaded.find("ERROR: unable to load profile from backup file 'Tester', file not found!"), std::string::npos) << loaded;
+	EXPECT_EQ(Session::profile, current);
+	EXPECT_EQ(qdir::entries(this->user + "Tester"), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+}
+
+TEST_F(ProfileTest, AFileWhoseReadsFailIsNotTakenForADamagedOne)
+{
+	int error = 0;
+	const std::string failing = kelmtest::failingReadFile(&error);
+	if (failing.empty())
+	{
+		GTEST_SKIP() << "no file of this system fails its reads while claiming a size";
+	}
+	ASSERT_EQ(Profile::create("Tester"), "Tester");
+	const std::string main = this->user + "Tester/vars.diff";
+	ASSERT_TRUE(quarn::File::copy(main, main + ".backup"));
+	// Its reads fail from the first byte on, as on a failing disk.
+	ASSERT_EQ(unlink(main.c_str()), 0);
+	ASSERT_EQ(symlink(failing.c_str(), main.c_str()), 0);
+	const std::string cause = std::string("it cannot be read: ") + strerror(error);
+	Profile* current = Session::profile;
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	EXPECT_EQ(Profile::getProfileName("Tester"), "") << "only its backup would load, and that may be older";
+	EXPECT_EQ(log.count("Profile 'Tester' does not load and is left out of the list: '" + main + "' (" + cause + "); nothing was moved"), 1)
+		<< testing::PrintToString(log.lines());
+	const std::string loaded = changeError("Tester");
+	EXPECT_NE(loaded.find("ERROR: unable to load profile 'Tester', '" + main + "' (" + cause + ")!"), std::string::npos) << loaded;
+	EXPECT_EQ(Session::profile, current) << "the current profile stays";
+	EXPECT_EQ(log.count("damaged"), 0) << testing::PrintToString(log.lines());
+	EXPECT_EQ(qdir::entries(this->user + "Tester"), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+	char target[4096] = { 0 };
+	EXPECT_EQ(readlink(main.c_str(), target, sizeof(target) - 1), (ssize_t)failing.size());
+	EXPECT_EQ(std::string(target), failing) << "the file is where it was";
 }
 
 TEST_F(ProfileTest, SavesKeepThePreviousFileAsBackupAndLoadFallsBackToIt)

@@ -1,10 +1,12 @@
 // The demo game's files: the built game holds exactly the files its ASSETS.md lists, making
-// the assets again gives the same bytes within the time and size budgets, every action-map
-// colour of a scene has its handler table in the scene's script and every handler table its
-// region, and the pictures draw things as the texts name them.
+// the assets again gives the same bytes within the time and size budgets, open to every user
+// as far as the umask allows, every action-map colour of a scene has its handler table in the
+// scene's script and every handler table its region, and the pictures draw things as the
+// texts name them.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,13 @@ namespace
 			}
 		}
 		return out;
+	}
+
+	std::string octal(fs::perms mode)
+	{
+		char text[8];
+		snprintf(text, sizeof(text), "%04o", (unsigned)mode & 07777);
+		return text;
 	}
 
 	std::string listed(const std::set<std::string>& names)
@@ -91,10 +100,12 @@ TEST(DemoAssetsTest, TheBuiltGameHoldsExactlyTheListedFiles)
 	EXPECT_TRUE(missing.empty()) << "in ASSETS.md but not built:\n" << listed(missing);
 }
 
-TEST(DemoAssetsTest, MakingAgainGivesTheSameBytesInTimeAndSize)
+TEST(DemoAssetsTest, MakingAgainGivesTheSameBytesInTimeAndSizeReadableByEveryUser)
 {
 	std::string folder = kelmtest::testFolder("demo");
-	std::string command = std::string("'") + KELM_DEMO_ASSETS + "' '" + KELM_DEMO_SOURCE + "' '" + folder + "/game' '" +
+	// Made by one user (root, often) and played by others: as copies and a compiler's output,
+	// the game is as open as the maker's umask allows.
+	std::string command = std::string("umask 022 && '") + KELM_DEMO_ASSETS + "' '" + KELM_DEMO_SOURCE + "' '" + folder + "/game' '" +
 		folder + "/work' '" + KELM_DEMO_FONT + "' '" + KELM_DEMO_FONT_LICENCE + "'";
 	auto began = std::chrono::steady_clock::now();
 	ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -110,6 +121,18 @@ TEST(DemoAssetsTest, MakingAgainGivesTheSameBytesInTimeAndSize)
 		EXPECT_TRUE(readText(fs::path(folder) / "game" / name) == readText(fs::path(demotest::builtGame()) / name)) << name;
 	}
 	EXPECT_LT(total, 20u * 1024 * 1024);
+
+	std::string closed;
+	for (const auto& entry : fs::recursive_directory_iterator(fs::path(folder) / "game"))
+	{
+		const fs::perms others = fs::perms::others_read | (entry.is_directory() ? fs::perms::others_exec : fs::perms::none);
+		const fs::perms mode = entry.symlink_status().permissions();
+		if ((mode & others) != others)
+		{
+			closed += "  " + fs::relative(entry.path(), fs::path(folder) / "game").generic_string() + " (" + octal(mode) + ")\n";
+		}
+	}
+	EXPECT_EQ(closed, "") << "closed to other users";
 }
 
 TEST(DemoAssetsTest, EveryRegionHasAHandlerTableAndEveryTableARegion)

@@ -451,6 +451,14 @@ TEST_F(DemoRunnerTest, PlaysToTheEndOverFiveSittingsResumingFromTheSavedState)
 	ASSERT_EQ(records.size(), 1);
 	EXPECT_EQ(records[0].name, "keeper_of_the_light");
 	EXPECT_EQ(records[0].progress, 1.0f);
+
+	// The player's own files are the player's alone, unlike the game's data.
+	for (const char* name : { "kelm.cfg", "Player/vars.diff", "Player/vars.diff.backup", "vardis/Player.ach" })
+	{
+		struct stat info;
+		ASSERT_EQ(stat((this->user() + name).c_str(), &info), 0) << name;
+		EXPECT_EQ(info.st_mode & 07777, 0600u) << name << ": " << std::oct << info.st_mode;
+	}
 }
 
 TEST_F(DemoRunnerTest, AFrameSlowedRightAfterEachSceneSwitchShowsTheScenesAtTheSameFrames)

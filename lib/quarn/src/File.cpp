@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quarn/file_could_not_read.h"
 #include "quarn/qdir.h"
 #include "quarn/qrdir.h"
 
@@ -34,6 +35,11 @@ namespace quarn
 			return 0;
 		}
 		return (int)fwrite(buffer, (size_t)size, (size_t)count, this->handle);
+	}
+
+	void File::_readFailed(int error)
+	{
+		throw _file_could_not_read(this->filename, error, __FILE__, __LINE__);
 	}
 
 	// Opened without blocking, so that a pipe never holds the caller.

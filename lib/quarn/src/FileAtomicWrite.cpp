@@ -1,7 +1,9 @@
 #include "quarn/File.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <exception>
@@ -10,9 +12,11 @@
 #include <set>
 #include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SystemError.h"
 #include "quarn/qdir.h"
 #include "quarn/qlog.h"
 #include "quarn/qrdir.h"
@@ -20,13 +24,6 @@
 namespace quarn
 {
 	File::WriteStepHook File::writeStepHook = nullptr;
-
-	static qstr errnoText(int error)
-	{
-		char buffer[256] = { 0 };
-		// GNU strerror_r returns the text; it may or may not use the buffer.
-		return qstr(strerror_r(error, buffer, sizeof(buffer)));
-	}
 
 	// What went wrong in one write: the step and the system's error, or what an exception said.
 	struct WriteFailure
@@ -52,7 +49,7 @@ namespace quarn
 			return (hook != nullptr ? hook(path, nextStep) : 0);
 		}
 
-		qstr text() const { return qstr(this->step) + ": " + (this->detail.empty() ? errnoText(this->error) : this->detail); }
+		qstr text() const { return qstr(this->step) + ": " + (this->detail.empty() ? systemErrorText(this->error) : this->detail); }
 	};
 
 	// Runs the steps; an exception (no memory, a test hook's) fails the step under way as a
@@ -104,14 +101,56 @@ namespace quarn
 		return (a.st_dev == b.st_dev && a.st_ino == b.st_ino);
 	}
 
+	// Six letters or digits, another at each call.
+	static std::string uniqueSuffix()
+	{
+		static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+		static std::atomic<uint64_t> calls(0);
+		unsigned char bytes[6];
+		if (getrandom(bytes, sizeof(bytes), GRND_NONBLOCK) != (ssize_t)sizeof(bytes))
+		{
+			// Without the kernel's randomness (too early at boot): the clock, the process and a count.
+			uint64_t value = (uint64_t)std::chrono::steady_clock::now().time_since_epoch().count() ^ ((uint64_t)getpid() << 40) ^
+				(++calls * 0x9E3779B97F4A7C15ull);
+			memcpy(bytes, &value, sizeof(bytes));
+		}
+		std::string suffix;
+		for (unsigned char byte : bytes)
+		{
+			suffix += letters[byte % (sizeof(letters) - 1)];
+		}
+		return suffix;
+	}
+
+	// A new file under prefix and a unique suffix, with the mode less the umask as any new
+	// file. -1 with errno set when none was made.
+	static int createUnique(const std::string& prefix, mode_t mode, std::string& name)
+	{
+		for (int attempt = 0; attempt < 100; ++attempt)
+		{
+			name = prefix + uniqueSuffix();
+			int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+			if (fd >= 0 || errno != EEXIST)
+			{
+				return fd;
+			}
+		}
+		return -1;
+	}
+
+	// What a new file of these readers is created with.
+	static mode_t modeFor(File::Readers readers)
+	{
+		return (readers == File::AsUmaskAllows ? 0666 : 0600);
+	}
+
 	// A hidden, unique name in the same folder (so the rename stays on one file system),
 	// locked for as long as the file lives under it. -1 with errno set when none was made.
-	static int createTemporary(const qstr& folder, const qstr& fileName, std::string& temporary)
+	static int createTemporary(const qstr& folder, const qstr& fileName, File::Readers readers, std::string& temporary)
 	{
 		for (int attempt = 0; attempt < 3; ++attempt)
 		{
-			temporary = std::string(qrdir::joinPath(folder, "." + fileName + ".XXXXXX").c_str());
-			int fd = mkostemp(&temporary[0], O_CLOEXEC);
+			int fd = createUnique(std::string(qrdir::joinPath(folder, "." + fileName + ".").c_str()), modeFor(readers), temporary);
 			if (fd < 0)
 			{
 				return -1;
@@ -196,10 +235,10 @@ namespace quarn
 	// A new temporary beside the file named path, filled by fill(fd) (false with errno set on
 	// a failure) and flushed to disk.
 	template <typename Fill>
-	static bool writeTemporary(const qstr& path, Fill fill, Temporary& temporary, WriteFailure& failure)
+	static bool writeTemporary(const qstr& path, File::Readers readers, Fill fill, Temporary& temporary, WriteFailure& failure)
 	{
 		int error = failure.begin(path, "create");
-		temporary.fd = (error == 0 ? createTemporary(qrdir::baseDir(path), qrdir::baseName(path), temporary.name) : -1);
+		temporary.fd = (error == 0 ? createTemporary(qrdir::baseDir(path), qrdir::baseName(path), readers, temporary.name) : -1);
 		if (temporary.fd < 0)
 		{
 			int cause = (error != 0 ? error : errno);
@@ -254,7 +293,7 @@ namespace quarn
 		for (int attempt = 0; attempt < 3; ++attempt)
 		{
 			// A fresh unique name, freed again for the link to take.
-			int fd = createTemporary(qrdir::baseDir(keepPath), qrdir::baseName(keepPath), temporary);
+			int fd = createTemporary(qrdir::baseDir(keepPath), qrdir::baseName(keepPath), File::UserOnly, temporary);
 			if (fd < 0)
 			{
 				int error = errno;
@@ -320,7 +359,7 @@ namespace quarn
 	// The file at path also under keepPath, the name taken in one step so that it holds
 	// either what it held or the whole old file: a hard link, or a copy where the link fails
 	// for any reason. Nothing to keep (no file, or no regular one) is no failure.
-	static bool keepOld(const qstr& path, const qstr& keepPath, WriteFailure& failure)
+	static bool keepOld(const qstr& path, const qstr& keepPath, File::Readers readers, WriteFailure& failure)
 	{
 		failure.current = "keep";
 		Descriptor old(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -353,10 +392,10 @@ namespace quarn
 		if (error != 0 && firstLinkFailureIn(folder))
 		{
 			qlog::warnf("quarn", "Could not link '%s' as '%s' (%s); old files in '%s' are kept as copies.", path.c_str(), keepPath.c_str(),
-				errnoText(error).c_str(), folder.c_str());
+				systemErrorText(error).c_str(), folder.c_str());
 		}
 		// Copied piece by piece: an old file of any size costs no more memory than a small one.
-		return writeTemporary(keepPath, [&](int to) { return copyAll(old.fd, to); }, temporary, failure) &&
+		return writeTemporary(keepPath, readers, [&](int to) { return copyAll(old.fd, to); }, temporary, failure) &&
 			renameOver(keepPath, temporary, failure);
 	}
 
@@ -370,7 +409,7 @@ namespace quarn
 		}
 	}
 
-	static bool replaceFile(const qstr& path, const void* data, size_t size, const qstr& keepOldAs, WriteFailure& failure)
+	static bool replaceFile(const qstr& path, const void* data, size_t size, const qstr& keepOldAs, File::Readers readers, WriteFailure& failure)
 	{
 		if (path.empty() || (data == nullptr && size > 0) || keepOldAs.find('/') != qstr::npos)
 		{
@@ -390,7 +429,7 @@ namespace quarn
 			}
 		}
 		Temporary temporary;
-		if (!writeTemporary(path, [&](int fd) { return writeAll(fd, (const char*)data, size); }, temporary, failure))
+		if (!writeTemporary(path, readers, [&](int fd) { return writeAll(fd, (const char*)data, size); }, temporary, failure))
 		{
 			return false;
 		}
@@ -400,7 +439,7 @@ namespace quarn
 		{
 			qstr keepPath = qrdir::joinPath(folder, keepOldAs);
 			WriteFailure keepFailure;
-			if (!guarded(keepFailure, [&] { return keepOld(path, keepPath, keepFailure); }))
+			if (!guarded(keepFailure, [&] { return keepOld(path, keepPath, readers, keepFailure); }))
 			{
 				qlog::warnf("quarn", "Could not keep '%s' as '%s' (%s); '%s' stays as it was.", path.c_str(), keepOldAs.c_str(),
 					keepFailure.text().c_str(), keepPath.c_str());
@@ -458,10 +497,10 @@ namespace quarn
 		return removed;
 	}
 
-	bool File::writeAtomically(const qstr& filename, const void* data, size_t size, const qstr& keepOldAs, qstr* error)
+	bool File::writeAtomically(const qstr& filename, const void* data, size_t size, const qstr& keepOldAs, qstr* error, Readers readers)
 	{
 		WriteFailure failure;
-		if (guarded(failure, [&] { return replaceFile(qrdir::normalize(filename), data, size, keepOldAs, failure); }))
+		if (guarded(failure, [&] { return replaceFile(qrdir::normalize(filename), data, size, keepOldAs, readers, failure); }))
 		{
 			return true;
 		}

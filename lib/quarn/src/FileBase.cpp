@@ -4,7 +4,9 @@
 #include <climits>
 #include <sys/stat.h>
 
+#include "SystemError.h"
 #include "quarn/file_could_not_open.h"
+#include "quarn/qlog.h"
 #include "quarn/qrdir.h"
 
 namespace quarn
@@ -48,6 +50,8 @@ namespace quarn
 			this->handle = nullptr;
 			this->dataSize = 0;
 		}
+		// Every open closes first: a file opened anew says so again.
+		this->readFailureLogged = false;
 	}
 
 	void FileBase::_fopen(const qstr& filename, AccessMode mode)
@@ -86,7 +90,25 @@ namespace quarn
 		{
 			return 0;
 		}
-		return (int)fread(buffer, (size_t)size, (size_t)count, this->handle);
+		size_t got = fread(buffer, (size_t)size, (size_t)count, this->handle);
+		// A short read is the end of the data only when the stream says so.
+		if (got < (size_t)count && ferror(this->handle))
+		{
+			int error = (errno != 0 ? errno : EIO);
+			clearerr(this->handle);
+			this->_readFailed(error);
+		}
+		return (int)got;
+	}
+
+	void FileBase::_readFailed(int error)
+	{
+		if (!this->readFailureLogged)
+		{
+			this->readFailureLogged = true;
+			qlog::error("quarn", qsprintf("Reading '%s' failed at byte %d (%s); only what came before is used.", this->filename.c_str(), this->_position(),
+				systemErrorText(error).c_str()));
+		}
 	}
 
 	bool FileBase::_isOpen() const

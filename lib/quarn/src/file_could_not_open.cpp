@@ -1,31 +1,14 @@
 #include "quarn/file_could_not_open.h"
 
 #include <cerrno>
-#include <cstring>
 
+#include "SystemError.h"
 #include "quarn/Resource.h"
 #include "quarn/qdir.h"
 #include "quarn/qrdir.h"
 
 namespace quarn
 {
-	// strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
-	[[maybe_unused]] static const char* errorText(const char* result, const char*)
-	{
-		return result;
-	}
-
-	[[maybe_unused]] static const char* errorText(int result, const char* buffer)
-	{
-		return (result == 0 ? buffer : "Unknown error");
-	}
-
-	static qstr systemErrorText(int error)
-	{
-		char buffer[256] = { };
-		return errorText(strerror_r(error, buffer, sizeof(buffer)), buffer);
-	}
-
 	// The folder questions of the diagnosis, on disk or below the resource folder.
 	class DiskView
 	{

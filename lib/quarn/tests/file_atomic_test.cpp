@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "KillWhileWriting.h"
+#include "QuarnLog.h"
 #include "TempFolder.h"
 #include "quarn/File.h"
 #include "quarn/qlog.h"
@@ -36,6 +37,56 @@ TEST_F(FileAtomic, ReplacesAndCreatesFilesPrivately)
 	EXPECT_EQ(info.st_mode & 0777, 0600u);
 	// Only the file itself is left: no temporary beside it.
 	EXPECT_EQ(qdir::files(this->root).size(), 1);
+}
+
+TEST_F(FileAtomic, GameDataIsReadableAsTheUmaskAllowsWhileTheUsersFilesStayTheirsAlone)
+{
+	struct Case
+	{
+		mode_t umask;
+		quarn::File::Readers readers;
+		mode_t mode;
+	};
+	const Case cases[] = {
+		{ 022, quarn::File::UserOnly, 0600 },
+		{ 0, quarn::File::UserOnly, 0600 },
+		{ 022, quarn::File::AsUmaskAllows, 0644 },
+		{ 002, quarn::File::AsUmaskAllows, 0664 },
+		{ 077, quarn::File::AsUmaskAllows, 0600 },
+	};
+	// The process's umask comes back however the test ends.
+	struct UmaskScope
+	{
+		mode_t saved = umask(022);
+		~UmaskScope() { umask(this->saved); }
+	} scope;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << ", readers " << c.readers);
+		umask(c.umask);
+		// Made, then replaced by a file made anew, and the old one kept by a copy where the
+		// link cannot take it (another holds its lock).
+		quarn::File::remove(this->path("data.bin"));
+		quarn::File::remove(this->path("data.old"));
+		for (int round = 0; round < 2; ++round)
+		{
+			qstr error;
+			ASSERT_TRUE(quarn::File::writeAtomically(this->path("data.bin"), "data", 4, "data.old", &error, c.readers)) << error;
+			struct stat info;
+			ASSERT_EQ(stat(this->path("data.bin").c_str(), &info), 0);
+			EXPECT_EQ(info.st_mode & 07777, c.mode) << std::oct << info.st_mode;
+		}
+		{
+			int held = open(this->path("data.bin").c_str(), O_RDONLY | O_CLOEXEC);
+			ASSERT_GE(held, 0);
+			ASSERT_EQ(flock(held, LOCK_EX), 0);
+			ASSERT_TRUE(quarn::File::writeAtomically(this->path("data.bin"), "more", 4, "data.old", nullptr, c.readers));
+			close(held);
+		}
+		struct stat kept;
+		ASSERT_EQ(stat(this->path("data.old").c_str(), &kept), 0);
+		EXPECT_EQ(kept.st_mode & 07777, c.mode) << std::oct << kept.st_mode;
+	}
 }
 
 TEST_F(FileAtomic, AFailureKeepsTheOldFileAndReportsIt)
@@ -160,33 +211,6 @@ namespace
 			atEveryStep = nullptr;
 			throwAt.clear();
 			throwNoMemory = false;
-		}
-	};
-
-	// The quarn log lines written while it lives.
-	struct QuarnLog
-	{
-		static std::vector<std::string>& lines()
-		{
-			static std::vector<std::string> all;
-			return all;
-		}
-		static void collect(const qstr& tag, const qstr& message)
-		{
-			if (tag == "quarn")
-			{
-				lines().push_back(message);
-			}
-		}
-		QuarnLog()
-		{
-			lines().clear();
-			qlog::logCallback = &collect;
-		}
-		~QuarnLog() { qlog::logCallback = nullptr; }
-		int count(const std::string& text) const
-		{
-			return (int)std::count_if(lines().begin(), lines().end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
 		}
 	};
 }

@@ -2,15 +2,21 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FailingRead.h"
+#include "QuarnLog.h"
 #include "TempFolder.h"
 #include "Unprivileged.h"
 #include "quarn/File.h"
+#include "quarn/Resource.h"
 #include "quarn/Stream.h"
 #include "quarn/exception.h"
 #include "quarn/file_could_not_open.h"
+#include "quarn/file_could_not_read.h"
 
 using FileTest = TempFolder;
 
@@ -204,6 +210,101 @@ TEST_F(FileTest, TruncatedFilesReadWhatIsThere)
 	EXPECT_EQ(file.loadString(), "ab");
 	EXPECT_EQ(file.loadString(), "");
 	EXPECT_EQ(file.loadShort(), 0);
+}
+
+// What a read of the open file did: "read" when it came back, else the message of the
+// read error it threw (with its error number checked against error).
+static std::string readOutcome(quarn::File& file, const std::function<void(quarn::File&)>& read, int error)
+{
+	try
+	{
+		read(file);
+	}
+	catch (const quarn::_file_could_not_read& e)
+	{
+		EXPECT_EQ(e.getError(), error);
+		return e.getMessage();
+	}
+	return "read";
+}
+
+TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
+{
+	// The process's memory fails a read where nothing is mapped, as at 0; its size is 0, so
+	// only the reads that do not stop at the size reach it.
+	const qstr memory = kelmtest::unmappedMemoryFile();
+	int error = 0;
+	const qstr failing = kelmtest::failingReadFile(&error);
+	struct Case
+	{
+		const char* name;
+		qstr path;
+		int error;
+		std::function<void(quarn::File&)> read;
+	};
+	std::vector<Case> cases = {
+		{ "readRaw", memory, EIO, [](quarn::File& f) { char bytes[16]; f.readRaw(bytes, 16); } },
+		{ "loadInt", memory, EIO, [](quarn::File& f) { f.loadInt(); } },
+		{ "loadString", memory, EIO, [](quarn::File& f) { f.loadString(); } },
+	};
+	if (!failing.empty())
+	{
+		cases.insert(cases.end(), {
+			{ "read", failing, error, [](quarn::File& f) { f.StreamBase::read(); } },
+			{ "readLines", failing, error, [](quarn::File& f) { f.readLines(); } },
+			{ "copied into memory", failing, error, [](quarn::File& f) { quarn::Stream copy; copy.writeRaw(f); } },
+			{ "copied into a file", failing, error, [this](quarn::File& f) {
+				 quarn::File copy;
+				 copy.open(this->path("copy.bin"), quarn::FileBase::Write);
+				 copy.writeRaw(f);
+			 } },
+		});
+	}
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		quarn::File file;
+		file.open(c.path);
+		const std::string message = readOutcome(file, c.read, c.error);
+		EXPECT_TRUE(qstr(message).endsWith("'" + c.path + "' could not be read! System error: " + strerror(c.error))) << message;
+		EXPECT_TRUE(qstr(message).startsWith("[")) << message;
+		// The stream is still whole: it fails again the same way, and closes.
+		EXPECT_NE(readOutcome(file, c.read, c.error), "read");
+		file.close();
+	}
+	if (failing.empty())
+	{
+		GTEST_SKIP() << "no file of this system fails its reads while claiming a size";
+	}
+	// The whole-file functions: never an empty text or a copy of nothing.
+	const std::string expected = "'" + failing + "' could not be read! System error: " + strerror(error);
+	try
+	{
+		qstr text = quarn::File::read(failing);
+		ADD_FAILURE() << "read as '" << text << "'";
+	}
+	catch (const quarn::_file_could_not_read& e)
+	{
+		EXPECT_TRUE(e.getMessage().endsWith(expected)) << e.getMessage();
+	}
+	EXPECT_THROW(quarn::File::copy(failing, this->path("copy.txt")), quarn::_file_could_not_read);
+}
+
+TEST_F(FileTest, AGameFileThatFailsToReadIsLoggedOnceAndReadsAsFarAsItWent)
+{
+	// Game data is read on loader threads and from inside decoders, which take the short read.
+	QuarnLog log;
+	quarn::Resource resource;
+	resource.open(kelmtest::unmappedMemoryFile());
+	char bytes[16];
+	EXPECT_EQ(resource.readRaw(bytes, 16), 0);
+	EXPECT_EQ(resource.loadInt(), 0);
+	const std::string line = std::string("Reading '") + kelmtest::unmappedMemoryFile() + "' failed at byte 0 (" + strerror(EIO) + "); only what came before is used.";
+	EXPECT_EQ(log.count(line), 1) << testing::PrintToString(QuarnLog::lines());
+	// Opened anew, it says so anew.
+	resource.open(kelmtest::unmappedMemoryFile());
+	EXPECT_EQ(resource.readRaw(bytes, 16), 0);
+	EXPECT_EQ(log.count(line), 2);
 }
 
 TEST_F(FileTest, InfoOfFilesAndMissingFiles)

@@ -5,6 +5,9 @@
 #include <exception>
 #include <thread>
 
+#include <quarn/exception.h>
+#include <quarn/qstr.h>
+
 #include "theoraplayback/DataSource.h"
 #include "theoraplayback/Exception.h"
 #include "theoraplayback/FrameQueue.h"
@@ -190,12 +193,38 @@ namespace theoraplayback
 			frame = this->numFrames;
 		}
 		this->firstFrameDisplayed = false;
-		this->endOfFile = false;
 		// The main thread owns the timer: it moves now and holds still until the seek is done.
 		this->timer->seek(frame / this->fps);
-		this->seekFrame = frame;
+		// A failed clip has no data to seek in: only its time moves, and it stays ended.
+		if (!this->failed.load())
+		{
+			this->endOfFile = false;
+			this->seekFrame = frame;
+			// Failed meanwhile: no step would come back to carry the seek out. Either this sees
+			// the failure, or the failing worker's own clearing comes after these writes.
+			if (this->failed.load())
+			{
+				this->seekFrame.compare_exchange_strong(frame, -1);
+				this->endOfFile = true;
+			}
+		}
 		this->publishTimer();
 		this->wakeWorker();
+	}
+
+	void VideoClip::setEndOfFile(bool value)
+	{
+		this->endOfFile = value;
+		// As in seek: a failure stays an end whichever of the two writes comes last.
+		if (this->failed.load())
+		{
+			this->endOfFile = true;
+		}
+		else if (!value)
+		{
+			// Workers pass over a clip whose data ended.
+			this->wakeWorker();
+		}
 	}
 
 	float VideoClip::waitForCache(float desiredFactor, float maxWaitTime)
@@ -217,7 +246,8 @@ namespace theoraplayback
 		const int target = (int)std::ceil(size * desiredFactor);
 		int waited = 0;
 		int ready = this->getNumReadyFrames();
-		while (!lockstep && ready < target && waited < maxWaitTime * 1000.0f)
+		// No more frames come once the decoding is over.
+		while (!lockstep && ready < target && waited < maxWaitTime * 1000.0f && !this->isDecodingOver())
 		{
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 			waited += 10;
@@ -234,8 +264,18 @@ namespace theoraplayback
 
 	bool VideoClip::decodeStep()
 	{
+		++this->numDecodeSteps;
 		Mutex::ScopeLock lock(&this->clipMutex);
 		bool decoded = false;
+		// A source that failed once is not read again: its next read could fail, or block, for
+		// good, and every step would log it once more.
+		if (this->failed.load())
+		{
+			lock.release();
+			return false;
+		}
+		bool broke = false;
+		std::string reason;
 		try
 		{
 			if (this->seekFrame.load() >= 0)
@@ -246,14 +286,43 @@ namespace theoraplayback
 		}
 		catch (_GenericException& e)
 		{
-			log(this->getName() + ": " + e.repr());
+			reason = e.repr();
+			broke = true;
+		}
+		catch (quarn::exception& e)
+		{
+			reason = e.getMessage();
+			broke = true;
 		}
 		catch (std::exception& e)
 		{
-			log(this->getName() + ": decoding failed: " + e.what());
+			reason = e.what();
+			broke = true;
+		}
+		catch (...)
+		{
+			reason = "unknown error";
+			broke = true;
+		}
+		if (broke)
+		{
+			this->_fail(reason);
 		}
 		lock.release();
 		return decoded;
+	}
+
+	void VideoClip::_fail(const std::string& reason)
+	{
+		this->failed = true;
+		this->endOfFile = true;
+		this->seekFrame = -1;
+		log(this->name + ": decoding failed: " + reason + "; the video ends here");
+	}
+
+	bool VideoClip::isDecodingOver() const
+	{
+		return this->failed.load() || (this->seekFrame.load() == -1 && this->endOfFile.load());
 	}
 
 	void VideoClip::discardFrames()

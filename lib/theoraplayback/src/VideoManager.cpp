@@ -164,6 +164,11 @@ namespace theoraplayback
 				{
 					continue;
 				}
+				// A step on it would find nothing to do, and the worker would come back at once.
+				if (clip->isDecodingOver())
+				{
+					continue;
+				}
 				if (pass == 0 && clip->isPublishedPaused() && !clip->waitingForCache.load())
 				{
 					continue;
@@ -358,7 +363,7 @@ namespace theoraplayback
 			const int size = clip->frameQueue->getSize();
 			for (int step = 0; step < 2 * size + 2; ++step)
 			{
-				if (clip->seekFrame.load() == -1 && (clip->endOfFile.load() || clip->getNumReadyFrames() >= size))
+				if (clip->isDecodingOver() || (clip->seekFrame.load() == -1 && clip->getNumReadyFrames() >= size))
 				{
 					break;
 				}

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "BreakingSource.h"
 #include "ClipFixture.h"
 
 using namespace theoraplayback;
@@ -92,28 +93,6 @@ namespace
 		int pause;
 	};
 
-	// A disk that fails once the clip is open: every later read ends in an error.
-	class FailingSource : public MemoryFileDataSource
-	{
-	public:
-		FailingSource(const std::vector<unsigned char>& bytes, const bool& failing) :
-			MemoryFileDataSource(copyToNew(bytes), (unsigned int)bytes.size(), "failing.ogv"), failing(failing)
-		{
-		}
-
-		int read(void* buffer, int count) override
-		{
-			if (this->failing)
-			{
-				throw std::runtime_error("input/output error");
-			}
-			return MemoryFileDataSource::read(buffer, std::min(count, 256));
-		}
-
-	private:
-		const bool& failing;
-	};
-
 	double secondsOf(const std::function<void()>& work)
 	{
 		const auto start = std::chrono::steady_clock::now();
@@ -193,9 +172,10 @@ TEST(VideoThreads, InLockstepAClipThatCannotDecodeCostsTheFrameNoWait)
 	TestLog log;
 	VideoManager manager(1);
 	manager.setLockstep(true);
-	bool failing = false;
-	VideoClip* clip = manager.createVideoClip(new FailingSource(clipOf(30), failing), TH_YUV, 8);
-	failing = true;
+	// A disk that fails once the clip is open.
+	auto* source = new BreakingSource(clipOf(30), "failing.ogv");
+	VideoClip* clip = manager.createVideoClip(source, TH_YUV, 8);
+	source->breakAt(0);
 	const double seconds = secondsOf([&manager]() {
 		for (int frame = 0; frame < 50; ++frame)
 		{
@@ -220,4 +200,101 @@ TEST(VideoThreads, InLockstepAWaitForMoreFramesThanTheClipHoldsReturnsAtOnce)
 	EXPECT_LT(seconds, 1.0);
 	EXPECT_EQ(ready, 3.0f / 8.0f);
 	EXPECT_FALSE(clip->getTimer()->isPaused());
+}
+
+namespace
+{
+	// Frames taken by a decoder and not given back.
+	int framesInUse(VideoClip* clip)
+	{
+		FrameQueue* queue = clip->getFrameQueue();
+		queue->lock();
+		const int count = (int)std::count_if(queue->_getFrames().begin(), queue->_getFrames().end(),
+		                                     [](const VideoFrame* frame) { return frame->inUse; });
+		queue->unlock();
+		return count;
+	}
+}
+
+// A clip whose data ends, or whose disk breaks halfway: the frames decoded before are shown,
+// the clip ends, the frame its decoder held comes back, and nothing decodes it again. A worker
+// used to come back to such a clip every millisecond for good (and the lockstep every frame,
+// to a broken one), and each frame freed gave the broken disk one more read and log line.
+TEST(VideoThreads, AClipWhoseDataEndsOrBreaksIsLeftAlone)
+{
+	// Textured frames, so that the frames rather than the headers fill the data.
+	ClipOptions options;
+	options.frames = 60;
+	options.painter = paintMoving;
+	const std::vector<unsigned char> bytes = makeClip(options);
+	const struct
+	{
+		const char* name;
+		bool breaks;
+		bool lockstep;
+	} cases[] = {
+		{"breaking on the workers", true, false},
+		{"breaking in lockstep", true, true},
+		{"ending on the workers", false, false},
+	};
+	for (const auto& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		TestLog log;
+		VideoManager manager(2);
+		manager.setLockstep(test.lockstep);
+		auto* source = new BreakingSource(bytes, "clip.ogv");
+		VideoClip* clip = manager.createVideoClip(source, TH_YUV, 4);
+		if (test.breaks)
+		{
+			// The queue of 4 holds the decoder far before the middle until frames are shown.
+			source->breakAt(bytes.size() / 2);
+		}
+		std::vector<int> shown;
+		const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (!clip->isDone() && std::chrono::steady_clock::now() < giveUp)
+		{
+			manager.decodeAhead();
+			if (VideoFrame* frame = clip->getNextFrame())
+			{
+				shown.push_back(frame->frameNumber);
+				clip->popFrame();
+			}
+			clip->update(0.04f);
+			if (!test.lockstep)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(5));
+			}
+		}
+		EXPECT_TRUE(clip->isDone());
+		EXPECT_TRUE(clip->isEndOfFile());
+		EXPECT_EQ(clip->hasFailed(), test.breaks);
+		ASSERT_FALSE(shown.empty());
+		EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+		if (test.breaks)
+		{
+			EXPECT_GT(shown.back(), 10);
+			EXPECT_LT(shown.back(), 50);
+		}
+		else
+		{
+			EXPECT_EQ(shown.back(), 59);
+		}
+		EXPECT_EQ(framesInUse(clip), 0);
+
+		const int reads = source->getReads();
+		const int steps = clip->getNumDecodeSteps();
+		const auto quiet = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+		while (std::chrono::steady_clock::now() < quiet)
+		{
+			manager.decodeAhead();
+			clip->update(0.04f);
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		EXPECT_EQ(source->getReads(), reads);
+		EXPECT_EQ(clip->getNumDecodeSteps(), steps);
+		// One line tells how it ended, naming the clip and why.
+		EXPECT_EQ(log.count("clip.ogv: ") + log.count("clip.ogv finished playing"), 1);
+		EXPECT_EQ(log.count("clip.ogv: decoding failed: input/output error; the video ends here"), test.breaks ? 1 : 0);
+	}
 }

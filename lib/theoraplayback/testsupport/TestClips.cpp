@@ -169,7 +169,8 @@ namespace theoraplayback_test
 		{
 			for (int x = 0; x < p.width; ++x)
 			{
-				const unsigned hash = (unsigned)(x * 73856093) ^ (unsigned)(y * 19349663);
+				// Unsigned, so that the products wrap rather than overflow.
+				const unsigned hash = ((unsigned)x * 73856093u) ^ ((unsigned)y * 19349663u);
 				p.y[(size_t)y * p.width + x] = (unsigned char)(16 + (x * 3 + y * 2 + frame * 6) % 190 + hash % 24);
 			}
 		}

@@ -16,7 +16,7 @@ namespace tovan
 	Texture::Texture(bool fromResource) : filter(LINEAR), addressMode(CLAMP), type(IMMUTABLE), loaded(false),
 		loadMode(IMMEDIATE), format((Image::Format)0), compressed(0), width(0), height(0), effectiveWidth(1.0f),
 		effectiveHeight(1.0f), compressedSize(0), data(nullptr), asyncData(nullptr), asyncLoadQueued(false),
-		asyncLoadDiscarded(false), asyncLoadLeaving(false), fromResource(fromResource), firstUpload(true)
+		asyncLoadDiscarded(false), fromResource(fromResource), firstUpload(true)
 	{
 		if (renderSystem != nullptr)
 		{
@@ -78,6 +78,7 @@ namespace tovan
 
 	bool Texture::create(const qstr& filename, Image::Format format, Type type, LoadMode loadMode)
 	{
+		this->_dropAsyncLoad();
 		this->filename = filename;
 		this->type = type;
 		this->loadMode = loadMode;
@@ -88,7 +89,6 @@ namespace tovan
 		// The pixels of an earlier creation are not needed any more.
 		delete[] this->data;
 		this->data = nullptr;
-		this->_discardAsyncPixels();
 		qlog::write(logTag, "Registering texture: " + this->getDescription());
 		return true;
 	}
@@ -152,6 +152,7 @@ namespace tovan
 
 	bool Texture::_createEmpty(int width, int height, Image::Format format, Type type)
 	{
+		this->_dropAsyncLoad();
 		this->filename = "";
 		this->width = width;
 		this->height = height;
@@ -170,19 +171,27 @@ namespace tovan
 			// Writable while it is being filled.
 			this->type = MANAGED;
 		}
-		this->_discardAsyncPixels();
 		qlog::write(logTag, "Creating texture: " + this->getDescription());
 		this->compressed = 0;
 		this->_assignFormat();
 		return true;
 	}
 
-	void Texture::_discardAsyncPixels()
+	void Texture::_dropAsyncLoad()
 	{
-		qmutex::ScopeLock lock(&this->mutex);
-		delete[] this->asyncData;
-		this->asyncData = nullptr;
-		this->asyncLoadQueued = false;
+		{
+			qmutex::ScopeLock lock(&this->mutex);
+			if (this->asyncLoadQueued)
+			{
+				this->asyncLoadDiscarded = true;
+			}
+			// Freed first, so that the wait's per-frame step finds nothing of it to upload.
+			delete[] this->asyncData;
+			this->asyncData = nullptr;
+		}
+		// The threads drop a discarded load at their next look at it: reading it is skipped,
+		// and at worst one file read or one decode is waited for.
+		this->waitForAsyncLoad(0.0f);
 	}
 
 	bool Texture::_createDeviceTexture(unsigned char* pixels)
@@ -349,7 +358,6 @@ namespace tovan
 
 	bool Texture::loadAsync()
 	{
-		bool leaving = false;
 		{
 			qmutex::ScopeLock lock(&this->mutex);
 			if (this->asyncData != nullptr || this->loaded)
@@ -394,13 +402,10 @@ namespace tovan
 			}
 			// Marked before it enters the queue, so the loader never sees it unmarked.
 			this->asyncLoadQueued = true;
-			leaving = this->asyncLoadLeaving;
-			this->asyncLoadLeaving = false;
 		}
-		// The queue is entered without holding the texture's lock. A place the texture still
-		// has there (a new creation let go of the load it stood for) takes this load up, as
-		// nothing has read it yet; only one the loader is giving up must be left first.
-		while (!AsyncTextureLoader::queueLoad(this) && leaving)
+		// The queue is entered without holding the texture's lock. A place still there is one
+		// the loader gave up on reading a moment ago and is taking out: it goes first.
+		while (!AsyncTextureLoader::queueLoad(this))
 		{
 			unsigned long mark = AsyncTextureLoader::_getProgressMark();
 			AsyncTextureLoader::_waitForProgress(mark, 0.01f);

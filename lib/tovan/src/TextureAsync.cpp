@@ -19,18 +19,23 @@ namespace tovan
 {
 	void Texture::waitForAsyncLoad(float timeout)
 	{
-		AsyncTextureLoader::prioritize(this);
 		auto start = std::chrono::steady_clock::now();
 		while (true)
 		{
 			// Taken before the flag is read, so that no progress between the two is missed.
 			unsigned long mark = AsyncTextureLoader::_getProgressMark();
+			bool held = false;
 			{
 				qmutex::ScopeLock lock(&this->mutex);
-				if (!this->asyncLoadQueued)
-				{
-					return;
-				}
+				held = this->asyncLoadQueued;
+			}
+			// Asked after the flag, which falls before a given-up place leaves the queue: that
+			// place is waited out too, as the texture may be gone before the loader removes it
+			// and another one made at its address. Either way the texture's work comes first.
+			bool placed = AsyncTextureLoader::prioritize(this);
+			if (!held && !placed)
+			{
+				return;
 			}
 			float remaining = 0.1f;
 			if (timeout > 0.0f)
@@ -53,7 +58,7 @@ namespace tovan
 			qmutex::ScopeLock lock(&this->mutex);
 			if (!this->_isAsyncLoadWanted())
 			{
-				this->_giveUpAsyncLoad();
+				this->_endAsyncLoad();
 				return nullptr;
 			}
 		}
@@ -92,13 +97,13 @@ namespace tovan
 			qlog::error(logTag, "Failed to load async texture: " + this->getDescription() + " (" + failure + ")");
 			delete stream;
 			qmutex::ScopeLock lock(&this->mutex);
-			this->_giveUpAsyncLoad();
+			this->_endAsyncLoad();
 			return nullptr;
 		}
 		qmutex::ScopeLock lock(&this->mutex);
 		if (!this->_isAsyncLoadWanted())
 		{
-			this->_giveUpAsyncLoad();
+			this->_endAsyncLoad();
 			lock.release();
 			delete stream;
 			return nullptr;
@@ -106,11 +111,10 @@ namespace tovan
 		return stream;
 	}
 
-	void Texture::_giveUpAsyncLoad()
+	void Texture::_endAsyncLoad()
 	{
 		this->asyncLoadQueued = false;
 		this->asyncLoadDiscarded = false;
-		this->asyncLoadLeaving = true;
 	}
 
 	void Texture::_decodeAsync(quarn::Stream* stream)
@@ -120,8 +124,7 @@ namespace tovan
 			qmutex::ScopeLock lock(&this->mutex);
 			if (!this->_isAsyncLoadWanted() || this->asyncData != nullptr || this->loaded)
 			{
-				this->asyncLoadQueued = false;
-				this->asyncLoadDiscarded = false;
+				this->_endAsyncLoad();
 				return;
 			}
 			wantedFormat = this->format;
@@ -148,8 +151,7 @@ namespace tovan
 			delete image;
 			qlog::error(logTag, "Failed to load async texture: " + description);
 			qmutex::ScopeLock lock(&this->mutex);
-			this->asyncLoadQueued = false;
-			this->asyncLoadDiscarded = false;
+			this->_endAsyncLoad();
 			return;
 		}
 		{
@@ -171,8 +173,7 @@ namespace tovan
 				this->asyncData = image->data;
 				image->data = nullptr;
 			}
-			this->asyncLoadQueued = false;
-			this->asyncLoadDiscarded = false;
+			this->_endAsyncLoad();
 		}
 		delete image;
 	}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <kelmwin/InstanceLock.h>
+#include <kelmwin/Log.h>
 #include <quarn/exception.h>
 #include <quarn/qlog.h>
 
@@ -62,8 +63,27 @@ namespace tovan
 		}
 	}
 
+	// The window layer's lines, in the framework's log at their own level: without it they
+	// reach only the console, never the log file a player sends in.
+	static void logWindowLine(kelmwin::LogLevel level, const std::string& text)
+	{
+		switch (level)
+		{
+		case kelmwin::LogLevel::Error:
+			qlog::error(logTag, text);
+			break;
+		case kelmwin::LogLevel::Warning:
+			qlog::warn(logTag, text);
+			break;
+		case kelmwin::LogLevel::Debug:
+			qlog::debug(logTag, text);
+			break;
+		}
+	}
+
 	void init()
 	{
+		kelmwin::setLogSink(&logWindowLine);
 		qlog::writef(logTag, "Initializing TOVAN. (Platform: %s %s (%d bit))", "Linux", getPlatformArchitecture().c_str(), getPlatformBits());
 		textureExtensions.push_back(".jpt");
 		textureExtensions.push_back(".png");
@@ -100,7 +120,7 @@ namespace tovan
 		getSystemInfo();
 	}
 
-	void destroy()
+	static void destroySystems()
 	{
 		if (renderSystem == nullptr && window == nullptr)
 		{
@@ -126,6 +146,13 @@ namespace tovan
 			delete renderSystem;
 			renderSystem = nullptr;
 		}
+	}
+
+	void destroy()
+	{
+		destroySystems();
+		// Last, as destroying the window may still report lines.
+		kelmwin::setLogSink(nullptr);
 	}
 
 	qarray<qstr> getTextureExtensions()

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <kelmwin/Log.h>
 #include <quarn/exception.h>
 #include <tovan/RenderSystem.h>
 #include <tovan/SystemInfo.h>
@@ -118,6 +119,48 @@ TEST_F(FrameworkMain, InitNamesThePlatformTruthfully)
 	EXPECT_EQ(log.count(qsprintf("Initializing TOVAN. (Platform: Linux %s (%d bit))", tovan::getPlatformArchitecture().c_str(),
 		(int)sizeof(void*) * 8)), 1);
 	EXPECT_NE(tovan::getPlatformArchitecture(), "");
+}
+
+// The window layer's lines (an X error another program caused, say) reach the log under the
+// framework's tag and at their own level while the framework runs, and only then.
+TEST_F(FrameworkMain, WindowLayerLinesReachTheLogWhileTheFrameworkRuns)
+{
+	LogListener::Options options;
+	options.withTag = true;
+	options.debugMode = true;
+	LogListener log(options);
+	kelmwin::log(kelmwin::LogLevel::Error, "Before the start.");
+
+	tovan::init();
+	const struct
+	{
+		kelmwin::LogLevel level;
+		const char* line;
+	} cases[] = {
+		{ kelmwin::LogLevel::Error, "ERROR: Ignoring X error BadWindow (an error line)." },
+		{ kelmwin::LogLevel::Warning, "WARNING: Ignoring X error BadWindow (a warning line)." },
+		{ kelmwin::LogLevel::Debug, "DEBUG: Ignoring X error BadWindow (a debug line)." },
+	};
+	for (const auto& line : cases)
+	{
+		std::string text = line.line;
+		kelmwin::log(line.level, text.substr(text.find(' ') + 1));
+		EXPECT_EQ(log.count("tovan: " + text), 1) << text;
+	}
+
+	// A stop with systems to destroy and one with none.
+	for (bool withWindow : { true, false })
+	{
+		tovan::init();
+		if (withWindow)
+		{
+			tovan::createWindow();
+		}
+		tovan::destroy();
+		kelmwin::log(kelmwin::LogLevel::Error, "After the stop.");
+	}
+	EXPECT_EQ(log.count("Before the start."), 0);
+	EXPECT_EQ(log.count("After the stop."), 0);
 }
 
 TEST_F(FrameworkMain, SingletonsAreMadeOnceAndDestroyedOnce)

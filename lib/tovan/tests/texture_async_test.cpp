@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
+
 #include <tovan/AsyncTextureLoader.h>
 
 #include "render_test_support.h"
@@ -267,6 +271,89 @@ TEST_F(AsyncLoading, DeletingQueuedTexturesWaitsForTheirLoads)
 	EXPECT_FALSE(loader::isRunning());
 }
 
+namespace
+{
+	// What is done with a texture whose load stands in the queue, before it is deleted.
+	struct LetGo
+	{
+		const char* name;
+		std::function<void(RecordingTexture*, const std::string& folder)> apply;
+	};
+
+	const std::vector<LetGo>& letGoCases()
+	{
+		static const std::vector<LetGo> cases = {
+			{ "left as queued", [](RecordingTexture*, const std::string&) { } },
+			{ "unloaded", [](RecordingTexture* texture, const std::string&) { texture->unload(); } },
+			{ "created anew from a file", [](RecordingTexture* texture, const std::string& folder)
+				{ texture->create(folder + "/other.png", Texture::IMMUTABLE, Texture::ASYNC); } },
+			{ "created anew empty", [](RecordingTexture* texture, const std::string&)
+				{ texture->create(4, 4, Color(1, 2, 3), tovan::Image::RGBA, Texture::MANAGED); } },
+			{ "created anew and queued again", [](RecordingTexture* texture, const std::string& folder)
+				{
+					texture->create(folder + "/other.png", Texture::IMMUTABLE, Texture::ASYNC);
+					texture->loadAsync();
+				} },
+		};
+		return cases;
+	}
+}
+
+// Whatever became of its load, a deleted texture leaves no place in the queue: the threads
+// would read it from freed memory.
+TEST_F(AsyncLoading, ADeletedTextureLeavesNothingForTheLoader)
+{
+	writeTestPng(this->folder + "/other.png", 8, 4, Color(1, 2, 3));
+	// In lockstep the load is still unread when the texture goes.
+	for (const LetGo& letGo : letGoCases())
+	{
+		SCOPED_TRACE(letGo.name);
+		Lockstep lockstep;
+		RecordingTexture* texture = this->queued("a.png");
+		letGo.apply(texture, this->folder);
+		delete texture;
+		EXPECT_FALSE(loader::prioritize(texture)) << "its place is still in the queue";
+		loader::update();
+		EXPECT_FALSE(loader::isRunning());
+	}
+	// In the background the threads may hold it at any stage.
+	for (int round = 0; round < 20; ++round)
+	{
+		std::vector<RecordingTexture*> textures;
+		for (size_t i = 0; i < letGoCases().size(); ++i)
+		{
+			textures.push_back(this->queued("r" + std::to_string(i) + ".png", Texture::ASYNC, round == 0));
+		}
+		std::this_thread::sleep_for(std::chrono::microseconds(50 * round));
+		for (size_t i = 0; i < textures.size(); ++i)
+		{
+			letGoCases()[i].apply(textures[i], this->folder);
+			delete textures[i];
+			EXPECT_FALSE(loader::prioritize(textures[i])) << letGoCases()[i].name;
+		}
+	}
+	loader::waitForIdle(0.0f);
+}
+
+// A texture created anew from another file shows that file, whatever its earlier load had
+// read when the creation came.
+TEST_F(AsyncLoading, ATextureCreatedAnewShowsItsNewFile)
+{
+	writeTestPng(this->folder + "/red.png", 8, 4, Color(255, 0, 0));
+	writeTestPng(this->folder + "/green.png", 8, 4, Color(0, 255, 0));
+	for (int round = 0; round < 40; ++round)
+	{
+		RecordingTexture* texture = this->queued("red.png", Texture::ASYNC_ON_DEMAND, false);
+		std::this_thread::sleep_for(std::chrono::microseconds(25 * round));
+		texture->create(this->folder + "/green.png", Texture::IMMUTABLE, Texture::ASYNC_ON_DEMAND);
+		ASSERT_TRUE(texture->loadAsync());
+		texture->waitForAsyncLoad(0.0f);
+		ASSERT_TRUE(texture->load());
+		EXPECT_EQ(texture->devicePixel(0, 0).g, 255) << "round " << round << " shows the earlier file";
+		delete texture;
+	}
+}
+
 // A texture queued after the loader's thread has ended (before a frame joined it) starts a
 // new one: nothing waits for the next per-frame step.
 TEST_F(AsyncLoading, QueueingAfterTheLoaderEndedStartsItAgain)
@@ -377,15 +464,16 @@ TEST_F(AsyncLoading, InLockstepEveryWaitFinishesTheQueuedWork)
 	EXPECT_FALSE(loader::isRunning());
 	EXPECT_FALSE(waited->isAsyncLoadQueued());
 
-	// A texture created anew while its load stands in the queue: the load asked for then is
-	// the one standing there, not a second place in the queue. Nothing moves until the next
-	// step, which reads, decodes and uploads it once.
+	// A texture created anew while its load stands in the queue: the creation waits that load
+	// out, which drops it unread, and the load asked for then takes a place of its own.
+	// Nothing moves until the next step, which reads, decodes and uploads it once.
 	RenderLogListener log;
 	RecordingTexture* again = this->queued("c.png");
 	again->create(this->folder + "/c.png", Texture::IMMUTABLE, Texture::ASYNC);
+	EXPECT_FALSE(loader::prioritize(again)) << "the earlier load is still in the queue";
 	EXPECT_TRUE(again->loadAsync());
 	EXPECT_TRUE(again->isAsyncLoadQueued());
-	EXPECT_FALSE(again->isLoadedAsync()) << "the load asked for waited for the earlier one";
+	EXPECT_FALSE(again->isLoadedAsync()) << "the load asked for did not wait for the next step";
 	EXPECT_EQ(log.count("Loading async texture: '" + this->folder + "/c.png'"), 0);
 	loader::update();
 	EXPECT_FALSE(loader::isRunning());

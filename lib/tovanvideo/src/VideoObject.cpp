@@ -625,7 +625,9 @@ namespace tovanvideo
 		{
 			this->player->setPitch(this->speed);
 		}
-		if (!this->loop)
+		// A looping video announces its wraps; one whose clip failed never wraps again, and
+		// announces its end as any other.
+		if (!this->loop || this->clip->hasFailed())
 		{
 			const bool done = this->clip->isDone() && !(this->player != nullptr && this->player->isPlaying());
 			if (done && !this->prevDone)

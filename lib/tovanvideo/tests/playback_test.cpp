@@ -7,6 +7,10 @@
 #include <theoraplayback/VideoClip.h>
 #include <theoraplayback/VideoManager.h>
 
+#include <chrono>
+#include <map>
+
+#include "BreakingSource.h"
 #include "LiveObjects.h"
 #include "VideoFixture.h"
 
@@ -89,6 +93,88 @@ TEST_F(VideoTest, A4kClipPlaysWithAsManyFramesAheadAsItsBudgetHolds)
 		EXPECT_EQ(this->shownFrame(object), due);
 	}
 	EXPECT_EQ(object->getProperty("state"), "stopped");
+}
+
+namespace
+{
+	// A video object whose clip can be opened again, at the same size, over a disk that breaks.
+	class BreakingVideo : public tovanvideo::VideoObject
+	{
+	public:
+		using tovanvideo::VideoObject::VideoObject;
+		static tovanui::Object* createInstance(const qstr& name) { return new BreakingVideo(name); }
+		qstr getClassName() const override { return "videotest.BreakingVideo"; }
+
+		// Reads past the middle of the data fail from now on.
+		void breakHalfway(const std::vector<unsigned char>& bytes)
+		{
+			theoraplayback::VideoManager* manager = tovanvideo::getManager();
+			const int mode = this->clip->getOutputMode();
+			const int frames = this->clip->getNumPrecachedFrames();
+			manager->destroyVideoClip(this->clip);
+			auto* source = new theoraplayback_test::BreakingSource(bytes, this->name + ".ogv");
+			this->clip = manager->createVideoClip(source, mode, frames);
+			this->clip->setAutoRestart(this->loop);
+			this->clip->setTimer(this->timer);
+			// The queue holds the decoder far before the middle until frames are shown.
+			source->breakAt(bytes.size() / 2);
+		}
+	};
+
+	std::map<tovanui::EventReceiver*, int>& doneBy()
+	{
+		static std::map<tovanui::EventReceiver*, int> counts;
+		return counts;
+	}
+	void countDoneBy(tovanui::EventArgs* args) { ++doneBy()[args->receiver]; }
+}
+
+// A video whose disk breaks midway ends where the data stopped: a scene waiting for it goes
+// on. A looping one, which announces only its wraps, announces this end once as well.
+TEST_F(VideoTest, AVideoWhoseDiskBreaksIsAnnouncedDoneOnce)
+{
+	theoraplayback_test::ClipOptions options;
+	options.frames = 80;
+	options.painter = theoraplayback_test::paintMoving;
+	const std::vector<unsigned char> bytes = theoraplayback_test::makeClip(options);
+	this->put("data/video/clip.ogv", std::string(bytes.begin(), bytes.end()));
+	tovanui::registerObjectFactory("videotest.BreakingVideo", &BreakingVideo::createInstance);
+	this->loadDataset("<Object type='videotest.BreakingVideo' name='once' rect='0,0,64,48' video='clip' loop='0'/>"
+		"<Object type='videotest.BreakingVideo' name='looping' rect='0,0,64,48' video='clip' loop='1'/>");
+	doneBy().clear();
+	std::vector<BreakingVideo*> objects;
+	for (const char* name : {"once", "looping"})
+	{
+		objects.push_back(dynamic_cast<BreakingVideo*>(this->dataset->getObject(name)));
+		ASSERT_NE(objects.back(), nullptr);
+		objects.back()->registerEvent("PlaybackDone", new tovanui::CallbackEvent(&countDoneBy));
+	}
+	this->frame(0.0f);
+	for (BreakingVideo* object : objects)
+	{
+		object->breakHalfway(bytes);
+	}
+	// The clip is 3.2 s long; this plays 6 s. A queue that never fills again would hold each
+	// wait for its whole second: the deadline keeps such a fault a failure, not a hang.
+	const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	for (int i = 0; i < 150 && std::chrono::steady_clock::now() < giveUp; ++i)
+	{
+		for (BreakingVideo* object : objects)
+		{
+			this->waitForWorkers(object->getClip());
+		}
+		this->frame(0.04f);
+	}
+	for (BreakingVideo* object : objects)
+	{
+		SCOPED_TRACE(object->getName());
+		EXPECT_TRUE(object->getClip()->hasFailed());
+		EXPECT_GT(object->getPrevFrameNumber(), 10) << "the frames before the break were shown";
+		EXPECT_LT(object->getPrevFrameNumber(), 70);
+		EXPECT_EQ(doneBy()[object], 1);
+		EXPECT_EQ(object->getProperty("state"), "stopped");
+		EXPECT_FALSE(object->isPlaying());
+	}
 }
 
 TEST_F(VideoTest, LoopingAnnouncesEveryWrapButNotASeek)

@@ -39,23 +39,36 @@ namespace quarn
 		// could not be moved.
 		static qstr setAside(const qstr& filename, const qstr& suffix);
 		// Copies source over destination, creating the destination's folder; false when the
-		// source does not exist. Throws _file_could_not_open when either cannot be opened.
+		// source does not exist. Throws _file_could_not_open when either cannot be opened, and
+		// _file_could_not_read when reading the source fails partway.
 		// Copying a file onto itself leaves it as it is.
 		static bool copy(const qstr& source, const qstr& destination);
 		// (This static read hides the stream's own: an open stream's text comes from
 		// readLine, readLines or StreamBase::read.)
 		// The file's text up to the delimiter (all of it when empty) with every "\r" removed.
-		// Throws _file_could_not_open.
+		// Throws _file_could_not_open, and _file_could_not_read when a read fails partway.
 		static qstr read(const qstr& filename, const qstr& delimiter = qstr());
 		// Size and times; all 0 when the file cannot be queried.
 		static FileInfo getInfo(const qstr& filename);
 		// The size from getInfo; 0 for a missing file.
 		static int getSize(const qstr& filename);
+		// Who may read a file that writeAtomically makes (a replaced file is made anew too).
+		enum Readers : int
+		{
+			// The player's own files (configuration, profiles, saves, achievements): the user
+			// alone, mode 0600.
+			UserOnly = 0,
+			// The game's data, made by its tools: whoever the umask allows, as a copy or a
+			// compiler's output, mode 0666 less the umask.
+			AsUmaskAllows = 1
+		};
+
 		// Replaces the file with the bytes so that a crash or a full disk leaves either the old
 		// or the new complete file: a temporary file in the same folder is written, flushed to
-		// disk and renamed over it, then the folder is flushed. The folder must exist. New
-		// files get mode 0600 (per-user data). False, with an error line under "quarn" naming
-		// the cause, when any step fails; the old file is then untouched. Never throws.
+		// disk and renamed over it, then the folder is flushed. The folder must exist. The
+		// file is the user's alone (UserOnly) unless readers says otherwise. False, with an
+		// error line under "quarn" naming the cause, when any step fails; the old file is then
+		// untouched. Never throws.
 		// Temporaries of the same file left by writers that were killed are removed first
 		// (see removeStaleWriteTemporary); nothing else is.
 		static bool writeAtomically(const qstr& filename, const void* data, size_t size);
@@ -67,8 +80,10 @@ namespace quarn
 		// file, so that at every moment both names hold a whole file. Failing to keep it is
 		// logged and the write goes on. With error given, a failure is not logged: the step and
 		// the system's reason go there ("create: Read-only file system"). errno holds the
-		// step's error after a failure either way.
-		static bool writeAtomically(const qstr& filename, const void* data, size_t size, const qstr& keepOldAs, qstr* error);
+		// step's error after a failure either way. A copy kept of the old file has the same
+		// readers as the new one.
+		static bool writeAtomically(const qstr& filename, const void* data, size_t size, const qstr& keepOldAs, qstr* error,
+			Readers readers = UserOnly);
 		// The name of the file that a temporary of writeAtomically with this name would
 		// replace: "." + that name + "." + six letters or digits. "" for any other name.
 		static qstr writeTemporaryTarget(const qstr& name);
@@ -87,5 +102,8 @@ namespace quarn
 
 	protected:
 		int _write(const void* buffer, int size, int count) override;
+		// Throws _file_could_not_read: a file of the player's read short would be taken for a
+		// damaged one.
+		void _readFailed(int error) override;
 	};
 }

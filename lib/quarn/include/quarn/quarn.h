@@ -22,6 +22,7 @@
 #include "quarn/File.h"
 #include "quarn/Resource.h"
 #include "quarn/file_could_not_open.h"
+#include "quarn/file_could_not_read.h"
 #include "quarn/file_refused.h"
 #include "quarn/FolderConfinement.h"
 #include "quarn/qrdir.h"

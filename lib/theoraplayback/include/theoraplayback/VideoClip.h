@@ -50,10 +50,14 @@ namespace theoraplayback
 		// Decodes one frame into the queue; false when nothing could be decoded.
 		virtual bool decodeNextFrame() = 0;
 		// A decoding step, a worker's turn or the lockstep's: a pending seek, then one frame,
-		// under the clip's mutex; decoding errors are logged. False when no frame could be
-		// decoded (the queue is full, the data ended, the decoder failed). It never waits:
-		// a worker that found nothing to do rests on its own thread.
+		// under the clip's mutex. False when no frame could be decoded (the queue is full, the
+		// data ended, the clip failed). It never waits: a worker that found nothing to do rests
+		// on its own thread. An error of the source or the decoder fails the clip for good, in
+		// one log line: it ends as at the end of its data, with the frames decoded before.
 		bool decodeStep();
+		// True when no decoding step has anything to do: the clip failed, or its data ended
+		// and no seek is pending.
+		bool isDecodingOver() const;
 
 		// Advances the clip's time; stops it at the end, or wraps once the decoder has looped.
 		void update(float timeDelta);
@@ -99,8 +103,12 @@ namespace theoraplayback
 		int getIteration() const { return this->iteration.load(); }
 		int getPlaybackIteration() const { return this->playbackIteration.load(); }
 		bool isEndOfFile() const { return this->endOfFile.load(); }
-		// Cleared by an owner that turns looping on after the data ended.
-		void setEndOfFile(bool value) { this->endOfFile = value; }
+		// Cleared by an owner that turns looping on after the data ended; a failed clip stays ended.
+		void setEndOfFile(bool value);
+		// The source or the decoder failed: nothing more is decoded.
+		bool hasFailed() const { return this->failed.load(); }
+		// Decoding steps taken so far, by the workers or the lockstep.
+		int getNumDecodeSteps() const { return this->numDecodeSteps.load(); }
 		bool isRestarted() const { return this->restarted.load(); }
 		bool isWaitingForCache() const { return this->waitingForCache.load(); }
 		bool getUseAlpha() const { return this->useAlpha; }
@@ -165,6 +173,9 @@ namespace theoraplayback
 		bool firstFrameDisplayed = false;
 		std::atomic<bool> autoRestart{false};
 		std::atomic<bool> endOfFile{false};
+		// Set once, under clipMutex; keeps endOfFile set from then on.
+		std::atomic<bool> failed{false};
+		std::atomic<int> numDecodeSteps{0};
 		std::atomic<bool> restarted{false};
 		std::atomic<int> iteration{0};
 		std::atomic<int> playbackIteration{0};
@@ -185,5 +196,7 @@ namespace theoraplayback
 		// True when the scheduler should treat the clip as paused: a paused timer or a
 		// speed of 0 or below.
 		bool isPublishedPaused() const;
+		// Ends the clip for good after an error (under clipMutex).
+		void _fail(const std::string& reason);
 	};
 }

@@ -369,48 +369,57 @@ namespace theoraplayback
 			return false;
 		}
 		bool dataEnded = false;
-		for (;;)
+		try
 		{
-			ogg_packet packet;
-			int result = 0;
-			for (int tries = 0; tries < 100; ++tries)
+			for (;;)
 			{
-				result = ogg_stream_packetout(&this->theoraStreamState, &packet);
-				if (result >= 0)
+				ogg_packet packet;
+				int result = 0;
+				for (int tries = 0; tries < 100; ++tries)
 				{
+					result = ogg_stream_packetout(&this->theoraStreamState, &packet);
+					if (result >= 0)
+					{
+						break;
+					}
+				}
+				if (result > 0)
+				{
+					ogg_int64_t granule = -1;
+					const int decoded = this->theora->decode_packetin(this->theoraDecoder, &packet, &granule);
+					if (decoded != 0 && decoded != TH_DUPFRAME)
+					{
+						continue;
+					}
+					const float time = granule >= 0 ? (float)this->theora->granule_time(this->theoraDecoder, granule) : -1.0f;
+					const long frameNumber = (long)this->theora->granule_frame(this->theoraDecoder, granule);
+					if (this->getPublishedTime() > time && !this->restarted.load() && frameNumber % 16 != 0)
+					{
+						++this->numDroppedFrames;
+						continue;
+					}
+					frame->timeToDisplay = time - this->frameDuration;
+					frame->iteration = this->iteration.load();
+					frame->frameNumber = (int)frameNumber;
+					this->lastDecodedFrameNumber = (int)frameNumber;
+					PixelTransform t;
+					this->_fillTransform(t);
+					frame->decode(&t);
+					break;
+				}
+				if (!this->_readData())
+				{
+					this->frameQueue->releaseFrame(frame);
+					dataEnded = true;
 					break;
 				}
 			}
-			if (result > 0)
-			{
-				ogg_int64_t granule = -1;
-				const int decoded = this->theora->decode_packetin(this->theoraDecoder, &packet, &granule);
-				if (decoded != 0 && decoded != TH_DUPFRAME)
-				{
-					continue;
-				}
-				const float time = granule >= 0 ? (float)this->theora->granule_time(this->theoraDecoder, granule) : -1.0f;
-				const long frameNumber = (long)this->theora->granule_frame(this->theoraDecoder, granule);
-				if (this->getPublishedTime() > time && !this->restarted.load() && frameNumber % 16 != 0)
-				{
-					++this->numDroppedFrames;
-					continue;
-				}
-				frame->timeToDisplay = time - this->frameDuration;
-				frame->iteration = this->iteration.load();
-				frame->frameNumber = (int)frameNumber;
-				this->lastDecodedFrameNumber = (int)frameNumber;
-				PixelTransform t;
-				this->_fillTransform(t);
-				frame->decode(&t);
-				break;
-			}
-			if (!this->_readData())
-			{
-				this->frameQueue->releaseFrame(frame);
-				dataEnded = true;
-				break;
-			}
+		}
+		catch (...)
+		{
+			// A source that fails mid-read: the frame goes back, or the queue never fills again.
+			this->frameQueue->releaseFrame(frame);
+			throw;
 		}
 		if (dataEnded && this->autoRestart.load())
 		{

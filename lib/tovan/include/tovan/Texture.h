@@ -85,8 +85,9 @@ namespace tovan
 
 		// Registers itself in the render system's texture list.
 		explicit Texture(bool fromResource);
-		// Waits for a queued background load and leaves the render system's list. An
-		// implementation's destructor calls unload(), which cancels the load.
+		// Leaves the render system's list and waits until the loader is done with the texture,
+		// whatever became of its load. An implementation's destructor calls unload(), which
+		// cancels the load.
 		virtual ~Texture();
 
 		// An empty texture filled with the colour, loaded at once.
@@ -148,7 +149,8 @@ namespace tovan
 		// false when the upload failed.
 		bool unlock(Lock lock, bool update);
 
-		// Waits until the queued background load of this texture is done (0 or less: no limit).
+		// Waits until the loader is done with this texture: its queued load finished or given
+		// up and no place of it left in the queue (0 or less: no limit).
 		void waitForAsyncLoad(float timeout);
 		// Loader thread: the file's bytes; null when the load is no longer wanted or the
 		// file cannot be read.
@@ -181,12 +183,11 @@ namespace tovan
 		int compressedSize;
 		unsigned char* data;
 		unsigned char* asyncData;
+		// The loader's threads may still read the texture: set when it enters the queue and
+		// cleared only by them, at the last step they take on it. The place of a load given up
+		// on reading leaves the queue just after; nothing of the texture is read for that.
 		bool asyncLoadQueued;
 		bool asyncLoadDiscarded;
-		// The loader thread gave the last queued load up (dropped or unreadable) and is taking
-		// the texture out of the queue: a load asked for meanwhile waits for that and queues
-		// anew, where any other place the texture still has in the queue takes the load up.
-		bool asyncLoadLeaving;
 		qmutex mutex;
 		bool fromResource;
 		bool firstUpload;
@@ -207,8 +208,9 @@ namespace tovan
 		static std::atomic<unsigned long> unloadCount;
 		// The immutable and not-loaded checks of the write operations, with their log lines.
 		bool _checkWritable();
-		// Loader thread, mutex held: the queued load is given up and its place leaves the queue.
-		void _giveUpAsyncLoad();
+		// Loader's threads, mutex held: they are done with the texture's load and read nothing
+		// of the texture after this.
+		void _endAsyncLoad();
 		// Whether the load is still queued and not discarded; caller holds the mutex.
 		bool _isAsyncLoadWanted() const { return this->asyncLoadQueued && !this->asyncLoadDiscarded; }
 		// Bytes of the pixels without warnings; 0 when not known.
@@ -217,8 +219,9 @@ namespace tovan
 		bool _createEmpty(int width, int height, Image::Format format, Type type);
 		// Makes the device texture of the current size under the mutex; true when loaded.
 		bool _createDeviceTexture(unsigned char* pixels);
-		// Drops the pixels of a background load and its place in the queue (a new creation).
-		void _discardAsyncPixels();
+		// A new creation: a queued load (of what the texture was) is given up and waited out,
+		// so that no thread reads the fields the creation changes; decoded pixels are freed.
+		void _dropAsyncLoad();
 		// Decodes the texture's file; null (logged) when it cannot be read or decoded.
 		Image* _decodeFile();
 		// Frees pixels of a load unless they are the main-memory copy.

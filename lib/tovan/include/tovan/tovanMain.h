@@ -34,7 +34,8 @@ namespace tovan
 	bool lockSingleInstance(const qstr& name, const qstr& fallbackName);
 	// Releases the lock taken by lockSingleInstance.
 	void unlockSingleInstance();
-	// Library start: logs the platform and fills the texture extensions.
+	// Library start: sends the window layer's log lines into the log (under logTag), logs
+	// the platform and fills the texture extensions.
 	void init();
 	// Creates the render system unless it exists; throws quarn::exception when it cannot.
 	void createRenderSystem();
@@ -42,7 +43,8 @@ namespace tovan
 	void createWindow();
 	// Logs which render and window systems are in use and gathers the system information.
 	void logActiveSystems();
-	// Library stop: destroys and deletes the window and the render system.
+	// Library stop: destroys and deletes the window and the render system, then leaves the
+	// window layer's lines to its own console output again.
 	void destroy();
 	// A copy of the texture extensions.
 	qarray<qstr> getTextureExtensions();

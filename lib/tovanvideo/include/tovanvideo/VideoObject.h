@@ -3,7 +3,7 @@
 // by the playback library's workers and written into two textures in turn (the one shown
 // is never the one written). An "audio" sound from the same folder plays in the "video"
 // category and the clip's time follows it. Fires "PlaybackDone" when a video ends or, when
-// looping, each time it wraps. Main thread only.
+// looping, each time it wraps, and once when its data fails for good. Main thread only.
 
 #include <quarn/qarray.h>
 #include <quarn/qstr.h>
