@@ -155,6 +155,11 @@ namespace quarn
 			{
 				return -1;
 			}
+			// The user's own files are 0600 whatever the umask, as they always were.
+			if (readers == File::UserOnly)
+			{
+				fchmod(fd, 0600);
+			}
 			// Another writer's clean-up may have taken it before the lock: then make another.
 			struct stat opened, named;
 			if (flock(fd, LOCK_EX) == 0 && fstat(fd, &opened) == 0 && lstat(temporary.c_str(), &named) == 0 && sameFile(opened, named))

@@ -50,6 +50,8 @@ TEST_F(FileAtomic, GameDataIsReadableAsTheUmaskAllowsWhileTheUsersFilesStayTheir
 	const Case cases[] = {
 		{ 022, quarn::File::UserOnly, 0600 },
 		{ 0, quarn::File::UserOnly, 0600 },
+		// A umask that takes the user's own bits still leaves the user able to read.
+		{ 0277, quarn::File::UserOnly, 0600 },
 		{ 022, quarn::File::AsUmaskAllows, 0644 },
 		{ 002, quarn::File::AsUmaskAllows, 0664 },
 		{ 077, quarn::File::AsUmaskAllows, 0600 },
