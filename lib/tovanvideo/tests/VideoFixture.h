@@ -71,6 +71,16 @@ namespace videotest
 	}
 	inline void countPlaybackDone(tovanui::EventArgs*) { ++playbackDoneCount(); }
 
+	// Decoding in lockstep with the test's frames while in scope: what is shown then depends
+	// on the clock alone, not on how soon a worker thread gets a core.
+	struct Lockstep
+	{
+		Lockstep() { tovanvideo::setLockstep(true); }
+		~Lockstep() { tovanvideo::setLockstep(false); }
+		Lockstep(const Lockstep&) = delete;
+		Lockstep& operator=(const Lockstep&) = delete;
+	};
+
 	class VideoTest : public mirltest::ResourceTest
 	{
 	protected:

@@ -1,11 +1,13 @@
 // End to end: a dataset's video with its sound through SDL's disk audio driver, in real
-// time, with the audio library's own update thread.
+// time, with the audio library's own update thread. The frames are decoded in lockstep, so
+// the frame shown answers to the clock alone, however late a loaded machine runs a worker.
 
 #include <cstdlib>
 
 #include <mirl/Buffer.h>
 #include <theoraplayback/Timer.h>
 #include <theoraplayback/VideoClip.h>
+#include <theoraplayback/VideoManager.h>
 
 #include "ScopedEnv.h"
 #include "TestFiles.h"
@@ -20,6 +22,7 @@ TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 	kelmtest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
 	kelmtest::ScopedEnv file("SDL_DISKAUDIOFILE", folder + "/audio.raw");
 	tovanvideo::setTickSource(nullptr);
+	videotest::Lockstep lockstep;
 	mirl::init(0, nullptr, 0.01f, "");
 	ASSERT_NE(mirl::manager, nullptr);
 	ASSERT_EQ(mirl::manager->getName(), "DirectSound") << "no disk audio device";
@@ -43,6 +46,7 @@ TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 		const auto now = std::chrono::steady_clock::now();
 		const float step = std::chrono::duration<float>(now - last).count();
 		last = now;
+		tovanvideo::getManager()->decodeAhead();
 		this->frame(step, false);
 		if (object->getPlayer()->isPlaying())
 		{

@@ -48,11 +48,7 @@ TEST_F(VideoTest, FramesFollowTheClockAndTheEndIsAnnouncedOnce)
 // object makes has no workers, and the frames come from the decoding the program asks for.
 TEST_F(VideoTest, LockstepAskedBeforeTheManagerIsMadeHoldsForIt)
 {
-	struct Lockstep
-	{
-		Lockstep() { tovanvideo::setLockstep(true); }
-		~Lockstep() { tovanvideo::setLockstep(false); }
-	} lockstep;
+	videotest::Lockstep lockstep;
 	this->putClip("clip.ogv", 20);
 	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip' loop='0'/>");
 	tovanvideo::VideoObject* object = this->video();
