@@ -18,6 +18,7 @@
 #include <tovan/Color.h>
 
 #include "TestFiles.h"
+#include "WaitFor.h"
 
 namespace pellartest
 {
@@ -159,10 +160,7 @@ namespace pellartest
 		// can take seconds to start a shell).
 		std::string waitFor(size_t size) const
 		{
-			for (int i = 0; i < 2000 && this->read().size() < size; ++i)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			}
+			kelmtest::waitFor("the opener's records", [this, size]() { return this->read().size() >= size; });
 			return this->read();
 		}
 

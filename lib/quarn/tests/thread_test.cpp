@@ -8,6 +8,7 @@
 
 #include "quarn/Thread.h"
 #include "quarn/qlog.h"
+#include "WaitFor.h"
 
 namespace
 {
@@ -41,13 +42,9 @@ namespace
 		return ::testing::internal::GetCapturedStdout();
 	}
 
-	bool waitUntilStopped(const quarn::Thread& thread)
+	::testing::AssertionResult waitUntilStopped(const quarn::Thread& thread)
 	{
-		for (int i = 0; i < 5000 && thread.isRunning(); ++i)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-		}
-		return !thread.isRunning();
+		return kelmtest::waitFor("the thread to stop", [&thread]() { return !thread.isRunning(); });
 	}
 }
 

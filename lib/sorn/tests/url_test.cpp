@@ -10,6 +10,7 @@
 #include <sorn/Url.h>
 
 #include "TestSupport.h"
+#include "WaitFor.h"
 
 namespace
 {
@@ -49,10 +50,7 @@ namespace
 		// Waits until the record file has the expected size (the opener runs on its own).
 		std::string waitForRecords(size_t size)
 		{
-			for (int i = 0; i < 500 && this->readRecords().size() < size; ++i)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			}
+			kelmtest::waitFor("the opener's records", [this, size]() { return this->readRecords().size() >= size; });
 			return this->readRecords();
 		}
 

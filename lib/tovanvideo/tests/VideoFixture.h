@@ -27,6 +27,7 @@
 #include "MemoryTexture.h"
 #include "NullRenderSystem.h"
 #include "TestClips.h"
+#include "WaitFor.h"
 #include "support.h"
 
 namespace videotest
@@ -196,13 +197,12 @@ namespace videotest
 		// The frame number the shown texture holds, read from its colour (-1 when it matches none).
 		static int shownFrame(tovanvideo::VideoObject* object);
 
-		// Waits until the workers filled the clip's queue (or a second passed).
+		// Waits until the workers filled the clip's queue or its data ended.
 		static void waitForWorkers(theoraplayback::VideoClip* clip)
 		{
-			for (int i = 0; i < 100 && !clip->isEndOfFile() && clip->getNumReadyFrames() < clip->getFrameQueue()->getSize(); ++i)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			}
+			EXPECT_TRUE(kelmtest::waitFor("the workers to fill the clip's queue", [clip]() {
+				return clip->isEndOfFile() || clip->getNumReadyFrames() >= clip->getFrameQueue()->getSize();
+			}));
 		}
 	};
 }

@@ -151,7 +151,7 @@ TEST_F(VideoTest, AVideoWhoseDiskBreaksIsAnnouncedDoneOnce)
 		object->breakHalfway(bytes);
 	}
 	// The clip is 3.2 s long; this plays 6 s. A queue that never fills again would hold each
-	// wait for its whole second: the deadline keeps such a fault a failure, not a hang.
+	// wait for its whole bound: the deadline keeps such a fault a failure, not a hang.
 	const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
 	for (int i = 0; i < 150 && std::chrono::steady_clock::now() < giveUp; ++i)
 	{
