@@ -376,10 +376,7 @@ bool UI::onKey(int key, bool down)
 	{
 		this->root->dispatchKeyUp(key);
 		// A release may come without its press: Alt+Enter's Enter goes down to the window alone.
-		if (this->keysHeldInTree.contains(key))
-		{
-			this->keysHeldInTree.remove(key);
-		}
+		this->keysHeldInTree.removeAll(key);
 		this->callHandler("ui.OnKeyUp", qsprintf("ui.OnKeyUp(%d)", key));
 	}
 	return true;
