@@ -1,8 +1,12 @@
 // A person moves and sizes the demo's window, then goes to full screen and back with F11: the
 // window comes back where the person left it, at that size, with no window manager and under
 // one; under one, a window maximised before full screen and restored after comes back to the
-// place and size it had before the maximise.
+// place and size it had before the maximise, and to that size also when the game was too busy
+// to see the resize before the maximise.
 
+#include <signal.h>
+
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -35,9 +39,9 @@ namespace
 		}
 
 		// The person drags the window to another place and size; where it then is.
-		kelmtest::XDesktop::Place moveAndSize(int width, int height)
+		kelmtest::XDesktop::Place moveAndSize(int width, int height, int x = 150, int y = 90)
 		{
-			this->desktop.place(this->window, 150, 90, width, height);
+			this->desktop.place(this->window, x, y, width, height);
 			kelmtest::XDesktop::Place at;
 			this->expectWindowSize(width, height, &at);
 			return at;
@@ -84,20 +88,58 @@ namespace
 
 TEST_P(DemoMaximize, RestoringAfterMaximiseAndFullScreenGivesThePersonsPlaceAndSize)
 {
-	kelmtest::XDesktop::Place before = this->moveAndSize(900, 700);
-	this->desktop.maximize(this->window, true);
-	kelmtest::XDesktop::Place maximized;
-	ASSERT_TRUE(kelmtest::waitFor("the window maximised", [&] { maximized = this->desktop.size(this->window); return maximized.x == 1280 && maximized.y > 900; }))
-		<< "not maximised: " << maximized.x << "x" << maximized.y;
-	this->fullScreenAndBack();
-	this->expectWindowSize(maximized.x, maximized.y);
+	struct Round
+	{
+		const char* name;
+		// The game is held still from the resize to the maximise and sees both at once, as after
+		// a long frame, when the window's state already says maximised. Where the window was
+		// then is lost with the frame's place: only its size is checked.
+		bool busy;
+		int x, y, width, height;
+	};
+	const Round rounds[] = {
+		{ "at the game's pace", false, 150, 90, 900, 700 },
+		{ "while the game is busy", true, 220, 130, 1000, 760 },
+	};
+	for (const Round& round : rounds)
+	{
+		SCOPED_TRACE(round.name);
+		if (round.busy)
+		{
+			ASSERT_EQ(kill(this->player->pid(), SIGSTOP), 0);
+		}
+		kelmtest::XDesktop::Place before = this->moveAndSize(round.width, round.height, round.x, round.y);
+		if (!round.busy)
+		{
+			// The person points into the game before maximising it, as one does.
+			int scaled = std::min(round.width * 600, round.height * 800);
+			this->picture = { (round.width - scaled / 600) / 2, (round.height - scaled / 800) / 2, scaled / 600, scaled / 800 };
+			this->moveTo(400, 300);
+		}
+		this->desktop.maximize(this->window, true);
+		kelmtest::XDesktop::Place maximized;
+		bool maximizedSeen = kelmtest::waitFor("the window maximised", [&] {
+			maximized = this->desktop.size(this->window);
+			return maximized.x == 1280 && maximized.y > 900;
+		});
+		if (round.busy)
+		{
+			ASSERT_EQ(kill(this->player->pid(), SIGCONT), 0);
+		}
+		ASSERT_TRUE(maximizedSeen) << "not maximised: " << maximized.x << "x" << maximized.y;
+		this->fullScreenAndBack();
+		this->expectWindowSize(maximized.x, maximized.y);
 
-	this->desktop.maximize(this->window, false);
-	kelmtest::XDesktop::Place after;
-	this->expectWindowSize(900, 700, &after);
-	ASSERT_FALSE(this->stopped());
-	EXPECT_EQ(after.x, before.x);
-	EXPECT_EQ(after.y, before.y);
+		this->desktop.maximize(this->window, false);
+		kelmtest::XDesktop::Place after;
+		this->expectWindowSize(round.width, round.height, &after);
+		ASSERT_FALSE(this->stopped());
+		if (!round.busy)
+		{
+			EXPECT_EQ(after.x, before.x);
+			EXPECT_EQ(after.y, before.y);
+		}
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, DemoWindow, ::testing::Values(Desktop{ "Bare", false }, Desktop{ "UnderOpenbox", true }),

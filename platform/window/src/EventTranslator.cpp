@@ -156,7 +156,6 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
 void EventTranslator::translateWindowEvent(const SDL_WindowEvent& event, std::vector<Message>& out) {
   Window* window = Window::fromId(event.windowID);
   if (!window) return;
-  if (event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) window->notePlace();
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       // The client size stays; the message tells that the picture is shown anew.

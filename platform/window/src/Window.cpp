@@ -52,18 +52,20 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   window_ = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                              settings.height, flags);
   if (!window_) return fail(error, std::string("Cannot create the window: ") + SDL_GetError());
+  // Set before the switch: what moves the window there is no place of the person's.
+  fullscreen_ = settings.fullscreen;
   if (settings.fullscreen) {
     enterFullscreen();
     SDL_ShowWindow(window_);
   }
 
   presentation_ = Presentation(settings.width, settings.height);
-  fullscreen_ = settings.fullscreen;
   maximizedBeforeFullscreen_ = false;
   resizable_ = settings.resizable;
   focused_ = true;
   place_ = Place();
   notePlace();
+  SDL_AddEventWatch(&Window::noteQueuedEvent, this);
   createdWindows().push_back(this);
   // Characters come from text input, which must be on for the Char messages.
   SDL_StartTextInput();
@@ -74,6 +76,7 @@ void Window::destroy() {
   if (!window_) return;
   auto& windows = createdWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  SDL_DelEventWatch(&Window::noteQueuedEvent, this);
   if (destroyedElsewhere_) x11EndWaitsForDestroyedWindow(window_);
   SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -166,9 +169,10 @@ void Window::setMode(int width, int height, bool fullscreen) {
   if (fullscreen) {
     if (!fullscreen_) {
       maximizedBeforeFullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
-      // The person may have moved it since the last event the pump saw.
+      // The person may have moved it since the last event SDL queued.
       notePlace();
     }
+    fullscreen_ = true;
     enterFullscreen();
   } else {
     const bool leaving = fullscreen_;
@@ -209,6 +213,14 @@ void Window::notePlace() {
   SDL_GetWindowSize(window_, &place_.width, &place_.height);
   if (SDL_GetWindowBordersSize(window_, &place_.top, &place_.left, nullptr, nullptr) != 0) place_.top = place_.left = 0;
   place_.known = true;
+}
+
+int Window::noteQueuedEvent(void* window, SDL_Event* event) {
+  Window* self = static_cast<Window*>(window);
+  if (event->type == SDL_WINDOWEVENT && event->window.windowID == self->id() &&
+      (event->window.event == SDL_WINDOWEVENT_MOVED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+    self->notePlace();
+  return 1;
 }
 
 void Window::enterFullscreen() {

@@ -115,6 +115,8 @@ namespace kelmtest
 			return;
 		}
 		kill(this->id, SIGTERM);
+		// A process held still hears the signal only once it goes on.
+		kill(this->id, SIGCONT);
 		if (!waitFor("the process to end on SIGTERM", [this] { return !this->running(); }, seconds))
 		{
 			kill(this->id, SIGKILL);

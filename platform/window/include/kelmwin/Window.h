@@ -9,6 +9,7 @@
 #include "kelmwin/Presentation.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace kelmwin {
 
@@ -98,10 +99,6 @@ class Window {
   // A windowed change keeps its top-left corner. The client size stays.
   void setMode(int width, int height, bool fullscreen);
 
-  // Notes where the window is and its size, when it is windowed and neither maximised nor
-  // minimised: the place leaving full screen gives back (the pump calls it as the window moves).
-  void notePlace();
-
   bool isFullscreen() const { return fullscreen_; }
   bool isResizable() const { return resizable_; }
 
@@ -131,6 +128,15 @@ class Window {
  private:
   // Puts the window over the whole display it is on, on top, in full screen.
   void enterFullscreen();
+
+  // Notes where the window is and its size, when it is windowed and neither maximised nor
+  // minimised: the place leaving full screen gives back.
+  void notePlace();
+
+  // Sees each event as SDL queues it, in the window system's order, and notes the place as the
+  // window moves. The pump reads events later, when a maximise that followed a resize may
+  // already show in the window's state, and would miss the size the maximise started from.
+  static int noteQueuedEvent(void* window, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
   Procedure procedure_;
