@@ -83,63 +83,61 @@ namespace
 	// Maximising is the window manager's: only a desktop with one has a frame to do it.
 	class DemoMaximize : public DemoWindow
 	{
+	protected:
+		// The person sizes the window, maximises it, goes to full screen and back, and restores
+		// it: it comes back to that size, and where it was when the game kept pace. A busy game
+		// is held still from the resize to the maximise and sees both at once, as after a long
+		// frame, when the window's state already says maximised; where the window was then is
+		// lost with the frame's place, and only its size is checked.
+		void maximiseFullScreenAndRestore(bool busy, int x, int y, int width, int height)
+		{
+			if (busy)
+			{
+				ASSERT_EQ(kill(this->player->pid(), SIGSTOP), 0);
+			}
+			kelmtest::XDesktop::Place before = this->moveAndSize(width, height, x, y);
+			if (!busy)
+			{
+				// The person points into the game before maximising it, as one does.
+				int scaled = std::min(width * 600, height * 800);
+				this->picture = { (width - scaled / 600) / 2, (height - scaled / 800) / 2, scaled / 600, scaled / 800 };
+				this->moveTo(400, 300);
+			}
+			this->desktop.maximize(this->window, true);
+			kelmtest::XDesktop::Place maximized;
+			bool maximizedSeen = kelmtest::waitFor("the window maximised", [&] {
+				maximized = this->desktop.size(this->window);
+				return maximized.x == 1280 && maximized.y > 900;
+			});
+			if (busy)
+			{
+				ASSERT_EQ(kill(this->player->pid(), SIGCONT), 0);
+			}
+			ASSERT_TRUE(maximizedSeen) << "not maximised: " << maximized.x << "x" << maximized.y;
+			this->fullScreenAndBack();
+			this->expectWindowSize(maximized.x, maximized.y);
+
+			this->desktop.maximize(this->window, false);
+			kelmtest::XDesktop::Place after;
+			this->expectWindowSize(width, height, &after);
+			ASSERT_FALSE(this->stopped());
+			if (!busy)
+			{
+				EXPECT_EQ(after.x, before.x);
+				EXPECT_EQ(after.y, before.y);
+			}
+		}
 	};
 }
 
 TEST_P(DemoMaximize, RestoringAfterMaximiseAndFullScreenGivesThePersonsPlaceAndSize)
 {
-	struct Round
-	{
-		const char* name;
-		// The game is held still from the resize to the maximise and sees both at once, as after
-		// a long frame, when the window's state already says maximised. Where the window was
-		// then is lost with the frame's place: only its size is checked.
-		bool busy;
-		int x, y, width, height;
-	};
-	const Round rounds[] = {
-		{ "at the game's pace", false, 150, 90, 900, 700 },
-		{ "while the game is busy", true, 220, 130, 1000, 760 },
-	};
-	for (const Round& round : rounds)
-	{
-		SCOPED_TRACE(round.name);
-		if (round.busy)
-		{
-			ASSERT_EQ(kill(this->player->pid(), SIGSTOP), 0);
-		}
-		kelmtest::XDesktop::Place before = this->moveAndSize(round.width, round.height, round.x, round.y);
-		if (!round.busy)
-		{
-			// The person points into the game before maximising it, as one does.
-			int scaled = std::min(round.width * 600, round.height * 800);
-			this->picture = { (round.width - scaled / 600) / 2, (round.height - scaled / 800) / 2, scaled / 600, scaled / 800 };
-			this->moveTo(400, 300);
-		}
-		this->desktop.maximize(this->window, true);
-		kelmtest::XDesktop::Place maximized;
-		bool maximizedSeen = kelmtest::waitFor("the window maximised", [&] {
-			maximized = this->desktop.size(this->window);
-			return maximized.x == 1280 && maximized.y > 900;
-		});
-		if (round.busy)
-		{
-			ASSERT_EQ(kill(this->player->pid(), SIGCONT), 0);
-		}
-		ASSERT_TRUE(maximizedSeen) << "not maximised: " << maximized.x << "x" << maximized.y;
-		this->fullScreenAndBack();
-		this->expectWindowSize(maximized.x, maximized.y);
+	this->maximiseFullScreenAndRestore(false, 150, 90, 900, 700);
+}
 
-		this->desktop.maximize(this->window, false);
-		kelmtest::XDesktop::Place after;
-		this->expectWindowSize(round.width, round.height, &after);
-		ASSERT_FALSE(this->stopped());
-		if (!round.busy)
-		{
-			EXPECT_EQ(after.x, before.x);
-			EXPECT_EQ(after.y, before.y);
-		}
-	}
+TEST_P(DemoMaximize, AResizeTheBusyGameSawOnlyWithTheMaximiseIsTheSizeARestoreGivesBack)
+{
+	this->maximiseFullScreenAndRestore(true, 220, 130, 1000, 760);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, DemoWindow, ::testing::Values(Desktop{ "Bare", false }, Desktop{ "UnderOpenbox", true }),
