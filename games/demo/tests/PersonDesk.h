@@ -33,6 +33,16 @@ namespace demotest
 	};
 	const Picture unscaled = { 0, 0, 800, 600 };
 
+	// The picture at its shape, as large as a client area of that size takes it, bars on the
+	// other sides.
+	inline Picture pictureIn(int width, int height)
+	{
+		bool fillsTheWidth = (width * 600 <= height * 800);
+		int shownWidth = (fillsTheWidth ? width : height * 800 / 600);
+		int shownHeight = (fillsTheWidth ? width * 600 / 800 : height);
+		return { (width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight };
+	}
+
 	class PersonDesk : public ::testing::Test
 	{
 	protected:
@@ -149,6 +159,16 @@ namespace demotest
 			{
 				*at = last;
 			}
+		}
+
+		// The person maximises the window through the window manager; its size once it is.
+		void maximize(kelmtest::XDesktop::Place& maximized)
+		{
+			this->desktop.maximize(this->window, true);
+			ASSERT_TRUE(kelmtest::waitFor("the window maximised", [&] {
+				maximized = this->desktop.size(this->window);
+				return maximized.x == 1280 && maximized.y > 900;
+			})) << "not maximised: " << maximized.x << "x" << maximized.y;
 		}
 
 		// A click at a point of the game, each step once the game took the last; the log is read

@@ -425,17 +425,10 @@ namespace
 TEST_P(DemoFrame, TheFrameMaximisesAndRestoresTheWindow)
 {
 	this->expectLog("probe: ready shore.title");
-	this->desktop.maximize(this->window, true);
 	kelmtest::XDesktop::Place maximized;
-	ASSERT_TRUE(kelmtest::waitFor("the window maximised",
-		[&] { maximized = this->desktop.size(this->window); return maximized.x == 1280 && maximized.y > 900; }))
-		<< "not maximised: " << maximized.x << "x" << maximized.y;
+	this->maximize(maximized);
 	this->expectWindowSize(maximized.x, maximized.y);
-	// The picture at its shape, as large as the window takes it, bars on the other sides.
-	bool fillsTheWidth = (maximized.x * 600 <= maximized.y * 800);
-	int width = (fillsTheWidth ? maximized.x : maximized.y * 800 / 600);
-	int height = (fillsTheWidth ? maximized.x * 600 / 800 : maximized.y);
-	this->picture = { (maximized.x - width) / 2, (maximized.y - height) / 2, width, height };
+	this->picture = demotest::pictureIn(maximized.x, maximized.y);
 	this->click(newGame);
 	this->expectLog("probe: ready shore.beach");
 

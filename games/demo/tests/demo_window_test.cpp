@@ -6,7 +6,6 @@
 
 #include <signal.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -71,7 +70,7 @@ TEST_P(DemoWindow, AWindowMovedAndSizedComesBackFromFullScreenWhereItWas)
 	EXPECT_EQ(after.y, before.y);
 
 	// The picture at its shape in the window, and clicks land on it.
-	this->picture = { 0, 12, 900, 675 };
+	this->picture = demotest::pictureIn(900, 700);
 	std::pair<int, int> newGame = demotest::hotspotCentre("shore.title", 0xFF0000);
 	this->click(newGame.first, newGame.second);
 	this->expectLog("probe: ready shore.beach");
@@ -99,21 +98,16 @@ namespace
 			if (!busy)
 			{
 				// The person points into the game before maximising it, as one does.
-				int scaled = std::min(width * 600, height * 800);
-				this->picture = { (width - scaled / 600) / 2, (height - scaled / 800) / 2, scaled / 600, scaled / 800 };
+				this->picture = demotest::pictureIn(width, height);
 				this->moveTo(400, 300);
 			}
-			this->desktop.maximize(this->window, true);
+			// A player left held still by a failed step goes on when the fixture ends it.
 			kelmtest::XDesktop::Place maximized;
-			bool maximizedSeen = kelmtest::waitFor("the window maximised", [&] {
-				maximized = this->desktop.size(this->window);
-				return maximized.x == 1280 && maximized.y > 900;
-			});
+			this->maximize(maximized);
 			if (busy)
 			{
 				ASSERT_EQ(kill(this->player->pid(), SIGCONT), 0);
 			}
-			ASSERT_TRUE(maximizedSeen) << "not maximised: " << maximized.x << "x" << maximized.y;
 			this->fullScreenAndBack();
 			this->expectWindowSize(maximized.x, maximized.y);
 
