@@ -70,6 +70,20 @@ function(kelm_discover_tests program)
     PROPERTIES TIMEOUT ${KELM_TEST_TIMEOUT} ${ARG_PROPERTIES})
 endfunction()
 
+# kelm_failing_reads(<program>)
+# Links into a test program the stand-ins for read() and fread() that fail the reads of a file
+# a test names (tests/support/FailingRead.h). Only programs that ask for them carry them.
+function(kelm_failing_reads program)
+  if(NOT TARGET kelm_failing_reads)
+    # Without the precompiled headers: the stand-ins must see the system's headers unchecked.
+    add_library(kelm_failing_reads OBJECT ${KELM_ROOT}/tests/support/FailingRead.cpp)
+    target_compile_features(kelm_failing_reads PRIVATE cxx_std_17)
+    target_compile_options(kelm_failing_reads PRIVATE ${KELM_WARNINGS} ${KELM_TEST_COMPILE_OPTIONS})
+    target_link_libraries(kelm_failing_reads PRIVATE ${CMAKE_DL_LIBS})
+  endif()
+  target_link_libraries(${program} PRIVATE kelm_failing_reads)
+endfunction()
+
 # kelm_header_check(<library> <public headers...>)
 # A program that includes every public header of the library and links that library alone, as a
 # program of someone else's would: a header that needs a library linked only privately (whose
