@@ -70,26 +70,61 @@ function(kelm_discover_tests program)
     PROPERTIES TIMEOUT ${KELM_TEST_TIMEOUT} ${ARG_PROPERTIES})
 endfunction()
 
+# kelm_failing_reads(<program>)
+# Links into a test program the stand-ins for read() and fread() that fail the reads of a file
+# a test names (tests/support/FailingRead.h). Only programs that ask for them carry them.
+function(kelm_failing_reads program)
+  if(NOT TARGET kelm_failing_reads)
+    # Without the precompiled headers: the stand-ins must see the system's headers unchecked.
+    add_library(kelm_failing_reads OBJECT ${KELM_ROOT}/tests/support/FailingRead.cpp)
+    target_compile_features(kelm_failing_reads PRIVATE cxx_std_17)
+    target_compile_options(kelm_failing_reads PRIVATE ${KELM_WARNINGS} ${KELM_TEST_COMPILE_OPTIONS})
+    target_link_libraries(kelm_failing_reads PRIVATE ${CMAKE_DL_LIBS})
+  endif()
+  target_link_libraries(${program} PRIVATE kelm_failing_reads)
+endfunction()
+
 # kelm_header_check(<library> <public headers...>)
-# A program that includes every public header of the library and links that library alone, as a
-# program of someone else's would: a header that needs a library linked only privately (whose
-# include folder is then not passed on) stops the build, naming the header.
+# A test that compiles a source including every public header of the library with what the
+# library passes on to a program of someone else's linking it alone: its own and its public
+# dependencies' include folders, definitions and options. A header that needs a library linked
+# only privately (whose include folder is then not passed on) fails that test, by name, naming
+# the header; the build goes on. The flags are written into a file when the build is generated.
 function(kelm_header_check name)
   if(NOT KELM_BUILD_TESTS)
     return()
   endif()
-  set(text "// Made by the build: every public header of ${name}, with nothing but ${name} linked.\n")
+  set(text "// Made by the build: every public header of ${name}, with nothing but what ${name} passes on.\n")
   foreach(header ${ARGN})
     file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR}/include ${header})
     string(APPEND text "#include <${relative}>\n")
   endforeach()
-  string(APPEND text "int main() { return 0; }\n")
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}_header_check.cpp)
   file(GENERATE OUTPUT ${source} CONTENT "${text}")
-  add_executable(${name}_header_check ${source})
-  target_compile_options(${name}_header_check PRIVATE ${KELM_WARNINGS})
-  target_link_libraries(${name}_header_check PRIVATE ${name})
-  add_test(NAME ${name}.PublicHeadersCompileWithTheLibraryAlone COMMAND ${name}_header_check)
+  # One quoted argument to a line, as the compiler reads a file of arguments.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  separate_arguments(compilerFlags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  set(arguments "")
+  foreach(flag ${compilerFlags} ${CMAKE_CXX17_STANDARD_COMPILE_OPTION} ${KELM_WARNINGS})
+    string(APPEND arguments "\"${flag}\"\n")
+  endforeach()
+  # The compiler's own folders are left out, as CMake leaves them out of its compile lines.
+  list(TRANSFORM CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" OUTPUT_VARIABLE implicit)
+  list(JOIN implicit "|" implicit)
+  set(includes "$<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>")
+  if(implicit)
+    set(includes "$<FILTER:${includes},EXCLUDE,^(${implicit})/?$>")
+  endif()
+  set(definitions "$<TARGET_PROPERTY:${name},INTERFACE_COMPILE_DEFINITIONS>")
+  set(options "$<TARGET_PROPERTY:${name},INTERFACE_COMPILE_OPTIONS>")
+  string(APPEND arguments
+    "$<$<BOOL:${includes}>:\"-I$<JOIN:${includes},\"\n\"-I>\"\n>"
+    "$<$<BOOL:${definitions}>:\"-D$<JOIN:${definitions},\"\n\"-D>\"\n>"
+    "$<$<BOOL:${options}>:\"$<JOIN:${options},\"\n\">\"\n>")
+  set(argumentFile ${CMAKE_CURRENT_BINARY_DIR}/${name}_header_check.args)
+  file(GENERATE OUTPUT ${argumentFile} CONTENT "${arguments}" TARGET ${name})
+  add_test(NAME ${name}.PublicHeadersCompileWithTheLibraryAlone
+    COMMAND ${CMAKE_CXX_COMPILER} @${argumentFile} -fsyntax-only ${source})
   set_tests_properties(${name}.PublicHeadersCompileWithTheLibraryAlone PROPERTIES TIMEOUT ${KELM_TEST_TIMEOUT})
 endfunction()
 

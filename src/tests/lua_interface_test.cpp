@@ -808,15 +808,28 @@ TEST_F(LuaTest, AScriptThatIsNoFileIsRefusedWithoutWaitingOnIt)
 	ASSERT_TRUE(kelmtest::placeFifo(fifo));
 	EXPECT_TRUE(qstr(readWithoutWaiting("data/lib/b.lua")).endsWith("Lua file 'data/lib/b.lua' refused: a FIFO, not a regular file"));
 
-	// A FIFO from the second look at the name on: a reading that looked at the name first
-	// and opened it after would wait.
+	// A script until a look at the name, a FIFO from then on: a reading that looked at the
+	// name first and opened it after would wait, or call it missing. Swapped at each look a
+	// plain reading makes, it is refused for what it is.
 	this->writeScript("data/lib/b.lua", "b = 2");
-	std::string result;
+	int looks = 0;
 	{
-		kelmtest::ActionOnLookup swap(2, [&]() { kelmtest::placeFifo(fifo); });
-		result = readWithoutWaiting("data/lib/B.lua");
+		kelmtest::ActionOnLookup counting;
+		EXPECT_EQ(readWithoutWaiting("data/lib/B.lua"), "b = 2");
+		looks = counting.lookups();
 	}
-	EXPECT_TRUE(result == "b = 2" || qstr(result).endsWith("refused: a FIFO, not a regular file")) << result;
+	ASSERT_GE(looks, 1) << "the name in another letter case is looked up";
+	for (int step = 1; step <= looks; ++step)
+	{
+		SCOPED_TRACE(testing::Message() << "swapped at look " << step << " of " << looks);
+		this->writeScript("data/lib/b.lua", "b = 2");
+		std::string result;
+		{
+			kelmtest::ActionOnLookup swap(step, [&]() { EXPECT_TRUE(kelmtest::placeFifo(fifo)); });
+			result = readWithoutWaiting("data/lib/B.lua");
+		}
+		EXPECT_TRUE(qstr(result).endsWith("Lua file 'data/lib/B.lua' refused: a FIFO, not a regular file")) << result;
+	}
 }
 
 namespace

@@ -316,32 +316,27 @@ TEST_F(ProfileTest, AFolderInThePlaceOfTheFileLoadsTheBackupAsForAMissingFile)
 
 TEST_F(ProfileTest, AFileWhoseReadsFailIsNotTakenForADamagedOne)
 {
-	int error = 0;
-	const std::string failing = kelmtest::failingReadFile(&error);
-	if (failing.empty())
-	{
-		GTEST_SKIP() << "no file of this system fails its reads while claiming a size";
-	}
 	ASSERT_EQ(Profile::create("Tester"), "Tester");
 	const std::string main = this->user + "Tester/vars.diff";
 	ASSERT_TRUE(quarn::File::copy(main, main + ".backup"));
-	// Its reads fail from the first byte on, as on a failing disk.
-	ASSERT_EQ(unlink(main.c_str()), 0);
-	ASSERT_EQ(symlink(failing.c_str(), main.c_str()), 0);
-	const std::string cause = std::string("it cannot be read: ") + strerror(error);
+	const std::string bytes = this->read("Tester/vars.diff");
+	const std::string cause = std::string("it cannot be read: ") + strerror(EIO);
 	Profile* current = Session::profile;
 	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
-	EXPECT_EQ(Profile::getProfileName("Tester"), "") << "only its backup would load, and that may be older";
-	EXPECT_EQ(log.count("Profile 'Tester' does not load and is left out of the list: '" + main + "' (" + cause + "); nothing was moved"), 1)
-		<< testing::PrintToString(log.lines());
-	const std::string loaded = changeError("Tester");
-	EXPECT_NE(loaded.find("ERROR: unable to load profile 'Tester', '" + main + "' (" + cause + ")!"), std::string::npos) << loaded;
+	{
+		// Whole, but its reads fail from the first byte on, as on a failing disk.
+		kelmtest::FailingReads failing(main);
+		EXPECT_EQ(Profile::getProfileName("Tester"), "") << "only its backup would load, and that may be older";
+		EXPECT_EQ(log.count("Profile 'Tester' does not load and is left out of the list: '" + main + "' (" + cause + "); nothing was moved"), 1)
+			<< testing::PrintToString(log.lines());
+		const std::string loaded = changeError("Tester");
+		EXPECT_NE(loaded.find("ERROR: unable to load profile 'Tester', '" + main + "' (" + cause + ")!"), std::string::npos) << loaded;
+		EXPECT_GE(failing.reached(), 2) << "the listing and the load each met the failure";
+	}
 	EXPECT_EQ(Session::profile, current) << "the current profile stays";
 	EXPECT_EQ(log.count("damaged"), 0) << testing::PrintToString(log.lines());
 	EXPECT_EQ(qdir::entries(this->user + "Tester"), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
-	char target[4096] = { 0 };
-	EXPECT_EQ(readlink(main.c_str(), target, sizeof(target) - 1), (ssize_t)failing.size());
-	EXPECT_EQ(std::string(target), failing) << "the file is where it was";
+	EXPECT_EQ(this->read("Tester/vars.diff"), bytes) << "the file is where it was, as it was";
 }
 
 TEST_F(ProfileTest, SavesKeepThePreviousFileAsBackupAndLoadFallsBackToIt)

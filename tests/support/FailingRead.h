@@ -1,12 +1,8 @@
 #pragma once
-// Files whose reads fail, made by the kernel itself rather than a failing disk: a read error
-// that a test can count on without mocking the C library.
+// Files whose reads fail, as on a failing disk: a read error that a test can count on on
+// every system.
 
-#include <cerrno>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kelmtest
 {
@@ -17,32 +13,23 @@ namespace kelmtest
 		return "/proc/self/mem";
 	}
 
-	// A regular file that claims a size and whose every read fails, with its error in error;
-	// "" when the system has none. The loopback device has no link speed, and its attributes
-	// say so by failing the read (EINVAL).
-	inline std::string failingReadFile(int* error = nullptr)
+	// While it lives, every read of the file at path fails with EIO from its first byte on,
+	// while the file still opens and claims its size. A read that reaches one of the file's
+	// descriptors finds it pointed at the unmapped memory above, so the kernel itself fails
+	// that read and every later one, and the C library's streams take the error as their own.
+	// Only in test programs that link FailingRead.cpp (kelm_failing_reads in
+	// cmake/Kelm.cmake), which stands in for read() and fread(); one at a time.
+	class FailingReads
 	{
-		for (const char* path : { "/sys/class/net/lo/speed", "/sys/class/net/lo/duplex" })
-		{
-			struct stat info;
-			int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-			if (fd < 0)
-			{
-				continue;
-			}
-			char byte;
-			bool fails = (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && ::read(fd, &byte, 1) < 0);
-			int cause = errno;
-			::close(fd);
-			if (fails)
-			{
-				if (error != nullptr)
-				{
-					*error = cause;
-				}
-				return path;
-			}
-		}
-		return std::string();
-	}
+	public:
+		explicit FailingReads(const std::string& path);
+		~FailingReads();
+
+		FailingReads(const FailingReads&) = delete;
+		FailingReads& operator=(const FailingReads&) = delete;
+
+		// How many of the file's descriptors a read reached: none means the code read the
+		// file some other way, and the test proves nothing.
+		int reached() const;
+	};
 }

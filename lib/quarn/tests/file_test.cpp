@@ -231,53 +231,45 @@ static std::string readOutcome(quarn::File& file, const std::function<void(quarn
 TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 {
 	// The process's memory fails a read where nothing is mapped, as at 0; its size is 0, so
-	// only the reads that do not stop at the size reach it.
+	// only the reads that do not stop at the size reach it. The other file claims its size,
+	// and its reads fail as on a failing disk.
 	const qstr memory = kelmtest::unmappedMemoryFile();
-	int error = 0;
-	const qstr failing = kelmtest::failingReadFile(&error);
+	this->write("failing.txt", std::string(5000, 'x'));
+	const qstr failing = this->path("failing.txt");
+	kelmtest::FailingReads failingReads(failing);
 	struct Case
 	{
 		const char* name;
 		qstr path;
-		int error;
 		std::function<void(quarn::File&)> read;
 	};
-	std::vector<Case> cases = {
-		{ "readRaw", memory, EIO, [](quarn::File& f) { char bytes[16]; f.readRaw(bytes, 16); } },
-		{ "loadInt", memory, EIO, [](quarn::File& f) { f.loadInt(); } },
-		{ "loadString", memory, EIO, [](quarn::File& f) { f.loadString(); } },
+	const Case cases[] = {
+		{ "readRaw", memory, [](quarn::File& f) { char bytes[16]; f.readRaw(bytes, 16); } },
+		{ "loadInt", memory, [](quarn::File& f) { f.loadInt(); } },
+		{ "loadString", memory, [](quarn::File& f) { f.loadString(); } },
+		{ "read", failing, [](quarn::File& f) { f.StreamBase::read(); } },
+		{ "readLines", failing, [](quarn::File& f) { f.readLines(); } },
+		{ "copied into memory", failing, [](quarn::File& f) { quarn::Stream copy; copy.writeRaw(f); } },
+		{ "copied into a file", failing, [this](quarn::File& f) {
+			 quarn::File copy;
+			 copy.open(this->path("copy.bin"), quarn::FileBase::Write);
+			 copy.writeRaw(f);
+		 } },
 	};
-	if (!failing.empty())
-	{
-		cases.insert(cases.end(), {
-			{ "read", failing, error, [](quarn::File& f) { f.StreamBase::read(); } },
-			{ "readLines", failing, error, [](quarn::File& f) { f.readLines(); } },
-			{ "copied into memory", failing, error, [](quarn::File& f) { quarn::Stream copy; copy.writeRaw(f); } },
-			{ "copied into a file", failing, error, [this](quarn::File& f) {
-				 quarn::File copy;
-				 copy.open(this->path("copy.bin"), quarn::FileBase::Write);
-				 copy.writeRaw(f);
-			 } },
-		});
-	}
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.name);
 		quarn::File file;
 		file.open(c.path);
-		const std::string message = readOutcome(file, c.read, c.error);
-		EXPECT_TRUE(qstr(message).endsWith("'" + c.path + "' could not be read! System error: " + strerror(c.error))) << message;
+		const std::string message = readOutcome(file, c.read, EIO);
+		EXPECT_TRUE(qstr(message).endsWith("'" + c.path + "' could not be read! System error: " + strerror(EIO))) << message;
 		EXPECT_TRUE(qstr(message).startsWith("[")) << message;
 		// The stream is still whole: it fails again the same way, and closes.
-		EXPECT_NE(readOutcome(file, c.read, c.error), "read");
+		EXPECT_NE(readOutcome(file, c.read, EIO), "read");
 		file.close();
 	}
-	if (failing.empty())
-	{
-		GTEST_SKIP() << "no file of this system fails its reads while claiming a size";
-	}
 	// The whole-file functions: never an empty text or a copy of nothing.
-	const std::string expected = "'" + failing + "' could not be read! System error: " + strerror(error);
+	const std::string expected = "'" + failing + "' could not be read! System error: " + strerror(EIO);
 	try
 	{
 		qstr text = quarn::File::read(failing);
@@ -288,6 +280,7 @@ TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 		EXPECT_TRUE(e.getMessage().endsWith(expected)) << e.getMessage();
 	}
 	EXPECT_THROW(quarn::File::copy(failing, this->path("copy.txt")), quarn::_file_could_not_read);
+	EXPECT_EQ(failingReads.reached(), 6) << "each open of the failing file met the failure";
 }
 
 TEST_F(FileTest, AGameFileThatFailsToReadIsLoggedOnceAndReadsAsFarAsItWent)
