@@ -253,6 +253,41 @@ TEST_F(RenderResolution, AGameAsksForAnotherPictureSize)
 	EXPECT_EQ(this->platformWindow->getWidth(), 160);
 }
 
+// One call of the game's that changes both the mode and the size takes both: the picture gets
+// the size asked for, in full screen as in a window.
+TEST_F(RenderResolution, AGameAsksForAnotherModeAndPictureSizeInOneCall)
+{
+	const vekta::Vector2 display = tovan::getSystemInfo().displayResolution;
+	const int displayWidth = (int)display.x;
+	const int displayHeight = (int)display.y;
+	kelmtest::LogCapture log;
+	this->platformWindow->setResolution(200, 150, true);
+	EXPECT_TRUE(log.contains("Setting window resolution: (200,150); fullscreen: yes"));
+	EXPECT_TRUE(this->platformWindow->isFullscreen());
+	EXPECT_EQ(this->platformWindow->getWidth(), 200);
+	EXPECT_EQ(this->platformWindow->getHeight(), 150);
+	kelmd3d9::Surface* backBuffer = nullptr;
+	ASSERT_EQ(this->device->getRenderTarget(0, &backBuffer), kelmd3d9::Result::Ok);
+	EXPECT_EQ(backBuffer->getWidth(), 200);
+	EXPECT_EQ(backBuffer->getHeight(), 150);
+	const kelmd3d9::WindowPicture& full = this->shownAt(displayWidth, displayHeight, "resolution_mode_and_size_full_screen");
+	const kelmwin::Letterbox box = this->platform().letterbox();
+	EXPECT_EQ(box.pictureWidth, 200);
+	EXPECT_EQ(box.pictureHeight, 150);
+	this->expectPicture(full, box.x, box.y, box.width, box.height, "full screen");
+	this->expectClickOnTheHotspot(full, "full screen");
+
+	// Back to a window of another size in one call: the picture one to one in it.
+	this->platformWindow->setResolution(160, 120, false);
+	EXPECT_TRUE(log.contains("Setting window resolution: (160,120); fullscreen: no"));
+	EXPECT_FALSE(this->platformWindow->isFullscreen());
+	EXPECT_EQ(this->platformWindow->getWidth(), 160);
+	EXPECT_EQ(this->platformWindow->getHeight(), 120);
+	const kelmd3d9::WindowPicture& windowed = this->shownAt(160, 120, "resolution_mode_and_size_windowed");
+	this->expectPicture(windowed, 0, 0, 160, 120, "windowed");
+	this->expectClickOnTheHotspot(windowed, "windowed");
+}
+
 class RenderResolutionResizable : public RenderResolution
 {
 protected:
