@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -69,6 +70,18 @@ protected:
 	}
 
 	kelmwin::Window& platform() { return *this->platformWindow->getPlatformWindow(); }
+
+	// The size of the device's back buffer now.
+	std::pair<int, int> backBufferSize()
+	{
+		kelmd3d9::Surface* backBuffer = nullptr;
+		if (this->device->getRenderTarget(0, &backBuffer) != kelmd3d9::Result::Ok || backBuffer == nullptr)
+		{
+			ADD_FAILURE() << "no back buffer";
+			return { 0, 0 };
+		}
+		return { backBuffer->getWidth(), backBuffer->getHeight() };
+	}
 
 	// A green hotspot near the picture's bottom-right corner, in its pixels.
 	Rectangle hotspot()
@@ -218,10 +231,7 @@ TEST_F(RenderResolution, AGameAsksForAnotherPictureSize)
 	EXPECT_TRUE(log.contains("Setting window resolution: (160,120); fullscreen: no"));
 	EXPECT_EQ(this->platformWindow->getWidth(), 160);
 	EXPECT_EQ(this->platformWindow->getHeight(), 120);
-	kelmd3d9::Surface* backBuffer = nullptr;
-	ASSERT_EQ(this->device->getRenderTarget(0, &backBuffer), kelmd3d9::Result::Ok);
-	EXPECT_EQ(backBuffer->getWidth(), 160);
-	EXPECT_EQ(backBuffer->getHeight(), 120);
+	EXPECT_EQ(this->backBufferSize(), std::make_pair(160, 120));
 	EXPECT_EQ(this->device->getViewport().width, 160);
 	EXPECT_EQ(this->device->getViewport().height, 120);
 
@@ -266,10 +276,7 @@ TEST_F(RenderResolution, AGameAsksForAnotherModeAndPictureSizeInOneCall)
 	EXPECT_TRUE(this->platformWindow->isFullscreen());
 	EXPECT_EQ(this->platformWindow->getWidth(), 200);
 	EXPECT_EQ(this->platformWindow->getHeight(), 150);
-	kelmd3d9::Surface* backBuffer = nullptr;
-	ASSERT_EQ(this->device->getRenderTarget(0, &backBuffer), kelmd3d9::Result::Ok);
-	EXPECT_EQ(backBuffer->getWidth(), 200);
-	EXPECT_EQ(backBuffer->getHeight(), 150);
+	EXPECT_EQ(this->backBufferSize(), std::make_pair(200, 150));
 	const kelmd3d9::WindowPicture& full = this->shownAt(displayWidth, displayHeight, "resolution_mode_and_size_full_screen");
 	const kelmwin::Letterbox box = this->platform().letterbox();
 	EXPECT_EQ(box.pictureWidth, 200);
@@ -349,10 +356,9 @@ TEST_F(RenderResolutionResizable, APictureLargerThanTheDisplayIsShownWholeAtEver
 	const int pictureWidth = displayWidth * 3 / 2;
 	const int pictureHeight = displayHeight * 5 / 4;
 	auto expectWholePictureHeld = [&](const std::string& when) {
-		kelmd3d9::Surface* backBuffer = nullptr;
-		ASSERT_EQ(this->device->getRenderTarget(0, &backBuffer), kelmd3d9::Result::Ok);
-		EXPECT_GE(backBuffer->getWidth(), pictureWidth) << when;
-		EXPECT_GE(backBuffer->getHeight(), pictureHeight) << when;
+		const std::pair<int, int> backBuffer = this->backBufferSize();
+		EXPECT_GE(backBuffer.first, pictureWidth) << when;
+		EXPECT_GE(backBuffer.second, pictureHeight) << when;
 		EXPECT_EQ(this->device->getViewport().width, pictureWidth) << when;
 		EXPECT_EQ(this->device->getViewport().height, pictureHeight) << when;
 	};
