@@ -372,7 +372,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, DemoScreen,
 	::testing::Values(Desktop{ "FullScreen1280x1024", 1280, 1024, false, "fullscreen: 1", 0, 0, { 0, 32, 1280, 960 } },
 		Desktop{ "FullScreen1920x1080UnderOpenbox", 1920, 1080, true, "fullscreen: 1", 0, 0, { 240, 0, 1440, 1080 } },
 		Desktop{ "Window1200x900", 1280, 1024, false, "resizable_window: 1", 1200, 900, { 0, 0, 1200, 900 } },
-		Desktop{ "Window1200x600UnderOpenbox", 1280, 1024, true, "resizable_window: 1", 1200, 600, { 200, 0, 800, 600 } }),
+		Desktop{ "Window1200x600UnderOpenbox", 1280, 1024, true, "resizable_window: 1", 1200, 600, { 200, 0, 800, 600 } },
+		// A screen smaller than the picture: it is shown whole, scaled down, not cut.
+		Desktop{ "FullScreen640x480", 640, 480, false, "fullscreen: 1", 0, 0, { 0, 0, 640, 480 } },
+		Desktop{ "Window640x480On640x480", 640, 480, false, "resizable_window: 1", 640, 480, { 0, 0, 640, 480 } }),
 	desktopName);
 
 // F11 and Alt+Enter switch between full screen and a window; clicks land in both, and the

@@ -148,23 +148,24 @@ namespace tovan
 		}
 		if (this->hWnd != nullptr)
 		{
-			if (fullscreen != this->fullscreen)
+			if (this->switchingMode)
 			{
-				// A change of mode (the hotkey, a script's switch) sizes the window only: the picture
-				// keeps its size, scaled into it. The layer never changes the display mode: full
-				// screen covers the desktop as it is.
+				// The hotkey or a script's switch sizes the window only: the picture keeps its size,
+				// scaled into it. The layer never changes the display mode: full screen covers the
+				// desktop as it is.
 				this->hWnd->setMode(width, height, fullscreen);
 			}
 			else
 			{
-				// The game's own resolution is the picture's, shown one to one in a window.
+				// The game's own resolution is the picture's, shown one to one in a window, with
+				// the mode it asks for in the same call.
 				if (!this->hWnd->setPictureSize(width, height))
 				{
 					return;
 				}
-				if (!fullscreen)
+				if (!fullscreen || !this->fullscreen)
 				{
-					this->hWnd->setMode(width, height, false);
+					this->hWnd->setMode(width, height, fullscreen);
 				}
 			}
 			this->hWnd->show();

@@ -50,7 +50,7 @@ namespace tovan
 		controllerDelegate(nullptr), systemDelegate(nullptr), created(false), name("Generic"), fullscreen(true), focused(true),
 		running(true), windowedWidth(0), windowedHeight(0), fps(0), frameCount(0), fpsTimer(0.0f), fpsResolution(0.5f),
 		maxTimeDelta(0.2f), cursor(nullptr), cursorVisible(false), virtualKeyboardVisible(false), virtualKeyboardHeightRatio(0.0f),
-		inputMode(MOUSE), multiTouchActive(false)
+		inputMode(MOUSE), multiTouchActive(false), switchingMode(false)
 	{
 	}
 
@@ -172,7 +172,20 @@ namespace tovan
 			return;
 		}
 		this->_rememberWindowedSize();
-		this->setResolution(this->windowedWidth, this->windowedHeight, !this->fullscreen);
+		this->_switchMode(this->windowedWidth, this->windowedHeight, !this->fullscreen);
+	}
+
+	void Window::_switchMode(int width, int height, bool fullscreen)
+	{
+		// Cleared again however the call ends: a device that cannot be reset throws.
+		struct Marker
+		{
+			bool& flag;
+			bool before;
+			~Marker() { this->flag = this->before; }
+		} marker{ this->switchingMode, this->switchingMode };
+		this->switchingMode = true;
+		this->setResolution(width, height, fullscreen);
 	}
 
 	void Window::_rememberWindowedSize()
@@ -642,7 +655,7 @@ namespace tovan
 			width = (int)std::floor(resolution.x + 0.5f);
 			height = (int)std::floor(resolution.y + 0.5f);
 		}
-		this->setResolution(width, height, value);
+		this->_switchMode(width, height, value);
 		this->fullscreen = value;
 	}
 

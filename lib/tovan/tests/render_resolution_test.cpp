@@ -4,9 +4,11 @@
 
 #include "render_dx9_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <kelmd3d9/DeviceSeam.h>
 #include <kelmd3d9/Surface.h>
 #include <kelmwin/Window.h>
+#include <tovan/MouseDelegate.h>
 #include <tovan/SystemInfo.h>
 
 #include "LogCapture.h"
@@ -28,6 +31,17 @@ namespace
 	const uint32_t red = 0xFF0000;
 	const uint32_t blue = 0x0000FF;
 	const uint32_t black = 0x000000;
+	const uint32_t green = 0x00FF00;
+
+	// Where the window put the pointer at each press, in the picture's pixels.
+	class PressRecorder : public tovan::MouseDelegate
+	{
+	public:
+		tovan::Window* window = nullptr;
+		std::vector<vekta::Vector2> presses;
+
+		void onMouseDown(tovan::MouseButton) override { this->presses.push_back(this->window->getCursorPosition()); }
+	};
 }
 
 class RenderResolution : public Dx9RenderTest
@@ -57,8 +71,28 @@ protected:
 
 	kelmwin::Window& platform() { return *this->platformWindow->getPlatformWindow(); }
 
+	// The size of the device's back buffer now.
+	std::pair<int, int> backBufferSize()
+	{
+		kelmd3d9::Surface* backBuffer = nullptr;
+		if (this->device->getRenderTarget(0, &backBuffer) != kelmd3d9::Result::Ok || backBuffer == nullptr)
+		{
+			ADD_FAILURE() << "no back buffer";
+			return { 0, 0 };
+		}
+		return { backBuffer->getWidth(), backBuffer->getHeight() };
+	}
+
+	// A green hotspot near the picture's bottom-right corner, in its pixels.
+	Rectangle hotspot()
+	{
+		const float w = (float)this->platformWindow->getWidth();
+		const float h = (float)this->platformWindow->getHeight();
+		return Rectangle(w * 13.0f / 16.0f, h * 13.0f / 16.0f, w / 16.0f, h / 16.0f);
+	}
+
 	// One turn as the engine runs it: the messages, then a frame of the picture at its size,
-	// red on the left half and blue on the right, as the game draws it.
+	// red on the left half and blue on the right with the hotspot, as the game draws it.
 	void frame()
 	{
 		this->platformWindow->checkEvents();
@@ -68,6 +102,7 @@ protected:
 		this->system->clear(true, false);
 		this->system->drawFilledRect(Rectangle(0.0f, 0.0f, w / 2.0f, h), Color(255, 0, 0));
 		this->system->drawFilledRect(Rectangle(w / 2.0f, 0.0f, w / 2.0f, h), Color(0, 0, 255));
+		this->system->drawFilledRect(this->hotspot(), Color(0, 255, 0));
 		this->system->presentFrame();
 	}
 
@@ -130,6 +165,55 @@ protected:
 		}
 	}
 
+	// The display's own mouse pressed where the window shows the hotspot's middle: the press
+	// must reach the game on the hotspot of the picture.
+	void expectClickOnTheHotspot(const kelmd3d9::WindowPicture& shown, const std::string& name)
+	{
+		int left = shown.width, top = shown.height, right = -1, bottom = -1;
+		for (int y = 0; y < shown.height; ++y)
+		{
+			for (int x = 0; x < shown.width; ++x)
+			{
+				if (shown.rgb(x, y) == green)
+				{
+					left = std::min(left, x);
+					top = std::min(top, y);
+					right = std::max(right, x);
+					bottom = std::max(bottom, y);
+				}
+			}
+		}
+		ASSERT_GE(right, 0) << name << ": the window does not show the hotspot";
+		PressRecorder recorder;
+		recorder.window = this->platformWindow;
+		this->platformWindow->mouseDelegate = &recorder;
+		for (Uint32 type : { SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP })
+		{
+			SDL_Event event;
+			SDL_zero(event);
+			event.type = type;
+			event.button.windowID = this->platform().id();
+			event.button.button = SDL_BUTTON_LEFT;
+			event.button.state = (type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED);
+			event.button.clicks = 1;
+			event.button.x = (left + right) / 2;
+			event.button.y = (top + bottom) / 2;
+			EXPECT_EQ(SDL_PushEvent(&event), 1);
+		}
+		EXPECT_TRUE(kelmtest::pumpUntil([&] { return !recorder.presses.empty(); }, [this] { this->platformWindow->checkEvents(); }))
+			<< name << ": no press came";
+		this->platformWindow->mouseDelegate = nullptr;
+		if (recorder.presses.empty())
+		{
+			return;
+		}
+		const vekta::Vector2 place = recorder.presses.front();
+		const Rectangle spot = this->hotspot();
+		EXPECT_TRUE(place.x >= spot.x && place.x < spot.x + spot.width && place.y >= spot.y && place.y < spot.y + spot.height)
+			<< name << ": the press at " << (left + right) / 2 << "," << (top + bottom) / 2 << " of the window reached the game at "
+			<< place.x << "," << place.y << ", the hotspot is at " << spot.x << "," << spot.y << " of the picture";
+	}
+
 	// What the window tells of a place on its surface, in the picture's pixels.
 	std::pair<float, float> inPicture(float x, float y)
 	{
@@ -147,10 +231,7 @@ TEST_F(RenderResolution, AGameAsksForAnotherPictureSize)
 	EXPECT_TRUE(log.contains("Setting window resolution: (160,120); fullscreen: no"));
 	EXPECT_EQ(this->platformWindow->getWidth(), 160);
 	EXPECT_EQ(this->platformWindow->getHeight(), 120);
-	kelmd3d9::Surface* backBuffer = nullptr;
-	ASSERT_EQ(this->device->getRenderTarget(0, &backBuffer), kelmd3d9::Result::Ok);
-	EXPECT_EQ(backBuffer->getWidth(), 160);
-	EXPECT_EQ(backBuffer->getHeight(), 120);
+	EXPECT_EQ(this->backBufferSize(), std::make_pair(160, 120));
 	EXPECT_EQ(this->device->getViewport().width, 160);
 	EXPECT_EQ(this->device->getViewport().height, 120);
 
@@ -180,6 +261,38 @@ TEST_F(RenderResolution, AGameAsksForAnotherPictureSize)
 	this->platformWindow->toggleFullscreen();
 	this->expectPicture(this->shownAt(160, 120, "resolution_asked_windowed_again"), 0, 0, 160, 120, "windowed again");
 	EXPECT_EQ(this->platformWindow->getWidth(), 160);
+}
+
+// One call of the game's that changes both the mode and the size takes both: the picture gets
+// the size asked for, in full screen as in a window.
+TEST_F(RenderResolution, AGameAsksForAnotherModeAndPictureSizeInOneCall)
+{
+	const vekta::Vector2 display = tovan::getSystemInfo().displayResolution;
+	const int displayWidth = (int)display.x;
+	const int displayHeight = (int)display.y;
+	kelmtest::LogCapture log;
+	this->platformWindow->setResolution(200, 150, true);
+	EXPECT_TRUE(log.contains("Setting window resolution: (200,150); fullscreen: yes"));
+	EXPECT_TRUE(this->platformWindow->isFullscreen());
+	EXPECT_EQ(this->platformWindow->getWidth(), 200);
+	EXPECT_EQ(this->platformWindow->getHeight(), 150);
+	EXPECT_EQ(this->backBufferSize(), std::make_pair(200, 150));
+	const kelmd3d9::WindowPicture& full = this->shownAt(displayWidth, displayHeight, "resolution_mode_and_size_full_screen");
+	const kelmwin::Letterbox box = this->platform().letterbox();
+	EXPECT_EQ(box.pictureWidth, 200);
+	EXPECT_EQ(box.pictureHeight, 150);
+	this->expectPicture(full, box.x, box.y, box.width, box.height, "full screen");
+	this->expectClickOnTheHotspot(full, "full screen");
+
+	// Back to a window of another size in one call: the picture one to one in it.
+	this->platformWindow->setResolution(160, 120, false);
+	EXPECT_TRUE(log.contains("Setting window resolution: (160,120); fullscreen: no"));
+	EXPECT_FALSE(this->platformWindow->isFullscreen());
+	EXPECT_EQ(this->platformWindow->getWidth(), 160);
+	EXPECT_EQ(this->platformWindow->getHeight(), 120);
+	const kelmd3d9::WindowPicture& windowed = this->shownAt(160, 120, "resolution_mode_and_size_windowed");
+	this->expectPicture(windowed, 0, 0, 160, 120, "windowed");
+	this->expectClickOnTheHotspot(windowed, "windowed");
 }
 
 class RenderResolutionResizable : public RenderResolution
@@ -229,4 +342,48 @@ TEST_F(RenderResolutionResizable, AGameAsksForAnotherPictureSizeAndThePersonDrag
 	this->platformWindow->setResolution(200, 150);
 	EXPECT_EQ(this->platformWindow->getWidth(), 200);
 	this->expectPicture(this->shownAt(200, 150, "resolution_resizable_asked_again"), 0, 0, 200, 150, "asked again");
+}
+
+// A picture larger than the display, as a game made for a larger screen asks for: the back
+// buffer grows to hold it, and the window shows it whole, scaled down with bars, at any size the
+// person gives the window and in full screen; a press lands on what is shown there.
+TEST_F(RenderResolutionResizable, APictureLargerThanTheDisplayIsShownWholeAtEveryWindowSize)
+{
+	const vekta::Vector2 display = tovan::getSystemInfo().displayResolution;
+	const int displayWidth = (int)display.x;
+	const int displayHeight = (int)display.y;
+	// Of a wider shape than the display's too, for bars in full screen.
+	const int pictureWidth = displayWidth * 3 / 2;
+	const int pictureHeight = displayHeight * 5 / 4;
+	auto expectWholePictureHeld = [&](const std::string& when) {
+		const std::pair<int, int> backBuffer = this->backBufferSize();
+		EXPECT_GE(backBuffer.first, pictureWidth) << when;
+		EXPECT_GE(backBuffer.second, pictureHeight) << when;
+		EXPECT_EQ(this->device->getViewport().width, pictureWidth) << when;
+		EXPECT_EQ(this->device->getViewport().height, pictureHeight) << when;
+	};
+	this->platformWindow->setResolution(pictureWidth, pictureHeight);
+	EXPECT_EQ(this->platformWindow->getWidth(), pictureWidth);
+	EXPECT_EQ(this->platformWindow->getHeight(), pictureHeight);
+	expectWholePictureHeld("asked for");
+
+	// The person sizes the window down: the whole picture in it, bars above and below.
+	SDL_SetWindowSize(this->platform().nativeHandle(), 640, 480);
+	const kelmd3d9::WindowPicture& small = this->shownAt(640, 480, "resolution_larger_than_display_window");
+	kelmwin::Letterbox box = this->platform().letterbox();
+	EXPECT_EQ(box.width, 640);
+	EXPECT_LT(box.height, 480);
+	this->expectPicture(small, box.x, box.y, box.width, box.height, "window");
+	this->expectClickOnTheHotspot(small, "window");
+
+	// Full screen: the display shows the whole picture too.
+	this->platformWindow->toggleFullscreen();
+	EXPECT_EQ(this->platformWindow->getWidth(), pictureWidth) << "the picture keeps its size";
+	expectWholePictureHeld("full screen");
+	const kelmd3d9::WindowPicture& full = this->shownAt(displayWidth, displayHeight, "resolution_larger_than_display_full_screen");
+	box = this->platform().letterbox();
+	EXPECT_EQ(box.width, displayWidth);
+	EXPECT_LT(box.height, displayHeight);
+	this->expectPicture(full, box.x, box.y, box.width, box.height, "full screen");
+	this->expectClickOnTheHotspot(full, "full screen");
 }

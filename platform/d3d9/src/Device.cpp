@@ -13,6 +13,7 @@
 #include <kelmwin/Presentation.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kelmd3d9 {
@@ -426,21 +427,29 @@ void Device::showBackFramebuffer()
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &areaWidth, &areaHeight);
     const kelmwin::Presentation shown = presentation();
     // The picture's part of the back buffer (a larger one is seen through the window, as
-    // through a child window); a smaller back buffer is stretched over the picture.
+    // through a child window). A smaller one holds only the picture's top-left part: that part
+    // goes where it lies in the placed picture, black beyond, since the pointer is mapped to the
+    // whole picture.
     const int shownWidth = std::min(backWidth, shown.pictureWidth());
     const int shownHeight = std::min(backHeight, shown.pictureHeight());
     const kelmwin::Letterbox box = shown.placement(areaWidth, areaHeight);
+    // The part's size in the window, at the scale of the whole picture's.
+    auto scaled = [](int boxSide, int partSide, int pictureSide) {
+        return pictureSide > 0 ? static_cast<int>(std::lround(static_cast<double>(boxSide) * partSide / pictureSide)) : 0;
+    };
+    const int partWidth = scaled(box.width, shownWidth, box.pictureWidth);
+    const int partHeight = scaled(box.height, shownHeight, box.pictureHeight);
 
     gl->bindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer);
     gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (box.width > 0 && box.height > 0) {
-        const bool sameSize = box.width == shownWidth && box.height == shownHeight;
+    if (partWidth > 0 && partHeight > 0) {
+        const bool sameSize = partWidth == shownWidth && partHeight == shownHeight;
         // Both count rows from the bottom: the top of the picture is the top of each.
-        gl->blitFramebuffer(0, backHeight - shownHeight, shownWidth, backHeight, box.x, areaHeight - box.y - box.height,
-                            box.x + box.width, areaHeight - box.y, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        gl->blitFramebuffer(0, backHeight - shownHeight, shownWidth, backHeight, box.x, areaHeight - box.y - partHeight,
+                            box.x + partWidth, areaHeight - box.y, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     }
     bindTargetFramebuffer();
 }

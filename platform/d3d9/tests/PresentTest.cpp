@@ -308,20 +308,22 @@ std::string clickCaseName(const ClickCase& c)
            (std::get<2>(c) == View::Resized ? "Resized" : "FullScreen");
 }
 
-class PresentClickTest : public PresentTest, public ::testing::WithParamInterface<ClickCase> {
+// A green hotspot drawn into the picture, and the display's own mouse pressed on it.
+class PresentHotspotTest : public PresentTest {
 protected:
     // The hotspot's place in the picture.
     static constexpr int SpotX = 40;
     static constexpr int SpotY = 8;
     static constexpr int SpotSide = 16;
 
-    // Draws black with a green hotspot, presents, clicks where the window shows the hotspot's
+    // Draws grey with a green hotspot, presents, clicks where the window shows the hotspot's
     // middle, and gives the click's position in the picture as the window layer reports it.
     kelmwin::Message clickTheHotspot(const std::string& name)
     {
         setPixelProjection(Width, Height);
         EXPECT_EQ(device->setViewport(Viewport{0, 0, Width, Height, 0.0f, 1.0f}), Result::Ok);
-        EXPECT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF000000, 1.0f, 0), Result::Ok);
+        // Grey, so that the picture shows apart from black bars.
+        EXPECT_EQ(device->clear(0, nullptr, ClearTarget, 0xFF404040, 1.0f, 0), Result::Ok);
         drawFilledRect(SpotX, SpotY, SpotSide, SpotSide, 0xFF00FF00);
         const WindowPicture& shown = present(name);
 
@@ -360,6 +362,8 @@ protected:
     }
 };
 
+class PresentClickTest : public PresentHotspotTest, public ::testing::WithParamInterface<ClickCase> {};
+
 TEST_P(PresentClickTest, AClickLandsOnWhatTheWindowShows)
 {
     const Refusal refusal = std::get<0>(GetParam());
@@ -394,5 +398,21 @@ INSTANTIATE_TEST_SUITE_P(Refusals, PresentClickTest,
                                             ::testing::Values(When::AtCreation, When::AtReset),
                                             ::testing::Values(View::Resized, View::FullScreen)),
                          [](const ::testing::TestParamInfo<ClickCase>& info) { return clickCaseName(info.param); });
+
+TEST_F(PresentHotspotTest, ABackBufferSmallerThanThePictureShowsItsPartWhereItLies)
+{
+    // The back buffer holds the picture's top-left quarter only: that part is shown where it
+    // lies in the scaled picture, black beyond, so a click on what is shown lands on it.
+    ASSERT_TRUE(client.setPictureSize(Width * 2, Height * 2));
+    resizeWindow(Width * 4, Height * 4); // twice the picture, no bars
+    ASSERT_TRUE(device->scalesToWindow());
+    expectOnTheHotspot(clickTheHotspot("present_smaller_back_buffer"));
+    const WindowPicture& shown = seam.windowPicture;
+    const Rgb grey{0x40, 0x40, 0x40};
+    EXPECT_TRUE(near(at(shown, 2, 2), grey, 0)) << "the part's top-left corner";
+    EXPECT_TRUE(near(at(shown, Width * 2 - 3, Height * 2 - 3), grey, 0)) << "its bottom-right corner";
+    EXPECT_TRUE(near(at(shown, Width * 2 + 2, Height), Rgb{0, 0, 0}, 0)) << "black right of the part";
+    EXPECT_TRUE(near(at(shown, Width, Height * 2 + 2), Rgb{0, 0, 0}, 0)) << "black below it";
+}
 
 } // namespace

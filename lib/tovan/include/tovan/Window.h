@@ -233,11 +233,16 @@ namespace tovan
 		qdeque<TouchInputEvent> touchEvents;
 		qdeque<ControllerInputEvent> controllerEvents;
 		qdeque<ControllerAxisInputEvent> controllerAxisEvents;
+		// Set while the hotkey or a script's switch changes the mode through setResolution: the
+		// size they pass is the window's on the screen, not a picture size the game asks for.
+		bool switchingMode;
 
 	private:
 		// The state create and destroy both start from.
 		void _resetState();
 		// While windowed: the window's size becomes the one leaving full screen gives back.
 		void _rememberWindowedSize();
+		// setResolution for a change of mode alone, with switchingMode set during the call.
+		void _switchMode(int width, int height, bool fullscreen);
 	};
 }

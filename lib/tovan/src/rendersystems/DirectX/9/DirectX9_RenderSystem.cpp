@@ -1,5 +1,6 @@
 #include "DirectX9_RenderSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -54,6 +55,16 @@ namespace tovan
 		{
 			device->setSamplerState(0, state, value);
 		}
+	}
+
+	// A resizable window's back buffer: the display's size, so that the picture can take any size
+	// up to it without a reset, grown to a picture larger than the display, which the window
+	// shows whole, scaled: only what the back buffer holds can be shown.
+	static void resizableBackBuffer(int pictureWidth, int pictureHeight, int& width, int& height)
+	{
+		SystemInfo info = getSystemInfo();
+		width = std::max((int)info.displayResolution.x, pictureWidth);
+		height = std::max((int)info.displayResolution.y, pictureHeight);
 	}
 
 	static kelmd3d9::PrimitiveType primitiveType(RenderOperation operation)
@@ -132,9 +143,7 @@ namespace tovan
 		}
 		if (this->useChild)
 		{
-			SystemInfo info = getSystemInfo();
-			params.backBufferWidth = (int)info.displayResolution.x;
-			params.backBufferHeight = (int)info.displayResolution.y;
+			resizableBackBuffer(main->getWidth(), main->getHeight(), params.backBufferWidth, params.backBufferHeight);
 		}
 		params.backBufferFormat = kelmd3d9::Format::X8R8G8B8;
 		params.vsync = this->verticalSync;
@@ -910,7 +919,12 @@ namespace tovan
 			{
 				this->_showChildWindow();
 				this->setViewport(vekta::Rectangle(0.0f, 0.0f, (float)width, (float)height));
-				return;
+				if (width <= params.backBufferWidth && height <= params.backBufferHeight)
+				{
+					return;
+				}
+				// A picture larger than the back buffer would lose its right and bottom parts.
+				resizableBackBuffer(width, height, backWidth, backHeight);
 			}
 		}
 		else if (this->useChild)
@@ -920,9 +934,7 @@ namespace tovan
 				this->_showChildWindow();
 			}
 			this->setViewport(vekta::Rectangle(0.0f, 0.0f, (float)width, (float)height));
-			SystemInfo info = getSystemInfo();
-			backWidth = (int)info.displayResolution.x;
-			backHeight = (int)info.displayResolution.y;
+			resizableBackBuffer(width, height, backWidth, backHeight);
 		}
 		// The picture may have another size: the viewport follows it here too.
 		this->setViewport(vekta::Rectangle(0.0f, 0.0f, (float)width, (float)height));
