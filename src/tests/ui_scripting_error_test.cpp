@@ -14,6 +14,7 @@
 #include "PlainWindow.h"
 #include "debug/DebugUI.h"
 #include "game_support.h"
+#include "lua/LuaCallbackEvent.h"
 #include "ui_support.h"
 
 namespace
@@ -273,12 +274,18 @@ TEST_F(ScriptingErrorInput, TheOverlayAloneTakesThePointerAndTheKeys)
 namespace
 {
 	// A widget that keeps the keys it saw go down and not yet up, as an edit box keeps Shift.
+	// Like an edit box whose Enter submits, it first runs the scripts' holderKey(key) when they
+	// define it, and keeps the key whether or not that failed.
 	class KeyHolder : public tovanui::Object
 	{
 	public:
 		KeyHolder() : tovanui::Object("key_holder") { }
 		bool onKeyDown(tovan::Key key) override
 		{
+			if (LuaInterface::isFunction(LuaInterface::luaState, "holderKey"))
+			{
+				UI::instance->execute(qsprintf("holderKey(%d)", (int)key));
+			}
 			this->held.insert(key);
 			return false;
 		}
@@ -301,8 +308,9 @@ protected:
 	{
 		ScriptingErrorInput::SetUp();
 		gameClicks = 0;
-		// A game button in the top left quarter and a widget that holds keys.
-		this->door = new tovanui::TextImageButton("door");
+		// A game button in the top left quarter, running doorPressed() on its press when the
+		// scripts define it, and a widget that holds keys.
+		this->door = new uitest::ScriptedButton("door", "doorPressed");
 		this->door->setRect(0.0f, 0.0f, RootWidth / 2, RootHeight / 2);
 		this->dataset->registerObjects(this->door);
 		this->door->registerEvent(tovanui::Event::Click, new tovanui::CallbackEvent(&countGameClick));
@@ -317,6 +325,19 @@ protected:
 		tovanui::setCursorPosition(vekta::Vector2(x, y));
 		this->root->clearChildUnderCursor();
 		this->ui->onPointerMoved(vekta::Vector2());
+	}
+
+	// A press on the door that fails, its release under the screen, and Continue once the
+	// failing handler is mended.
+	void pressTheDoorThroughAFailure(const std::string& mend)
+	{
+		this->pointAt(0.25f * RootWidth, 0.25f * RootHeight);
+		this->ui->onPointerPressed(vekta::Vector2(), 1);
+		ASSERT_TRUE(this->ui->isErrorScreenShown());
+		this->ui->onPointerReleased(vekta::Vector2(), 1);
+		this->run(mend);
+		this->clickAt(this->object("kelm_ui_error_bg/continue"));
+		ASSERT_FALSE(this->ui->isErrorScreenShown());
 	}
 
 	// After Continue: a press begun beside the door and let go over it is no click; a whole
@@ -383,19 +404,40 @@ TEST_F(HeldInputOnFailure, AHandlerFailingOnItsEventEndsThatEvent)
 {
 	const int shift = 16;
 	this->run("function ui.OnPointerPressed() error('press broke') end function ui.OnKeyDown(k) error('key broke') end");
-	this->pointAt(0.25f * RootWidth, 0.25f * RootHeight);
-	this->ui->onPointerPressed(vekta::Vector2(), 1);
-	ASSERT_TRUE(this->ui->isErrorScreenShown());
-	this->ui->onPointerReleased(vekta::Vector2(), 1);
-	this->run("ui.OnPointerPressed = nil");
-	this->clickAt(this->object("kelm_ui_error_bg/continue"));
-	ASSERT_FALSE(this->ui->isErrorScreenShown());
+	ASSERT_NO_FATAL_FAILURE(this->pressTheDoorThroughAFailure("ui.OnPointerPressed = nil"));
 	this->expectTheDoorClicksOnlyWhenClicked();
 
 	// The tree sees a key go down before the scripts do: a failure there lets go of it.
 	this->ui->onKeyDown(shift);
 	ASSERT_TRUE(this->ui->isErrorScreenShown());
 	EXPECT_TRUE(this->holder->held.empty());
+}
+
+// A tree object's own handler fails on the key or the press it was given, before it takes
+// them: that event ends there (the scripts hear nothing more of it), and once the event is
+// over the object lets go of what it took, with everything else the player held.
+TEST_F(HeldInputOnFailure, AnObjectFailingOnItsOwnInputEndsThatEvent)
+{
+	const int enter = 13;
+	this->run("heard = '' function ui.OnKeyDown(k) heard = heard .. 'down ' end function ui.OnKeyUp(k) heard = heard .. 'up ' end "
+		"function holderKey(k) error('submit broke') end");
+	this->ui->onKeyDown(enter);
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+	EXPECT_TRUE(this->holder->held.empty()) << "the object keeps Enter held";
+	this->ui->onKeyUp(enter);
+	this->run("holderKey = nil");
+	this->clickAt(this->object("kelm_ui_error_bg/continue"));
+	ASSERT_FALSE(this->ui->isErrorScreenShown());
+	EXPECT_TRUE(this->holder->held.empty()) << "the object keeps Enter held after Continue";
+	EXPECT_EQ(this->global("heard"), "") << "a handler ran after the failure";
+
+	this->run("function doorPressed() error('door broke') end");
+	ASSERT_NO_FATAL_FAILURE(this->pressTheDoorThroughAFailure("doorPressed = nil"));
+	EXPECT_EQ(gameClicks, 0);
+	this->expectTheDoorClicksOnlyWhenClicked();
+	this->ui->onKeyDown(enter);
+	EXPECT_EQ(this->holder->held, std::set<int>({ enter }));
+	EXPECT_EQ(this->global("heard"), "down ");
 }
 
 namespace
@@ -456,15 +498,10 @@ TEST_F(ScriptingErrorTest, TheOverlayStaysOnTopWithoutBeingMovedEachFrame)
 // for the end of that press.
 class ScenePressOnFailure : public GameTest
 {
-};
-
-TEST_F(ScenePressOnFailure, TheSceneHearsTheCancelOnContinue)
-{
-	this->switchTo("intro.hall");
-	ASSERT_NE(Session::activeScene, nullptr);
-	ASSERT_NO_THROW(LuaInterface::execute(LuaInterface::luaState, "function OnPointerPressed() note('pressed') end "
-		"function OnPointerReleased() note('released') end function OnPointerCanceled(b) note('canceled ' .. b) end", "intro.hall"));
-	auto heard = [] {
+protected:
+	// What the scripts noted.
+	static std::vector<std::string> heard()
+	{
 		std::vector<std::string> lines;
 		for (const std::string& line : gametest::journal())
 		{
@@ -474,7 +511,15 @@ TEST_F(ScenePressOnFailure, TheSceneHearsTheCancelOnContinue)
 			}
 		}
 		return lines;
-	};
+	}
+};
+
+TEST_F(ScenePressOnFailure, TheSceneHearsTheCancelOnContinue)
+{
+	this->switchTo("intro.hall");
+	ASSERT_NE(Session::activeScene, nullptr);
+	ASSERT_NO_THROW(LuaInterface::execute(LuaInterface::luaState, "function OnPointerPressed() note('pressed') end "
+		"function OnPointerReleased() note('released') end function OnPointerCanceled(b) note('canceled ' .. b) end", "intro.hall"));
 	gametest::journal().clear();
 	this->window.pointAt(400.0f, 300.0f);
 	this->ui->onPointerPressed(vekta::Vector2(), 1);
@@ -491,6 +536,33 @@ TEST_F(ScenePressOnFailure, TheSceneHearsTheCancelOnContinue)
 	this->ui->onPointerPressed(vekta::Vector2(), 1);
 	this->ui->onPointerReleased(vekta::Vector2(), 1);
 	EXPECT_EQ(heard(), std::vector<std::string>({ "pressed", "canceled 1", "pressed", "released" }));
+}
+
+// An item used on an object of the scene: the object's Lua handler runs within the release.
+// When it fails, the release ends there: the scripts hear of no failed use under the screen,
+// and the item stays in hand.
+TEST_F(ScenePressOnFailure, AnObjectsHandlerFailingOnAnItemEndsTheRelease)
+{
+	this->switchTo("intro.hall");
+	ASSERT_NE(Session::activeScene, nullptr);
+	tovanui::TextImageButton* chest = new tovanui::TextImageButton("chest");
+	chest->setRect(0.0f, 0.0f, 800.0f, 600.0f);
+	this->chapter("intro")->registerObjects(chest);
+	chest->registerEvent(tovanui::Event::Click, new LuaInterface::LuaCallbackEvent("note('opening') error('lock broke')", nullptr));
+	Session::activeScene->getRootObject()->addChild(chest);
+	ASSERT_EQ(this->run("function ui.OnUseItemFail(item) note('use failed ' .. item) end"), "");
+	gametest::journal().clear();
+
+	this->ui->selectItem("key");
+	this->window.pointAt(400.0f, 300.0f);
+	this->ui->onPointerPressed(vekta::Vector2(), 1);
+	this->ui->onPointerReleased(vekta::Vector2(), 1);
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+	EXPECT_EQ(heard(), std::vector<std::string>({ "opening" }));
+	EXPECT_EQ(this->ui->getSelectedItem(), "key");
+	this->ui->hideScriptingError(nullptr);
+	EXPECT_EQ(this->ui->getSelectedItem(), "key");
+	EXPECT_FALSE(this->ui->itemUsePending);
 }
 
 TEST_F(ScriptingErrorTest, ExecuteShowsTheFailureAndGoesOn)

@@ -19,6 +19,7 @@
 #include <tovanui/Container.h>
 #include <tovanui/Dataset.h>
 #include <tovanui/Image.h>
+#include <tovanui/TextImageButton.h>
 #include <tovanui/tovanui.h>
 
 #include "MemoryTexture.h"
@@ -68,6 +69,23 @@ namespace uitest
 			}
 			return tovanui::Dataset::getImage(name);
 		}
+	};
+
+	// A game's button that, on its own press, runs the scripts' function of its name (when they
+	// define one) before it takes the press: it is pressed whether or not the script failed.
+	class ScriptedButton : public tovanui::TextImageButton
+	{
+	public:
+		ScriptedButton(const qstr& name, const qstr& function) : tovanui::TextImageButton(name), function(function) { }
+		bool onMouseDown(tovan::Key key) override
+		{
+			if (LuaInterface::isFunction(LuaInterface::luaState, this->function))
+			{
+				UI::instance->execute(this->function + "()");
+			}
+			return tovanui::TextImageButton::onMouseDown(key);
+		}
+		qstr function;
 	};
 
 	// What the scripts' kelm.endProgram was called.

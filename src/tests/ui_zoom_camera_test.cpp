@@ -403,3 +403,47 @@ TEST_F(ZoomOnSceneTest, APinchZoomsTheActiveScene)
 	this->frame();
 	EXPECT_FLOAT_EQ(camera->getMaxZoomScale(), 1.0f);
 }
+
+// An object of the zoomed-in scene fails on its own press: the press ends there, so the camera
+// never takes it, and after Continue the pointer drags nothing until a new press.
+TEST_F(ZoomOnSceneTest, APressAnObjectFailsOnDragsNothing)
+{
+	// The mouse drags with the pc idiom, from the next frame on.
+	Session::cfg["target"] = "pc";
+	++this->ui->frameCount;
+	this->switchTo("intro.hall");
+	ASSERT_NE(Session::activeScene, nullptr);
+	ASSERT_NO_THROW(LuaInterface::execute(LuaInterface::luaState, "__maxZoomScale = 3", "intro.hall"));
+	tovanui::Object* root = Session::activeScene->getRootObject();
+	root->setScale(Vector2(2.0f, 2.0f));
+	root->setPosition(-400.0f, -300.0f);
+	Vector2 placed = root->getPosition();
+	uitest::ScriptedButton* lamp = new uitest::ScriptedButton("lamp", "lampPressed");
+	lamp->setRect(0.0f, 0.0f, 800.0f, 600.0f);
+	this->chapter("intro")->registerObjects(lamp);
+	root->addChild(lamp);
+	ASSERT_EQ(this->run("function lampPressed() error('lamp broke') end"), "");
+	SceneZoomController* camera = this->ui->zoomController;
+	auto dragTo = [this](float x, float y) {
+		this->window.pointAt(x, y);
+		this->ui->onPointerMoved(Vector2());
+	};
+
+	dragTo(400.0f, 300.0f);
+	this->ui->onPointerPressed(Vector2(), 1);
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+	this->ui->onPointerReleased(Vector2(), 1);
+	ASSERT_EQ(this->run("lampPressed = nil"), "");
+	this->ui->hideScriptingError(nullptr);
+	EXPECT_FALSE(camera->dragFlag);
+	EXPECT_EQ(camera->mode, SceneZoomController::IDLE);
+	dragTo(450.0f, 300.0f);
+	EXPECT_VEC(root->getPosition(), placed.x, placed.y);
+
+	// A new press drags again.
+	this->ui->onPointerPressed(Vector2(), 1);
+	dragTo(400.0f, 300.0f);
+	EXPECT_EQ(camera->mode, SceneZoomController::DRAGGING);
+	EXPECT_VEC(root->getPosition(), placed.x - 50.0f, placed.y);
+	this->ui->onPointerReleased(Vector2(), 1);
+}

@@ -13,6 +13,7 @@
 // character and no text can add code.
 
 #include <cstdint>
+#include <functional>
 
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
@@ -243,6 +244,14 @@ protected:
 		GAME
 	};
 	InputRoute routeInput();
+	// Runs the game's part of an input event. A failure anywhere in it (a handler of the
+	// scripts, of the scene, of a tree object, of an object's queued Lua) brings the overlay up
+	// and ends the event there: the work asks eventEnded after each step that may fail and
+	// stops. The game lets go of what it holds once the event is over, so also of what the
+	// event itself began: a tree object that fails on its own press or key is done with it first.
+	bool runGameEvent(const std::function<bool()>& work);
+	// A failure ended the game event in progress: none of its later steps is begun.
+	bool eventEnded() const { return this->gameEventFailed; }
 	// The overlay came up: the tree lets go of the primary button and of its held keys, the
 	// zoom camera of its press, drag or pinch, the debug window of its keys. Their releases go
 	// to the overlay alone.
@@ -258,4 +267,8 @@ protected:
 	bool debugModeDecision = false;
 	bool audioSuspendedByFocus = false;
 	bool windowSizeWarned = false;
+	// Game events in progress, one inside another (a focus loss releases the pointer), and
+	// whether a failure came during them.
+	int gameEventDepth = 0;
+	bool gameEventFailed = false;
 };

@@ -1,6 +1,8 @@
 // The user-interface object's input: pointer, keys, touch, input mode, window and focus.
 // Each event does its engine-side work (the GUI tree, the active scene, the held item, the
-// zoom camera) and tells the scripts; a failing script never stops the engine-side work.
+// zoom camera) and tells the scripts. A failure in any of them brings the error screen up and
+// ends the event: nothing more of it is begun under the screen, and the game lets go of what
+// it held, so that after Continue no key, button or drag is left held.
 #include "ui/UI.h"
 
 #include <quarn/qlog.h>
@@ -40,9 +42,8 @@ namespace
 	}
 }
 
-// While the error screen is up it takes input alone; a script failing in the middle of an
-// event brings it up, and the rest of that event is dropped, since showScriptingError has
-// just cancelled what the game began.
+// While the error screen is up it takes input alone. Each event is routed once, here, as it
+// begins; a failure in the middle of a game event ends it (runGameEvent).
 UI::InputRoute UI::routeInput()
 {
 	if (this->root == nullptr)
@@ -56,6 +57,33 @@ UI::InputRoute UI::routeInput()
 	return (this->loading ? InputRoute::NONE : InputRoute::GAME);
 }
 
+bool UI::runGameEvent(const std::function<bool()>& work)
+{
+	bool outermost = (this->gameEventDepth == 0);
+	++this->gameEventDepth;
+	bool result = false;
+	try
+	{
+		result = work();
+	}
+	catch (...)
+	{
+		--this->gameEventDepth;
+		if (outermost)
+		{
+			this->gameEventFailed = false;
+		}
+		throw;
+	}
+	--this->gameEventDepth;
+	if (outermost && this->gameEventFailed)
+	{
+		this->gameEventFailed = false;
+		this->cancelGameInput();
+	}
+	return result;
+}
+
 bool UI::onPointerPressed(const vekta::Vector2&, int button)
 {
 	if (button == 1)
@@ -67,68 +95,73 @@ bool UI::onPointerPressed(const vekta::Vector2&, int button)
 	{
 		return false;
 	}
-	this->updateCursorPosition();
 	if (route == InputRoute::ERROR_SCREEN)
 	{
+		this->updateCursorPosition();
 		return (button == 1 && this->getErrorScreen()->dispatchMouseDown(button));
 	}
-	if (this->isErrorScreenShown())
+	return this->runGameEvent([this, button]
 	{
-		return false;
-	}
-	// The simulated multi-touch takes the press: it becomes a touch of its points.
-	if (this->isDebugModeEnabled() && MultiTouchDebugCursor::instance != nullptr)
-	{
-		MultiTouchDebugCursor::instance->setPressed(true);
-		return false;
-	}
-	if (button == 1)
-	{
-		this->callHandler("ui.OnPointerPressed", "ui.OnPointerPressed()");
-	}
-	else
-	{
-		this->callHandler("ui.OnAltPointerPressed", qsprintf("ui.OnAltPointerPressed(%d)", button));
-	}
-	if (this->isErrorScreenShown())
-	{
-		return false;
-	}
-	tovanui::Object* sceneRoot = activeSceneRoot();
-	if (sceneRoot != nullptr && isInside(this->root->getChildUnderCursor(), sceneRoot))
-	{
-		if (validButton(button))
-		{
-			this->pressedInScene[button] = true;
-		}
-		if (button == 1)
-		{
-			Session::activeScene->onPointerPressed();
-		}
-		else
-		{
-			Session::activeScene->onAltPointerPressed(button);
-		}
-		if (this->isErrorScreenShown())
+		this->updateCursorPosition();
+		if (this->eventEnded())
 		{
 			return false;
 		}
-	}
-	if (button != 1)
-	{
-		return false;
-	}
-	int idiom = this->getUIIdiom();
-	if (idiom != 1)
-	{
-		UI::forgetObjectsUnderCursor();
-	}
-	bool taken = this->root->dispatchMouseDown(button);
-	if (idiom == 1 && Session::activeScene != nullptr)
-	{
-		this->zoomController->onPointerPressed();
-	}
-	return taken;
+		// The simulated multi-touch takes the press: it becomes a touch of its points.
+		if (this->isDebugModeEnabled() && MultiTouchDebugCursor::instance != nullptr)
+		{
+			MultiTouchDebugCursor::instance->setPressed(true);
+			return false;
+		}
+		if (button == 1)
+		{
+			this->callHandler("ui.OnPointerPressed", "ui.OnPointerPressed()");
+		}
+		else
+		{
+			this->callHandler("ui.OnAltPointerPressed", qsprintf("ui.OnAltPointerPressed(%d)", button));
+		}
+		if (this->eventEnded())
+		{
+			return false;
+		}
+		tovanui::Object* sceneRoot = activeSceneRoot();
+		if (sceneRoot != nullptr && isInside(this->root->getChildUnderCursor(), sceneRoot))
+		{
+			if (validButton(button))
+			{
+				this->pressedInScene[button] = true;
+			}
+			if (button == 1)
+			{
+				Session::activeScene->onPointerPressed();
+			}
+			else
+			{
+				Session::activeScene->onAltPointerPressed(button);
+			}
+		}
+		if (button != 1 || this->eventEnded())
+		{
+			return false;
+		}
+		// Decided for this frame by updateCursorPosition: reading it again runs no script.
+		int idiom = this->getUIIdiom();
+		if (idiom != 1)
+		{
+			UI::forgetObjectsUnderCursor();
+		}
+		bool taken = this->root->dispatchMouseDown(button);
+		if (this->eventEnded())
+		{
+			return false;
+		}
+		if (idiom == 1 && Session::activeScene != nullptr)
+		{
+			this->zoomController->onPointerPressed();
+		}
+		return taken;
+	});
 }
 
 bool UI::onPointerReleased(const vekta::Vector2&, int button)
@@ -142,110 +175,119 @@ bool UI::onPointerReleased(const vekta::Vector2&, int button)
 	{
 		return false;
 	}
-	this->updateCursorPosition();
 	if (route == InputRoute::ERROR_SCREEN)
 	{
+		this->updateCursorPosition();
 		this->getErrorScreen()->dispatchMouseUp(button);
 		return true;
 	}
-	if (this->isErrorScreenShown())
+	bool taken = this->runGameEvent([this, button]
 	{
-		return true;
-	}
-	if (this->isDebugModeEnabled() && !this->debugUI->onPointerReleased(button))
-	{
-		return false;
-	}
-	if (button == 1)
-	{
-		this->callHandler("ui.OnPointerReleased", "ui.OnPointerReleased()");
-	}
-	else
-	{
-		this->callHandler("ui.OnAltPointerReleased", qsprintf("ui.OnAltPointerReleased(%d)", button));
-	}
-	if (this->isErrorScreenShown())
-	{
-		return true;
-	}
-	if (button == 2 && !this->selectedItem.empty())
-	{
-		// A secondary click drops the held item.
-		this->selectItem("");
-		return true;
-	}
-	if (button == 1 && !this->selectedItem.empty())
-	{
-		vekta::Vector2 cursor = tovanui::getCursorPosition();
-		tovanui::Object* target = this->root->getChildUnderPoint(cursor);
-		if (target != nullptr && !isInside(target, Session::viewport))
+		this->updateCursorPosition();
+		if (this->eventEnded())
 		{
-			bool receiver = false;
-			for (tovanui::Object* object = target; object != nullptr; object = object->getParent())
-			{
-				if (dynamic_cast<ItemReceiver*>(object) != nullptr)
-				{
-					receiver = true;
-					break;
-				}
-			}
-			if (!receiver)
-			{
-				this->selectItem("");
-				return true;
-			}
+			return true;
 		}
-		else if (this->zoomController->mode != SceneZoomController::DRAGGING)
+		if (this->isDebugModeEnabled() && !this->debugUI->onPointerReleased(button))
 		{
-			this->itemUsePending = true;
+			return false;
 		}
-	}
-	if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
-	{
-		this->pressedInScene[button] = false;
-		if (isInside(this->root->getChildUnderCursor(), activeSceneRoot()))
+		if (button == 1)
 		{
-			if (button == 1)
-			{
-				Session::activeScene->onPointerReleased();
-			}
-			else
-			{
-				Session::activeScene->onAltPointerReleased(button);
-			}
+			this->callHandler("ui.OnPointerReleased", "ui.OnPointerReleased()");
 		}
 		else
 		{
-			Session::activeScene->onPointerCanceled(button);
+			this->callHandler("ui.OnAltPointerReleased", qsprintf("ui.OnAltPointerReleased(%d)", button));
 		}
-		if (this->isErrorScreenShown())
+		if (this->eventEnded())
 		{
-			this->itemUsePending = false;
 			return true;
 		}
-	}
-	this->root->dispatchMouseUp(button);
-	if (this->getUIIdiom() == 1)
-	{
-		this->zoomController->dragFlag = false;
-		if (this->zoomController->mode == SceneZoomController::PRESSED || this->zoomController->mode == SceneZoomController::DRAGGING)
+		if (button == 2 && !this->selectedItem.empty())
 		{
-			this->zoomController->mode = SceneZoomController::IDLE;
-		}
-	}
-	if (this->itemUsePending)
-	{
-		// An item receiver taking the item clears the flag through selectItem.
-		tovanui::processEvents();
-		if (this->itemUsePending && !this->selectedItem.empty())
-		{
-			qstr item = this->selectedItem;
-			this->onUseItemFail(item);
+			// A secondary click drops the held item.
 			this->selectItem("");
+			return true;
 		}
-	}
+		if (button == 1 && !this->selectedItem.empty())
+		{
+			vekta::Vector2 cursor = tovanui::getCursorPosition();
+			tovanui::Object* target = this->root->getChildUnderPoint(cursor);
+			if (target != nullptr && !isInside(target, Session::viewport))
+			{
+				bool receiver = false;
+				for (tovanui::Object* object = target; object != nullptr; object = object->getParent())
+				{
+					if (dynamic_cast<ItemReceiver*>(object) != nullptr)
+					{
+						receiver = true;
+						break;
+					}
+				}
+				if (!receiver)
+				{
+					this->selectItem("");
+					return true;
+				}
+			}
+			else if (this->zoomController->mode != SceneZoomController::DRAGGING)
+			{
+				this->itemUsePending = true;
+			}
+		}
+		if (Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+		{
+			this->pressedInScene[button] = false;
+			if (isInside(this->root->getChildUnderCursor(), activeSceneRoot()))
+			{
+				if (button == 1)
+				{
+					Session::activeScene->onPointerReleased();
+				}
+				else
+				{
+					Session::activeScene->onAltPointerReleased(button);
+				}
+			}
+			else
+			{
+				Session::activeScene->onPointerCanceled(button);
+			}
+			if (this->eventEnded())
+			{
+				return true;
+			}
+		}
+		this->root->dispatchMouseUp(button);
+		if (this->eventEnded())
+		{
+			return true;
+		}
+		if (this->getUIIdiom() == 1)
+		{
+			this->zoomController->dragFlag = false;
+			if (this->zoomController->mode == SceneZoomController::PRESSED || this->zoomController->mode == SceneZoomController::DRAGGING)
+			{
+				this->zoomController->mode = SceneZoomController::IDLE;
+			}
+		}
+		if (this->itemUsePending)
+		{
+			// An item receiver taking the item clears the flag through selectItem.
+			tovanui::processEvents();
+			if (this->itemUsePending && !this->selectedItem.empty() && !this->eventEnded())
+			{
+				qstr item = this->selectedItem;
+				this->onUseItemFail(item);
+				this->selectItem("");
+			}
+		}
+		return true;
+	});
+	// A use the event did not get to settle ends with it; the item stays in hand.
 	this->itemUsePending = false;
-	return true;
+	return taken;
 }
 
 void UI::onPointerCanceled(int button)
@@ -262,12 +304,16 @@ void UI::onPointerCanceled(int button)
 	// of its press when Continue wakes them).
 	if (this->routeInput() != InputRoute::ERROR_SCREEN)
 	{
-		this->callHandler("ui.OnPointerCanceled", qsprintf("ui.OnPointerCanceled(%d)", button));
-		if (!this->isErrorScreenShown() && Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+		this->runGameEvent([this, button]
 		{
-			this->pressedInScene[button] = false;
-			Session::activeScene->onPointerCanceled(button);
-		}
+			this->callHandler("ui.OnPointerCanceled", qsprintf("ui.OnPointerCanceled(%d)", button));
+			if (!this->eventEnded() && Session::activeScene != nullptr && validButton(button) && this->pressedInScene[button])
+			{
+				this->pressedInScene[button] = false;
+				Session::activeScene->onPointerCanceled(button);
+			}
+			return false;
+		});
 	}
 	this->root->dispatchMouseCancel(button);
 }
@@ -279,31 +325,31 @@ void UI::onPointerMoved(const vekta::Vector2&)
 	{
 		return;
 	}
-	bool moved = this->updateCursorPosition();
 	if (route == InputRoute::ERROR_SCREEN)
 	{
-		if (moved)
+		if (this->updateCursorPosition())
 		{
 			this->getErrorScreen()->dispatchMouseMove();
 		}
 		return;
 	}
-	if (this->isErrorScreenShown())
+	this->runGameEvent([this]
 	{
-		return;
-	}
-	if (moved)
-	{
-		this->root->dispatchMouseMove();
-		if (this->getUIIdiom() == 1)
+		bool moved = this->updateCursorPosition();
+		if (moved && !this->eventEnded())
 		{
-			this->zoomController->onPointerMoved();
+			this->root->dispatchMouseMove();
+			if (!this->eventEnded() && this->getUIIdiom() == 1)
+			{
+				this->zoomController->onPointerMoved();
+			}
 		}
-	}
-	if (Session::activeScene != nullptr)
-	{
-		Session::activeScene->onPointerMoved();
-	}
+		if (Session::activeScene != nullptr && !this->eventEnded())
+		{
+			Session::activeScene->onPointerMoved();
+		}
+		return false;
+	});
 }
 
 void UI::onPointerScroll(float x, float y)
@@ -313,22 +359,29 @@ void UI::onPointerScroll(float x, float y)
 	{
 		return;
 	}
-	this->updateCursorPosition();
-	if (this->getUIIdiom() != 1)
-	{
-		return;
-	}
 	if (route == InputRoute::ERROR_SCREEN)
 	{
-		this->getErrorScreen()->dispatchMouseScroll(x, y);
+		this->updateCursorPosition();
+		if (this->getUIIdiom() == 1)
+		{
+			this->getErrorScreen()->dispatchMouseScroll(x, y);
+		}
 		return;
 	}
-	if (this->isErrorScreenShown())
+	this->runGameEvent([this, x, y]
 	{
-		return;
-	}
-	this->root->dispatchMouseScroll(x, y);
-	this->zoomController->onPointerScroll(x, y);
+		this->updateCursorPosition();
+		if (this->eventEnded() || this->getUIIdiom() != 1)
+		{
+			return false;
+		}
+		this->root->dispatchMouseScroll(x, y);
+		if (!this->eventEnded())
+		{
+			this->zoomController->onPointerScroll(x, y);
+		}
+		return false;
+	});
 }
 
 bool UI::onKeyDown(int key)
@@ -358,28 +411,39 @@ bool UI::onKey(int key, bool down)
 		}
 		return true;
 	}
-	bool passed = (down ? this->debugUI->onKeyDown(key) : this->debugUI->onKeyUp(key));
-	if (!passed || route == InputRoute::NONE)
+	// The debug window hears keys also under a loading screen.
+	return this->runGameEvent([this, key, down, route]
 	{
-		return false;
-	}
-	if (down)
-	{
-		this->root->dispatchKeyDown(key);
-		if (!this->keysHeldInTree.contains(key))
+		bool passed = (down ? this->debugUI->onKeyDown(key) : this->debugUI->onKeyUp(key));
+		if (!passed || route == InputRoute::NONE)
 		{
-			this->keysHeldInTree.push_back(key);
+			return false;
 		}
-		this->callHandler("ui.OnKeyDown", qsprintf("ui.OnKeyDown(%d)", key));
-	}
-	else
-	{
-		this->root->dispatchKeyUp(key);
-		// A release may come without its press: Alt+Enter's Enter goes down to the window alone.
-		this->keysHeldInTree.removeAll(key);
-		this->callHandler("ui.OnKeyUp", qsprintf("ui.OnKeyUp(%d)", key));
-	}
-	return true;
+		if (this->eventEnded())
+		{
+			return true;
+		}
+		if (down)
+		{
+			// Held from before the tree hears it: a failure in the tree lets go of it too.
+			if (!this->keysHeldInTree.contains(key))
+			{
+				this->keysHeldInTree.push_back(key);
+			}
+			this->root->dispatchKeyDown(key);
+		}
+		else
+		{
+			// A release may come without its press: Alt+Enter's Enter goes down to the window alone.
+			this->keysHeldInTree.removeAll(key);
+			this->root->dispatchKeyUp(key);
+		}
+		if (!this->eventEnded())
+		{
+			this->callHandler(down ? "ui.OnKeyDown" : "ui.OnKeyUp", qsprintf(down ? "ui.OnKeyDown(%d)" : "ui.OnKeyUp(%d)", key));
+		}
+		return true;
+	});
 }
 
 void UI::onChar(unsigned int code)
@@ -391,7 +455,7 @@ void UI::onChar(unsigned int code)
 	}
 	else if (route == InputRoute::GAME)
 	{
-		this->root->dispatchChar(code);
+		this->runGameEvent([this, code] { return this->root->dispatchChar(code); });
 	}
 }
 
@@ -406,21 +470,25 @@ void UI::onTouch(const qarray<vekta::Vector2>& points)
 	{
 		return;
 	}
-	if (LuaInterface::isFunction(LuaInterface::luaState, "ui.OnTouch"))
+	this->runGameEvent([this, &points]
 	{
-		qarray<qstr> list;
-		for (const vekta::Vector2& point : points)
+		if (LuaInterface::isFunction(LuaInterface::luaState, "ui.OnTouch"))
 		{
-			list.push_back(qsprintf("{x=%f,y=%f}", point.x, point.y));
+			qarray<qstr> list;
+			for (const vekta::Vector2& point : points)
+			{
+				list.push_back(qsprintf("{x=%f,y=%f}", point.x, point.y));
+			}
+			qarray<qstr> results;
+			this->evaluate("return ui.OnTouch({" + list.joined(",") + "})", results);
+			if (this->eventEnded() || (results.size() > 0 && (results[0] == "0" || results[0] == "false")))
+			{
+				return false;
+			}
 		}
-		qarray<qstr> results;
-		this->evaluate("return ui.OnTouch({" + list.joined(",") + "})", results);
-		if (this->isErrorScreenShown() || (results.size() > 0 && (results[0] == "0" || results[0] == "false")))
-		{
-			return;
-		}
-	}
-	this->zoomController->onTouch(points);
+		this->zoomController->onTouch(points);
+		return false;
+	});
 }
 
 bool UI::onInputModeChanged(int mode)

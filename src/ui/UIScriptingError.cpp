@@ -168,7 +168,15 @@ void UI::showScriptingError(const qstr& message)
 		resume->setFont(bodyFont);
 		resume->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<UI>(this, &UI::hideScriptingError));
 		background->addChild(resume);
-		this->cancelGameInput();
+		// Within an input event the game lets go when the event is over (runGameEvent).
+		if (this->gameEventDepth > 0)
+		{
+			this->gameEventFailed = true;
+		}
+		else
+		{
+			this->cancelGameInput();
+		}
 	}
 	catch (const quarn::exception& e)
 	{
