@@ -115,6 +115,18 @@ local function itemAt(x, y)
 	return ""
 end
 
+-- Shows a label of the small font with the text, as wide as the text and the margin, centred
+-- on the screen's x but kept on the screen; parentX is where its parent stands.
+local function showCentred(label, text, margin, x, parentX)
+	if label.text ~= text then
+		label.text = text
+		label.w = math.ceil(font.getTextWidth(demo.smallFont, text)) + margin
+	end
+	local w = label.w
+	label.x = math.max(4, math.min(800 - w - 4, x - w / 2)) - parentX
+	label.visible = true
+end
+
 -- Just above the slot it names, over the bar: the item under the pointer, or what a click on it
 -- does with the one in hand; with the pointer off the bar, the item in hand, unless a caption
 -- at the pointer already says what it does there.
@@ -131,13 +143,7 @@ local function updateItemName(x, y, held, using)
 		demo.rollover.visible = false
 		return
 	end
-	if demo.rollover.text ~= text then
-		demo.rollover.text = text
-		demo.rollover.w = math.ceil(font.getTextWidth(demo.smallFont, text)) + 12
-	end
-	local w = demo.rollover.w
-	demo.rollover.x = math.max(4, math.min(800 - w - 4, slot.x + slot.w / 2 - w / 2)) - demo.bar.x
-	demo.rollover.visible = true
+	showCentred(demo.rollover, text, 12, slot.x + slot.w / 2, demo.bar.x)
 end
 
 -- Each frame: lights what the pointer came to, puts out what it left, and shows the name of
@@ -172,14 +178,8 @@ function demo.updatePointer()
 		demo.caption.visible = false
 		return
 	end
-	if demo.caption.text ~= text then
-		demo.caption.text = text
-		demo.caption.w = math.ceil(font.getTextWidth(demo.smallFont, text)) + 20
-	end
-	local w = demo.caption.w
-	demo.caption.x = math.max(4, math.min(800 - w - 4, x - w / 2))
+	showCentred(demo.caption, text, 20, x, 0)
 	demo.caption.y = (y > 60) and (y - 44) or (y + 36)
-	demo.caption.visible = true
 end
 
 -- The cursor: the hand over what answers a click, the arrow elsewhere; a held item follows it.
