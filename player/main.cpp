@@ -10,8 +10,9 @@ int main(int argc, char** argv)
 	qstr program = (argc > 0 && argv != nullptr && argv[0] != nullptr ? qstr(argv[0]) : qstr());
 	if (!tovan::lockSingleInstance(kelmplayer::instanceName, program))
 	{
-		// Another player runs; the user has been told.
-		return 0;
+		// Another player runs; the user has been told. Not a success: a launcher or a script
+		// that started this one must not take it for a game played and ended.
+		return 1;
 	}
 	int result = tovan::main(argc, argv);
 	tovan::unlockSingleInstance();

@@ -300,34 +300,6 @@ namespace Session
 		}
 	}
 
-	// Why nothing can be written in the folder, or "" when it takes files: its own answer, or
-	// that of the nearest entry above it that exists (which could not make it).
-	static qstr whyUnwritable(const qstr& folder)
-	{
-		qstr target = qrdir::normalize(folder);
-		qstr at = target;
-		struct stat info;
-		while (lstat(at.c_str(), &info) != 0)
-		{
-			qstr parent = qrdir::baseDir(at);
-			if (parent == at)
-			{
-				return "no folder above it exists";
-			}
-			at = parent;
-		}
-		qstr reason;
-		if (!S_ISDIR(info.st_mode))
-		{
-			reason = "'" + at + "' is not a folder";
-		}
-		else if (access(at.c_str(), W_OK) != 0)
-		{
-			reason = (at == target ? qstr() : "'" + at + "': ") + qstr(strerror(errno));
-		}
-		return (reason.empty() || at == target ? reason : "it cannot be made, " + reason);
-	}
-
 	bool saveUserConfig()
 	{
 		qstr folder = getUserFolder();
@@ -340,7 +312,7 @@ namespace Session
 			return true;
 		}
 		// A folder that takes no file at all keeps no progress either.
-		qstr folderError = whyUnwritable(folder);
+		qstr folderError = qdir::whyUnwritable(folder);
 		if (folderError.empty())
 		{
 			reportNotKept(SETTINGS, "Settings cannot be kept: '" + path + "' could not be written (" + error + ").");

@@ -52,9 +52,11 @@ esac
 
 # One query for all: a query a package costs seconds on every start of the player. dpkg-query
 # exits 1 when it knows nothing of a name, which is what a package never installed is; the
-# packages it does know are still listed, so its status says nothing here.
+# packages it does know are still listed, so its status says nothing here. A status's first
+# word is what the user wants done with the package (install, hold, deinstall...), the last
+# ones whether it is there: a package held at its version is installed all the same.
 installed=" $({ dpkg-query -W -f='${Package}=${Status}\n' "${packages[@]}" 2>/dev/null || true; } |
-  sed -n 's/=install ok installed$//p' | tr '\n' ' ') "
+  sed -n 's/=[a-z]* ok installed$//p' | tr '\n' ' ') "
 missing=()
 for p in "${packages[@]}"; do
   [[ "$installed" == *" $p "* ]] || missing+=("$p")
@@ -63,6 +65,43 @@ done
 need_locale=false
 if $tests && ! locale -a 2>/dev/null | grep -ixF 'de_DE.utf8' >/dev/null; then need_locale=true; fi
 if [ ${#missing[@]} -eq 0 ] && ! $need_locale; then exit 0; fi
+
+# Another program may be using the package system (the updates a desktop fetches after its
+# first start, a software centre): wait for it, looking again every few seconds, up to this
+# long at each step, rather than fail at once.
+lock_wait=600
+lock_look=5
+
+# "NAME (process PID) holds FILE" for a lock of the package system that another program holds,
+# of those named; nothing when they are free. Only root sees which files a root process locks.
+apt_lock_holder() # lock files...
+{
+  local held path pid command lock
+  held=$("${sudo[@]}" lslocks -n -r -o PATH,PID,COMMAND 2>/dev/null || true)
+  while read -r path pid command; do
+    for lock in "$@"; do
+      if [ "$path" = "$lock" ]; then
+        echo "$command (process $pid) holds $lock"
+        return
+      fi
+    done
+  done <<< "$held"
+}
+
+wait_for_apt() # lock files...
+{
+  local holder looks=0
+  while holder=$(apt_lock_holder "$@"); [ -n "$holder" ]; do
+    if [ "$looks" -eq 0 ]; then
+      echo "kelm: another program is using the package system: $holder; waiting up to $((lock_wait / 60)) minutes for it to finish" >&2
+    elif [ $((looks * lock_look)) -ge "$lock_wait" ]; then
+      echo "kelm: the package system is still in use after $((lock_wait / 60)) minutes: $holder; run this again once it has finished" >&2
+      exit 1
+    fi
+    sleep "$lock_look"
+    looks=$((looks + 1))
+  done
+}
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -77,9 +116,16 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   step "updating the package lists (apt-get update)"
-  "${sudo[@]}" apt-get update
+  wait_for_apt /var/lib/apt/lists/lock
+  # A list that cannot be had (a source of the user's that is gone or unsigned) need not keep
+  # the packages from installing from the others: only the install's failure ends the script.
+  if ! "${sudo[@]}" apt-get update; then
+    echo "kelm: warning: some package lists could not be updated (see apt-get's messages above); installing from the lists at hand" >&2
+  fi
   step "installing the missing packages: ${missing[*]}"
-  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  wait_for_apt /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/cache/apt/archives/lock
+  # apt waits for its own lock too, should another program take it after the look above.
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y --no-install-recommends "${missing[@]}"
 fi
 if $need_locale; then
   step "building the de_DE.UTF-8 locale (localedef)"

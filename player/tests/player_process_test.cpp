@@ -162,13 +162,14 @@ TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)
 	kelmtest::ChildProcess& first = this->start("first");
 	ASSERT_TRUE(this->waitUntilRunning(first)) << this->output("first") << this->output("first", ".err");
 
-	// The second gets the warning (here the test answer) and leaves at once, without an engine.
-	EXPECT_EQ(waitFor(this->start("second")), 0);
+	// The second gets the warning (here the test answer) and leaves at once, without an engine,
+	// with a status that says it did not run.
+	EXPECT_EQ(waitFor(this->start("second")), 1);
 	std::string second = this->output("second");
 	EXPECT_NE(second.find("Cannot launch 'KELM', already running!"), std::string::npos) << second;
 	EXPECT_EQ(second.find("Initializing KELM"), std::string::npos) << second;
 	// Without a display the warning goes to the error output.
-	EXPECT_EQ(waitFor(this->start("headless", {}, KELM_PLAYER, false)), 0);
+	EXPECT_EQ(waitFor(this->start("headless", {}, KELM_PLAYER, false)), 1);
 	EXPECT_NE(this->output("headless", ".err").find("[Warning] Cannot launch 'KELM', already running!"), std::string::npos)
 		<< this->output("headless", ".err");
 

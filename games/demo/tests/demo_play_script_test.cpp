@@ -68,12 +68,22 @@ namespace
 		std::string missing;
 		// Packages removed with their configuration kept: known, but not installed.
 		std::string removed;
+		// Packages held at their version (apt-mark hold): installed.
+		std::string held;
 		// The user's id; 0 is root.
 		int uid = 0;
 		bool hasSudo = true;
 		bool hasGermanLocale = true;
-		// Exit status of "apt-get update".
+		bool hasLslocks = true;
+		// Exit status of "apt-get update": 100 when a source's list cannot be had.
 		int updateStatus = 0;
+		// Exit status of "apt-get install": 100 when the packages cannot be had.
+		int installStatus = 0;
+		// A lock of the package system that another program holds ("" for none), and for how
+		// many looks of lslocks it stays held, -1 for good. apt's own wait for its lock outlasts
+		// every holder but one that holds it for good.
+		std::string lockFile;
+		int lockLooks = -1;
 	};
 
 	// A folder of the test's own: the project's scripts copied into tree/tools, and bin/, the
@@ -107,7 +117,62 @@ namespace
 			const std::string note = "#!/bin/sh\nprintf '%s\\n' \"$(basename \"$0\") $*\" >> '" + calls + "'\n";
 			writeFile(bin("cmake"), note, true);
 			writeFile(bin("localedef"), note, true);
-			writeFile(bin("apt-get"), note + "[ \"$1\" = update ] && exit " + std::to_string(machine.updateStatus) + "\nexit 0\n", true);
+			// As the real ones: the other program's lock as a line of its file, its looks counted
+			// down by each look of lslocks. apt-get update never waits for its lock; apt-get
+			// install waits for the dpkg lock only as long as -o DPkg::Lock::Timeout says.
+			const std::string locks = folder + "/locks";
+			writeFile(locks, machine.lockFile.empty() ? "" :
+				machine.lockFile + " 4711 unattended-upgr " + std::to_string(machine.lockLooks) + "\n");
+			const std::string holder =
+				"holder() { while read -r path pid command looks; do\n"
+				"  [ \"$path\" = \"$1\" ] && [ \"$looks\" != 0 ] && { echo \"$pid ($command)\"; return 0; }\n"
+				"done < '" + locks + "'; return 1; }\n";
+			writeFile(bin("apt-get"), note + holder +
+				"if [ \"$1\" = update ]; then\n"
+				"  if h=$(holder /var/lib/apt/lists/lock); then\n"
+				"    echo \"E: Could not get lock /var/lib/apt/lists/lock. It is held by process $h\" >&2\n"
+				"    echo 'E: Unable to lock directory /var/lib/apt/lists/' >&2; exit 100\n"
+				"  fi\n"
+				"  echo 'Reading package lists...'\n"
+				"  [ " + std::to_string(machine.updateStatus) + " = 0 ] && exit 0\n"
+				"  echo \"E: The repository 'http://ppa.example.org/gone bookworm Release' does not have a Release file.\" >&2\n"
+				"  exit " + std::to_string(machine.updateStatus) + "\n"
+				"fi\n"
+				"waits=false; case \"$*\" in *DPkg::Lock::Timeout=*) waits=true ;; esac\n"
+				"for lock in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock; do\n"
+				"  h=$(holder $lock) || continue\n"
+				"  if $waits; then\n"
+				"    echo \"Waiting for cache lock: Could not get lock $lock. It is held by process $h...\"\n"
+				"    grep -q ' -1$' '" + locks + "' || { : > '" + locks + "'; continue; }\n"
+				"  fi\n"
+				"  echo \"E: Could not get lock $lock. It is held by process $h\" >&2\n"
+				"  echo \"E: Unable to acquire the dpkg frontend lock ($lock), is another process using it?\" >&2; exit 100\n"
+				"done\n"
+				"if h=$(holder /var/cache/apt/archives/lock); then\n"
+				"  echo \"E: Could not get lock /var/cache/apt/archives/lock. It is held by process $h\" >&2\n"
+				"  echo 'E: Unable to lock directory /var/cache/apt/archives/' >&2; exit 100\n"
+				"fi\n"
+				"[ " + std::to_string(machine.installStatus) + " = 0 ] && exit 0\n"
+				"echo 'E: Unable to fetch some archives, maybe run apt-get update or try with --fix-missing?' >&2\n"
+				"exit " + std::to_string(machine.installStatus) + "\n", true);
+			if (machine.hasLslocks)
+			{
+				// Every lock of the machine, the other program's while it holds it.
+				writeFile(bin("lslocks"), note +
+					"echo '/run/cron.pid 612 cron'\n"
+					": > '" + locks + ".next'\n"
+					"while read -r path pid command looks; do\n"
+					"  [ \"$looks\" != 0 ] && echo \"$path $pid $command\"\n"
+					"  [ \"$looks\" -gt 0 ] && looks=$((looks - 1))\n"
+					"  echo \"$path $pid $command $looks\" >> '" + locks + ".next'\n"
+					"done < '" + locks + "'\n"
+					"cat '" + locks + ".next' > '" + locks + "'\n", true);
+			}
+			else
+			{
+				fs::remove(bin("lslocks"));
+			}
+			writeFile(bin("sleep"), note, true);
 			if (machine.hasSudo)
 			{
 				writeFile(bin("sudo"), note + "exec \"$@\"\n", true);
@@ -127,6 +192,7 @@ namespace
 				"  case \"$p\" in -*) continue ;; esac\n"
 				"  case \" " + machine.missing + " \" in *\" $p \"*) echo \"dpkg-query: no packages found matching $p\" >&2; status=1; continue ;; esac\n"
 				"  case \" " + machine.removed + " \" in *\" $p \"*) echo \"$p=deinstall ok config-files\"; continue ;; esac\n"
+				"  case \" " + machine.held + " \" in *\" $p \"*) echo \"$p=hold ok installed\"; continue ;; esac\n"
 				"  echo \"$p=install ok installed\"\n"
 				"done\n"
 				"exit $status\n", true);
@@ -168,6 +234,10 @@ namespace
 			return "";
 		}
 	};
+
+	// The install line, apt waiting up to ten minutes for its lock.
+	const std::string install = "apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends ";
+	const std::string look = "lslocks -n -r -o PATH,PID,COMMAND";
 
 	std::string joined(const std::vector<std::string>& lines)
 	{
@@ -225,8 +295,8 @@ TEST(DemoPlayScriptTest, RunAgainItOnlyDoesWhatIsNeeded)
 		if (*c.missing != '\0')
 		{
 			// That one alone.
-			EXPECT_EQ(std::count(called.begin(), called.end(), "apt-get install -y --no-install-recommends " + std::string(c.missing)), 1);
-			EXPECT_EQ(countStarting(called, "apt-get install"), 1);
+			EXPECT_EQ(std::count(called.begin(), called.end(), install + std::string(c.missing)), 1);
+			EXPECT_EQ(countStarting(called, "apt-get -o DPkg::Lock::Timeout=600 install"), 1);
 		}
 		else
 		{
@@ -259,34 +329,74 @@ TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
 	Machine lacking;
 	lacking.missing = "xclip cmake";
 	lacking.removed = "openbox";
+	lacking.held = "xvfb";
 	Machine user = lacking;
 	user.uid = 1000;
 	Machine userWithoutSudo = user;
 	userWithoutSudo.hasSudo = false;
-	Machine offline = lacking;
-	offline.updateStatus = 100;
+	// A source of the user's is gone: its list cannot be had, the packages come from the others.
+	Machine sourceGone = lacking;
+	sourceGone.updateStatus = 100;
+	Machine offline = sourceGone;
+	offline.installStatus = 100;
+	// Another program installs (an update after a desktop's first start) for three looks, the
+	// first before the lists are updated; or
+	// refreshes the package lists; or holds the lock for good; or holds it on a machine where
+	// no one can look, and apt waits by itself.
+	Machine installing = lacking;
+	installing.lockFile = "/var/lib/dpkg/lock-frontend";
+	installing.lockLooks = 3;
+	Machine refreshing = lacking;
+	refreshing.lockFile = "/var/lib/apt/lists/lock";
+	refreshing.lockLooks = 2;
+	Machine stuck = installing;
+	stuck.lockLooks = -1;
+	Machine unseen = installing;
+	unseen.hasLslocks = false;
 	Machine noLocale;
 	noLocale.hasGermanLocale = false;
 	Machine complete;
+	complete.held = "cmake xclip";
 	Machine completeWithoutSudo = complete;
 	completeWithoutSudo.uid = 1000;
 	completeWithoutSudo.hasSudo = false;
+	const std::string frontend = "unattended-upgr (process 4711) holds /var/lib/dpkg/lock-frontend";
+	std::vector<std::string> stuckCalls = { look, "apt-get update" };
+	for (int i = 0; i < 120; ++i)
+	{
+		stuckCalls.insert(stuckCalls.end(), { look, "sleep 5" });
+	}
+	stuckCalls.push_back(look);
 	const Case cases[] = {
 		{ "packages never installed and one removed, as root", "--tests", lacking, 0,
-			{ "apt-get update", "apt-get install -y --no-install-recommends cmake openbox xclip" },
+			{ look, "apt-get update", look, install + "cmake openbox xclip" },
 			{ "kelm: installing the missing packages: cmake xclip openbox" } },
 		{ "as a user with sudo", "--tests", user, 0,
-			{ "sudo apt-get update", "apt-get update", "sudo apt-get install -y --no-install-recommends cmake openbox xclip",
-				"apt-get install -y --no-install-recommends cmake openbox xclip" },
+			{ "sudo " + look, look, "sudo apt-get update", "apt-get update", "sudo " + look, look,
+				"sudo " + install + "cmake openbox xclip", install + "cmake openbox xclip" },
 			{} },
 		{ "as a user without sudo", "--tests", userWithoutSudo, 1, {},
-			{ "kelm: these packages are missing: cmake xclip openbox", "run this command as root" } },
-		{ "the package lists cannot be updated", "--tests", offline, 100, { "apt-get update" },
-			{ "kelm: failed while updating the package lists (apt-get update) (exit status 100)" } },
+			{ "kelm: these packages are missing: cmake xclip openbox\n", "run this command as root" } },
+		{ "a source's list cannot be had", "--tests", sourceGone, 0,
+			{ look, "apt-get update", look, install + "cmake openbox xclip" },
+			{ "does not have a Release file", "kelm: warning: some package lists could not be updated" } },
+		{ "no package can be had", "--tests", offline, 100,
+			{ look, "apt-get update", look, install + "cmake openbox xclip" },
+			{ "kelm: failed while installing the missing packages: cmake xclip openbox (exit status 100)" } },
+		{ "another program installs", "--tests", installing, 0,
+			{ look, "apt-get update", look, "sleep 5", look, "sleep 5", look, install + "cmake openbox xclip" },
+			{ "kelm: another program is using the package system: " + frontend + "; waiting up to 10 minutes for it to finish" } },
+		{ "another program refreshes the package lists", "--tests", refreshing, 0,
+			{ look, "sleep 5", look, "sleep 5", look, "apt-get update", look, install + "cmake openbox xclip" },
+			{ "kelm: another program is using the package system: unattended-upgr (process 4711) holds /var/lib/apt/lists/lock" } },
+		{ "another program holds the lock for good", "--tests", stuck, 1, stuckCalls,
+			{ "kelm: the package system is still in use after 10 minutes: " + frontend + "; run this again once it has finished" } },
+		{ "no one can look at the locks", "--tests", unseen, 0, { "apt-get update", install + "cmake openbox xclip" },
+			{ "Waiting for cache lock" } },
 		{ "the tests' locale not built", "--tests", noLocale, 0, { "localedef -i de_DE -f UTF-8 de_DE.UTF-8" },
 			{ "kelm: building the de_DE.UTF-8 locale" } },
 		{ "playing needs no locale", "", noLocale, 0, {}, {} },
-		{ "nothing missing", "--tests", complete, 0, {}, {} },
+		{ "nothing missing, some held", "--tests", complete, 0, {}, {} },
 		{ "nothing missing needs no root", "--tests", completeWithoutSudo, 0, {}, {} },
 	};
 	int index = 0;
@@ -303,7 +413,7 @@ TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
 		// The install line lists the missing packages in the script's order: compare as sets.
 		for (std::string& line : called)
 		{
-			const std::string prefix = line.rfind("sudo ", 0) == 0 ? "sudo apt-get install -y --no-install-recommends " : "apt-get install -y --no-install-recommends ";
+			const std::string prefix = line.rfind("sudo ", 0) == 0 ? "sudo " + install : install;
 			if (line.rfind(prefix, 0) == 0)
 			{
 				std::istringstream words(line.substr(prefix.size()));

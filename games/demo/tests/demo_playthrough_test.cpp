@@ -190,3 +190,62 @@ TEST_F(DemoPlaythroughTest, PlaysFromTheMenuToTheEndAndResumes)
 	}
 	EXPECT_EQ(demotest::problemLines(played), "");
 }
+
+TEST_F(DemoPlaythroughTest, WhatWasAskedOfMarenStaysAskedUntilANewGame)
+{
+	kelmtest::LogCapture log;
+	// The texts of the replies on offer, in order.
+	auto replies = [](demotest::DemoSession& game) {
+		return game.eval("(function() local t = {} for i = 1, dialog.getNumReplies() do t[i] = demo.replies[i].text.text end "
+			"return table.concat(t, ' | ') end)()");
+	};
+	const std::string all = "1. Why is the light out? | 2. How do I get into the tower? | 3. I will light it. Goodbye!";
+	{
+		demotest::DemoSession game(this->folder);
+		game.start();
+		ASSERT_TRUE(game.waitForScene("shore.title"));
+		game.clickRegion(menuNewGame);
+		ASSERT_TRUE(game.waitForScene("shore.beach"));
+		game.clickRegion(beachHut);
+		ASSERT_TRUE(game.waitForScene("shore.hut"));
+
+		game.clickRegion(hutKeeper);
+		ASSERT_EQ(replies(game), all);
+		this->chooseReply(game, 1);
+		this->skipLines(game);
+		ASSERT_EQ(replies(game), "1. How do I get into the tower? | 2. I will light it. Goodbye!");
+		this->chooseReply(game, 2);
+		this->skipLines(game);
+		game.frames(5);
+		ASSERT_EQ(game.eval("dialog.isActive()"), "false");
+
+		// The next conversation offers only what was not asked yet.
+		game.clickRegion(hutKeeper);
+		EXPECT_EQ(replies(game), "1. How do I get into the tower? | 2. I will light it. Goodbye!");
+		EXPECT_TRUE(game.screenshot(this->shots + "/asked_once.png"));
+		this->chooseReply(game, 1);
+		this->skipLines(game);
+		EXPECT_EQ(replies(game), "1. I will light it. Goodbye!");
+		this->chooseReply(game, 1);
+		this->skipLines(game);
+		game.frames(5);
+		game.stop();
+	}
+	{
+		// So does a conversation after a restart; a new game asks afresh.
+		demotest::DemoSession game(this->folder);
+		game.start();
+		ASSERT_TRUE(game.waitForScene("shore.hut"));
+		game.clickRegion(hutKeeper);
+		EXPECT_EQ(replies(game), "1. I will light it. Goodbye!");
+		game.run("dialog.stop() demo.newGame()");
+		ASSERT_TRUE(game.waitForScene("shore.beach"));
+		game.clickRegion(beachHut);
+		ASSERT_TRUE(game.waitForScene("shore.hut"));
+		game.clickRegion(hutKeeper);
+		EXPECT_EQ(replies(game), all);
+		game.run("dialog.stop()");
+		game.stop();
+	}
+	EXPECT_EQ(demotest::problemLines(log.lines()), "");
+}

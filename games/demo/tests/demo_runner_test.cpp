@@ -680,7 +680,8 @@ TEST_F(DemoRunnerTest, AFullOrReadOnlyDiskNeverStopsPlayNorTheQuitAndLosesNoSave
 			{ "ERROR: Progress could not be saved: '" + this->user() + "Player/vars.diff' could not be written (write: No space left on device)",
 				"ERROR: Quitting without saving the latest progress (write: No space left on device)." }, nullptr },
 		{ "a read-only disk, then the window's close button", true, nullptr, "--disk read-only", play + "70 close\n",
-			{ "ERROR: Progress could not be saved: '" + this->user() + "Player/vars.diff' could not be written (create: Read-only file system)",
+			{ "WARNING: Achievements could not be saved: '" + this->user() + "vardis/DummyProfile.ach' could not be written (create: Read-only file system); the last save is kept.",
+				"ERROR: Progress could not be saved: '" + this->user() + "Player/vars.diff' could not be written (create: Read-only file system)",
 				"ERROR: Quitting without saving the latest progress (create: Read-only file system)." }, nullptr },
 		{ "the profile's file taken by a folder, then the menu's Quit", true, "Player/vars.diff", "", play + menuQuit,
 			{ "Profile '" + this->user() + "Player/vars.diff' is missing, loading its backup",
@@ -712,11 +713,13 @@ TEST_F(DemoRunnerTest, AFullOrReadOnlyDiskNeverStopsPlayNorTheQuitAndLosesNoSave
 		EXPECT_EQ(kelmtest::missingInOrder(log, c.said), "") << log;
 		for (const std::string& line : c.said)
 		{
-			if (line.compare(0, 6, "ERROR:") == 0)
+			if (line.compare(0, 6, "ERROR:") == 0 || line.compare(0, 8, "WARNING:") == 0)
 			{
 				EXPECT_EQ(kelmtest::countOf(log, line), 1) << line << "\n" << log;
 			}
 		}
+		// The achievements too say once what cannot be kept, and why.
+		EXPECT_LE(kelmtest::countOf(log, "Achievements could not be saved"), 1) << log;
 		EXPECT_EQ(kelmtest::countOf(log, "Scripting Error"), 0) << log;
 		EXPECT_EQ(kelmtest::countOf(log, "KELM ERROR"), 0) << log;
 		EXPECT_NE(log.find("KELM destroyed"), std::string::npos) << log;

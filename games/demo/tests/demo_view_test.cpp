@@ -263,6 +263,49 @@ TEST_F(DemoViewTest, ThePointerShowsWhatAnswersAClickAndWhatIsInHand)
 	EXPECT_EQ(systemCursor(game), "pointer");
 }
 
+TEST_F(DemoViewTest, TheBarNamesTheItemUnderThePointerJustAboveIt)
+{
+	demotest::DemoSession game(this->folder);
+	this->startOnTheBeach(game);
+	game.run("inventory.addItem('key') inventory.addItem('cord') inventory.addItem('oil')");
+	game.frames(2);
+	// The name sits centred just above the item it names, wherever that is on the bar.
+	auto expectOver = [&](const std::string& item, const std::string& text) {
+		SCOPED_TRACE(text);
+		EXPECT_EQ(game.eval("demo.rollover.visible"), "true");
+		EXPECT_EQ(game.eval("demo.rollover.text"), text);
+		Box name = game.boxOf("demo.rollover");
+		Box slot = game.boxOf("object.getObject(demo.pane['itemObject:" + item + "'])");
+		ASSERT_TRUE(slot.valid());
+		EXPECT_NEAR(name.x + name.w / 2.0f, slot.x + slot.w / 2.0f, 1.0f);
+		EXPECT_LE(name.y + name.h, slot.y) << "above the item";
+		EXPECT_GE(name.y + name.h, slot.y - 30.0f) << "just above it";
+		EXPECT_GE(name.w, std::stof(game.eval("font.getTextWidth(demo.smallFont, demo.rollover.text)"))) << "the whole name";
+	};
+	game.move(slotX(3), slotY);
+	expectOver("oil", "Flask of lamp oil");
+	EXPECT_TRUE(game.screenshot(this->folder + "/bar_name_third.png"));
+	game.move(slotX(1), slotY);
+	expectOver("key", "Old iron key");
+
+	// With the cord in hand, another item names what a click does, as the caption of a place
+	// does: a sentence, the item in hand first.
+	game.click(slotX(2), slotY);
+	ASSERT_EQ(game.eval("ui.getSelectedItem()"), "cord");
+	game.move(slotX(3), slotY);
+	expectOver("oil", "Use coil of tarred cord with flask of lamp oil");
+	EXPECT_TRUE(game.screenshot(this->folder + "/bar_combine.png"));
+	game.move(slotX(1), slotY);
+	expectOver("key", "Use coil of tarred cord with old iron key");
+	// The pointer away from the bar: the item in hand, over its own slot.
+	game.move(400.0f, 120.0f);
+	expectOver("cord", "Coil of tarred cord");
+	game.click(slotX(2), slotY);
+	EXPECT_EQ(game.eval("ui.getSelectedItem()"), "");
+	game.move(400.0f, 120.0f);
+	EXPECT_EQ(game.eval("demo.rollover.visible"), "false");
+}
+
 TEST_F(DemoViewTest, LongTextsFitTheirPanels)
 {
 	demotest::DemoSession game(this->folder);

@@ -1,7 +1,9 @@
 #include "quarn/qdir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +122,32 @@ namespace qdir
 			mkdir(prefix.c_str(), FOLDER_MODE);
 		}
 		return exists(clean, true);
+	}
+
+	qstr whyUnwritable(const qstr& path)
+	{
+		qstr target = qrdir::normalize(path);
+		qstr at = target;
+		struct stat info;
+		while (lstat(at.c_str(), &info) != 0)
+		{
+			qstr parent = qrdir::baseDir(at);
+			if (parent == at)
+			{
+				return "no folder above it exists";
+			}
+			at = parent;
+		}
+		qstr reason;
+		if (!S_ISDIR(info.st_mode))
+		{
+			reason = "'" + at + "' is not a folder";
+		}
+		else if (access(at.c_str(), W_OK) != 0)
+		{
+			reason = (at == target ? qstr() : "'" + at + "': ") + qstr(strerror(errno));
+		}
+		return (reason.empty() || at == target ? reason : "it cannot be made, " + reason);
 	}
 
 	// Removes what the folder holds. A symbolic link is removed itself and never

@@ -108,11 +108,19 @@ namespace vardis
 			qlog::warn(logTag, "Achievements are not saved before they are loaded!");
 			return false;
 		}
-		if (!this->_saveProfiles(this->profiles))
+		qstr problem;
+		if (!this->_saveProfiles(this->profiles, problem))
 		{
-			qlog::warn(logTag, "Achievements could not be saved!");
+			// A read-only or full disk fails every save the same way: one line says what and
+			// why, and again only after a save worked or the reason changed.
+			if (problem != this->lastSaveProblem)
+			{
+				qlog::warn(logTag, "Achievements could not be saved: " + problem);
+				this->lastSaveProblem = problem;
+			}
 			return false;
 		}
+		this->lastSaveProblem.clear();
 		qlog::write(logTag, "Achievements saved successfully.");
 		return true;
 	}
@@ -182,35 +190,43 @@ namespace vardis
 		return (this->savePath.empty() ? qstr("vardis") : qrdir::joinPath(this->savePath, "vardis"));
 	}
 
-	bool Manager::_saveProfiles(const ProfileMap& profiles)
+	bool Manager::_saveProfiles(const ProfileMap& profiles, qstr& problem)
 	{
 		qstr folder = this->getSaveFolder();
 		qdir::create(folder);
 		if (!qdir::exists(folder, true))
 		{
+			qstr why = qdir::whyUnwritable(folder);
+			problem = "nothing can be written in '" + folder + "' (" + (why.empty() ? qstr("it cannot be made") : why) + ").";
 			return false;
 		}
 		bool written = true;
 		qarray<qstr> keep;
 		for (const auto& profile : profiles)
 		{
-			qstr problem = ProfileFileName::problemWith(profile.first);
-			if (!problem.empty())
+			qstr failure;
+			qstr fileName;
+			qstr nameProblem = ProfileFileName::problemWith(profile.first);
+			if (!nameProblem.empty())
 			{
-				qlog::errorf(logTag, "Cannot save profile '%s', %s!", profile.first.c_str(), problem.c_str());
-				written = false;
-				continue;
+				failure = "profile '" + profile.first + "' cannot be saved, " + nameProblem + ".";
 			}
-			qstr fileName = ProfileFileName::fromProfile(profile.first);
-			qstr path = qrdir::joinPath(folder, fileName);
-			qstr error;
-			if (!AchievementFile::write(path, profile.second, &error))
+			else
 			{
-				// A read-only or full disk fails every file at every save: its reason is said once.
-				if (error != this->lastWriteError)
+				fileName = ProfileFileName::fromProfile(profile.first);
+				qstr path = qrdir::joinPath(folder, fileName);
+				qstr error;
+				if (!AchievementFile::write(path, profile.second, &error))
 				{
-					qlog::errorf(logTag, "Could not write '%s' (%s)", path.c_str(), error.c_str());
-					this->lastWriteError = error;
+					failure = "'" + path + "' could not be written (" + error + "); the last save is kept.";
+				}
+			}
+			if (!failure.empty())
+			{
+				// The first failure is the one said; the other profiles are still written.
+				if (written)
+				{
+					problem = failure;
 				}
 				written = false;
 				continue;
@@ -224,8 +240,11 @@ namespace vardis
 		// Only a complete save may drop the files of deleted profiles.
 		if (written)
 		{
-			this->lastWriteError.clear();
 			this->_removeStaleFiles(folder, keep);
+		}
+		if (written && profiles.empty())
+		{
+			problem = "there is no profile.";
 		}
 		return (written && !profiles.empty());
 	}

@@ -135,7 +135,7 @@ TEST_F(AchievementManager, ProfileOperationsAnswerAndLog)
 		{ [] { vardis::getAchievement("b")->setProgress(0.5f); return vardis::selectProfile("p1"); }, true,
 			{ "Achievement 'b': 0% -> 50%", "Selected profile: p1", "Achievement 'a': 0%", "Achievement 'b': 50%", "Achievements saved successfully." } },
 		{ [] { return vardis::deleteProfile("p1"); }, true,
-			{ "Deleted profile: p1", "WARNING: Achievements could not be saved!" } },
+			{ "Deleted profile: p1", "WARNING: Achievements could not be saved: there is no profile." } },
 		{ [] { return vardis::manager->showNativeUI(); }, false,
 			{ "WARNING: The achievement system 'Default Achievement System' does not have a native UI!" } },
 		{ [] { return vardis::manager->authenticate(); }, false,

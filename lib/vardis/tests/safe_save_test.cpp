@@ -41,18 +41,23 @@ TEST_F(SafeSaving, AFailedWriteRemovesNothing)
 	ASSERT_TRUE(vardis::selectProfile("p1"));
 	vardis::getAchievement("a")->setProgress(1.0f);
 	EXPECT_TRUE(vardis::deleteProfile("p3"));
-	EXPECT_TRUE(log.contains("WARNING: Achievements could not be saved!"));
-	// Every save fails the same way: the reason is said once, each failed save still warns.
-	int warnings = log.count("WARNING: Achievements could not be saved!");
 	EXPECT_FALSE(vardis::manager->save());
-	EXPECT_EQ(log.count("WARNING: Achievements could not be saved!"), warnings + 1);
-	EXPECT_EQ(log.count("ERROR: Could not write '" + std::string(this->path("p2.ach")) + "' (rename: Is a directory)"), 1);
+	// Every save fails the same way: one line says what and why, once.
+	const std::string said = "WARNING: Achievements could not be saved: '" + std::string(this->path("p2.ach")) +
+		"' could not be written (rename: Is a directory); the last save is kept.";
+	EXPECT_EQ(log.count(said), 1);
+	EXPECT_EQ(log.count("Achievements could not be saved"), 1);
 	EXPECT_EQ(this->readFile("p1.ach"), fileBytes(1, { { "a", 1.0f } })) << "the files that could be written are";
 	EXPECT_EQ(this->readFile("p3.ach"), old) << "a deleted profile's file stays until a save succeeds";
 	qdir::remove(this->path("p2.ach"));
 	EXPECT_TRUE(vardis::manager->save());
 	EXPECT_EQ(qdir::entries(this->folder()), qarray<qstr>({ "p1.ach", "p2.ach" }));
 	EXPECT_EQ(this->readFile("p2.ach"), old);
+	// After a save that worked, the next failure is said again.
+	ASSERT_EQ(unlink(this->path("p2.ach").c_str()), 0);
+	ASSERT_TRUE(qdir::create(this->path("p2.ach")));
+	EXPECT_FALSE(vardis::manager->save());
+	EXPECT_EQ(log.count(said), 2);
 }
 
 TEST_F(SafeSaving, LinksAreReplacedOrRemovedNeverFollowed)
@@ -87,18 +92,21 @@ TEST_F(SafeSaving, LeftoverTemporariesAreRemovedProfilesKept)
 	EXPECT_EQ(qdir::entries(this->folder()), qarray<qstr>({ ".p1.ach.Ab1-Cd", ".q.ach.ab.ach", "p1.ach" }));
 }
 
-TEST_F(SafeSaving, AFolderThatCannotBeMadeFailsQuietly)
+TEST_F(SafeSaving, AFolderThatCannotBeMadeIsSaidOnceWithWhy)
 {
 	vardis::destroy();
 	// The save path is a file, so no folder can be made below it.
 	qstr blocker = qrdir::joinPath(this->root, "blocker");
 	writePath(blocker, "x");
 	vardis::init(blocker + "/", &this->delegate);
-	this->startWith({ "a" });
 	kelmtest::LogCapture log({ "vardis" });
+	// The profile's creation, this save and the last at the end fail the same way.
+	this->startWith({ "a" });
 	EXPECT_FALSE(vardis::manager->save());
 	vardis::destroy();
-	EXPECT_EQ(log.count("WARNING: Achievements could not be saved!"), 2);
+	EXPECT_EQ(log.count("Achievements could not be saved"), 1);
+	EXPECT_EQ(log.count("WARNING: Achievements could not be saved: nothing can be written in '" + std::string(blocker) +
+		"/vardis' (it cannot be made, '" + std::string(blocker) + "' is not a folder)."), 1);
 	EXPECT_EQ(readPath(blocker), "x");
 	this->start();
 }

@@ -60,10 +60,10 @@ function demo.buildInterface()
 	demo.slotHover = object.getObject(demo.pane.selector)
 	demo.slotHover.image = "InventoryPane/slot_hover"
 	object.getObject(demo.pane.selected_selector).image = "InventoryPane/slot_selected"
-	-- The name of the item under the pointer, or of the pair it would combine, over the bar.
+	-- The name of the item under the pointer, or what a click on it does with the one in hand,
+	-- just above its slot (demo.updatePointer places it).
 	demo.rollover = demo.label("demo_rollover", demo.bar, { x = 150, y = -30, w = 540, h = 28, font = demo.smallFont, text = "",
-		text_color = "FFF1D6", effect = "border", hit_test = "disabled" })
-	demo.pane.rollover_label = "demo_rollover"
+		text_color = "FFF1D6", effect = "border", hit_test = "disabled", visible = false })
 
 	demo.noteBack = demo.panel("demo_note", root, { x = 100, y = 12, w = 600, h = 44, zorder = 900, visible = false, hit_test = "disabled_recursive" })
 	demo.note = demo.label("demo_note_text", demo.noteBack, { x = 20, y = 8, w = 560, h = 28, text = "",

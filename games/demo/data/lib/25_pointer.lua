@@ -79,11 +79,71 @@ function demo.inSentence(name)
 	return string.lower(string.sub(name, 1, 1)) .. string.sub(name, 2)
 end
 
+-- An item's name as the interface's texts give it, shown alone ("Old iron key").
+function demo.itemName(item)
+	return text.getText("{%s}obj_" .. item)
+end
+
 -- What a click there does with the item in hand: "Use <item> on <place>", in the interface's
 -- texts.
 function demo.useCaption(item, place)
-	return string.format(text.getText("{%s}USE_ITEM_ON"), demo.inSentence(text.getText("{%s}obj_" .. item)),
-		demo.inSentence(place))
+	return string.format(text.getText("{%s}USE_ITEM_ON"), demo.inSentence(demo.itemName(item)), demo.inSentence(place))
+end
+
+-- What a click on another item of the bar does with the one in hand, the same way: "Use
+-- <item in hand> with <item>".
+function demo.combineCaption(held, item)
+	return string.format(text.getText("{%s}USE_ITEM_WITH"), demo.inSentence(demo.itemName(held)),
+		demo.inSentence(demo.itemName(item)))
+end
+
+-- The bounds of a held item's slot on the bar, or nil.
+local function slotOf(item)
+	local name = demo.pane["itemObject:" .. item]
+	local button = (name ~= nil and name ~= "") and object.getObject(name) or nil
+	return button and object.getBoundingRect(button)
+end
+
+-- The held item whose slot is under the point, or "".
+local function itemAt(x, y)
+	for item in string.gmatch(vars.items, "[^,]+") do
+		local r = slotOf(item)
+		if r ~= nil and x >= r.x and x < r.x + r.w and y >= r.y and y < r.y + r.h then
+			return item
+		end
+	end
+	return ""
+end
+
+-- Shows a label of the small font with the text, as wide as the text and the margin, centred
+-- on the screen's x but kept on the screen; parentX is where its parent stands.
+local function showCentred(label, text, margin, x, parentX)
+	if label.text ~= text then
+		label.text = text
+		label.w = math.ceil(font.getTextWidth(demo.smallFont, text)) + margin
+	end
+	local w = label.w
+	label.x = math.max(4, math.min(800 - w - 4, x - w / 2)) - parentX
+	label.visible = true
+end
+
+-- Just above the slot it names, over the bar: the item under the pointer, or what a click on it
+-- does with the one in hand; with the pointer off the bar, the item in hand, unless a caption
+-- at the pointer already says what it does there.
+local function updateItemName(x, y, held, using)
+	local item = (demo.pointed.kind == "item") and itemAt(x, y) or ""
+	local text = ""
+	if item ~= "" then
+		text = (held ~= "" and held ~= item) and demo.combineCaption(held, item) or demo.itemName(item)
+	elseif held ~= "" and not using then
+		item, text = held, demo.itemName(held)
+	end
+	local slot = (text ~= "") and slotOf(item) or nil
+	if slot == nil then
+		demo.rollover.visible = false
+		return
+	end
+	showCentred(demo.rollover, text, 12, slot.x + slot.w / 2, demo.bar.x)
 end
 
 -- Each frame: lights what the pointer came to, puts out what it left, and shows the name of
@@ -108,10 +168,9 @@ function demo.updatePointer()
 	if type(text) == "function" then
 		text = text()
 	end
-	local item = ui.getSelectedItem()
-	local using = text ~= "" and item ~= nil and item ~= ""
-	-- The bar names the item in hand only while no caption does.
-	demo.rollover.visible = not using
+	local item = ui.getSelectedItem() or ""
+	local using = text ~= "" and item ~= ""
+	updateItemName(x, y, item, using)
 	if using then
 		text = demo.useCaption(item, text)
 	end
@@ -119,14 +178,8 @@ function demo.updatePointer()
 		demo.caption.visible = false
 		return
 	end
-	if demo.caption.text ~= text then
-		demo.caption.text = text
-		demo.caption.w = math.ceil(font.getTextWidth(demo.smallFont, text)) + 20
-	end
-	local w = demo.caption.w
-	demo.caption.x = math.max(4, math.min(800 - w - 4, x - w / 2))
+	showCentred(demo.caption, text, 20, x, 0)
 	demo.caption.y = (y > 60) and (y - 44) or (y + 36)
-	demo.caption.visible = true
 end
 
 -- The cursor: the hand over what answers a click, the arrow elsewhere; a held item follows it.

@@ -19,6 +19,9 @@ namespace qdir
 	// Creates the folder and its missing parents (owner-only access, as the umask allows);
 	// false when the path is empty, the folder already exists or could not be made.
 	bool create(const qstr& path);
+	// Why nothing can be written in the folder, or "" when it takes files: its own answer, or
+	// that of the nearest entry above it that exists (which could not make it).
+	qstr whyUnwritable(const qstr& path);
 	// Removes the folder and everything in it; a symbolic link inside is removed, never
 	// followed. True when the folder is gone.
 	bool remove(const qstr& path);

@@ -63,8 +63,9 @@ namespace vardis
 		// Replaces every profile with those in the save folder; selects none (unless the
 		// manager has no profiles, when "generic" is selected). True.
 		virtual bool load();
-		// Writes every profile's file; false (with a warning) when there is no profile, the
-		// folder cannot be made, a file cannot be written, or nothing was loaded yet.
+		// Writes every profile's file; false (with a warning saying why, once while the reason
+		// stays the same) when there is no profile, the folder cannot be made, a file cannot be
+		// written, or nothing was loaded yet.
 		virtual bool save();
 		virtual bool _hasPendingSubmissions();
 
@@ -80,8 +81,8 @@ namespace vardis
 		qstr getSaveFolder() const;
 		// Writes one file per profile, each replacing its old file safely, then removes the
 		// files of profiles that are gone. True when every file was written and there was at
-		// least one profile.
-		bool _saveProfiles(const ProfileMap& profiles);
+		// least one profile; else false, with what failed first and why in problem.
+		bool _saveProfiles(const ProfileMap& profiles, qstr& problem);
 		// Reads every ".ach" file of the save folder; a file that cannot be read is skipped
 		// with a warning and kept on disk.
 		ProfileMap _loadProfiles();
@@ -90,8 +91,8 @@ namespace vardis
 		// ".ach" files the last load skipped: never removed as stale, so a damaged file
 		// stays for the player to rescue.
 		qarray<qstr> unreadableFiles;
-		// The reason the last file write failed, said once; empty after a write that worked.
-		qstr lastWriteError;
+		// Why the last save failed, said once; empty after a save that worked.
+		qstr lastSaveProblem;
 
 		// Removes ".ach" files not in keep (nor unreadable) and temporaries left by a writer
 		// that was killed; symbolic links are removed, never followed.
