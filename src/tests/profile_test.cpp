@@ -1,9 +1,11 @@
 // Profiles: folder names and hashes, listing, switching, saving with a backup, loading
 // from the backup, refused folder names, reset and removal, saves killed at random and at
 // each step, and saves on a disk that fails.
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,11 +15,13 @@
 #include <vardis/Achievements.h>
 
 #include "FailingRead.h"
+#include "Fifo.h"
 #include "KillWhileWriting.h"
 #include "FileBytes.h"
 #include "LogCapture.h"
 #include "WriteFailure.h"
 #include "Unprivileged.h"
+#include "WaitFor.h"
 #include "profile_support.h"
 
 TEST_F(ProfileTest, FolderNamesFollowTheNameAndItsHash)
@@ -115,7 +119,7 @@ TEST_F(ProfileTest, AListingMovesNothingAndNamesEachFileThatDoesNotLoadAndWhy)
 		// A folder is no file: as for a missing file, the backup loads.
 		{ "folder", "whole", true, nullptr, nullptr },
 		{ "folder", "", false, folderReason.c_str(), nullptr },
-		{ "pipe", "", false, "it cannot be read: it is not a regular file", nullptr },
+		{ "pipe", "", false, "it cannot be read: a FIFO, not a regular file", nullptr },
 	};
 	for (const Case& c : cases)
 	{
@@ -671,6 +675,63 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 	}
 	kelmtest::WriteFailure none(0, nullptr);
 	ASSERT_TRUE(Session::profile->saveToFile());
+}
+
+TEST_F(ProfileTest, AFifoThatTakesTheFilesPlaceWhileItIsReadIsRefusedWithoutWaiting)
+{
+	ASSERT_EQ(Profile::create("Tester"), "Tester");
+	const std::string main = this->user + "Tester/vars.diff";
+	ASSERT_TRUE(quarn::File::copy(main, main + ".backup"));
+	// The file and a FIFO under names of their own, linked in turn into the file's place by
+	// another thread: a read that asks about the name before it opens it meets the FIFO at
+	// the open sooner or later, and a plain open of a FIFO waits for a writer.
+	const std::string file = this->user + "file";
+	const std::string fifo = this->user + "fifo";
+	ASSERT_TRUE(quarn::File::copy(main, file));
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	std::atomic<bool> reading(true);
+	std::thread swapper([&]() {
+		const std::string fresh = this->user + "fresh";
+		for (int turn = 0; reading; ++turn)
+		{
+			::unlink(fresh.c_str());
+			if (::link((turn % 2 == 0 ? fifo : file).c_str(), fresh.c_str()) == 0)
+			{
+				std::rename(fresh.c_str(), main.c_str());
+			}
+		}
+	});
+	int loaded = 0;
+	int refused = 0;
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	const bool inTime = kelmtest::endsWithoutWaiting(fifo, [&]() {
+		for (int round = 0; round < 300; ++round)
+		{
+			Profile probe("Tester");
+			try
+			{
+				probe.load();
+				++loaded;
+			}
+			catch (const quarn::exception& e)
+			{
+				refused += (e.getMessage().find("'" + main + "' (it cannot be read: a FIFO, not a regular file)") != std::string::npos);
+			}
+			VariableDictionary scratch;
+			try
+			{
+				scratch.loadDiff(main, true, true, true, false);
+			}
+			catch (const quarn::exception&)
+			{
+			}
+		}
+	}, std::chrono::milliseconds((int)(kelmtest::mustHappenSeconds * 1000)));
+	reading = false;
+	swapper.join();
+	EXPECT_TRUE(inTime) << "a read waited on the FIFO in the file's place";
+	EXPECT_GT(loaded, 0);
+	EXPECT_GT(refused, 0) << "the FIFO is refused, naming the file and what it is";
 }
 
 TEST_F(ProfileTest, AProfileFolderDeletedWhilePlayingIsMadeAgainAtTheNextSave)
