@@ -251,6 +251,30 @@ static FileRead readProfileFile(const qstr& path, VariableDictionary& into, bool
 	return (found == FileRead::READ ? applyProfileText(path, text, into, silent, reason) : found);
 }
 
+// Main files whose name a folder took, said once each.
+static qarray<qstr> savedBesideFolder;
+
+// Where a save goes while a folder holds the main file's path. The folder is the player's,
+// whatever it holds: it stays. The save goes to the backup, which the load takes while the
+// main name holds no file, unless the backup holds something a save must not replace (then
+// the save fails at the folder and says so).
+static qstr besideFolder(const qstr& path, const qstr& backup)
+{
+	VariableDictionary probe;
+	qstr reason;
+	FileRead found = readProfileFile(backup, probe, true, reason);
+	if (found != FileRead::WHOLE && found != FileRead::MISSING)
+	{
+		return path;
+	}
+	if (!savedBesideFolder.contains(path))
+	{
+		savedBesideFolder.push_back(path);
+		qlog::warn("kelm", "Profile file '" + path + "' is a folder, left as it is; progress is saved as '" + backup + "', which the next start loads");
+	}
+	return backup;
+}
+
 bool Profile::saveToFile()
 {
 	this->syncIfSaveAllowed();
@@ -287,10 +311,11 @@ bool Profile::saveToFile()
 	{
 		qlog::warn("kelm", "profile file '" + path + "' is not whole (" + reason + "), keeping the old backup");
 	}
+	qstr target = (current == FileRead::FOLDER ? besideFolder(path, this->filePath("vars.diff.backup")) : path);
 	// The new file is whole on disk before the old one becomes the backup, and "vars.diff"
 	// always names a whole file.
 	qstr text = this->syncedVariables.getDiffText();
-	if (!error.empty() || !quarn::File::writeAtomically(path, text.c_str(), text.size(), keep, &error))
+	if (!error.empty() || !quarn::File::writeAtomically(target, text.c_str(), text.size(), keep, &error))
 	{
 		// An empty folder would only make the next start take another name.
 		if (madeFolder)
@@ -298,7 +323,7 @@ bool Profile::saveToFile()
 			qdir::remove(folderPath);
 		}
 		this->saveError = error;
-		Session::reportNotKept(Session::PROGRESS, "Progress could not be saved: '" + path + "' could not be written (" + error + "); the last save is kept.");
+		Session::reportNotKept(Session::PROGRESS, "Progress could not be saved: '" + target + "' could not be written (" + error + "); the last save is kept.");
 		return false;
 	}
 	if (madeFolder && !unwrittenProfiles.hasKey(folderPath))

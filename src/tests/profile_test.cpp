@@ -615,14 +615,11 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 		const char* name;
 		int error;
 		const char* step;
-		// A folder in the place of the profile's file.
-		bool fileTaken;
 		const char* reason;
 	};
 	const Case cases[] = {
-		{ "full", ENOSPC, "write", false, "write: No space left on device" },
-		{ "read-only", EROFS, "create", false, "create: Read-only file system" },
-		{ "the name taken by a folder", 0, nullptr, true, "rename: Is a directory" },
+		{ "full", ENOSPC, "write", "write: No space left on device" },
+		{ "read-only", EROFS, "create", "create: Read-only file system" },
 	};
 	int n = 0;
 	for (const Case& c : cases)
@@ -634,11 +631,6 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 		ASSERT_TRUE(Session::profile->saveToFile());
 		const std::string current = this->read("Tester/vars.diff");
 		const std::string backup = this->read("Tester/vars.diff.backup");
-		if (c.fileTaken)
-		{
-			quarn::File::remove(folder + "vars.diff");
-			qdir::create(folder + "vars.diff");
-		}
 		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
 		{
 			kelmtest::WriteFailure failure(c.error, c.step);
@@ -656,14 +648,7 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 			"); the last save is kept."), 1) << testing::PrintToString(log.lines());
 		EXPECT_EQ(log.count("ERROR"), 1) << "said once: " << testing::PrintToString(log.lines());
 		EXPECT_EQ(this->read("Tester/vars.diff.backup"), backup);
-		if (c.fileTaken)
-		{
-			qdir::remove(folder + "vars.diff");
-		}
-		else
-		{
-			EXPECT_EQ(this->read("Tester/vars.diff"), current);
-		}
+		EXPECT_EQ(this->read("Tester/vars.diff"), current);
 		// Once the disk takes it again, the latest state is saved; a later failure is said again.
 		ASSERT_TRUE(Session::profile->saveToFile());
 		EXPECT_EQ(std::string(Session::profile->saveError), "");
@@ -675,6 +660,51 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 	}
 	kelmtest::WriteFailure none(0, nullptr);
 	ASSERT_TRUE(Session::profile->saveToFile());
+}
+
+TEST_F(ProfileTest, AFolderInThePlaceOfTheFileStaysAndEverySaveGoesWhereTheNextStartLoadsIt)
+{
+	Profile::change(Profile::create("Tester"));
+	const std::string folder = this->user + "Tester/";
+	const std::string main = folder + "vars.diff";
+	this->setGold("1");
+	ASSERT_TRUE(Session::profile->saveToFile());
+	// Whatever a folder in the file's place holds is the player's.
+	ASSERT_TRUE(quarn::File::remove(main));
+	ASSERT_TRUE(qdir::create(main));
+	ASSERT_TRUE(kelmtest::writeFileBytes(main + "/notes.txt", "mine"));
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	for (int gold = 2; gold <= 3; ++gold)
+	{
+		this->setGold(std::to_string(gold));
+		EXPECT_TRUE(Session::profile->saveToFile()) << gold;
+		EXPECT_EQ(std::string(Session::profile->saveError), "") << gold;
+		EXPECT_NE(this->read("Tester/vars.diff.backup").find("gold: " + std::to_string(gold) + "\n"), std::string::npos) << gold;
+	}
+	EXPECT_EQ(log.count("WARNING: Profile file '" + main + "' is a folder, left as it is; progress is saved as '" + main + ".backup', which the next start loads"), 1)
+		<< "said once: " << testing::PrintToString(log.lines());
+	EXPECT_EQ(log.count("ERROR"), 0) << testing::PrintToString(log.lines());
+	EXPECT_EQ(qdir::entries(folder), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+	EXPECT_EQ(this->read("Tester/vars.diff/notes.txt"), "mine");
+
+	// A restart continues from the last save.
+	delete Session::profile;
+	Session::profile = new DummyProfile();
+	this->setGold("0");
+	ASSERT_TRUE(Profile::change("Tester"));
+	EXPECT_EQ(this->gold(), "3");
+	EXPECT_TRUE(Profile::getProfiles().hasKey("Tester"));
+
+	// The backup's name taken by a folder too: nothing is moved, and the save says why.
+	ASSERT_TRUE(quarn::File::remove(main + ".backup"));
+	ASSERT_TRUE(qdir::create(main + ".backup"));
+	this->setGold("4");
+	EXPECT_FALSE(Session::profile->saveToFile());
+	EXPECT_EQ(std::string(Session::profile->saveError), "rename: Is a directory");
+	EXPECT_EQ(log.count("ERROR: Progress could not be saved: '" + main + "' could not be written (rename: Is a directory); the last save is kept."), 1)
+		<< testing::PrintToString(log.lines());
+	EXPECT_EQ(qdir::entries(folder), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+	EXPECT_EQ(this->read("Tester/vars.diff/notes.txt"), "mine");
 }
 
 TEST_F(ProfileTest, AFifoThatTakesTheFilesPlaceWhileItIsReadIsRefusedWithoutWaiting)
