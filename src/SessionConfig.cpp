@@ -81,10 +81,11 @@ namespace Session
 	static bool setAsideUserFile(const qstr& path, const quarn::exception& e)
 	{
 		qstr aside = quarn::File::setAside(path, ".broken");
+		int error = errno;
 		if (aside.empty())
 		{
+			qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + ") and could not be set aside (" + strerror(error) + ")");
 			userFileKept = "is not valid and could not be set aside";
-			qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + ") and could not be set aside (" + strerror(errno) + ")");
 			return false;
 		}
 		qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + "); kept as '" + aside + "' and written anew");

@@ -9,6 +9,7 @@
 #include <quarn/file_could_not_open.h>
 
 #include "FailingRead.h"
+#include "FileBytes.h"
 #include "Fifo.h"
 #include "LogCapture.h"
 #include "Unprivileged.h"
@@ -203,6 +204,20 @@ TEST_F(ConfigTest, BrokenUserFileIsSetAsideAndWrittenAnew)
 	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg.broken"), "music_volume: 50\nmusic_vol");
 	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg.broken.2"), "music_volume: 60\nmusic_vol");
 	EXPECT_TRUE(log.contains("kept as '" + this->userFolder() + "kelm.cfg.broken.2' and written anew")) << testing::PrintToString(log.lines());
+
+	// Every name for it taken: it stays where it is, and no save of the run writes over it.
+	for (int n = 3; n <= 1000; ++n)
+	{
+		ASSERT_TRUE(kelmtest::writeFileBytes(this->userFolder() + "kelm.cfg.broken." + std::to_string(n), "older"));
+	}
+	this->writeUserFile("music_volume: 70\nmusic_vol");
+	ASSERT_TRUE(Session::loadConfig(true));
+	EXPECT_EQ(Session::getCfg("music_volume"), "80");
+	EXPECT_TRUE(log.contains("' is not valid (")) << testing::PrintToString(log.lines());
+	EXPECT_FALSE(Session::saveUserConfig());
+	EXPECT_TRUE(log.contains("ERROR: Settings cannot be kept: '" + this->userFolder() + "kelm.cfg' is not valid and could not be set aside, and is not written over."))
+		<< testing::PrintToString(log.lines());
+	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg"), "music_volume: 70\nmusic_vol");
 }
 
 namespace
