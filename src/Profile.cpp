@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <quarn/CheckedFile.h>
 #include <quarn/File.h>
+#include <quarn/file_could_not_open.h>
 #include <quarn/file_could_not_read.h>
+#include <quarn/file_refused.h>
 #include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <vardis/Achievement.h>
@@ -189,45 +192,36 @@ namespace
 		UNREADABLE,
 		// Read, and proven damaged: no checksum line, or a checksum that does not match.
 		DAMAGED,
+		// Read; whether it is whole is not judged yet (applyProfileText does).
+		READ,
 		WHOLE
 	};
 }
 
-// Loads the difference file into the dictionary (reset first) and says what it found; the
-// reason of an unreadable or damaged file in reason.
-static FileRead readProfileFile(const qstr& path, VariableDictionary& into, bool silent, qstr& reason)
+// Reads one of a profile's files whole into text (READ) or says why not; the reason of an
+// unreadable file in reason.
+static FileRead readProfileText(const qstr& path, qstr& text, qstr& reason)
 {
-	// The difference reader calls any file it cannot open "not found": asked here first, the
-	// cause has its name.
-	int error = quarn::File::readError(path);
-	if (error == ENOENT)
-	{
-		return FileRead::MISSING;
-	}
-	if (error == EISDIR)
-	{
-		reason = "it cannot be read: " + qstr(strerror(error));
-		return FileRead::FOLDER;
-	}
-	if (error != 0)
-	{
-		reason = "it cannot be read: " + qstr(error == ENODEV ? "it is not a regular file" : strerror(error));
-		return FileRead::UNREADABLE;
-	}
+	// Opened once, without waiting, and what opened is what is judged: a name asked about
+	// first may be another file (a FIFO) by the time it is read.
 	try
 	{
-		if (into.loadDiff(path, true, silent, true, false))
+		text = quarn::CheckedFile::read(path);
+		return FileRead::READ;
+	}
+	catch (const quarn::_file_refused& e)
+	{
+		reason = "it cannot be read: " + e.getReason();
+		return FileRead::UNREADABLE;
+	}
+	catch (const quarn::_file_could_not_open& e)
+	{
+		if (e.getError() == ENOENT)
 		{
-			return FileRead::WHOLE;
+			return FileRead::MISSING;
 		}
-		// Its first line tells a missing checksum line from a wrong one.
-		quarn::File file;
-		file.open(path, quarn::File::Read);
-		char head[16] = { 0 };
-		int got = file.readRaw(head, (int)sizeof(head));
-		bool checksumLine = qstr(std::string(head, (size_t)(got > 0 ? got : 0))).replaced("\r", "").startsWith("crc: ");
-		reason = (checksumLine ? "its checksum does not match" : "it has no checksum line");
-		return FileRead::DAMAGED;
+		reason = "it cannot be read: " + qstr(strerror(e.getError()));
+		return (e.getError() == EISDIR ? FileRead::FOLDER : FileRead::UNREADABLE);
 	}
 	catch (const quarn::_file_could_not_read& e)
 	{
@@ -235,12 +229,50 @@ static FileRead readProfileFile(const qstr& path, VariableDictionary& into, bool
 		reason = "it cannot be read: " + qstr(strerror(e.getError()));
 		return FileRead::UNREADABLE;
 	}
-	catch (const quarn::exception& e)
+}
+
+// Loads a file's text into the dictionary (reset first): WHOLE, or DAMAGED with the reason.
+static FileRead applyProfileText(const qstr& path, const qstr& text, VariableDictionary& into, bool silent, qstr& reason)
+{
+	if (into.loadDiffText(path, text, true, silent, true))
 	{
-		// Gone or refused since it was asked about above.
-		reason = "it cannot be read: " + e.getMessage();
-		return FileRead::UNREADABLE;
+		return FileRead::WHOLE;
 	}
+	reason = (text.startsWith("crc: ") ? "its checksum does not match" : "it has no checksum line");
+	return FileRead::DAMAGED;
+}
+
+// Loads the difference file into the dictionary (reset first) and says what it found; the
+// reason of an unreadable or damaged file in reason.
+static FileRead readProfileFile(const qstr& path, VariableDictionary& into, bool silent, qstr& reason)
+{
+	qstr text;
+	FileRead found = readProfileText(path, text, reason);
+	return (found == FileRead::READ ? applyProfileText(path, text, into, silent, reason) : found);
+}
+
+// Main files whose name a folder took, said once each.
+static qarray<qstr> savedBesideFolder;
+
+// Where a save goes while a folder holds the main file's path. The folder is the player's,
+// whatever it holds: it stays. The save goes to the backup, which the load takes while the
+// main name holds no file, unless the backup holds something a save must not replace (then
+// the save fails at the folder and says so).
+static qstr besideFolder(const qstr& path, const qstr& backup)
+{
+	VariableDictionary probe;
+	qstr reason;
+	FileRead found = readProfileFile(backup, probe, true, reason);
+	if (found != FileRead::WHOLE && found != FileRead::MISSING)
+	{
+		return path;
+	}
+	if (!savedBesideFolder.contains(path))
+	{
+		savedBesideFolder.push_back(path);
+		qlog::warn("kelm", "Profile file '" + path + "' is a folder, left as it is; progress is saved as '" + backup + "', which the next start loads");
+	}
+	return backup;
 }
 
 bool Profile::saveToFile()
@@ -279,10 +311,11 @@ bool Profile::saveToFile()
 	{
 		qlog::warn("kelm", "profile file '" + path + "' is not whole (" + reason + "), keeping the old backup");
 	}
+	qstr target = (current == FileRead::FOLDER ? besideFolder(path, this->filePath("vars.diff.backup")) : path);
 	// The new file is whole on disk before the old one becomes the backup, and "vars.diff"
 	// always names a whole file.
 	qstr text = this->syncedVariables.getDiffText();
-	if (!error.empty() || !quarn::File::writeAtomically(path, text.c_str(), text.size(), keep, &error))
+	if (!error.empty() || !quarn::File::writeAtomically(target, text.c_str(), text.size(), keep, &error))
 	{
 		// An empty folder would only make the next start take another name.
 		if (madeFolder)
@@ -290,7 +323,7 @@ bool Profile::saveToFile()
 			qdir::remove(folderPath);
 		}
 		this->saveError = error;
-		Session::reportNotKept(Session::PROGRESS, "Progress could not be saved: '" + path + "' could not be written (" + error + "); the last save is kept.");
+		Session::reportNotKept(Session::PROGRESS, "Progress could not be saved: '" + target + "' could not be written (" + error + "); the last save is kept.");
 		return false;
 	}
 	if (madeFolder && !unwrittenProfiles.hasKey(folderPath))
@@ -340,7 +373,10 @@ void Profile::load()
 	}
 	bool loaded = (main == FileRead::WHOLE);
 	qstr folderPath = Session::getUserFolder() + this->folder;
-	if (!loaded && main == FileRead::MISSING && !quarn::File::exists(backup) && unwrittenProfiles.hasKey(folderPath))
+	qstr backupText;
+	qstr backupReason;
+	FileRead fromBackup = (loaded ? FileRead::MISSING : readProfileText(backup, backupText, backupReason));
+	if (!loaded && main == FileRead::MISSING && fromBackup != FileRead::READ && unwrittenProfiles.hasKey(folderPath))
 	{
 		// Never written: the state from its defaults, as a new profile's file holds it.
 		system.reset(false);
@@ -352,7 +388,7 @@ void Profile::load()
 	{
 		// A save cut short by an older version of the game left only the backup: that is the
 		// last whole save, not a sign of damage.
-		if (main == FileRead::MISSING && quarn::File::exists(backup))
+		if (main == FileRead::MISSING && fromBackup == FileRead::READ)
 		{
 			qlog::write("kelm", "Profile '" + path + "' is missing, loading its backup", 4);
 		}
@@ -360,8 +396,11 @@ void Profile::load()
 		{
 			qlog::write("kelm", "WARNING: profile '" + path + "' is corrupt, attempting to load from backup", 4);
 		}
-		qstr backupReason;
-		switch (readProfileFile(backup, system, false, backupReason))
+		if (fromBackup == FileRead::READ)
+		{
+			fromBackup = applyProfileText(backup, backupText, system, false, backupReason);
+		}
+		switch (fromBackup)
 		{
 		case FileRead::MISSING:
 		case FileRead::FOLDER:
@@ -371,6 +410,7 @@ void Profile::load()
 				__FILE__, __LINE__);
 		case FileRead::DAMAGED:
 			throw quarn::exception("ERROR: unable to load profile from backup file '" + this->folder + "', backup file is corrupt!", __FILE__, __LINE__);
+		case FileRead::READ:
 		case FileRead::WHOLE:
 			break;
 		}

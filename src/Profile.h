@@ -25,7 +25,8 @@ public:
 
 	// Writes the snapshot when it changed since the last save; false when nothing was written.
 	// A write that fails leaves the last save as it was, stays dirty for the next save and
-	// sets saveError; it never throws.
+	// sets saveError; it never throws. While a folder holds the name "vars.diff", the folder
+	// stays and the save goes to the backup, which load then takes.
 	virtual bool saveToFile();
 	// Loads "vars.diff" (else the backup) into the state and selects the achievement profile;
 	// throws quarn::exception when neither loads, or when "vars.diff" is there but cannot be

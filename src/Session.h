@@ -44,6 +44,8 @@ namespace Session
 	// (Re)builds cfg from "cfg/kelm.cfg" (a game resource), the user's "kelm.cfg" (written
 	// when missing) and "cfg/kelm.cfg.local". On any failure the message is logged; with fatal
 	// the "KELM ERROR" box follows and the process ends with code 1, otherwise false comes back.
+	// A user file that does not parse is set aside as "kelm.cfg.broken" and written anew; one
+	// that cannot be read is logged and left as it is: the game plays without its settings.
 	bool loadConfig(bool fatal);
 	// One file in the configuration syntax; throws quarn::exception for an invalid line.
 	qmap<qstr, qstr> parseConfig(const qstr& path, bool fromResource);
@@ -53,7 +55,8 @@ namespace Session
 	// the file whole; throws quarn::_file_could_not_open when it cannot be written.
 	void writeUserConfig(const qstr& path);
 	// writeUserConfig on "kelm.cfg" in the user data folder; false, said once (reportNotKept),
-	// when it cannot be written.
+	// when it cannot be written, or when the last load found it but could not take it in (it
+	// is never written over then).
 	bool saveUserConfig();
 	// The master gain and the gains of the five sound categories from the percent values of
 	// "master_volume", "fx_volume" (also "fx_streamed"), "music_volume", "ambient_volume" and

@@ -8,9 +8,12 @@
 #include <system_error>
 #include <unistd.h>
 
+#include <quarn/CheckedFile.h>
 #include <quarn/File.h>
 #include <quarn/Resource.h>
 #include <quarn/file_could_not_open.h>
+#include <quarn/file_could_not_read.h>
+#include <quarn/file_refused.h>
 #include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <quarn/qrdir.h>
@@ -68,18 +71,57 @@ namespace Session
 		}
 	}
 
+	// Why the user's file, there at the last load, was not taken in: it could not be read, or
+	// it did not parse and could not be set aside. "" when it was read, set aside or missing.
+	// While set, the file holds settings this run never saw: no save writes over it.
+	static qstr userFileKept;
+
 	// Sets a user file that does not parse aside, never over one set aside before, so that it
 	// is written anew instead of failing every start; false when it stays where it is.
 	static bool setAsideUserFile(const qstr& path, const quarn::exception& e)
 	{
 		qstr aside = quarn::File::setAside(path, ".broken");
+		int error = errno;
 		if (aside.empty())
 		{
-			qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + ") and could not be set aside (" + strerror(errno) + ")");
+			qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + ") and could not be set aside (" + strerror(error) + ")");
+			userFileKept = "is not valid and could not be set aside";
 			return false;
 		}
 		qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + "); kept as '" + aside + "' and written anew");
 		return true;
+	}
+
+	// The user's file, read once without waiting; false, with why in cause, when it is there
+	// but cannot be read (refused, no descriptor left, not a regular file, a read that failed
+	// partway): nothing says its content is damaged. A missing file (its folder too), or a
+	// folder in its place, is true with found false.
+	static bool readUserFile(const qstr& path, qstr& text, bool& found, qstr& cause)
+	{
+		found = false;
+		try
+		{
+			text = quarn::CheckedFile::read(path);
+			found = true;
+			return true;
+		}
+		catch (const quarn::_file_refused& e)
+		{
+			cause = e.getReason();
+		}
+		catch (const quarn::_file_could_not_open& e)
+		{
+			if (e.getError() == ENOENT || e.getError() == ENOTDIR || e.getError() == EISDIR)
+			{
+				return true;
+			}
+			cause = strerror(e.getError());
+		}
+		catch (const quarn::_file_could_not_read& e)
+		{
+			cause = strerror(e.getError());
+		}
+		return false;
 	}
 
 	// What a person who started the player outside a game's folder needs to know, in one line.
@@ -109,6 +151,34 @@ namespace Session
 		return false;
 	}
 
+	// One file's text in the configuration syntax; throws quarn::exception for an invalid line.
+	static qmap<qstr, qstr> parseConfigText(const qstr& text)
+	{
+		qmap<qstr, qstr> result;
+		qstr prefix;
+		for (const qstr& line : text.split('\n'))
+		{
+			if (line.startsWith("[") && line.endsWith("]"))
+			{
+				prefix = (line.size() == 2 ? qstr() : line.replaced("[", "").replaced("]", "") + ".");
+				continue;
+			}
+			if (line.empty() || line.startsWith("#") || line.startsWith("--"))
+			{
+				continue;
+			}
+			qstr key;
+			qstr value;
+			if (!line.split(": ", key, value))
+			{
+				throw quarn::exception("invalid cfg line '" + line + "', statements must be in format <key>: <value>. empty lines and #/-- comment lines are ignored.",
+					__FILE__, __LINE__);
+			}
+			result[prefix + key] = value;
+		}
+		return result;
+	}
+
 	static void loadSources()
 	{
 		cfg = parseConfig(gameFile, true);
@@ -129,11 +199,22 @@ namespace Session
 
 		bool userFileMissing = false;
 		qstr userPath = folder + "kelm.cfg";
-		if (quarn::File::exists(userPath))
+		userFileKept.clear();
+		qstr userText;
+		bool userFileFound = false;
+		qstr cause;
+		if (!readUserFile(userPath, userText, userFileFound, cause))
+		{
+			// The player's settings may all be in it: it waits, as it is, until it can be read.
+			userFileKept = "could not be read (" + cause + ")";
+			qlog::error("kelm", "User configuration '" + userPath + "' cannot be read (" + cause +
+				"); the game plays with the default settings and leaves the file as it is");
+		}
+		else if (userFileFound)
 		{
 			try
 			{
-				merge(parseConfig(userPath, false), true);
+				merge(parseConfigText(userText), true);
 			}
 			catch (const quarn::exception& e)
 			{
@@ -229,30 +310,7 @@ namespace Session
 
 	qmap<qstr, qstr> parseConfig(const qstr& path, bool fromResource)
 	{
-		qstr text = (fromResource ? quarn::Resource::read(path) : quarn::File::read(path));
-		qmap<qstr, qstr> result;
-		qstr prefix;
-		for (const qstr& line : text.split('\n'))
-		{
-			if (line.startsWith("[") && line.endsWith("]"))
-			{
-				prefix = (line.size() == 2 ? qstr() : line.replaced("[", "").replaced("]", "") + ".");
-				continue;
-			}
-			if (line.empty() || line.startsWith("#") || line.startsWith("--"))
-			{
-				continue;
-			}
-			qstr key;
-			qstr value;
-			if (!line.split(": ", key, value))
-			{
-				throw quarn::exception("invalid cfg line '" + line + "', statements must be in format <key>: <value>. empty lines and #/-- comment lines are ignored.",
-					__FILE__, __LINE__);
-			}
-			result[prefix + key] = value;
-		}
-		return result;
+		return parseConfigText(fromResource ? quarn::Resource::read(path) : quarn::CheckedFile::read(path));
 	}
 
 	qstr getCfg(const qstr& key)
@@ -304,6 +362,11 @@ namespace Session
 	{
 		qstr folder = getUserFolder();
 		qstr path = folder + "kelm.cfg";
+		if (!userFileKept.empty())
+		{
+			reportNotKept(SETTINGS, "Settings cannot be kept: '" + path + "' " + userFileKept + ", and is not written over.");
+			return false;
+		}
 		qstr error;
 		qstr text = userConfigText(path);
 		if (quarn::File::writeAtomically(path, text.c_str(), text.size(), qstr(), &error))

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <quarn/CheckedFile.h>
 #include <quarn/File.h>
 #include <quarn/Resource.h>
 #include <quarn/crc32.h>
@@ -98,19 +99,49 @@ void VariableDictionary::reset(bool silent)
 	}
 }
 
+static quarn::exception notFound(const qstr& fileName)
+{
+	return quarn::exception("Unable to load variable diff, file '" + fileName + "' not found!", __FILE__, __LINE__);
+}
+
 bool VariableDictionary::loadDiff(const qstr& fileName, bool resetFirst, bool silent, bool checkCrc, bool fromResource)
+{
+	// Both readers drop every carriage return, so "\r\n" files read and check like "\n" ones.
+	qstr text;
+	if (fromResource)
+	{
+		if (!quarn::File::exists(quarn::Resource::makeFullPath(fileName), true))
+		{
+			throw notFound(fileName);
+		}
+		text = quarn::Resource::read(fileName);
+	}
+	else
+	{
+		try
+		{
+			text = quarn::CheckedFile::read(fileName);
+		}
+		catch (const quarn::_file_could_not_open& e)
+		{
+			// No file by that name (a folder is none); anything else there that cannot be read
+			// says why.
+			if (e.getError() == ENOENT || e.getError() == ENOTDIR || e.getError() == EISDIR)
+			{
+				throw notFound(fileName);
+			}
+			throw;
+		}
+	}
+	return this->loadDiffText(fileName, text, resetFirst, silent, checkCrc);
+}
+
+bool VariableDictionary::loadDiffText(const qstr& fileName, const qstr& text, bool resetFirst, bool silent, bool checkCrc)
 {
 	if (!silent)
 	{
 		qlog::write("kelm", "loading variables diff from " + fileName, 4);
 	}
-	bool exists = (fromResource ? quarn::File::exists(quarn::Resource::makeFullPath(fileName), true) : quarn::File::exists(fileName, true));
-	if (!exists)
-	{
-		throw quarn::exception("Unable to load variable diff, file '" + fileName + "' not found!", __FILE__, __LINE__);
-	}
-	// Both readers drop every carriage return, so "\r\n" files read and check like "\n" ones.
-	qstr text = (fromResource ? quarn::Resource::read(fileName) : quarn::File::read(fileName));
 	qstr body = text;
 	if (checkCrc)
 	{

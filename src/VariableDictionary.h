@@ -37,8 +37,11 @@ public:
 
 	// Applies a difference file from disk or from the game's resources. False, with nothing
 	// changed, when checkCrc is on and the checksum line is missing or wrong; throws when
-	// the file does not exist.
+	// the file does not exist, and with the cause when it is there but cannot be read (a disk
+	// file is opened once, without waiting, and read only when it is a regular file).
 	bool loadDiff(const qstr& fileName, bool resetFirst, bool silent, bool checkCrc, bool fromResource);
+	// loadDiff of a difference file's text read already; fileName only names it in the log.
+	bool loadDiffText(const qstr& fileName, const qstr& text, bool resetFirst, bool silent, bool checkCrc);
 	// The difference file's full text. A variable that would not read back as itself (a
 	// line break in it, a name that splits or reads as a comment) is left out with an error line.
 	qstr getDiffText() const;

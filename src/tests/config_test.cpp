@@ -1,11 +1,18 @@
+#include <cstring>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <quarn/File.h>
 #include <quarn/qrdir.h>
 #include <quarn/file_could_not_open.h>
 
+#include "FailingRead.h"
+#include "FileBytes.h"
+#include "Fifo.h"
 #include "LogCapture.h"
+#include "Unprivileged.h"
 #include "WriteFailure.h"
 #include "session_support.h"
 
@@ -197,6 +204,98 @@ TEST_F(ConfigTest, BrokenUserFileIsSetAsideAndWrittenAnew)
 	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg.broken"), "music_volume: 50\nmusic_vol");
 	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg.broken.2"), "music_volume: 60\nmusic_vol");
 	EXPECT_TRUE(log.contains("kept as '" + this->userFolder() + "kelm.cfg.broken.2' and written anew")) << testing::PrintToString(log.lines());
+
+	// Every name for it taken: it stays where it is, and no save of the run writes over it.
+	for (int n = 3; n <= 1000; ++n)
+	{
+		ASSERT_TRUE(kelmtest::writeFileBytes(this->userFolder() + "kelm.cfg.broken." + std::to_string(n), "older"));
+	}
+	this->writeUserFile("music_volume: 70\nmusic_vol");
+	ASSERT_TRUE(Session::loadConfig(true));
+	EXPECT_EQ(Session::getCfg("music_volume"), "80");
+	EXPECT_TRUE(log.contains("' is not valid (")) << testing::PrintToString(log.lines());
+	EXPECT_FALSE(Session::saveUserConfig());
+	EXPECT_TRUE(log.contains("ERROR: Settings cannot be kept: '" + this->userFolder() + "kelm.cfg' is not valid and could not be set aside, and is not written over."))
+		<< testing::PrintToString(log.lines());
+	EXPECT_EQ(quarn::File::read(this->userFolder() + "kelm.cfg"), "music_volume: 70\nmusic_vol");
+}
+
+namespace
+{
+	// Loads the configuration over a user file at path that is there but cannot be read, for
+	// the cause given: the game plays with its own settings, the file is named with the cause,
+	// and neither the load nor a later save writes over it or moves it.
+	void expectUnreadUserFileLeftAlone(const std::string& path, const std::string& cause)
+	{
+		// As in a fresh run: nothing was said about settings yet.
+		Session::reportKept(Session::SETTINGS);
+		kelmtest::LogCapture log;
+		ASSERT_TRUE(Session::loadConfig(true));
+		EXPECT_EQ(Session::getCfg("music_volume"), "80");
+		EXPECT_EQ(log.count("ERROR: User configuration '" + path + "' cannot be read (" + cause +
+					  "); the game plays with the default settings and leaves the file as it is"),
+			1)
+			<< testing::PrintToString(log.lines());
+		for (int i = 0; i < 2; ++i)
+		{
+			EXPECT_FALSE(Session::saveUserConfig());
+		}
+		EXPECT_EQ(log.count("ERROR: Settings cannot be kept: '" + path + "' could not be read (" + cause + "), and is not written over."), 1)
+			<< "said once: " << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("not valid"), 0) << testing::PrintToString(log.lines());
+		struct stat info;
+		EXPECT_NE(lstat((path + ".broken").c_str(), &info), 0) << "nothing is set aside";
+	}
+}
+
+TEST_F(ConfigTest, AUserFileThatCannotBeReadIsNamedAndLeftAsItIsAllTheRun)
+{
+	this->writeGameFile("cfg/kelm.cfg", "title: Test\ncfg.music_volume: 80\n");
+	const std::string path = this->userFolder() + "kelm.cfg";
+	qdir::create(this->userFolder());
+	struct stat info;
+	{
+		SCOPED_TRACE("a FIFO");
+		ASSERT_TRUE(kelmtest::placeFifo(path));
+		expectUnreadUserFileLeftAlone(path, "a FIFO, not a regular file");
+		ASSERT_EQ(lstat(path.c_str(), &info), 0);
+		EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is where it was";
+		ASSERT_EQ(unlink(path.c_str()), 0);
+	}
+	{
+		SCOPED_TRACE("reads that fail, as on a failing disk");
+		this->writeUserFile("music_volume: 50\n");
+		{
+			kelmtest::FailingReads failing(path);
+			expectUnreadUserFileLeftAlone(path, strerror(EIO));
+			EXPECT_GE(failing.reached(), 1);
+		}
+		EXPECT_EQ(quarn::File::read(path), "music_volume: 50\n") << "the file is where it was, as it was";
+		ASSERT_TRUE(quarn::File::remove(path));
+	}
+
+	// Refused to this user (a restore by another user, mode 000): root reads any file, so an
+	// ordinary user checks it.
+	kelmtest::runUnprivileged([&](const std::string& folder) {
+		quarn::Resource::setCwd(folder);
+		qdir::create(folder + "/cfg");
+		ASSERT_TRUE(quarn::File::writeAtomically(folder + "/cfg/kelm.cfg", qstr("title: Test\ncfg.music_volume: 80\n")));
+		Session::userFolder = folder + "/user/";
+		ASSERT_TRUE(qdir::create(Session::userFolder));
+		Session::logFileSet = false;
+		const std::string refused = Session::userFolder + "kelm.cfg";
+		ASSERT_TRUE(quarn::File::writeAtomically(refused, qstr("music_volume: 50\n")));
+		ASSERT_EQ(chmod(refused.c_str(), 0), 0);
+		expectUnreadUserFileLeftAlone(refused, strerror(EACCES));
+		ASSERT_EQ(chmod(refused.c_str(), 0600), 0);
+		EXPECT_EQ(quarn::File::read(refused), "music_volume: 50\n");
+		// Once it can be read, a load takes the player's settings in, and saves keep them.
+		ASSERT_TRUE(Session::loadConfig(false));
+		EXPECT_EQ(Session::getCfg("music_volume"), "50");
+		Session::cfg["music_volume"] = "60";
+		EXPECT_TRUE(Session::saveUserConfig());
+		EXPECT_EQ(quarn::File::read(refused), "music_volume: 60\n");
+	});
 }
 
 TEST_F(ConfigTest, UserFileWriterAndIndexAccess)

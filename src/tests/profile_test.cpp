@@ -1,9 +1,11 @@
 // Profiles: folder names and hashes, listing, switching, saving with a backup, loading
 // from the backup, refused folder names, reset and removal, saves killed at random and at
 // each step, and saves on a disk that fails.
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,11 +15,13 @@
 #include <vardis/Achievements.h>
 
 #include "FailingRead.h"
+#include "Fifo.h"
 #include "KillWhileWriting.h"
 #include "FileBytes.h"
 #include "LogCapture.h"
 #include "WriteFailure.h"
 #include "Unprivileged.h"
+#include "WaitFor.h"
 #include "profile_support.h"
 
 TEST_F(ProfileTest, FolderNamesFollowTheNameAndItsHash)
@@ -115,7 +119,7 @@ TEST_F(ProfileTest, AListingMovesNothingAndNamesEachFileThatDoesNotLoadAndWhy)
 		// A folder is no file: as for a missing file, the backup loads.
 		{ "folder", "whole", true, nullptr, nullptr },
 		{ "folder", "", false, folderReason.c_str(), nullptr },
-		{ "pipe", "", false, "it cannot be read: it is not a regular file", nullptr },
+		{ "pipe", "", false, "it cannot be read: a FIFO, not a regular file", nullptr },
 	};
 	for (const Case& c : cases)
 	{
@@ -611,14 +615,11 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 		const char* name;
 		int error;
 		const char* step;
-		// A folder in the place of the profile's file.
-		bool fileTaken;
 		const char* reason;
 	};
 	const Case cases[] = {
-		{ "full", ENOSPC, "write", false, "write: No space left on device" },
-		{ "read-only", EROFS, "create", false, "create: Read-only file system" },
-		{ "the name taken by a folder", 0, nullptr, true, "rename: Is a directory" },
+		{ "full", ENOSPC, "write", "write: No space left on device" },
+		{ "read-only", EROFS, "create", "create: Read-only file system" },
 	};
 	int n = 0;
 	for (const Case& c : cases)
@@ -630,11 +631,6 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 		ASSERT_TRUE(Session::profile->saveToFile());
 		const std::string current = this->read("Tester/vars.diff");
 		const std::string backup = this->read("Tester/vars.diff.backup");
-		if (c.fileTaken)
-		{
-			quarn::File::remove(folder + "vars.diff");
-			qdir::create(folder + "vars.diff");
-		}
 		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
 		{
 			kelmtest::WriteFailure failure(c.error, c.step);
@@ -652,14 +648,7 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 			"); the last save is kept."), 1) << testing::PrintToString(log.lines());
 		EXPECT_EQ(log.count("ERROR"), 1) << "said once: " << testing::PrintToString(log.lines());
 		EXPECT_EQ(this->read("Tester/vars.diff.backup"), backup);
-		if (c.fileTaken)
-		{
-			qdir::remove(folder + "vars.diff");
-		}
-		else
-		{
-			EXPECT_EQ(this->read("Tester/vars.diff"), current);
-		}
+		EXPECT_EQ(this->read("Tester/vars.diff"), current);
 		// Once the disk takes it again, the latest state is saved; a later failure is said again.
 		ASSERT_TRUE(Session::profile->saveToFile());
 		EXPECT_EQ(std::string(Session::profile->saveError), "");
@@ -671,6 +660,108 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 	}
 	kelmtest::WriteFailure none(0, nullptr);
 	ASSERT_TRUE(Session::profile->saveToFile());
+}
+
+TEST_F(ProfileTest, AFolderInThePlaceOfTheFileStaysAndEverySaveGoesWhereTheNextStartLoadsIt)
+{
+	Profile::change(Profile::create("Tester"));
+	const std::string folder = this->user + "Tester/";
+	const std::string main = folder + "vars.diff";
+	this->setGold("1");
+	ASSERT_TRUE(Session::profile->saveToFile());
+	// Whatever a folder in the file's place holds is the player's.
+	ASSERT_TRUE(quarn::File::remove(main));
+	ASSERT_TRUE(qdir::create(main));
+	ASSERT_TRUE(kelmtest::writeFileBytes(main + "/notes.txt", "mine"));
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	for (int gold = 2; gold <= 3; ++gold)
+	{
+		this->setGold(std::to_string(gold));
+		EXPECT_TRUE(Session::profile->saveToFile()) << gold;
+		EXPECT_EQ(std::string(Session::profile->saveError), "") << gold;
+		EXPECT_NE(this->read("Tester/vars.diff.backup").find("gold: " + std::to_string(gold) + "\n"), std::string::npos) << gold;
+	}
+	EXPECT_EQ(log.count("WARNING: Profile file '" + main + "' is a folder, left as it is; progress is saved as '" + main + ".backup', which the next start loads"), 1)
+		<< "said once: " << testing::PrintToString(log.lines());
+	EXPECT_EQ(log.count("ERROR"), 0) << testing::PrintToString(log.lines());
+	EXPECT_EQ(qdir::entries(folder), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+	EXPECT_EQ(this->read("Tester/vars.diff/notes.txt"), "mine");
+
+	// A restart continues from the last save.
+	delete Session::profile;
+	Session::profile = new DummyProfile();
+	this->setGold("0");
+	ASSERT_TRUE(Profile::change("Tester"));
+	EXPECT_EQ(this->gold(), "3");
+	EXPECT_TRUE(Profile::getProfiles().hasKey("Tester"));
+
+	// The backup's name taken by a folder too: nothing is moved, and the save says why.
+	ASSERT_TRUE(quarn::File::remove(main + ".backup"));
+	ASSERT_TRUE(qdir::create(main + ".backup"));
+	this->setGold("4");
+	EXPECT_FALSE(Session::profile->saveToFile());
+	EXPECT_EQ(std::string(Session::profile->saveError), "rename: Is a directory");
+	EXPECT_EQ(log.count("ERROR: Progress could not be saved: '" + main + "' could not be written (rename: Is a directory); the last save is kept."), 1)
+		<< testing::PrintToString(log.lines());
+	EXPECT_EQ(qdir::entries(folder), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
+	EXPECT_EQ(this->read("Tester/vars.diff/notes.txt"), "mine");
+}
+
+TEST_F(ProfileTest, AFifoThatTakesTheFilesPlaceWhileItIsReadIsRefusedWithoutWaiting)
+{
+	ASSERT_EQ(Profile::create("Tester"), "Tester");
+	const std::string main = this->user + "Tester/vars.diff";
+	ASSERT_TRUE(quarn::File::copy(main, main + ".backup"));
+	// The file and a FIFO under names of their own, linked in turn into the file's place by
+	// another thread: a read that asks about the name before it opens it meets the FIFO at
+	// the open sooner or later, and a plain open of a FIFO waits for a writer.
+	const std::string file = this->user + "file";
+	const std::string fifo = this->user + "fifo";
+	ASSERT_TRUE(quarn::File::copy(main, file));
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	std::atomic<bool> reading(true);
+	std::thread swapper([&]() {
+		const std::string fresh = this->user + "fresh";
+		for (int turn = 0; reading; ++turn)
+		{
+			::unlink(fresh.c_str());
+			if (::link((turn % 2 == 0 ? fifo : file).c_str(), fresh.c_str()) == 0)
+			{
+				std::rename(fresh.c_str(), main.c_str());
+			}
+		}
+	});
+	int loaded = 0;
+	int refused = 0;
+	kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+	const bool inTime = kelmtest::endsWithoutWaiting(fifo, [&]() {
+		for (int round = 0; round < 300; ++round)
+		{
+			Profile probe("Tester");
+			try
+			{
+				probe.load();
+				++loaded;
+			}
+			catch (const quarn::exception& e)
+			{
+				refused += (e.getMessage().find("'" + main + "' (it cannot be read: a FIFO, not a regular file)") != std::string::npos);
+			}
+			VariableDictionary scratch;
+			try
+			{
+				scratch.loadDiff(main, true, true, true, false);
+			}
+			catch (const quarn::exception&)
+			{
+			}
+		}
+	}, std::chrono::milliseconds((int)(kelmtest::mustHappenSeconds * 1000)));
+	reading = false;
+	swapper.join();
+	EXPECT_TRUE(inTime) << "a read waited on the FIFO in the file's place";
+	EXPECT_GT(loaded, 0);
+	EXPECT_GT(refused, 0) << "the FIFO is refused, naming the file and what it is";
 }
 
 TEST_F(ProfileTest, AProfileFolderDeletedWhilePlayingIsMadeAgainAtTheNextSave)

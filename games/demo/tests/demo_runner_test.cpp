@@ -674,25 +674,30 @@ TEST_F(DemoRunnerTest, AFullOrReadOnlyDiskNeverStopsPlayNorTheQuitAndLosesNoSave
 		std::vector<std::string> said;
 		// What the run must not leave in the user folder.
 		const char* absent;
+		// The file that keeps this sitting's progress (the cord) in place of the saved one.
+		const char* keptIn;
 	};
 	const Case cases[] = {
 		{ "a full disk during play, then the menu's Quit", true, nullptr, "", resume + "38 disk full\n" + cord + menuQuit,
 			{ "ERROR: Progress could not be saved: '" + this->user() + "Player/vars.diff' could not be written (write: No space left on device)",
-				"ERROR: Quitting without saving the latest progress (write: No space left on device)." }, nullptr },
+				"ERROR: Quitting without saving the latest progress (write: No space left on device)." }, nullptr, nullptr },
 		{ "a read-only disk, then the window's close button", true, nullptr, "--disk read-only", play + "70 close\n",
 			{ "WARNING: Achievements could not be saved: '" + this->user() + "vardis/DummyProfile.ach' could not be written (create: Read-only file system); the last save is kept.",
 				"ERROR: Progress could not be saved: '" + this->user() + "Player/vars.diff' could not be written (create: Read-only file system)",
-				"ERROR: Quitting without saving the latest progress (create: Read-only file system)." }, nullptr },
+				"ERROR: Quitting without saving the latest progress (create: Read-only file system)." }, nullptr, nullptr },
+		// The folder stays; the backup, which a start loads in the file's place, keeps the progress.
 		{ "the profile's file taken by a folder, then the menu's Quit", true, "Player/vars.diff", "", play + menuQuit,
 			{ "Profile '" + this->user() + "Player/vars.diff' is missing, loading its backup",
-				"ERROR: Quitting without saving the latest progress (rename: Is a directory)." }, nullptr },
+				"WARNING: Profile file '" + this->user() + "Player/vars.diff' is a folder, left as it is; progress is saved as '" + this->user() +
+					"Player/vars.diff.backup', which the next start loads",
+				"Profile saved!", "KELM destroyed" }, nullptr, "Player/vars.diff.backup" },
 		{ "a fresh start on a read-only disk", false, nullptr, "--disk read-only", fresh + menuQuit,
 			{ "ERROR: Settings cannot be kept: '" + this->user() + "kelm.cfg' could not be written (create: Read-only file system).",
 				"ERROR: Progress cannot be kept: profile '" + this->user() + "Player' could not be written (create: Read-only file system)",
-				"activating scene beach", "Quitting without saving the latest progress" }, "Player" },
+				"activating scene beach", "Quitting without saving the latest progress" }, "Player", nullptr },
 		{ "a fresh start with the settings file's name taken", false, "kelm.cfg", "", fresh + menuQuit,
 			{ "ERROR: Settings cannot be kept: '" + this->user() + "kelm.cfg' could not be written (rename: Is a directory).",
-				"activating scene beach", "Profile saved!" }, nullptr },
+				"activating scene beach", "Profile saved!" }, nullptr, nullptr },
 	};
 	for (const Case& c : cases)
 	{
@@ -727,14 +732,22 @@ TEST_F(DemoRunnerTest, AFullOrReadOnlyDiskNeverStopsPlayNorTheQuitAndLosesNoSave
 		{
 			EXPECT_FALSE(fs::exists(this->user() + c.absent)) << c.absent;
 		}
-		// The saved sitting as it was, whole.
+		// The saved sitting as it was, whole, or taken further where its progress was kept.
 		for (const char* file : { "Player/vars.diff", "Player/vars.diff.backup" })
 		{
 			std::string before = kelmtest::readFileBytes(saved + "/Zentak Games/Kelm Demo/player/" + file);
-			if (c.resumes && (c.folderAt == nullptr || std::string(file) != c.folderAt))
+			if (c.resumes && (c.folderAt == nullptr || std::string(file) != c.folderAt) && (c.keptIn == nullptr || std::string(file) != c.keptIn))
 			{
 				EXPECT_EQ(kelmtest::readFileBytes(this->user() + file), before) << file;
 			}
+		}
+		if (c.keptIn != nullptr)
+		{
+			VariableDictionary progress;
+			ASSERT_TRUE(progress.loadDiff(this->user() + c.keptIn, true, true, true, false)) << c.keptIn;
+			EXPECT_EQ(std::string(progress.variables.at("cord_taken").getValue()), "1") << c.keptIn;
+			EXPECT_EQ(kelmtest::countOf(log, "Quitting without saving"), 0) << log;
+			EXPECT_TRUE(fs::is_directory(this->user() + c.folderAt)) << "the folder in the file's place stays";
 		}
 	}
 	// The last start kept its progress in spite of the settings.

@@ -56,7 +56,7 @@ namespace quarn
 	}
 
 	_file_could_not_open::_file_could_not_open(const qstr& filename, bool isResource, int systemError,
-		const char* sourceFile, int line) : exception("", sourceFile, line)
+		const char* sourceFile, int line) : exception("", sourceFile, line), error(systemError)
 	{
 		this->_diagnose(filename, isResource, systemError, sourceFile, line);
 	}

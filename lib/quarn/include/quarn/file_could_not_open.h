@@ -16,7 +16,13 @@ namespace quarn
 		// The same with the error number of the failed call given.
 		_file_could_not_open(const qstr& filename, bool isResource, int systemError, const char* sourceFile, int line);
 
+		// The error number of the failed open (EISDIR for a folder); 0 for a file that opened
+		// but was refused (_file_refused).
+		int getError() const { return this->error; }
+
 	private:
+		int error = 0;
+
 		void _diagnose(const qstr& filename, bool isResource, int systemError, const char* sourceFile, int line);
 	};
 }
