@@ -19,6 +19,7 @@
 #include "FileBytes.h"
 #include "TextOrder.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 #include "startup_game.h"
 
 namespace
@@ -155,6 +156,33 @@ TEST_F(PlayerProcessTest, TheWindowsCloseButtonOrItsDestructionEndsThePlayerInOr
 		EXPECT_EQ(kelmtest::missingInOrder(out, { "Initializing KELM", "activating scene hall", "saveToFile() called.",
 			"Achievements saved successfully.", "KELM destroyed" }), "") << out;
 	}
+}
+
+TEST_F(PlayerProcessTest, AWindowDestroyedWhileTheGameStartsEndsItAsACloseDoes)
+{
+	// Another program destroys the window amid the first chapter's load: the load holds there
+	// until the test has done it, notices it at its next step, and the player ends from there.
+	std::ofstream(this->game + "/data/lib/02_destroy.lua") <<
+		"function ui.OnUpdateLoading(progress)\n"
+		"  if progress < 0.4 or held then return end\n"
+		"  held = true\n"
+		"  assert(io.open('loading.txt', 'w')):close()\n"
+		"  local deadline = os.time() + 60\n"
+		"  while os.time() < deadline do\n"
+		"    local done = io.open('destroyed.txt', 'r')\n"
+		"    if done then done:close() return end\n"
+		"  end\n"
+		"end\n";
+	kelmtest::ChildProcess& player = this->start("loading");
+	ASSERT_TRUE(kelmtest::waitFor("the load to reach its step", [&] { return std::filesystem::exists(this->game + "/loading.txt") || !player.running(); }));
+	std::string destroy = std::string(KELM_CLOSE_WINDOW) + " --destroy " + std::to_string(player.pid()) + " 20000";
+	EXPECT_EQ(std::system(destroy.c_str()), 0);
+	std::ofstream(this->game + "/destroyed.txt") << "done";
+	int code = waitFor(player);
+	std::string out = this->output("loading");
+	ASSERT_EQ(code, 0) << out << this->output("loading", ".err");
+	EXPECT_EQ(kelmtest::missingInOrder(out, { "Loading chapter intro", "The window was destroyed by another program.",
+		"activating scene hall", "saveToFile() called.", "Achievements saved successfully.", "KELM destroyed" }), "") << out;
 }
 
 TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)

@@ -243,6 +243,39 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramSaysSoAndItsErrorsAreOnlyLogged
   EXPECT_TRUE(logged) << lines.size() << " lines, none of the error";
 }
 
+// The word of a destroyed window counts from when it comes in: work that runs long between
+// pumps (a load) finds the window gone without taking any message, and a switch of mode or a
+// show asks nothing of it, where SDL would wait for the gone window's answer.
+TEST(WindowTest, AWindowDestroyedByAnotherProgramIsGoneBeforeItsMessageIsTaken) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  int destroyed = 0;
+  window.setProcedure([&](const kelmwin::Message& message) {
+    if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
+    return true;
+  });
+  EXPECT_FALSE(window.isGone());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, info.info.x11.window);
+  XSync(other, False);
+  XCloseDisplay(other);
+
+  EXPECT_TRUE(window.isGone());
+  EXPECT_EQ(destroyed, 0) << "a message was taken";
+  window.setMode(640, 480, true);
+  EXPECT_FALSE(window.isFullscreen());
+  window.show();
+  EXPECT_TRUE(pumpUntil([&] { return destroyed > 0; })) << "the procedure never heard of it";
+  EXPECT_EQ(destroyed, 1);
+  window.destroy();
+  XSync(info.info.x11.display, False);
+}
+
 // Tests and the runner drive a window by injection on a display other programs share: the
 // display's pointer, moved by them, must not move the injected one nor send its moves.
 TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
