@@ -55,6 +55,12 @@ namespace
 		return text;
 	}
 
+	// The display went away: nothing more can be shown, and what a close keeps is kept.
+	void endForLostDisplay()
+	{
+		Session::endKeepingProgress(1);
+	}
+
 	void startLibraries()
 	{
 		srand((unsigned int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -80,6 +86,7 @@ namespace
 
 		vardis::platformInit();
 		tovan::init();
+		tovan::setDisplayLostHandler(&endForLostDisplay);
 		tovan::createRenderSystem();
 		tovan::createWindow();
 		tovan::logActiveSystems();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,9 +18,12 @@
 
 #include "ChildProcess.h"
 #include "FileBytes.h"
+#include "PlayerProcess.h"
 #include "TextOrder.h"
 #include "TestFiles.h"
 #include "WaitFor.h"
+#include "XDesktop.h"
+#include "XServer.h"
 #include "startup_game.h"
 
 namespace
@@ -183,6 +187,67 @@ TEST_F(PlayerProcessTest, AWindowDestroyedWhileTheGameStartsEndsItAsACloseDoes)
 	ASSERT_EQ(code, 0) << out << this->output("loading", ".err");
 	EXPECT_EQ(kelmtest::missingInOrder(out, { "Loading chapter intro", "The window was destroyed by another program.",
 		"activating scene hall", "saveToFile() called.", "Achievements saved successfully.", "KELM destroyed" }), "") << out;
+}
+
+TEST_F(PlayerProcessTest, ALostDisplayKeepsWhatACloseKeepsAndSaysSo)
+{
+	// Progress the game made and has not written: a close would keep it.
+	std::ofstream(this->game + "/data/lib/02_progress.lua") <<
+		"vars.create('gold', 0)\n"
+		"function ui.update(dt)\n"
+		"  if activated and not progressed then\n"
+		"    progressed = true\n"
+		"    profile.change(profile.create('Tester'))\n"
+		"    vars.set('gold', 7)\n"
+		"    profile.sync()\n"
+		"    assert(io.open('progress.txt', 'w')):close()\n"
+		"  end\n"
+		"end\n";
+	struct Case
+	{
+		const char* name;
+		// Takes the display from the player.
+		std::function<void(kelmtest::XServer&, kelmtest::PlayerProcess&)> lose;
+	};
+	const Case cases[] = {
+		// The X server ends, as at a logout.
+		{ "server_ends", [](kelmtest::XServer& server, kelmtest::PlayerProcess&) { server.stop(); } },
+		// The server cuts the player off, as xkill does.
+		{ "client_killed", [](kelmtest::XServer& server, kelmtest::PlayerProcess& player) {
+			kelmtest::XDesktop desktop;
+			ASSERT_TRUE(desktop.connect(server.display()));
+			unsigned long window = desktop.waitForWindow(player.pid(), kelmtest::mustHappenSeconds);
+			ASSERT_NE(window, 0u);
+			desktop.killClient(window);
+		} },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::filesystem::remove(this->game + "/progress.txt");
+		const std::string run = this->folder + "/" + c.name;
+		kelmtest::XServer server;
+		std::string error;
+		ASSERT_TRUE(server.start(run + "/x", 800, 600, error)) << error;
+		kelmtest::PlayerProcess player(KELM_PLAYER, this->game, run);
+		ASSERT_TRUE(player.start(server.display()));
+		ASSERT_TRUE(kelmtest::waitFor("the game's progress", [&] { return std::filesystem::exists(this->game + "/progress.txt") || !player.running(); }));
+		ASSERT_TRUE(player.running()) << player.log();
+		c.lose(server, player);
+		EXPECT_EQ(player.wait(kelmtest::mustHappenSeconds), 1) << player.log();
+
+		// One plain line, on the terminal and in the log file, which is written out whole.
+		const std::string line = "The display " + server.display() + " went away";
+		EXPECT_NE(kelmtest::readFileBytes(run + "/player.err").find(line), std::string::npos) << kelmtest::readFileBytes(run + "/player.err");
+		const std::string log = kelmtest::readFileBytes(player.userFolder() + "game.log");
+		EXPECT_NE(log.find(line), std::string::npos) << log;
+		EXPECT_EQ(kelmtest::countOf(kelmtest::readFileBytes(run + "/player.err") + player.log(), "went away"), 2) << "said once on each";
+		// What a close keeps.
+		const std::string saved = kelmtest::readFileBytes(player.userFolder() + "Tester/vars.diff");
+		EXPECT_NE(saved.find("gold: 7\n"), std::string::npos) << saved << player.log();
+		EXPECT_NE(log.find("Achievements saved successfully.", log.find(line)), std::string::npos) << log;
+		server.stop();
+	}
 }
 
 TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "kelmwin/Log.h"
+#include "kelmwin/Video.h"
 // Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
 #include <X11/Xlib.h>
 
@@ -15,6 +18,10 @@ namespace {
 // few, then that it stops saying them.
 constexpr int reportedErrors = 20;
 std::atomic<int> errorsSeen{0};
+
+std::atomic<DisplayLostHandler> displayLostHandler{nullptr};
+std::thread::id videoThread;
+std::atomic<bool> displayLost{false};
 
 int logAndCarryOn(Display* display, XErrorEvent* error) {
   const int seen = errorsSeen.fetch_add(1);
@@ -32,8 +39,31 @@ int logAndCarryOn(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// Xlib ends the process when this returns, and every later call on the display fails: the
+// application keeps what it can here, and the process ends.
+int endForLostDisplay(Display* display) {
+  // Lost again while keeping (a second display, or the keeping asked the display): no more.
+  if (displayLost.exchange(true)) std::_Exit(1);
+  const char* name = display ? DisplayString(display) : nullptr;
+  const std::string line = std::string("The display") + (name && *name ? std::string(" ") + name : "") +
+                           " went away (the X server ended or closed the connection): the game ends.";
+  log(LogLevel::Error, line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  const DisplayLostHandler handler = displayLostHandler.load();
+  if (handler && std::this_thread::get_id() == videoThread) handler();
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
-void installX11ErrorHandler() { XSetErrorHandler(logAndCarryOn); }
+void installX11ErrorHandler() {
+  videoThread = std::this_thread::get_id();
+  XSetErrorHandler(logAndCarryOn);
+  XSetIOErrorHandler(endForLostDisplay);
+}
+
+void setDisplayLostHandler(DisplayLostHandler handler) { displayLostHandler.store(handler); }
 
 }  // namespace kelmwin
