@@ -1,8 +1,10 @@
 #include "X11Errors.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -15,21 +17,43 @@ namespace kelmwin {
 namespace {
 
 // A window that is gone draws errors every frame until the application ends: the log says a
-// few, then that it stops saying them.
+// few, then that it stops saying them. Once the errors have stopped for a while the count
+// starts again, so that a later trouble is not hidden by an earlier one.
 constexpr int reportedErrors = 20;
-std::atomic<int> errorsSeen{0};
+constexpr std::chrono::milliseconds quietPeriod(1000);
+
+// Errors come on the thread that made the request, of any display of the process.
+std::mutex budgetMutex;
+int errorsSeen = 0;      // in the current run of errors
+int errorsUnlogged = 0;  // of them
+std::chrono::steady_clock::time_point lastError;
 
 std::atomic<DisplayLostHandler> displayLostHandler{nullptr};
 std::thread::id videoThread;
 std::atomic<bool> displayLost{false};
 
 int logAndCarryOn(Display* display, XErrorEvent* error) {
-  const int seen = errorsSeen.fetch_add(1);
-  if (seen > reportedErrors) return 0;
-  if (seen == reportedErrors) {
-    log(LogLevel::Warning, "Further X errors are ignored without a log line.");
+  int seen = 0;
+  int unloggedBefore = 0;
+  {
+    std::lock_guard<std::mutex> lock(budgetMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (errorsSeen > 0 && now - lastError >= quietPeriod) {
+      unloggedBefore = errorsUnlogged;
+      errorsSeen = 0;
+      errorsUnlogged = 0;
+    }
+    lastError = now;
+    seen = errorsSeen++;
+    if (seen >= reportedErrors) ++errorsUnlogged;
+  }
+  if (seen >= reportedErrors) {
+    if (seen == reportedErrors)
+      log(LogLevel::Warning, "Further X errors are ignored without a log line until none has come for a second.");
     return 0;
   }
+  if (unloggedBefore > 0)
+    log(LogLevel::Warning, "The X errors before these had " + std::to_string(unloggedBefore) + " more that were not logged.");
   char name[128] = "";
   XGetErrorText(display, error->error_code, name, sizeof(name));
   char line[256];

@@ -276,6 +276,46 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramIsGoneBeforeItsMessageIsTaken) 
   XSync(info.info.x11.display, False);
 }
 
+// Every request naming a gone window fails, frame after frame: the log tells of 20 errors and
+// that it tells of no more, until the errors have stopped for a second; a later trouble is
+// then told again, with the number left untold.
+TEST(WindowTest, XErrorsAreToldTwentyAtATimeAndAgainAfterAQuietSecond) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  std::vector<std::string> lines;
+  kelmwin::setLogSink([&](kelmwin::LogLevel, const std::string& text) { lines.push_back(text); });
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  // A window that no client has.
+  const ::Window none = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(other, none);
+  auto fail = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      XMapWindow(other, none);
+      XSync(other, False);
+    }
+  };
+  auto told = [&](const std::string& start) {
+    int count = 0;
+    for (const std::string& line : lines) count += line.rfind(start, 0) == 0 ? 1 : 0;
+    return count;
+  };
+  // What earlier tests left behind ends with a quiet second.
+  kelmwin::sleepMilliseconds(1100);
+  lines.clear();
+  fail(25);
+  EXPECT_EQ(told("Ignoring X error BadWindow"), 20);
+  EXPECT_EQ(told("Further X errors are ignored"), 1);
+
+  lines.clear();
+  kelmwin::sleepMilliseconds(1100);
+  fail(1);
+  EXPECT_EQ(told("The X errors before these had 5 more that were not logged."), 1);
+  EXPECT_EQ(told("Ignoring X error BadWindow"), 1);
+  EXPECT_EQ(lines.size(), 2u);
+  XCloseDisplay(other);
+  kelmwin::setLogSink(nullptr);
+}
+
 // Tests and the runner drive a window by injection on a display other programs share: the
 // display's pointer, moved by them, must not move the injected one nor send its moves.
 TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
