@@ -37,6 +37,28 @@ using kelmtest::pumpUntilSurface;
 
 bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
 
+// Counts the Destroy messages that reach the window's procedure.
+void countDestroys(kelmwin::Window& window, int& destroyed) {
+  window.setProcedure([&destroyed](const kelmwin::Message& message) {
+    if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
+    return true;
+  });
+}
+
+// Destroys the window as another program does (a window manager's kill); the X server has done
+// it on return. The window's own connection to the display comes back in display.
+void destroyElsewhere(kelmwin::Window& window, Display*& display) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
+  display = info.info.x11.display;
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, info.info.x11.window);
+  XSync(other, False);
+  XCloseDisplay(other);
+}
+
 TEST(WindowTest, AWindowedWindowHasItsClientSizeAndCaption) {
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
@@ -215,18 +237,9 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramSaysSoAndItsErrorsAreOnlyLogged
     kelmwin::Window window;
     ASSERT_TRUE(window.create(settings(320, 200)));
     int destroyed = 0;
-    window.setProcedure([&](const kelmwin::Message& message) {
-      if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
-      return true;
-    });
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, info.info.x11.window);
-    XSync(other, False);
-    XCloseDisplay(other);
+    countDestroys(window, destroyed);
+    Display* display = nullptr;
+    ASSERT_NO_FATAL_FAILURE(destroyElsewhere(window, display));
 
     EXPECT_TRUE(pumpUntil([&] { return destroyed > 0; })) << "the procedure never heard of it";
     EXPECT_EQ(destroyed, 1);
@@ -235,7 +248,7 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramSaysSoAndItsErrorsAreOnlyLogged
     window.setCaption("gone");
     window.destroy();
     // Every answer in, so that no error of this window reaches a later test.
-    XSync(info.info.x11.display, False);
+    XSync(display, False);
   }
   kelmwin::setLogSink(nullptr);
   bool logged = false;
@@ -251,19 +264,10 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramIsGoneBeforeItsMessageIsTaken) 
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
   int destroyed = 0;
-  window.setProcedure([&](const kelmwin::Message& message) {
-    if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
-    return true;
-  });
+  countDestroys(window, destroyed);
   EXPECT_FALSE(window.isGone());
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  XDestroyWindow(other, info.info.x11.window);
-  XSync(other, False);
-  XCloseDisplay(other);
+  Display* display = nullptr;
+  ASSERT_NO_FATAL_FAILURE(destroyElsewhere(window, display));
 
   EXPECT_TRUE(window.isGone());
   EXPECT_EQ(destroyed, 0) << "a message was taken";
@@ -273,7 +277,7 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramIsGoneBeforeItsMessageIsTaken) 
   EXPECT_TRUE(pumpUntil([&] { return destroyed > 0; })) << "the procedure never heard of it";
   EXPECT_EQ(destroyed, 1);
   window.destroy();
-  XSync(info.info.x11.display, False);
+  XSync(display, False);
 }
 
 // Every request naming a gone window fails, frame after frame: the log tells of 20 errors and
