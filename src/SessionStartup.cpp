@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <quarn/qlog.h>
@@ -32,6 +33,7 @@
 #include "KelmTovanEventDelegate.h"
 #include "Profile.h"
 #include "Scene.h"
+#include "SessionFatal.h"
 #include "VariableDictionary.h"
 #include "lua/LuaInterface.h"
 #include "objects/EngineObjects.h"
@@ -51,6 +53,12 @@ namespace
 			text = text.substr(0, text.size() - 1) + "." + text.substr(text.size() - 1);
 		}
 		return text;
+	}
+
+	// The display went away: nothing more can be shown, and what a close keeps is kept.
+	void endForLostDisplay()
+	{
+		Session::endKeepingProgress(1);
 	}
 
 	void startLibraries()
@@ -78,6 +86,7 @@ namespace
 
 		vardis::platformInit();
 		tovan::init();
+		tovan::setDisplayLostHandler(&endForLostDisplay);
 		tovan::createRenderSystem();
 		tovan::createWindow();
 		tovan::logActiveSystems();
@@ -185,8 +194,28 @@ namespace Session
 		}
 		catch (const quarn::exception& e)
 		{
+			// A window another program destroyed fails what needs it (the graphics device): no
+			// fault of the game to report in a box, but the start's end, as a close ends it.
+			if (UI::windowGone())
+			{
+				qlog::warn("kelm", "The start-up stopped without its window: " + e.getMessage());
+				endKeepingProgress(0);
+			}
 			reportException(e);
 		}
+	}
+
+	void endKeepingProgress(int code)
+	{
+		UI::saveProfile();
+		if (achievementDelegate != nullptr)
+		{
+			// Its manager saves as it goes.
+			vardis::destroy();
+		}
+		qlog::finalize();
+		fflush(nullptr);
+		std::_Exit(code);
 	}
 
 	void destroy()

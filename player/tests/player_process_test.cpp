@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,8 +18,12 @@
 
 #include "ChildProcess.h"
 #include "FileBytes.h"
+#include "PlayerProcess.h"
 #include "TextOrder.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
+#include "XDesktop.h"
+#include "XServer.h"
 #include "startup_game.h"
 
 namespace
@@ -154,6 +159,94 @@ TEST_F(PlayerProcessTest, TheWindowsCloseButtonOrItsDestructionEndsThePlayerInOr
 		// The player's progress is kept as at every ordinary quit (the test game's profile says so).
 		EXPECT_EQ(kelmtest::missingInOrder(out, { "Initializing KELM", "activating scene hall", "saveToFile() called.",
 			"Achievements saved successfully.", "KELM destroyed" }), "") << out;
+	}
+}
+
+TEST_F(PlayerProcessTest, AWindowDestroyedWhileTheGameStartsEndsItAsACloseDoes)
+{
+	// Another program destroys the window amid the first chapter's load: the load holds there
+	// until the test has done it, notices it at its next step, and the player ends from there.
+	std::ofstream(this->game + "/data/lib/02_destroy.lua") <<
+		"function ui.OnUpdateLoading(progress)\n"
+		"  if progress < 0.4 or held then return end\n"
+		"  held = true\n"
+		"  assert(io.open('loading.txt', 'w')):close()\n"
+		"  local deadline = os.time() + 60\n"
+		"  while os.time() < deadline do\n"
+		"    local done = io.open('destroyed.txt', 'r')\n"
+		"    if done then done:close() return end\n"
+		"  end\n"
+		"end\n";
+	kelmtest::ChildProcess& player = this->start("loading");
+	ASSERT_TRUE(kelmtest::waitFor("the load to reach its step", [&] { return std::filesystem::exists(this->game + "/loading.txt") || !player.running(); }));
+	std::string destroy = std::string(KELM_CLOSE_WINDOW) + " --destroy " + std::to_string(player.pid()) + " 20000";
+	EXPECT_EQ(std::system(destroy.c_str()), 0);
+	std::ofstream(this->game + "/destroyed.txt") << "done";
+	int code = waitFor(player);
+	std::string out = this->output("loading");
+	ASSERT_EQ(code, 0) << out << this->output("loading", ".err");
+	EXPECT_EQ(kelmtest::missingInOrder(out, { "Loading chapter intro", "The window was destroyed by another program.",
+		"activating scene hall", "saveToFile() called.", "Achievements saved successfully.", "KELM destroyed" }), "") << out;
+}
+
+TEST_F(PlayerProcessTest, ALostDisplayKeepsWhatACloseKeepsAndSaysSo)
+{
+	// Progress the game made and has not written: a close would keep it.
+	std::ofstream(this->game + "/data/lib/02_progress.lua") <<
+		"vars.create('gold', 0)\n"
+		"function ui.update(dt)\n"
+		"  if activated and not progressed then\n"
+		"    progressed = true\n"
+		"    profile.change(profile.create('Tester'))\n"
+		"    vars.set('gold', 7)\n"
+		"    profile.sync()\n"
+		"    assert(io.open('progress.txt', 'w')):close()\n"
+		"  end\n"
+		"end\n";
+	struct Case
+	{
+		const char* name;
+		// Takes the display from the player.
+		std::function<void(kelmtest::XServer&, kelmtest::PlayerProcess&)> lose;
+	};
+	const Case cases[] = {
+		// The X server ends, as at a logout.
+		{ "server_ends", [](kelmtest::XServer& server, kelmtest::PlayerProcess&) { server.stop(); } },
+		// The server cuts the player off, as xkill does.
+		{ "client_killed", [](kelmtest::XServer& server, kelmtest::PlayerProcess& player) {
+			kelmtest::XDesktop desktop;
+			ASSERT_TRUE(desktop.connect(server.display()));
+			unsigned long window = desktop.waitForWindow(player.pid(), kelmtest::mustHappenSeconds);
+			ASSERT_NE(window, 0u);
+			desktop.killClient(window);
+		} },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::filesystem::remove(this->game + "/progress.txt");
+		const std::string run = this->folder + "/" + c.name;
+		kelmtest::XServer server;
+		std::string error;
+		ASSERT_TRUE(server.start(run + "/x", 800, 600, error)) << error;
+		kelmtest::PlayerProcess player(KELM_PLAYER, this->game, run);
+		ASSERT_TRUE(player.start(server.display()));
+		ASSERT_TRUE(kelmtest::waitFor("the game's progress", [&] { return std::filesystem::exists(this->game + "/progress.txt") || !player.running(); }));
+		ASSERT_TRUE(player.running()) << player.log();
+		c.lose(server, player);
+		EXPECT_EQ(player.wait(kelmtest::mustHappenSeconds), 1) << player.log();
+
+		// One plain line, on the terminal and in the log file, which is written out whole.
+		const std::string line = "The display " + server.display() + " went away";
+		EXPECT_NE(kelmtest::readFileBytes(run + "/player.err").find(line), std::string::npos) << kelmtest::readFileBytes(run + "/player.err");
+		const std::string log = kelmtest::readFileBytes(player.userFolder() + "game.log");
+		EXPECT_NE(log.find(line), std::string::npos) << log;
+		EXPECT_EQ(kelmtest::countOf(kelmtest::readFileBytes(run + "/player.err") + player.log(), "went away"), 2) << "said once on each";
+		// What a close keeps.
+		const std::string saved = kelmtest::readFileBytes(player.userFolder() + "Tester/vars.diff");
+		EXPECT_NE(saved.find("gold: 7\n"), std::string::npos) << saved << player.log();
+		EXPECT_NE(log.find("Achievements saved successfully.", log.find(line)), std::string::npos) << log;
+		server.stop();
 	}
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <kelmd3d9/DeviceSeam.h>
 #include <kelmwin/Window.h>
@@ -20,6 +21,7 @@
 #include <tovan/Window.h>
 #include <tovan/tovanMain.h>
 
+#include "GameHooks.h"
 #include "KelmTovanEventDelegate.h"
 #include "LogCapture.h"
 #include "Profile.h"
@@ -27,6 +29,7 @@
 #include "Scene.h"
 #include "Session.h"
 #include "TestFiles.h"
+#include "TextOrder.h"
 #include "VariableDictionary.h"
 #include "lua/LuaInterface.h"
 #include "objects/EngineObjects.h"
@@ -306,4 +309,172 @@ TEST_F(SessionStartupTest, AFailingStartEndsWithOne)
 	// An engine error during start-up: the error box, answered, ends the program with 1.
 	std::ofstream(this->folder + "/data/ui/ui.dts") << "<Dataset><Object type='NoSuchType' name='x'/>";
 	EXPECT_EXIT(Session::init(), testing::ExitedWithCode(1), "");
+}
+
+namespace
+{
+	// Destroys this process's window as another program does (a window manager's kill); true
+	// once the X server has done it.
+	bool destroyOwnWindow()
+	{
+		std::string command = std::string(KELM_CLOSE_WINDOW) + " --destroy " + std::to_string(getpid()) + " 20000";
+		return std::system(command.c_str()) == 0;
+	}
+
+	// The game's interface, which destroys the window when a chapter's load reaches a step,
+	// and notes how many frames had been drawn by then.
+	class DestroyingUI : public UI
+	{
+	public:
+		// The step of the load (its progress); above 1: never.
+		static float destroyAt;
+		// -1 until it destroyed the window.
+		static int drawnAtDestroy;
+
+		static UI* create() { return new DestroyingUI(); }
+
+		void onUpdateLoading(float progress, bool redraw) override
+		{
+			if (progress >= destroyAt && drawnAtDestroy < 0)
+			{
+				EXPECT_TRUE(destroyOwnWindow());
+				drawnAtDestroy = this->frameCount;
+			}
+			UI::onUpdateLoading(progress, redraw);
+		}
+	};
+	float DestroyingUI::destroyAt = 2.0f;
+	int DestroyingUI::drawnAtDestroy = -1;
+
+	// As the window is first shown, before the graphics device is made for it.
+	int destroyWhenShown(void*, SDL_Event* event)
+	{
+		static bool destroyed = false;
+		if (!destroyed && event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN)
+		{
+			destroyed = true;
+			destroyOwnWindow();
+		}
+		return 1;
+	}
+}
+
+// Another program destroys the window while the game loads: the start, a scene change in the
+// main loop, a switch to full screen. Nothing more is drawn for the gone window (a software
+// driver spends seconds and much memory on each frame for it); the load notices it at its next
+// step and goes on unseen, and the main loop ends at its next turn, as after a close.
+class SessionWindowGoneTest : public SessionStartupTest
+{
+protected:
+	void SetUp() override
+	{
+		SessionStartupTest::SetUp();
+		// Loading screens redraw at each step of a load; a scene is switched to when asked.
+		std::ofstream(this->folder + "/data/lib/01_loading.lua") <<
+			"function ui.OnUpdateLoading(progress) end\n"
+			"updates = 0\n"
+			"function ui.update()\n"
+			"  updates = updates + 1\n"
+			"  if switchTo then scene._queued_switchScene(switchTo, 0, '') switchTo = nil end\n"
+			"end\n";
+		Session::createGameUI = &DestroyingUI::create;
+		DestroyingUI::destroyAt = 2.0f;
+		DestroyingUI::drawnAtDestroy = -1;
+	}
+
+	void TearDown() override
+	{
+		Session::createGameUI = nullptr;
+		SessionStartupTest::TearDown();
+	}
+
+	static std::string logText()
+	{
+		std::string text;
+		for (const std::string& line : kelmtest::LogCapture::lines())
+		{
+			text += line + "\n";
+		}
+		return text;
+	}
+
+	// Runs the main loop as the player does; it ends having drawn nothing after the destroy.
+	void runTheLoop()
+	{
+		tovan::window->enterMainLoop();
+		ASSERT_GE(DestroyingUI::drawnAtDestroy, 0) << "the window was never destroyed";
+		EXPECT_EQ(UI::instance->frameCount, DestroyingUI::drawnAtDestroy) << "frames drawn for the gone window";
+	}
+
+	static std::string updates()
+	{
+		qarray<qstr> results;
+		LuaInterface::evaluate(LuaInterface::luaState, "return updates", "", results);
+		return results.empty() ? "" : std::string(results[0]);
+	}
+};
+
+TEST_F(SessionWindowGoneTest, DestroyedWhileTheStartLoadsTheFirstChapter)
+{
+	kelmtest::LogCapture log;
+	// Amid the first chapter's load: its steps 0.5 and 0.6 still draw the loading screen.
+	DestroyingUI::destroyAt = 0.4f;
+	Session::init();
+	ASSERT_NE(UI::instance, nullptr);
+	EXPECT_EQ(kelmtest::missingInOrder(logText(), { "Loading chapter intro", "The window was destroyed by another program.",
+		"activating scene hall" }), "") << logText();
+	EXPECT_EQ(UI::instance->frameCount, DestroyingUI::drawnAtDestroy) << "frames drawn for the gone window";
+	this->runTheLoop();
+	EXPECT_EQ(this->updates(), "0") << "a turn of the main loop for the gone window";
+	Session::destroy();
+}
+
+TEST_F(SessionWindowGoneTest, DestroyedWhileAChapterLoadsInTheMainLoop)
+{
+	Session::init();
+	ASSERT_NE(UI::instance, nullptr);
+	this->frames(3);
+	kelmtest::LogCapture log;
+	DestroyingUI::destroyAt = 0.4f;
+	LuaInterface::execute(LuaInterface::luaState, "switchTo = 'forest.glade'");
+	this->runTheLoop();
+	EXPECT_EQ(kelmtest::missingInOrder(logText(), { "Loading chapter forest", "The window was destroyed by another program.",
+		"activating scene glade" }), "") << logText();
+	Session::destroy();
+}
+
+TEST_F(SessionWindowGoneTest, DestroyedAsTheWindowSwitchesToFullScreen)
+{
+	Session::init();
+	ASSERT_NE(UI::instance, nullptr);
+	this->frames(3);
+	kelmtest::LogCapture log;
+	// Destroyed before any turn heard of it, then a script's or the hotkey's switch.
+	ASSERT_TRUE(destroyOwnWindow());
+	DestroyingUI::drawnAtDestroy = UI::instance->frameCount;
+	tovan::window->setFullscreen(true);
+	EXPECT_TRUE(log.contains("The window was destroyed by another program.")) << logText();
+	EXPECT_FALSE(log.contains("Setting window resolution")) << "the device made again for the gone window";
+	EXPECT_EQ(UI::instance->frameCount, DestroyingUI::drawnAtDestroy) << "frames drawn for the gone window";
+	const std::string before = this->updates();
+	this->runTheLoop();
+	EXPECT_EQ(this->updates(), before) << "a turn of the main loop for the gone window";
+	Session::destroy();
+}
+
+TEST_F(SessionWindowGoneTest, DestroyedBeforeTheGraphicsDeviceIsMadeTheStartEndsAsAClose)
+{
+	// The start runs threads: the child process starts afresh.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	// No box about a device that could not be made for it: the player ends with 0, as after a close.
+	EXPECT_EXIT(
+		{
+			SDL_AddEventWatch(&destroyWhenShown, nullptr);
+			Session::init();
+			// Where the driver made the device all the same, the loop ends it.
+			tovan::window->enterMainLoop();
+			Session::destroy();
+			std::_Exit(0);
+		},
+		testing::ExitedWithCode(0), "");
 }

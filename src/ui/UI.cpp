@@ -121,6 +121,10 @@ vekta::Vector2 UI::getCursorPosition()
 
 void UI::redrawNow()
 {
+	if (UI::windowGone())
+	{
+		return;
+	}
 	if (this->dataset != nullptr)
 	{
 		this->dataset->update(0.0f);
@@ -130,6 +134,11 @@ void UI::redrawNow()
 	{
 		tovan::renderSystem->presentFrame();
 	}
+}
+
+bool UI::windowGone()
+{
+	return (tovan::window != nullptr && tovan::window->isGone());
 }
 
 void UI::saveProfile()

@@ -66,8 +66,12 @@ public:
 	virtual void update(float seconds);
 	// The message boxes' own step stays reachable beside the frame step.
 	using UIMessageBoxManager::update;
-	// Clears the frame and draws the root's tree (and the frame rate in debug mode).
+	// Clears the frame and draws the root's tree (and the frame rate in debug mode). Nothing
+	// for a window that is gone: the game ends at the next turn, as after a close.
 	virtual void draw();
+	// Whether the window can show nothing any more (another program destroyed it); asked
+	// between the steps of a load too, where no turn of the main loop looks.
+	static bool windowGone();
 
 	// Runs the code globally. A failure goes to the scripting-error screen; with fatal it is
 	// logged as an error and ends the program through the fatal "Scripting Error!" box.
@@ -230,6 +234,7 @@ protected:
 	// Runs the code when the dotted name is a Lua function.
 	void callHandler(const qstr& function, const qstr& code);
 	// Updates the dataset with no time, draws and presents: a loading screen shows at once.
+	// Nothing for a window that is gone: the load goes on unseen, and the game ends after it.
 	void redrawNow();
 	// A key going down or up: to the error screen alone while it is up, else the debug window,
 	// the interface and the scripts.

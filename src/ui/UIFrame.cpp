@@ -208,6 +208,10 @@ void UI::update(float seconds)
 
 void UI::draw()
 {
+	if (UI::windowGone())
+	{
+		return;
+	}
 	++this->frameCount;
 	if (tovan::renderSystem != nullptr)
 	{

@@ -204,6 +204,11 @@ namespace tovan
 
 	bool Win32_Window::updateOneFrame()
 	{
+		// Found gone between turns (by a load): nothing more is asked of it.
+		if (this->destroyedElsewhere)
+		{
+			return false;
+		}
 		int x = 0;
 		int y = 0;
 		if (this->hWnd != nullptr && kelmwin::cursorPosition(*this->hWnd, x, y))
@@ -334,10 +339,7 @@ namespace tovan
 			this->_handleClose();
 			return true;
 		case kelmwin::MessageType::Destroy:
-			// Nothing can be shown any more: the application ends as after a close, saving.
-			qlog::warn(logTag, "The window was destroyed by another program.");
-			this->destroyedElsewhere = true;
-			this->terminateMainLoop();
+			this->_handleDestroyedElsewhere();
 			return true;
 		case kelmwin::MessageType::Activate:
 			if (!message.minimized && (message.activation == kelmwin::Activation::Active ||
@@ -483,6 +485,27 @@ namespace tovan
 		{
 			this->terminateMainLoop();
 		}
+	}
+
+	void Win32_Window::_handleDestroyedElsewhere()
+	{
+		// Said once: the platform window knew of it before its message came.
+		if (this->destroyedElsewhere)
+		{
+			return;
+		}
+		qlog::warn(logTag, "The window was destroyed by another program.");
+		this->destroyedElsewhere = true;
+		this->terminateMainLoop();
+	}
+
+	bool Win32_Window::isGone()
+	{
+		if (!this->destroyedElsewhere && this->hWnd != nullptr && this->hWnd->isGone())
+		{
+			this->_handleDestroyedElsewhere();
+		}
+		return this->destroyedElsewhere;
 	}
 
 	void Win32_Window::_handleKeyDown(int key)

@@ -269,6 +269,11 @@ namespace tovan
 		this->running = false;
 	}
 
+	bool Window::isGone()
+	{
+		return false;
+	}
+
 	void Window::showVirtualKeyboard()
 	{
 	}
@@ -527,7 +532,8 @@ namespace tovan
 			{
 				this->running = false;
 			}
-			if (renderSystem != nullptr)
+			// The graphics driver would size its buffers for a window that is no more.
+			if (renderSystem != nullptr && !this->isGone())
 			{
 				renderSystem->presentFrame();
 			}
@@ -587,6 +593,11 @@ namespace tovan
 
 	void Window::applyResolution(int width, int height, bool fullscreen)
 	{
+		// The device would be made again, and a frame drawn, for a window that is no more.
+		if (this->isGone())
+		{
+			return;
+		}
 		qlog::writef(logTag, "Setting window resolution: (%d,%d); fullscreen: %s", width, height, fullscreen ? "yes" : "no");
 		if (renderSystem != nullptr)
 		{

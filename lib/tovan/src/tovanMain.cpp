@@ -4,6 +4,7 @@
 
 #include <kelmwin/InstanceLock.h>
 #include <kelmwin/Log.h>
+#include <kelmwin/Video.h>
 #include <quarn/exception.h>
 #include <quarn/qlog.h>
 
@@ -151,8 +152,15 @@ namespace tovan
 	void destroy()
 	{
 		destroySystems();
+		// What the application kept is gone with its systems.
+		kelmwin::setDisplayLostHandler(nullptr);
 		// Last, as destroying the window may still report lines.
 		kelmwin::setLogSink(nullptr);
+	}
+
+	void setDisplayLostHandler(void (*handler)())
+	{
+		kelmwin::setDisplayLostHandler(handler);
 	}
 
 	qarray<qstr> getTextureExtensions()

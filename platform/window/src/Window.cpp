@@ -154,14 +154,19 @@ void Window::setPosition(int x, int y) {
   if (window_) SDL_SetWindowPosition(window_, x, y);
 }
 
+bool Window::isGone() {
+  if (window_ && !destroyedElsewhere_) SDL_PumpEvents();
+  return window_ && destroyedElsewhere_;
+}
+
 void Window::show() {
-  if (!window_) return;
+  if (!window_ || isGone()) return;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
 }
 
 void Window::setMode(int width, int height, bool fullscreen) {
-  if (!window_) return;
+  if (!window_ || isGone()) return;
   if (width <= 0 || height <= 0) {
     log(LogLevel::Error, "Ignoring a window size of " + std::to_string(width) + "x" + std::to_string(height) + ".");
     return;
@@ -217,6 +222,7 @@ void Window::notePlace() {
 
 int Window::noteQueuedEvent(void* window, SDL_Event* event) {
   Window* self = static_cast<Window*>(window);
+  if (event->type == SDL_SYSWMEVENT && x11WindowDestroyed(event->syswm, self->window_)) self->destroyedElsewhere_ = true;
   if (event->type == SDL_WINDOWEVENT && event->window.windowID == self->id() &&
       (event->window.event == SDL_WINDOWEVENT_MOVED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
     self->notePlace();

@@ -37,6 +37,28 @@ using kelmtest::pumpUntilSurface;
 
 bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
 
+// Counts the Destroy messages that reach the window's procedure.
+void countDestroys(kelmwin::Window& window, int& destroyed) {
+  window.setProcedure([&destroyed](const kelmwin::Message& message) {
+    if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
+    return true;
+  });
+}
+
+// Destroys the window as another program does (a window manager's kill); the X server has done
+// it on return. The window's own connection to the display comes back in display.
+void destroyElsewhere(kelmwin::Window& window, Display*& display) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
+  display = info.info.x11.display;
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, info.info.x11.window);
+  XSync(other, False);
+  XCloseDisplay(other);
+}
+
 TEST(WindowTest, AWindowedWindowHasItsClientSizeAndCaption) {
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(320, 200)));
@@ -215,18 +237,9 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramSaysSoAndItsErrorsAreOnlyLogged
     kelmwin::Window window;
     ASSERT_TRUE(window.create(settings(320, 200)));
     int destroyed = 0;
-    window.setProcedure([&](const kelmwin::Message& message) {
-      if (message.type == kelmwin::MessageType::Destroy) ++destroyed;
-      return true;
-    });
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, info.info.x11.window);
-    XSync(other, False);
-    XCloseDisplay(other);
+    countDestroys(window, destroyed);
+    Display* display = nullptr;
+    ASSERT_NO_FATAL_FAILURE(destroyElsewhere(window, display));
 
     EXPECT_TRUE(pumpUntil([&] { return destroyed > 0; })) << "the procedure never heard of it";
     EXPECT_EQ(destroyed, 1);
@@ -235,12 +248,76 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramSaysSoAndItsErrorsAreOnlyLogged
     window.setCaption("gone");
     window.destroy();
     // Every answer in, so that no error of this window reaches a later test.
-    XSync(info.info.x11.display, False);
+    XSync(display, False);
   }
   kelmwin::setLogSink(nullptr);
   bool logged = false;
   for (const std::string& line : lines) logged = logged || line.rfind("Ignoring X error BadWindow", 0) == 0;
   EXPECT_TRUE(logged) << lines.size() << " lines, none of the error";
+}
+
+// The word of a destroyed window counts from when it comes in: work that runs long between
+// pumps (a load) finds the window gone without taking any message, and a switch of mode or a
+// show asks nothing of it, where SDL would wait for the gone window's answer.
+TEST(WindowTest, AWindowDestroyedByAnotherProgramIsGoneBeforeItsMessageIsTaken) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  int destroyed = 0;
+  countDestroys(window, destroyed);
+  EXPECT_FALSE(window.isGone());
+  Display* display = nullptr;
+  ASSERT_NO_FATAL_FAILURE(destroyElsewhere(window, display));
+
+  EXPECT_TRUE(window.isGone());
+  EXPECT_EQ(destroyed, 0) << "a message was taken";
+  window.setMode(640, 480, true);
+  EXPECT_FALSE(window.isFullscreen());
+  window.show();
+  EXPECT_TRUE(pumpUntil([&] { return destroyed > 0; })) << "the procedure never heard of it";
+  EXPECT_EQ(destroyed, 1);
+  window.destroy();
+  XSync(display, False);
+}
+
+// Every request naming a gone window fails, frame after frame: the log tells of 20 errors and
+// that it tells of no more, until the errors have stopped for a second; a later trouble is
+// then told again, with the number left untold.
+TEST(WindowTest, XErrorsAreToldTwentyAtATimeAndAgainAfterAQuietSecond) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  std::vector<std::string> lines;
+  kelmwin::setLogSink([&](kelmwin::LogLevel, const std::string& text) { lines.push_back(text); });
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  // A window that no client has.
+  const ::Window none = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(other, none);
+  auto fail = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      XMapWindow(other, none);
+      XSync(other, False);
+    }
+  };
+  auto told = [&](const std::string& start) {
+    int count = 0;
+    for (const std::string& line : lines) count += line.rfind(start, 0) == 0 ? 1 : 0;
+    return count;
+  };
+  // What earlier tests left behind ends with a quiet second.
+  kelmwin::sleepMilliseconds(1100);
+  lines.clear();
+  fail(25);
+  EXPECT_EQ(told("Ignoring X error BadWindow"), 20);
+  EXPECT_EQ(told("Further X errors are ignored"), 1);
+
+  lines.clear();
+  kelmwin::sleepMilliseconds(1100);
+  fail(1);
+  EXPECT_EQ(told("The X errors before these had 5 more that were not logged."), 1);
+  EXPECT_EQ(told("Ignoring X error BadWindow"), 1);
+  EXPECT_EQ(lines.size(), 2u);
+  XCloseDisplay(other);
+  kelmwin::setLogSink(nullptr);
 }
 
 // Tests and the runner drive a window by injection on a display other programs share: the

@@ -311,6 +311,12 @@ namespace kelmtest
 		this->flush();
 	}
 
+	void XDesktop::killClient(unsigned long window)
+	{
+		XKillClient(this->connection, window);
+		XSync(this->connection, False);
+	}
+
 	XDesktop::Place XDesktop::pointer()
 	{
 		Place place;

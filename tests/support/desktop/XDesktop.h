@@ -58,6 +58,9 @@ namespace kelmtest
 		// does; nothing happens without a window manager.
 		void maximize(unsigned long window, bool on);
 		Place pointer();
+		// Makes the server close the connection of the program that made the window, as xkill
+		// does: that program loses its display.
+		void killClient(unsigned long window);
 
 		// Moves the pointer there in steps, a short pause between them, as a hand does.
 		void glide(int x, int y, int steps = 6, int stepMilliseconds = 25);

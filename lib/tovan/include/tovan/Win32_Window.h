@@ -42,6 +42,9 @@ namespace tovan
 		// Takes the pointer messages held back behind the last frame's press or release, pumps
 		// at most 100 waiting messages, then dispatches the queued input.
 		void checkEvents() override;
+		// Asks the platform window, which reads the window system's word of a destruction as it
+		// comes in, before its message is handed out.
+		bool isGone() override;
 		Cursor* createCursor() override;
 		void refreshCursor() override;
 
@@ -86,6 +89,8 @@ namespace tovan
 		void _handleSize(const kelmwin::Message& message);
 		// The user asked to close the window.
 		void _handleClose();
+		// Another program destroyed the window: the application ends as after a close, saving.
+		void _handleDestroyedElsewhere();
 		void _handleKeyDown(int key);
 		// A move, press, release or wheel turn, at the place it happened.
 		void _handlePointerMessage(const kelmwin::Message& message);

@@ -85,6 +85,10 @@ namespace tovan
 		virtual void checkEvents();
 		// Makes the main loop end after the current turn.
 		virtual void terminateMainLoop();
+		// Whether the window can show nothing any more (another program destroyed it); the main
+		// loop then ends after the current turn. Handles no message, so that work running long
+		// between turns (a load) may ask. Never in the base.
+		virtual bool isGone();
 
 		virtual void showVirtualKeyboard();
 		virtual void hideVirtualKeyboard();
@@ -117,13 +121,15 @@ namespace tovan
 		virtual void queueControllerEvent(KeyEventType type, int button);
 		virtual void queueControllerAxisEvent(int type, int axis, float value);
 
-		// Runs turns until one reports the end, presenting a frame after each.
+		// Runs turns until one reports the end, presenting a frame after each while the window
+		// can show one.
 		virtual void enterMainLoop();
 		// Counts the frame and calls the update delegate with the (bounded) step.
 		virtual bool performUpdate(float timeDelta);
 		// The frame step in seconds: 0 while unfocused, 0.05 for a step above 0.5.
 		virtual float calcTimeDelta();
-		// Tells the render system and the system delegate about a new size.
+		// Tells the render system and the system delegate about a new size; nothing for a window
+		// that is gone.
 		virtual void applyResolution(int width, int height, bool fullscreen);
 		// The window's size on the screen while windowed, which leaving full screen gives back;
 		// the client size where the two are one.

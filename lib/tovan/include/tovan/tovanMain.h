@@ -44,8 +44,14 @@ namespace tovan
 	// Logs which render and window systems are in use and gathers the system information.
 	void logActiveSystems();
 	// Library stop: destroys and deletes the window and the render system, then leaves the
-	// window layer's lines to its own console output again.
+	// window layer's lines to its own console output again and forgets the display-lost handler.
 	void destroy();
+	// What the application keeps when the display goes away (the X server ended or cut the
+	// program off), after the window layer has said so in one line: called on the main thread
+	// inside the failing call of the window system, it must not use the window, the render
+	// system or anything that draws, and may end the process; the process ends with code 1 after
+	// it. Null for none.
+	void setDisplayLostHandler(void (*handler)());
 	// A copy of the texture extensions.
 	qarray<qstr> getTextureExtensions();
 	qstr getWindowSystemName();

@@ -51,6 +51,11 @@ class Window {
 
   bool isCreated() const { return window_ != nullptr; }
 
+  // Whether another program destroyed the window: it shows nothing more. Reads what the window
+  // system has sent so far into the queue without taking any message from it, so that work
+  // running long between pumps (a load) can ask without handling input out of turn.
+  bool isGone();
+
   // Installs the procedure that receives this window's messages.
   void setProcedure(Procedure procedure);
 
@@ -89,14 +94,15 @@ class Window {
   int positionY() const;
   void setPosition(int x, int y);
 
-  // Shows the window and raises it.
+  // Shows the window and raises it; nothing for a window that is gone.
   void show();
 
   // Switches between windowed presentation with the given surface size and full screen, which
   // covers the desktop whatever the size. Leaving full screen puts the window back where the
   // person last left it (centred when it never was windowed), maximised again when it was
   // before, over the place and size it had before the maximise, which a restore gives back.
-  // A windowed change keeps its top-left corner. The client size stays.
+  // A windowed change keeps its top-left corner. The client size stays. Nothing changes for a
+  // window that is gone.
   void setMode(int width, int height, bool fullscreen);
 
   bool isFullscreen() const { return fullscreen_; }
@@ -136,6 +142,8 @@ class Window {
   // Sees each event as SDL queues it, in the window system's order, and notes the place as the
   // window moves. The pump reads events later, when a maximise that followed a resize may
   // already show in the window's state, and would miss the size the maximise started from.
+  // A window another program destroyed is known as gone from here on, before the pump hands
+  // out its Destroy message.
   static int noteQueuedEvent(void* window, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
@@ -145,8 +153,9 @@ class Window {
   bool resizable_ = false;
   bool focused_ = true;
   bool maximizedBeforeFullscreen_ = false;
-  // Another program destroyed the window (a Destroy message went out): destroying it here
-  // must not wait on the window system for it.
+  // Another program destroyed the window, as noted when the window system's word of it was
+  // queued: nothing may be asked of it that waits on the window system (SDL's show, hide and
+  // destroy wait for events a gone window never sends).
   bool destroyedElsewhere_ = false;
   // The window manager does not say where a maximised window goes back to: the last place and
   // size the window had as a plain window are kept here.
