@@ -48,7 +48,8 @@ function(kelm_discover_tests program)
   if(NOT TARGET kelm_test_common)
     # Built once for every program. An object library, since nothing calls the answered boxes:
     # a static initializer does their work.
-    add_library(kelm_test_common OBJECT ${KELM_ROOT}/tests/support/AnsweredBoxes.cpp)
+    add_library(kelm_test_common OBJECT ${KELM_ROOT}/tests/support/AnsweredBoxes.cpp
+      ${KELM_ROOT}/tests/support/KeptLibraries.cpp)
     # Compiled as the programs are, or they could not use its header.
     target_compile_features(kelm_test_common PRIVATE cxx_std_17)
     target_compile_options(kelm_test_common PRIVATE ${KELM_WARNINGS} ${KELM_TEST_COMPILE_OPTIONS})
@@ -56,6 +57,8 @@ function(kelm_discover_tests program)
     target_precompile_headers(kelm_test_common PRIVATE ${KELM_TEST_PRECOMPILED_HEADERS})
   endif()
   target_link_libraries(${program} PRIVATE kelm_test_common)
+  # The libraries that call dlclose are loaded at run time: the program's own must be seen by them.
+  target_link_options(${program} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
   target_compile_options(${program} PRIVATE ${KELM_TEST_COMPILE_OPTIONS})
   get_target_property(sources ${program} SOURCES)
   list(LENGTH sources count)
