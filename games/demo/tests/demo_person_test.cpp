@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ namespace
 	const Hotspot lamp = { "tower.lamp", 0xFFFF00 };
 
 	// The desktop the player runs on: the screen, a window manager or none, a line of the
-	// user's settings, and for a resizable window the size a person drags it to (0: as it opens)
-	// and where the picture must then lie.
+	// user's settings, and for a window the size a person drags it to (0: as it opens, full
+	// screen; fitted: as it opens on a screen smaller than it) and where the picture must then
+	// lie.
 	struct Desktop
 	{
 		const char* name;
@@ -65,6 +67,9 @@ namespace
 		int windowHeight;
 		Picture picture;
 	};
+
+	// A window as it opens on a screen too small for it.
+	const int fitted = -1;
 
 	void PrintTo(const Desktop& desktop, std::ostream* out)
 	{
@@ -332,6 +337,27 @@ namespace
 				EXPECT_NE(shown.at(x, y), 0u) << "the picture's corner at " << x << "," << y;
 			}
 		}
+
+		// The window opened on a screen smaller than the picture: it lies on the screen with its
+		// frame, as large as the screen takes it at the picture's shape. Its client size to size.
+		void expectFittedToTheScreen(kelmtest::XDesktop::Place& size)
+		{
+			const int screenWidth = GetParam().screenWidth, screenHeight = GetParam().screenHeight;
+			kelmtest::XDesktop::Area frame;
+			ASSERT_TRUE(kelmtest::waitFor("the window with its frame on the screen", [&] {
+				frame = this->desktop.frame(this->window);
+				return frame.width > 0 && frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= screenWidth &&
+					frame.y + frame.height <= screenHeight;
+			})) << "the frame is at " << frame.x << "," << frame.y << ", " << frame.width << "x" << frame.height;
+			size = this->desktop.size(this->window);
+			this->expectWindowSize(size.x, size.y);
+			frame = this->desktop.frame(this->window);
+			EXPECT_TRUE(frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= screenWidth && frame.y + frame.height <= screenHeight)
+				<< "the frame came to rest at " << frame.x << "," << frame.y << ", " << frame.width << "x" << frame.height;
+			EXPECT_TRUE(frame.width == screenWidth || frame.height == screenHeight)
+				<< "a frame of " << frame.width << "x" << frame.height << " leaves room on the screen";
+			EXPECT_LE(std::abs(size.x * 600 - size.y * 800), 800) << "a window of " << size.x << "x" << size.y << " for 800x600";
+		}
 	};
 }
 
@@ -341,16 +367,22 @@ TEST_P(DemoScreen, ThePictureFillsTheWindowAtItsShapeAndClicksLandOnIt)
 {
 	const Desktop& desktop = GetParam();
 	this->expectLog("probe: ready shore.title");
+	this->picture = desktop.picture;
 	if (desktop.windowWidth > 0)
 	{
 		this->desktop.place(this->window, 0, 0, desktop.windowWidth, desktop.windowHeight);
 		this->expectWindowSize(desktop.windowWidth, desktop.windowHeight);
 	}
+	else if (desktop.windowWidth == fitted)
+	{
+		kelmtest::XDesktop::Place size;
+		this->expectFittedToTheScreen(size);
+		this->picture = demotest::pictureIn(size.x, size.y);
+	}
 	else
 	{
 		this->expectWindowSize(desktop.screenWidth, desktop.screenHeight);
 	}
-	this->picture = desktop.picture;
 	this->expectTitleInPlace();
 
 	this->click(newGame);
@@ -375,7 +407,42 @@ INSTANTIATE_TEST_SUITE_P(Screens, DemoScreen,
 		Desktop{ "Window1200x600UnderOpenbox", 1280, 1024, true, "resizable_window: 1", 1200, 600, { 200, 0, 800, 600 } },
 		// A screen smaller than the picture: it is shown whole, scaled down, not cut.
 		Desktop{ "FullScreen640x480", 640, 480, false, "fullscreen: 1", 0, 0, { 0, 0, 640, 480 } },
-		Desktop{ "Window640x480On640x480", 640, 480, false, "resizable_window: 1", 640, 480, { 0, 0, 640, 480 } }),
+		Desktop{ "Window640x480On640x480", 640, 480, false, "resizable_window: 1", 640, 480, { 0, 0, 640, 480 } },
+		// The window opens on it fitted, the game's picture keeping its size.
+		Desktop{ "Window800x600On640x480", 640, 480, false, "", fitted, fitted, unscaled },
+		Desktop{ "Window800x600On640x480UnderOpenbox", 640, 480, true, "", fitted, fitted, unscaled },
+		Desktop{ "FixedWindow800x600On640x480UnderOpenbox", 640, 480, true, "resizable_window: 0", fitted, fitted, unscaled }),
+	desktopName);
+
+namespace
+{
+	class DemoLeavingFullScreen : public DemoScreen
+	{
+	};
+}
+
+// Started in full screen on a screen that takes the picture but not the window's frame around
+// it: leaving full screen gives a window that fits the screen with its frame once the window
+// manager framed it, the picture whole in it and clicks landing on it.
+TEST_P(DemoLeavingFullScreen, AWindowThatWouldNotFitTheScreenIsFittedToIt)
+{
+	const Desktop& desktop = GetParam();
+	this->expectLog("probe: ready shore.title");
+	this->expectWindowSize(desktop.screenWidth, desktop.screenHeight);
+	this->key("F11");
+	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
+	kelmtest::XDesktop::Place size;
+	this->expectFittedToTheScreen(size);
+	this->picture = demotest::pictureIn(size.x, size.y);
+	this->click(newGame);
+	this->expectLog("probe: ready shore.beach");
+	this->click(rowboat);
+	this->expectLog("note: You should tell the keeper before you row out.");
+	this->shotWindow("beach");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DemoLeavingFullScreen,
+	::testing::Values(Desktop{ "FullScreen800x600On820x620UnderOpenbox", 820, 620, true, "fullscreen: 1", fitted, fitted, unscaled }),
 	desktopName);
 
 // F11 and Alt+Enter switch between full screen and a window; clicks land in both, and the

@@ -5,6 +5,7 @@
 #include "render_dx9_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -214,6 +215,30 @@ protected:
 			<< place.x << "," << place.y << ", the hotspot is at " << spot.x << "," << spot.y << " of the picture";
 	}
 
+	// The window as a picture larger than the display opens it: on the display, as large as the
+	// display takes it at the picture's shape, the picture whole in it, a press landing on it.
+	void expectFittedToTheDisplay(const std::string& name)
+	{
+		const vekta::Vector2 display = tovan::getSystemInfo().displayResolution;
+		const int displayWidth = (int)display.x;
+		const int displayHeight = (int)display.y;
+		const int pictureWidth = this->platformWindow->getWidth();
+		const int pictureHeight = this->platformWindow->getHeight();
+		kelmwin::Window& window = this->platform();
+		const int width = window.surfaceWidth();
+		const int height = window.surfaceHeight();
+		EXPECT_TRUE(width == displayWidth || height == displayHeight) << name << ": a window of " << width << "x" << height;
+		EXPECT_LE(std::abs(width * pictureHeight - height * pictureWidth), std::max(pictureWidth, pictureHeight))
+			<< name << ": a window of " << width << "x" << height << " for a picture of " << pictureWidth << "x" << pictureHeight;
+		EXPECT_TRUE(window.positionX() >= 0 && window.positionY() >= 0 && window.positionX() + width <= displayWidth &&
+			window.positionY() + height <= displayHeight)
+			<< name << ": the window at " << window.positionX() << "," << window.positionY();
+		const kelmd3d9::WindowPicture& shown = this->shownAt(width, height, name);
+		const kelmwin::Letterbox box = window.letterbox();
+		this->expectPicture(shown, box.x, box.y, box.width, box.height, name);
+		this->expectClickOnTheHotspot(shown, name);
+	}
+
 	// What the window tells of a place on its surface, in the picture's pixels.
 	std::pair<float, float> inPicture(float x, float y)
 	{
@@ -345,8 +370,9 @@ TEST_F(RenderResolutionResizable, AGameAsksForAnotherPictureSizeAndThePersonDrag
 }
 
 // A picture larger than the display, as a game made for a larger screen asks for: the back
-// buffer grows to hold it, and the window shows it whole, scaled down with bars, at any size the
-// person gives the window and in full screen; a press lands on what is shown there.
+// buffer grows to hold it, and the window shows it whole, scaled down with bars, fitted to the
+// display when the game asks for it, at any size the person gives the window, in full screen and
+// back in a window; a press lands on what is shown there.
 TEST_F(RenderResolutionResizable, APictureLargerThanTheDisplayIsShownWholeAtEveryWindowSize)
 {
 	const vekta::Vector2 display = tovan::getSystemInfo().displayResolution;
@@ -366,6 +392,7 @@ TEST_F(RenderResolutionResizable, APictureLargerThanTheDisplayIsShownWholeAtEver
 	EXPECT_EQ(this->platformWindow->getWidth(), pictureWidth);
 	EXPECT_EQ(this->platformWindow->getHeight(), pictureHeight);
 	expectWholePictureHeld("asked for");
+	this->expectFittedToTheDisplay("resolution_larger_than_display_asked");
 
 	// The person sizes the window down: the whole picture in it, bars above and below.
 	SDL_SetWindowSize(this->platform().nativeHandle(), 640, 480);
@@ -386,4 +413,11 @@ TEST_F(RenderResolutionResizable, APictureLargerThanTheDisplayIsShownWholeAtEver
 	EXPECT_LT(box.height, displayHeight);
 	this->expectPicture(full, box.x, box.y, box.width, box.height, "full screen");
 	this->expectClickOnTheHotspot(full, "full screen");
+
+	// The game asks for a window of its picture's size: it leaves full screen fitted again.
+	this->platformWindow->setResolution(pictureWidth, pictureHeight, false);
+	EXPECT_FALSE(this->platformWindow->isFullscreen());
+	EXPECT_EQ(this->platformWindow->getWidth(), pictureWidth) << "the picture keeps its size";
+	expectWholePictureHeld("back in a window");
+	this->expectFittedToTheDisplay("resolution_larger_than_display_windowed_again");
 }

@@ -26,6 +26,7 @@ int pump(int maxEvents) {
       if (Window::isLive(message.window)) message.window->deliver(message);
     }
   }
+  Window::forEach([](Window& window) { window.keepOnDisplayOnceFramed(); });
   Cursor::animate();
   return taken;
 }

@@ -49,14 +49,29 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   Uint32 flags = settings.fullscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (settings.opengl) flags |= SDL_WINDOW_OPENGL;
   if (settings.resizable && !settings.fullscreen) flags |= SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                             settings.height, flags);
+  // A window larger than the display would show neither its frame nor the whole picture. Its
+  // frame is known only once it shows.
+  int width = settings.width, height = settings.height;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  SDL_Rect area{0, 0, 0, 0};
+  if (!settings.fullscreen && SDL_GetDisplayUsableBounds(0, &area) == 0 && fitInto(area, Frame(), width, height)) {
+    x = area.x + (area.w - width) / 2;
+    y = area.y + (area.h - height) / 2;
+  }
+  window_ = SDL_CreateWindow(settings.caption.c_str(), x, y, width, height, flags);
   if (!window_) return fail(error, std::string("Cannot create the window: ") + SDL_GetError());
   // Set before the switch: what moves the window there is no place of the person's.
   fullscreen_ = settings.fullscreen;
+  fitWhenFramed_ = false;
   if (settings.fullscreen) {
     enterFullscreen();
     SDL_ShowWindow(window_);
+  } else {
+    // The window manager framed the window before it showed; SDL learns the frame from the
+    // events that said so.
+    fitWhenFramed_ = true;
+    SDL_PumpEvents();
+    keepOnDisplayOnceFramed();
   }
 
   presentation_ = Presentation(settings.width, settings.height);
@@ -178,6 +193,7 @@ void Window::setMode(int width, int height, bool fullscreen) {
       notePlace();
     }
     fullscreen_ = true;
+    fitWhenFramed_ = false;
     enterFullscreen();
   } else {
     const bool leaving = fullscreen_;
@@ -189,21 +205,22 @@ void Window::setMode(int width, int height, bool fullscreen) {
     // A window the player had maximised is maximised again from the place and size it had
     // before, so that a restore gives those back; without them, the picture's own size.
     const bool maximize = leaving && maximizedBeforeFullscreen_ && resizable_;
+    // The frame the window manager gives back after full screen is the one it had before.
+    const Frame frameAround = leaving && place_.known ? place_.frame : frame();
+    const SDL_Rect area = usableArea();
+    const bool fitted = !maximize && fitInto(area, frameAround, width, height);
     if (maximize)
       SDL_SetWindowSize(window_, place_.known ? place_.width : clientWidth(), place_.known ? place_.height : clientHeight());
     else
       SDL_SetWindowSize(window_, width, height);
-    if (leaving) {
-      if (place_.known) {
-        // SDL places the frame by the borders it knows now, none yet after full screen: the
-        // frame the window manager gives back is the one it had there.
-        int top = 0, left = 0;
-        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
-        SDL_SetWindowPosition(window_, place_.x - (place_.left - left), place_.y - (place_.top - top));
-      } else {
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-      }
-    }
+    if (fitted)
+      centreIn(area, frameAround);
+    else if (leaving && place_.known)
+      moveFrameTo(place_.x - place_.frame.left, place_.y - place_.frame.top);
+    else if (leaving)
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // A window that was never framed gets its frame back only later.
+    if (leaving && !maximize && !place_.known) fitWhenFramed_ = true;
     if (maximize) SDL_MaximizeWindow(window_);
   }
   fullscreen_ = fullscreen;
@@ -216,8 +233,63 @@ void Window::notePlace() {
   if (SDL_GetWindowFlags(window_) & away) return;
   SDL_GetWindowPosition(window_, &place_.x, &place_.y);
   SDL_GetWindowSize(window_, &place_.width, &place_.height);
-  if (SDL_GetWindowBordersSize(window_, &place_.top, &place_.left, nullptr, nullptr) != 0) place_.top = place_.left = 0;
+  place_.frame = frame();
   place_.known = true;
+}
+
+Window::Frame Window::frame() const {
+  Frame frame;
+  if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = Frame();
+  return frame;
+}
+
+SDL_Rect Window::usableArea() const {
+  SDL_Rect area{0, 0, 0, 0};
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  if (index < 0 || SDL_GetDisplayUsableBounds(index, &area) != 0) SDL_GetDisplayUsableBounds(0, &area);
+  return area;
+}
+
+bool Window::fitInto(const SDL_Rect& area, const Frame& frame, int& width, int& height) {
+  const int roomWidth = area.w - frame.left - frame.right;
+  const int roomHeight = area.h - frame.top - frame.bottom;
+  if (roomWidth <= 0 || roomHeight <= 0 || (width <= roomWidth && height <= roomHeight)) return false;
+  const Letterbox box = Letterbox::fit(width, height, roomWidth, roomHeight);
+  width = box.width;
+  height = box.height;
+  return true;
+}
+
+void Window::moveFrameTo(int x, int y) {
+  // SDL places the frame by the borders it knows now, which may not be the frame's yet.
+  const Frame known = frame();
+  SDL_SetWindowPosition(window_, x + known.left, y + known.top);
+}
+
+void Window::centreIn(const SDL_Rect& area, const Frame& frame) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  moveFrameTo(area.x + (area.w - (frame.left + width + frame.right)) / 2,
+              area.y + (area.h - (frame.top + height + frame.bottom)) / 2);
+}
+
+void Window::keepOnDisplayOnceFramed() {
+  if (!window_ || !fitWhenFramed_ || fullscreen_ || destroyedElsewhere_) return;
+  const Frame around = frame();
+  if (around.top == 0 && around.left == 0 && around.bottom == 0 && around.right == 0) return;
+  fitWhenFramed_ = false;
+  // Maximised or minimised, it is where the window manager keeps it.
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+  const SDL_Rect area = usableArea();
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+  if (area.w <= 0 || area.h <= 0 ||
+      (x - around.left >= area.x && y - around.top >= area.y && x + width + around.right <= area.x + area.w &&
+       y + height + around.bottom <= area.y + area.h))
+    return;
+  if (fitInto(area, around, width, height)) SDL_SetWindowSize(window_, width, height);
+  centreIn(area, around);
 }
 
 int Window::noteQueuedEvent(void* window, SDL_Event* event) {

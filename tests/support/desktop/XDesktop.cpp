@@ -290,6 +290,44 @@ namespace kelmtest
 		return place;
 	}
 
+	XDesktop::Area XDesktop::frame(unsigned long window)
+	{
+		ExpectedErrors expected(this->connection, windowGone);
+		// A window manager puts the window into a frame of its own, a child of the root.
+		Window root = DefaultRootWindow(this->connection);
+		Window outer = window;
+		for (;;)
+		{
+			Window top = 0, parent = 0;
+			Window* children = nullptr;
+			unsigned int count = 0;
+			if (!XQueryTree(this->connection, outer, &top, &parent, &children, &count))
+			{
+				return Area();
+			}
+			if (children != nullptr)
+			{
+				XFree(children);
+			}
+			if (parent == root || parent == 0)
+			{
+				break;
+			}
+			outer = parent;
+		}
+		XWindowAttributes attributes;
+		if (!XGetWindowAttributes(this->connection, outer, &attributes))
+		{
+			return Area();
+		}
+		Area area;
+		area.x = attributes.x;
+		area.y = attributes.y;
+		area.width = attributes.width + 2 * attributes.border_width;
+		area.height = attributes.height + 2 * attributes.border_width;
+		return area;
+	}
+
 	void XDesktop::place(unsigned long window, int x, int y, int width, int height)
 	{
 		ExpectedErrors expected(this->connection, windowGone);

@@ -52,6 +52,16 @@ namespace kelmtest
 		Place origin(unsigned long window);
 		// The size of the window's client area (x width, y height).
 		Place size(unsigned long window);
+		struct Area
+		{
+			int x = 0;
+			int y = 0;
+			int width = 0;
+			int height = 0;
+		};
+		// What the window takes of the screen with the frame a window manager put around it
+		// (the window itself without one); empty when it is gone.
+		Area frame(unsigned long window);
 		// Asks for another place and client size, as a person dragging the frame would.
 		void place(unsigned long window, int x, int y, int width, int height);
 		// Asks the window manager to maximise the window or restore it, as the frame's button

@@ -9,6 +9,7 @@
 #include "kelmwin/Presentation.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace kelmwin {
@@ -43,7 +44,10 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Creates and shows the window: windowed ones centred on the desktop with the given client
-  // size, full-screen ones covering it. False, with the reason in error, when it cannot.
+  // size, full-screen ones covering it. A windowed one that would not fit the display's usable
+  // area (what the window manager leaves to windows, else the whole display) with its frame
+  // opens at the largest size of its shape that does, centred there; the picture keeps the size
+  // given. False, with the reason in error, when it cannot.
   bool create(const WindowSettings& settings, std::string* error = nullptr);
 
   // Destroys the window; safe to call when none exists.
@@ -101,8 +105,9 @@ class Window {
   // covers the desktop whatever the size. Leaving full screen puts the window back where the
   // person last left it (centred when it never was windowed), maximised again when it was
   // before, over the place and size it had before the maximise, which a restore gives back.
-  // A windowed change keeps its top-left corner. The client size stays. Nothing changes for a
-  // window that is gone.
+  // A windowed change keeps its top-left corner. A window size that would not fit the display
+  // is made smaller as at creation, and the window centred. The client size stays. Nothing
+  // changes for a window that is gone.
   void setMode(int width, int height, bool fullscreen);
 
   bool isFullscreen() const { return fullscreen_; }
@@ -131,9 +136,31 @@ class Window {
   // Records the focus state the last Activate reported (used by the pump).
   void setFocused(bool focused) { focused_ = focused; }
 
+  // Called by the pump: a new window, or one back from full screen that was never framed before,
+  // whose frame the window manager has now given reaches past the usable area: it is made to
+  // fit it, as at creation, and centred there. Once per such window.
+  void keepOnDisplayOnceFramed();
+
  private:
+  // The borders of the frame the window manager puts around the surface; 0 where none is known.
+  struct Frame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+  };
+
   // Puts the window over the whole display it is on, on top, in full screen.
   void enterFullscreen();
+
+  // The frame as SDL knows it now: none before the window manager said, nor in full screen.
+  Frame frame() const;
+  // The usable area of the display the window is on.
+  SDL_Rect usableArea() const;
+  // Makes a surface size, with the frame around it, fit the area: the largest size of its shape
+  // that does, when it does not already. True when it was made smaller.
+  static bool fitInto(const SDL_Rect& area, const Frame& frame, int& width, int& height);
+  // Puts the frame's top-left corner at that place of the desktop.
+  void moveFrameTo(int x, int y);
+  // Centres the window, of that frame, in the area.
+  void centreIn(const SDL_Rect& area, const Frame& frame);
 
   // Notes where the window is and its size, when it is windowed and neither maximised nor
   // minimised: the place leaving full screen gives back.
@@ -153,6 +180,8 @@ class Window {
   bool resizable_ = false;
   bool focused_ = true;
   bool maximizedBeforeFullscreen_ = false;
+  // Its size and place were chosen without the frame, which the window manager gives later.
+  bool fitWhenFramed_ = false;
   // Another program destroyed the window, as noted when the window system's word of it was
   // queued: nothing may be asked of it that waits on the window system (SDL's show, hide and
   // destroy wait for events a gone window never sends).
@@ -161,7 +190,7 @@ class Window {
   // size the window had as a plain window are kept here.
   struct Place {
     int x = 0, y = 0, width = 0, height = 0;
-    int top = 0, left = 0;  // the frame's borders there
+    Frame frame;  // its borders there
     bool known = false;
   };
   Place place_;

@@ -173,6 +173,7 @@ TEST_F(Desktop, XErrorsGoToWhoeverExpectsThem)
 	XSync(this->own, False);
 	EXPECT_EQ(this->desktop.size(gone).x, 0);
 	EXPECT_EQ(this->desktop.origin(gone).x, 0);
+	EXPECT_EQ(this->desktop.frame(gone).width, 0);
 	this->desktop.place(gone, 0, 0, 50, 50);
 	EXPECT_FALSE(this->desktop.keysReach(gone));
 	EXPECT_EQ(this->desktop.waitForTitle("no such window", 0), 0u);
