@@ -60,6 +60,8 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   }
   window_ = SDL_CreateWindow(settings.caption.c_str(), x, y, width, height, flags);
   if (!window_) return fail(error, std::string("Cannot create the window: ") + SDL_GetError());
+  // Watched before the first pump below: another program may destroy the window as it shows.
+  SDL_AddEventWatch(&Window::noteQueuedEvent, this);
   // Set before the switch: what moves the window there is no place of the person's.
   fullscreen_ = settings.fullscreen;
   fitWhenFramed_ = false;
@@ -80,7 +82,6 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   focused_ = true;
   place_ = Place();
   notePlace();
-  SDL_AddEventWatch(&Window::noteQueuedEvent, this);
   createdWindows().push_back(this);
   // Characters come from text input, which must be on for the Char messages.
   SDL_StartTextInput();
