@@ -37,11 +37,6 @@ namespace quarn
 		return (int)fwrite(buffer, (size_t)size, (size_t)count, this->handle);
 	}
 
-	void File::_readFailed(int error)
-	{
-		throw _file_could_not_read(this->filename, error, __FILE__, __LINE__);
-	}
-
 	// Opened without blocking, so that a pipe never holds the caller.
 	int File::readError(const qstr& filename)
 	{

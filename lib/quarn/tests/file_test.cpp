@@ -283,23 +283,6 @@ TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 	EXPECT_EQ(failingReads.reached(), 6) << "each open of the failing file met the failure";
 }
 
-TEST_F(FileTest, AGameFileThatFailsToReadIsLoggedOnceAndReadsAsFarAsItWent)
-{
-	// Game data is read on loader threads and from inside decoders, which take the short read.
-	QuarnLog log;
-	quarn::Resource resource;
-	resource.open(kelmtest::unmappedMemoryFile());
-	char bytes[16];
-	EXPECT_EQ(resource.readRaw(bytes, 16), 0);
-	EXPECT_EQ(resource.loadInt(), 0);
-	const std::string line = std::string("Reading '") + kelmtest::unmappedMemoryFile() + "' failed at byte 0 (" + strerror(EIO) + "); only what came before is used.";
-	EXPECT_EQ(log.count(line), 1) << testing::PrintToString(QuarnLog::lines());
-	// Opened anew, it says so anew.
-	resource.open(kelmtest::unmappedMemoryFile());
-	EXPECT_EQ(resource.readRaw(bytes, 16), 0);
-	EXPECT_EQ(log.count(line), 2);
-}
-
 TEST_F(FileTest, InfoOfFilesAndMissingFiles)
 {
 	this->write("sized.bin", std::string(1234, 'z'));

@@ -102,8 +102,5 @@ namespace quarn
 
 	protected:
 		int _write(const void* buffer, int size, int count) override;
-		// Throws _file_could_not_read: a file of the player's read short would be taken for a
-		// damaged one.
-		void _readFailed(int error) override;
 	};
 }
