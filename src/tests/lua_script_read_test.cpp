@@ -6,12 +6,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "FailingRead.h"
+#include "FileBytes.h"
+#include "Fifo.h"
 #include "lua_support.h"
 
 namespace
@@ -72,17 +76,41 @@ TEST_F(LuaTest, AScriptThatCannotBeOpenedOrReadIsRefusedWithItsNameAndTheCause)
 	EXPECT_EQ(failing.reached(), 1);
 }
 
-TEST_F(LuaTest, AGlobalScriptWhoseReadFailsEndsTheProgramNamingIt)
+TEST_F(LuaTest, AGlobalScriptThatCannotBeReadEndsTheProgramNamingIt)
 {
-	// Run cut short, a library defined less than it should, and a later script failed on
-	// what was missing, blaming itself.
-	this->writeScript("data/lib/a.lua", "a = {}");
-	this->writeScript("data/lib/b.lua", "assert(a ~= nil, 'b.lua needs a')");
-	kelmtest::FailingReads failing(this->folder + "/data/lib/a.lua");
-	EXPECT_EXIT(
-		{
-			qlog::logCallback = &logToStandardError;
-			this->start();
-		},
-		testing::ExitedWithCode(1), "Lua file 'data/lib/a\\.lua' refused: a read of it failed");
+	// Run cut short or left out, a library defined less than it should, and a later script
+	// failed on what was missing, blaming itself.
+	using Failing = std::unique_ptr<kelmtest::FailingReads>;
+	struct Case
+	{
+		const char* name;
+		// Makes data/lib/a.lua what it is.
+		std::function<void(const std::string& path, Failing& failing)> make;
+		std::string says;
+	};
+	const Case cases[] = {
+		{ "its reads fail", [](const std::string& path, Failing& failing) {
+			 ASSERT_TRUE(kelmtest::writeFileBytes(path, "a = {}"));
+			 failing.reset(new kelmtest::FailingReads(path));
+		 }, "refused: a read of it failed" },
+		{ "a link to itself", [](const std::string& path, Failing&) { ASSERT_EQ(symlink("a.lua", path.c_str()), 0); },
+			std::string("could not be opened: ") + strerror(ELOOP) },
+		{ "a FIFO", [](const std::string& path, Failing&) { ASSERT_TRUE(kelmtest::placeFifo(path)); },
+			"refused: a FIFO, not a regular file" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		qdir::remove(this->folder + "/data/lib");
+		this->writeScript("data/lib/b.lua", "assert(a ~= nil, 'b.lua needs a')");
+		const std::string path = this->folder + "/data/lib/a.lua";
+		Failing failing;
+		c.make(path, failing);
+		EXPECT_EXIT(
+			{
+				qlog::logCallback = &logToStandardError;
+				this->start();
+			},
+			testing::ExitedWithCode(1), "Lua file 'data/lib/a\\.lua' " + c.says);
+	}
 }
