@@ -9,6 +9,7 @@
 
 #include "FailingRead.h"
 #include "QuarnLog.h"
+#include "ReadOutcome.h"
 #include "TempFolder.h"
 #include "Unprivileged.h"
 #include "quarn/File.h"
@@ -210,22 +211,6 @@ TEST_F(FileTest, TruncatedFilesReadWhatIsThere)
 	EXPECT_EQ(file.loadString(), "ab");
 	EXPECT_EQ(file.loadString(), "");
 	EXPECT_EQ(file.loadShort(), 0);
-}
-
-// What a read of the open file did: "read" when it came back, else the message of the
-// read error it threw (with its error number checked against error).
-static std::string readOutcome(quarn::File& file, const std::function<void(quarn::File&)>& read, int error)
-{
-	try
-	{
-		read(file);
-	}
-	catch (const quarn::_file_could_not_read& e)
-	{
-		EXPECT_EQ(e.getError(), error);
-		return e.getMessage();
-	}
-	return "read";
 }
 
 TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "FailingRead.h"
+#include "ReadOutcome.h"
 #include "TempFolder.h"
 #include "quarn/Resource.h"
 #include "quarn/Stream.h"
@@ -59,22 +60,6 @@ namespace
 		uintptr_t at = 0;
 		const size_t size = (size_t)sysconf(_SC_PAGESIZE);
 	};
-
-	// What a read of the resource did: "read" when it came back, else the message of the read
-	// error it threw (its error number checked against error).
-	std::string readOutcome(quarn::Resource& resource, const std::function<void(quarn::Resource&)>& read, int error)
-	{
-		try
-		{
-			read(resource);
-		}
-		catch (const quarn::_file_could_not_read& e)
-		{
-			EXPECT_EQ(e.getError(), error);
-			return e.getMessage();
-		}
-		return "read";
-	}
 }
 
 using ResourceReadTest = TempFolder;
