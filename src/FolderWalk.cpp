@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <map>
 
+#include <quarn/Resource.h>
+#include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <quarn/qrdir.h>
 
 const int FolderWalk::maxDepth = 32;
 const int FolderWalk::maxFolders = 1000;
-const FolderWalk::Kind FolderWalk::scripts = { "script", ".lua", true };
-const FolderWalk::Kind FolderWalk::actionMaps = { "action map", ".amp", false };
+const FolderWalk::Kind FolderWalk::scripts = { "script", ".lua", true, true };
+const FolderWalk::Kind FolderWalk::actionMaps = { "action map", ".amp", false, false };
 
 namespace
 {
@@ -38,6 +40,20 @@ namespace
 		}
 		qlog::error("kelm", qstr("Skipped ") + walk.kind.what + folder + " '" + path + "': a link to '" + found.first->second + "', taken already");
 		return false;
+	}
+
+	// The names in the resource folder other than its sub-folders, whether they open or not.
+	qarray<qstr> namesBesides(const qstr& folder, const qarray<qstr>& folders)
+	{
+		qarray<qstr> names;
+		for (const qstr& name : qdir::entries(quarn::Resource::resolvePath(folder)))
+		{
+			if (!std::binary_search(folders.begin(), folders.end(), name))
+			{
+				names.push_back(name);
+			}
+		}
+		return names;
 	}
 
 	void takeFile(Walk& walk, const qstr& path)
@@ -71,7 +87,7 @@ namespace
 		}
 		// Each listing comes sorted by bytes.
 		qarray<qstr> folders = qrdir::directories(folder);
-		qarray<qstr> files = qrdir::files(folder);
+		qarray<qstr> files = (walk.kind.unopenedToo ? namesBesides(folder, folders) : qrdir::files(folder));
 		if (!walk.kind.namesInOneOrder)
 		{
 			for (const qstr& name : files)

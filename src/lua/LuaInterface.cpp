@@ -1,6 +1,7 @@
 #include "lua/LuaInterface.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include <quarn/Resource.h>
+#include <quarn/file_could_not_read.h>
 #include <quarn/file_refused.h>
 #include <quarn/qlog.h>
 #include <tovanui/PropertyDescription.h>
@@ -846,9 +848,13 @@ namespace LuaInterface
 		{
 			throw quarn::exception("Lua file '" + path + "' refused: " + e.getReason(), __FILE__, __LINE__);
 		}
-		catch (const quarn::_file_could_not_open&)
+		catch (const quarn::_file_could_not_open& e)
 		{
-			throw quarn::exception("Lua file '" + path + "' not found", __FILE__, __LINE__);
+			if (e.getError() == ENOENT)
+			{
+				throw quarn::exception("Lua file '" + path + "' not found", __FILE__, __LINE__);
+			}
+			throw quarn::exception("Lua file '" + path + "' could not be opened: " + e.getCause(), __FILE__, __LINE__);
 		}
 		// The size is checked before the reading, and the reading stops past the budget all
 		// the same: the file may grow meanwhile.
@@ -856,14 +862,22 @@ namespace LuaInterface
 		qstr text;
 		static const int blockSize = 65536;
 		std::string block(blockSize, '\0');
-		while (!tooLarge && text.size() <= (size_t)maxScriptBytes)
+		try
 		{
-			int read = file.readRaw(&block[0], blockSize);
-			text.append(block.data(), (size_t)std::max(read, 0));
-			if (read < blockSize)
+			while (!tooLarge && text.size() <= (size_t)maxScriptBytes)
 			{
-				break;
+				int read = file.readRaw(&block[0], blockSize);
+				text.append(block.data(), (size_t)std::max(read, 0));
+				if (read < blockSize)
+				{
+					break;
+				}
 			}
+		}
+		catch (const quarn::_file_could_not_read& e)
+		{
+			// Part of a script run as if whole fails later, blaming another file.
+			throw quarn::exception("Lua file '" + path + "' refused: a read of it failed (" + e.getCause() + ")", __FILE__, __LINE__);
 		}
 		file.close();
 		if (tooLarge || text.size() > (size_t)maxScriptBytes)

@@ -2,6 +2,8 @@
 
 #include "kelmaudio/Types.h"
 
+#include "SoundFile.h"
+
 #include "mirl/mirlMain.h"
 #include "quarn/File.h"
 #include "quarn/Resource.h"
@@ -36,7 +38,7 @@ namespace mirl
 		}
 		if (this->stream == nullptr)
 		{
-			quarn::Resource* resource = new quarn::Resource();
+			SoundFile* resource = new SoundFile();
 			try
 			{
 				resource->open(this->fileName);
@@ -48,7 +50,7 @@ namespace mirl
 				return false;
 			}
 			const int end = this->_findDataEnd(*resource);
-			if (end < 0)
+			if (end < 0 || resource->hasFailed())
 			{
 				delete resource;
 				return false;
@@ -63,7 +65,13 @@ namespace mirl
 			}
 			quarn::Stream* memory = new quarn::Stream(end);
 			memory->writeRaw(*resource, end);
+			const bool failed = resource->hasFailed();
 			delete resource;
+			if (failed)
+			{
+				delete memory;
+				return false;
+			}
 			this->stream = memory;
 		}
 		this->stream->rewind();
@@ -143,6 +151,12 @@ namespace mirl
 	int Source::_findDataEnd(quarn::StreamBase& file)
 	{
 		return file.size();
+	}
+
+	bool Source::_readFailed() const
+	{
+		const SoundFile* file = dynamic_cast<const SoundFile*>(this->stream);
+		return (file != nullptr && file->hasFailed());
 	}
 
 	void Source::_deleteStream()

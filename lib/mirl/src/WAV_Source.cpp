@@ -48,7 +48,11 @@ namespace mirl
 		while ((int64_t)this->stream->position() + 8 <= end)
 		{
 			unsigned char header[8];
-			this->stream->readRaw(header, 8);
+			// A file that shrank or failed meanwhile would give the same chunk for ever.
+			if (this->stream->readRaw(header, 8) != 8)
+			{
+				break;
+			}
 			const int64_t statedSize = readLE(header + 4, 4);
 			const int64_t start = this->stream->position();
 			// A stated size beyond the file (streaming writers leave 0xFFFFFFFF) ends at the file.
@@ -100,6 +104,13 @@ namespace mirl
 				++next;
 			}
 			this->stream->seek((int)next, quarn::StreamBase::Start);
+		}
+		if (this->_readFailed())
+		{
+			// Logged as it failed.
+			this->dataRanges.clear();
+			this->close();
+			return false;
 		}
 		if (total > INT_MAX)
 		{

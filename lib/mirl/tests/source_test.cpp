@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #endif
 
 #include "AudioFiles.h"
+#include "FailingRead.h"
 #include "FileBytes.h"
 #include "LogCapture.h"
 #include "mirl/mirl.h"
@@ -710,4 +712,33 @@ TEST_F(SourceTest, FlacAndUnknownFormatsYieldNothing)
 	flac.close();
 	EXPECT_FALSE(flac.isOpen());
 	EXPECT_TRUE(flac.open());
+}
+
+TEST_F(SourceTest, ASoundWhoseReadsFailIsRefusedWithTheCause)
+{
+	// Files of many blocks: what the C library reads ahead when the file is measured is
+	// given, and the failure comes partway.
+	const std::vector<unsigned char> samples = bytesOf(sine(80000, 1, 8000, 440, 0.5));
+	this->put("failing.wav", wavFile(1, 8000, 16, samples));
+	this->put("failing.ogg", oggFile(sineFloat(441000, 2, 44100, 440, 0.5), 2, 44100));
+	ASSERT_GT(readFile(this->full("failing.ogg")).size(), 16384u);
+	for (const char* name : {"failing.wav", "failing.ogg"})
+	{
+		for (int mode : {mirl::DISK, mirl::RAM})
+		{
+			SCOPED_TRACE(std::string(name) + (mode == mirl::DISK ? " from the disk" : " in memory"));
+			kelmtest::FailingReads failing(this->full(name));
+			kelmtest::LogCapture log;
+			std::unique_ptr<mirl::Source> source;
+			if (qstr(name).endsWith(".wav"))
+				source.reset(new mirl::WAV_Source(name, mode, 0));
+			else
+				source.reset(new mirl::OGG_Source(name, mode, 0));
+			EXPECT_FALSE(source->open());
+			EXPECT_FALSE(source->isOpen());
+			EXPECT_EQ(source->getSize(), 0);
+			EXPECT_EQ(log.count(std::string(name) + "' could not be read! System error: " + strerror(EIO)), 1);
+			EXPECT_EQ(failing.reached(), 1);
+		}
+	}
 }

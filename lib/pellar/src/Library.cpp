@@ -2,6 +2,7 @@
 
 #include <fenro/Renderer.h>
 #include <fenro/fenro.h>
+#include <quarn/FolderConfinement.h>
 #include <quarn/Resource.h>
 #include <quarn/exception.h>
 #include <quarn/qlog.h>
@@ -43,7 +44,8 @@ namespace pellar
 				qlog::error(logTag, "Skipped game folder with an unusable name: '" + folder + "'");
 				return false;
 			}
-			qstr cfgFile = qrdir::joinPath(qrdir::joinPath(gamesPath, folder), "game.cfg");
+			qstr gameFolder = qrdir::joinPath(gamesPath, folder);
+			qstr cfgFile = qrdir::joinPath(gameFolder, "game.cfg");
 			if (!quarn::Resource::exists(cfgFile))
 			{
 				qlog::write(logTag, "WARNING: Could not find 'game.cfg' in: " + folder, 2);
@@ -53,12 +55,16 @@ namespace pellar
 			qarray<sorn::CfgCategory*>* categories = nullptr;
 			try
 			{
+				// Every file of a promoted game comes from its own folder, as its pictures do.
+				quarn::FolderConfinement limit;
+				limit.set(gameFolder);
 				categories = readGameCfg(cfgFile);
 			}
 			catch (const quarn::exception& e)
 			{
-				// Listed but unreadable: the parser raises where the record expects nothing.
-				qlog::debug(logTag, e.getMessage());
+				// Listed but unreadable, or leading elsewhere: the parser raises where the record
+				// expects nothing.
+				qlog::error(logTag, e.getMessage());
 				categories = nullptr;
 			}
 			if (categories == nullptr)

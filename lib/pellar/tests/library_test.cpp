@@ -1,6 +1,8 @@
 // Starting and stopping the library over promotion folders made by each test: the game
 // records and their links, the faulty folders, the rating link through a stand-in opener.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <pellar/pellar.h>
 #include <quarn/Resource.h>
@@ -175,6 +177,27 @@ TEST_F(PellarLibraryTest, OnlyAWebRatingLinkReachesTheOpener)
 	}
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	EXPECT_EQ(opener.read(), "");
+}
+
+TEST_F(PellarLibraryTest, AGameCfgThatLeadsOutOfItsFolderIsRefusedAndLogged)
+{
+	pellartest::writeGames(this->folder);
+	const std::string games = this->folder + "/games/set/games";
+	// a's file is a link to one outside its folder, as its pictures may not be.
+	pellartest::writeText(this->folder + "/elsewhere/game.cfg", pellartest::links("elsewhere"));
+	std::filesystem::remove(games + "/a/game.cfg");
+	ASSERT_EQ(symlink((this->folder + "/elsewhere/game.cfg").c_str(), (games + "/a/game.cfg").c_str()), 0);
+	// b's is a link within its own folder.
+	std::filesystem::rename(games + "/b/game.cfg", games + "/b/links.cfg");
+	ASSERT_EQ(symlink("links.cfg", (games + "/b/game.cfg").c_str()), 0);
+	kelmtest::LogCapture log;
+
+	pellar::init("self", "", "games/set/games");
+	EXPECT_EQ(this->ids(), qarray<qstr>({ "b", "c", "self" }));
+	EXPECT_EQ(log.count("games/set/games/a/game.cfg' refused: lies outside the folder 'games/set/games/a' through a link (to '"), 1)
+		<< testing::PrintToString(kelmtest::LogCapture::lines());
+	EXPECT_TRUE(log.contains("ERROR: CFG file 'game.cfg' could not be loaded!"));
+	EXPECT_EQ(pellar::getGames()[0].storeLink, "https://store.example/b");
 }
 
 TEST(PellarNames, OnlyOnePlainNameIsAFolderName)

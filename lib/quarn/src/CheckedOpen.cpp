@@ -2,9 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "OpenRegular.h"
 #include "quarn/FolderConfinement.h"
 #include "quarn/file_refused.h"
 
@@ -32,52 +31,19 @@ namespace quarn
 		return "a special file";
 	}
 
-	// Closes the descriptor unless it was handed on.
-	class Descriptor
-	{
-	public:
-		explicit Descriptor(int fd) : fd(fd) { }
-		~Descriptor()
-		{
-			if (this->fd >= 0)
-			{
-				::close(this->fd);
-			}
-		}
-		Descriptor(const Descriptor&) = delete;
-		Descriptor& operator=(const Descriptor&) = delete;
-
-		int get() const { return this->fd; }
-		int release()
-		{
-			int result = this->fd;
-			this->fd = -1;
-			return result;
-		}
-
-	private:
-		int fd;
-	};
-
 	FILE* CheckedOpen::forReading(const qstr& path)
 	{
-		Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-		if (file.get() < 0)
-		{
-			throw _file_could_not_open(path, false, errno, __FILE__, __LINE__);
-		}
+		Descriptor file;
 		struct stat info;
-		if (fstat(file.get(), &info) != 0)
-		{
-			throw _file_could_not_open(path, false, errno, __FILE__, __LINE__);
-		}
-		if (S_ISDIR(info.st_mode))
-		{
-			throw _file_could_not_open(path, false, EISDIR, __FILE__, __LINE__);
-		}
-		if (!S_ISREG(info.st_mode))
+		int error = openRegular(path, file, info);
+		// Opened, and no file: not the open's own ENODEV.
+		if (error == ENODEV && info.st_mode != 0)
 		{
 			throw _file_refused(path, qstr(kindOf(info.st_mode)) + ", not a regular file", __FILE__, __LINE__);
+		}
+		if (error != 0)
+		{
+			throw _file_could_not_open(path, false, error, __FILE__, __LINE__);
 		}
 		qstr outside = FolderConfinement::whyOpenedOutside(path, file.get());
 		if (!outside.empty())

@@ -7,14 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "quarn/file_could_not_read.h"
+#include "OpenRegular.h"
 #include "quarn/qdir.h"
 #include "quarn/qrdir.h"
 
 namespace quarn
 {
-	// Files are copied in pieces of this many bytes.
-	static const int COPY_PIECE = 4096;
 	// Names tried for a file set aside before giving up: enough for years of damaged files.
 	static const int maxAsideNames = 1000;
 
@@ -37,12 +35,6 @@ namespace quarn
 		return (int)fwrite(buffer, (size_t)size, (size_t)count, this->handle);
 	}
 
-	void File::_readFailed(int error)
-	{
-		throw _file_could_not_read(this->filename, error, __FILE__, __LINE__);
-	}
-
-	// Opened without blocking, so that a pipe never holds the caller.
 	int File::readError(const qstr& filename)
 	{
 		qstr path = qrdir::normalize(filename);
@@ -50,27 +42,9 @@ namespace quarn
 		{
 			return ENOENT;
 		}
-		int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-		if (fd < 0)
-		{
-			return (errno != 0 ? errno : EIO);
-		}
-		int error = 0;
+		Descriptor file;
 		struct stat info;
-		if (fstat(fd, &info) != 0)
-		{
-			error = (errno != 0 ? errno : EIO);
-		}
-		else if (S_ISDIR(info.st_mode))
-		{
-			error = EISDIR;
-		}
-		else if (!S_ISREG(info.st_mode))
-		{
-			error = ENODEV;
-		}
-		::close(fd);
-		return error;
+		return openRegular(path, file, info);
 	}
 
 	bool File::exists(const qstr& filename, bool caseSensitive)
@@ -198,47 +172,6 @@ namespace quarn
 		}
 		errno = error;
 		return qstr();
-	}
-
-	// Two names of one file (links, other spellings): copying would truncate the source.
-	static bool sameFile(const qstr& first, const qstr& second)
-	{
-		struct stat a;
-		struct stat b;
-		return (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 &&
-			a.st_dev == b.st_dev && a.st_ino == b.st_ino);
-	}
-
-	bool File::copy(const qstr& source, const qstr& destination)
-	{
-		qstr from = qrdir::normalize(source);
-		qstr to = qrdir::normalize(destination);
-		if (!File::exists(from))
-		{
-			return false;
-		}
-		if (sameFile(from, to))
-		{
-			return true;
-		}
-		qdir::create(qrdir::baseDir(to));
-		File input;
-		input.open(from, Read);
-		File output;
-		output.open(to, Write);
-		char piece[COPY_PIECE];
-		while (input.position() < input.size())
-		{
-			int got = input._read(piece, 1, COPY_PIECE);
-			if (got <= 0)
-			{
-				break;
-			}
-			output.writeRaw(piece, got);
-		}
-		output.close();
-		input.close();
-		return true;
 	}
 
 	qstr File::read(const qstr& filename, const qstr& delimiter)

@@ -16,7 +16,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Descriptor.h"
+#include "OpenRegular.h"
 #include "SystemError.h"
+#include "quarn/file_could_not_open.h"
+#include "quarn/file_could_not_read.h"
 #include "quarn/qdir.h"
 #include "quarn/qlog.h"
 #include "quarn/qrdir.h"
@@ -214,16 +218,21 @@ namespace quarn
 		}
 	};
 
-	// The whole of the open file, from its start, written to another; false with errno set.
-	static bool copyAll(int from, int to)
+	// The rest of the open file (all of it, as just opened) written to another; false with
+	// errno set. A failed read of the file also leaves its error in readError when given.
+	static bool copyAll(int from, int to, int* readError = nullptr)
 	{
 		char piece[4096];
-		for (off_t at = 0;;)
+		for (;;)
 		{
-			ssize_t got = pread(from, piece, sizeof(piece), at);
+			ssize_t got = ::read(from, piece, sizeof(piece));
 			if (got < 0 && errno == EINTR)
 			{
 				continue;
+			}
+			if (got < 0 && readError != nullptr)
+			{
+				*readError = (errno != 0 ? errno : EIO);
 			}
 			if (got <= 0)
 			{
@@ -233,7 +242,6 @@ namespace quarn
 			{
 				return false;
 			}
-			at += got;
 		}
 	}
 
@@ -344,23 +352,6 @@ namespace quarn
 		return folders.insert(std::string(folder.c_str())).second;
 	}
 
-	// An open descriptor, closed on every path.
-	struct Descriptor
-	{
-		int fd;
-
-		explicit Descriptor(int fd) : fd(fd) { }
-		Descriptor(const Descriptor&) = delete;
-		Descriptor& operator=(const Descriptor&) = delete;
-		~Descriptor()
-		{
-			if (this->fd >= 0)
-			{
-				::close(this->fd);
-			}
-		}
-	};
-
 	// The file at path also under keepPath, the name taken in one step so that it holds
 	// either what it held or the whole old file: a hard link, or a copy where the link fails
 	// for any reason. Nothing to keep (no file, or no regular one) is no failure.
@@ -368,21 +359,21 @@ namespace quarn
 	{
 		failure.current = "keep";
 		Descriptor old(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-		if (old.fd < 0)
+		if (old.get() < 0)
 		{
 			return (errno == ENOENT || errno == ELOOP ? true : failure.set("keep", errno));
 		}
 		struct stat info, kept;
 		// Kept already (a write killed after keeping it): a rename between two names of one
 		// file would do nothing and leave the temporary name.
-		if (fstat(old.fd, &info) != 0 || !S_ISREG(info.st_mode) || (lstat(keepPath.c_str(), &kept) == 0 && sameFile(info, kept)))
+		if (fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode) || (lstat(keepPath.c_str(), &kept) == 0 && sameFile(info, kept)))
 		{
 			return true;
 		}
 		// The link shares this lock, so another writer's clean-up sees its writer alive. Never
 		// waited for: while another holds it (another writer keeping the same file), the copy,
 		// whose temporary has a lock of its own, keeps the old file as well.
-		bool locked = tryLock(old.fd);
+		bool locked = tryLock(old.get());
 		Temporary temporary;
 		int error = failure.begin(keepPath, "keep");
 		if (error == 0 && locked)
@@ -400,7 +391,7 @@ namespace quarn
 				systemErrorText(error).c_str(), folder.c_str());
 		}
 		// Copied piece by piece: an old file of any size costs no more memory than a small one.
-		return writeTemporary(keepPath, readers, [&](int to) { return copyAll(old.fd, to); }, temporary, failure) &&
+		return writeTemporary(keepPath, readers, [&](int to) { return copyAll(old.get(), to); }, temporary, failure) &&
 			renameOver(keepPath, temporary, failure);
 	}
 
@@ -414,9 +405,12 @@ namespace quarn
 		}
 	}
 
-	static bool replaceFile(const qstr& path, const void* data, size_t size, const qstr& keepOldAs, File::Readers readers, WriteFailure& failure)
+	// The file at path replaced by a temporary filled by fill(fd) (false with errno set on a
+	// failure), as writeAtomically says.
+	template <typename Fill>
+	static bool replaceFile(const qstr& path, Fill fill, const qstr& keepOldAs, File::Readers readers, WriteFailure& failure)
 	{
-		if (path.empty() || (data == nullptr && size > 0) || keepOldAs.find('/') != qstr::npos)
+		if (path.empty() || keepOldAs.find('/') != qstr::npos)
 		{
 			return failure.set("no file name", EINVAL);
 		}
@@ -434,7 +428,7 @@ namespace quarn
 			}
 		}
 		Temporary temporary;
-		if (!writeTemporary(path, readers, [&](int fd) { return writeAll(fd, (const char*)data, size); }, temporary, failure))
+		if (!writeTemporary(path, readers, fill, temporary, failure))
 		{
 			return false;
 		}
@@ -505,7 +499,11 @@ namespace quarn
 	bool File::writeAtomically(const qstr& filename, const void* data, size_t size, const qstr& keepOldAs, qstr* error, Readers readers)
 	{
 		WriteFailure failure;
-		if (guarded(failure, [&] { return replaceFile(qrdir::normalize(filename), data, size, keepOldAs, readers, failure); }))
+		auto write = [&](int fd) { return writeAll(fd, (const char*)data, size); };
+		if (guarded(failure, [&] {
+				return (data == nullptr && size > 0 ? failure.set("no file name", EINVAL) :
+					replaceFile(qrdir::normalize(filename), write, keepOldAs, readers, failure));
+			}))
 		{
 			return true;
 		}
@@ -530,5 +528,67 @@ namespace quarn
 	bool File::writeAtomically(const qstr& filename, const qstr& text)
 	{
 		return File::writeAtomically(filename, text.c_str(), text.size(), qstr(), nullptr);
+	}
+
+	// Two names of one file (links, other spellings): copying would empty the source.
+	static bool sameFile(const qstr& first, const qstr& second)
+	{
+		struct stat a;
+		struct stat b;
+		return (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && sameFile(a, b));
+	}
+
+	bool File::copy(const qstr& source, const qstr& destination)
+	{
+		qstr from = qrdir::normalize(source);
+		qstr to = qrdir::normalize(destination);
+		// A link as the destination: the copy goes to the file it names, as it did when the
+		// copy was written in place, and the link stays.
+		struct stat named;
+		qstr linked = (lstat(to.c_str(), &named) == 0 && S_ISLNK(named.st_mode) ? qdir::realPath(to) : qstr());
+		if (!linked.empty())
+		{
+			to = linked;
+		}
+		if (!File::exists(from))
+		{
+			return false;
+		}
+		if (sameFile(from, to))
+		{
+			return true;
+		}
+		Descriptor input;
+		struct stat info;
+		int error = openRegular(from, input, info);
+		if (error != 0)
+		{
+			throw _file_could_not_open(from, false, error, __FILE__, __LINE__);
+		}
+		// A destination that may not be written stays as it is, as when it was written in place;
+		// one that may keeps who may read it.
+		struct stat old;
+		bool replacing = (stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode));
+		if (replacing && access(to.c_str(), W_OK) != 0)
+		{
+			throw _file_could_not_open(to, false, errno, __FILE__, __LINE__);
+		}
+		qdir::create(qrdir::baseDir(to));
+		int readError = 0;
+		auto fill = [&](int fd) { return (!replacing || fchmod(fd, old.st_mode & 07777) == 0) && copyAll(input.get(), fd, &readError); };
+		WriteFailure failure;
+		if (guarded(failure, [&] { return replaceFile(to, fill, qstr(), AsUmaskAllows, failure); }))
+		{
+			return true;
+		}
+		if (readError != 0)
+		{
+			throw _file_could_not_read(from, readError, __FILE__, __LINE__);
+		}
+		if (failure.step != nullptr && strcmp(failure.step, "create") == 0)
+		{
+			throw _file_could_not_open(to, false, failure.error, __FILE__, __LINE__);
+		}
+		throw exception(qsprintf("'%s' could not be copied to '%s' (%s)", from.c_str(), to.c_str(), failure.text().c_str()), __FILE__, __LINE__);
 	}
 }

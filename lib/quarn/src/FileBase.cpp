@@ -4,9 +4,8 @@
 #include <climits>
 #include <sys/stat.h>
 
-#include "SystemError.h"
 #include "quarn/file_could_not_open.h"
-#include "quarn/qlog.h"
+#include "quarn/file_could_not_read.h"
 #include "quarn/qrdir.h"
 
 namespace quarn
@@ -50,8 +49,6 @@ namespace quarn
 			this->handle = nullptr;
 			this->dataSize = 0;
 		}
-		// Every open closes first: a file opened anew says so again.
-		this->readFailureLogged = false;
 	}
 
 	void FileBase::_fopen(const qstr& filename, AccessMode mode)
@@ -90,25 +87,17 @@ namespace quarn
 		{
 			return 0;
 		}
+		errno = 0;
 		size_t got = fread(buffer, (size_t)size, (size_t)count, this->handle);
-		// A short read is the end of the data only when the stream says so.
+		// A short read is the end of the data only when the stream says so: what came before
+		// a failure is never taken for the whole file.
 		if (got < (size_t)count && ferror(this->handle))
 		{
 			int error = (errno != 0 ? errno : EIO);
 			clearerr(this->handle);
-			this->_readFailed(error);
+			throw _file_could_not_read(this->filename, error, __FILE__, __LINE__);
 		}
 		return (int)got;
-	}
-
-	void FileBase::_readFailed(int error)
-	{
-		if (!this->readFailureLogged)
-		{
-			this->readFailureLogged = true;
-			qlog::error("quarn", qsprintf("Reading '%s' failed at byte %d (%s); only what came before is used.", this->filename.c_str(), this->_position(),
-				systemErrorText(error).c_str()));
-		}
 	}
 
 	bool FileBase::_isOpen() const

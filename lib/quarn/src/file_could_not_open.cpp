@@ -56,13 +56,12 @@ namespace quarn
 	}
 
 	_file_could_not_open::_file_could_not_open(const qstr& filename, bool isResource, int systemError,
-		const char* sourceFile, int line) : exception("", sourceFile, line), error(systemError)
+		const char* sourceFile, int line) : exception("", sourceFile, line), cause(systemErrorText(systemError)), error(systemError)
 	{
-		this->_diagnose(filename, isResource, systemError, sourceFile, line);
+		this->_diagnose(filename, isResource, sourceFile, line);
 	}
 
-	void _file_could_not_open::_diagnose(const qstr& filename, bool isResource, int systemError,
-		const char* sourceFile, int line)
+	void _file_could_not_open::_diagnose(const qstr& filename, bool isResource, const char* sourceFile, int line)
 	{
 		DiskView view(isResource);
 		qstr text = qsprintf("'%s' could not be opened!", filename.c_str());
@@ -123,7 +122,7 @@ namespace quarn
 		{
 			finding = " File not found!";
 		}
-		text += finding + " System error: " + systemErrorText(systemError);
+		text += finding + " System error: " + this->cause;
 		this->_setInternalMessage(text, sourceFile, line);
 	}
 }

@@ -9,4 +9,9 @@ namespace quarn
 	{
 		this->_setInternalMessage("'" + filename + "' could not be read! System error: " + systemErrorText(systemError), sourceFile, line);
 	}
+
+	qstr _file_could_not_read::getCause() const
+	{
+		return systemErrorText(this->error);
+	}
 }

@@ -9,6 +9,7 @@
 
 #include "FailingRead.h"
 #include "QuarnLog.h"
+#include "ReadOutcome.h"
 #include "TempFolder.h"
 #include "Unprivileged.h"
 #include "quarn/File.h"
@@ -212,22 +213,6 @@ TEST_F(FileTest, TruncatedFilesReadWhatIsThere)
 	EXPECT_EQ(file.loadShort(), 0);
 }
 
-// What a read of the open file did: "read" when it came back, else the message of the
-// read error it threw (with its error number checked against error).
-static std::string readOutcome(quarn::File& file, const std::function<void(quarn::File&)>& read, int error)
-{
-	try
-	{
-		read(file);
-	}
-	catch (const quarn::_file_could_not_read& e)
-	{
-		EXPECT_EQ(e.getError(), error);
-		return e.getMessage();
-	}
-	return "read";
-}
-
 TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 {
 	// The process's memory fails a read where nothing is mapped, as at 0; its size is 0, so
@@ -281,23 +266,6 @@ TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 	}
 	EXPECT_THROW(quarn::File::copy(failing, this->path("copy.txt")), quarn::_file_could_not_read);
 	EXPECT_EQ(failingReads.reached(), 6) << "each open of the failing file met the failure";
-}
-
-TEST_F(FileTest, AGameFileThatFailsToReadIsLoggedOnceAndReadsAsFarAsItWent)
-{
-	// Game data is read on loader threads and from inside decoders, which take the short read.
-	QuarnLog log;
-	quarn::Resource resource;
-	resource.open(kelmtest::unmappedMemoryFile());
-	char bytes[16];
-	EXPECT_EQ(resource.readRaw(bytes, 16), 0);
-	EXPECT_EQ(resource.loadInt(), 0);
-	const std::string line = std::string("Reading '") + kelmtest::unmappedMemoryFile() + "' failed at byte 0 (" + strerror(EIO) + "); only what came before is used.";
-	EXPECT_EQ(log.count(line), 1) << testing::PrintToString(QuarnLog::lines());
-	// Opened anew, it says so anew.
-	resource.open(kelmtest::unmappedMemoryFile());
-	EXPECT_EQ(resource.readRaw(bytes, 16), 0);
-	EXPECT_EQ(log.count(line), 2);
 }
 
 TEST_F(FileTest, InfoOfFilesAndMissingFiles)

@@ -74,6 +74,8 @@ namespace mirl
 		// Refuses a sampling rate the output device cannot play (checked before it is
 		// narrowed to an int); true when the rate is playable.
 		bool _acceptRate(const char* format, int64_t rate);
+		// A read of the file kept open failed (logged then): what was read of it is not all of it.
+		bool _readFailed() const;
 		// Forgets the stream (deleting it).
 		void _deleteStream();
 		// Where the data of the just opened file ends, found before the file is kept or

@@ -39,8 +39,12 @@ namespace quarn
 		// could not be moved.
 		static qstr setAside(const qstr& filename, const qstr& suffix);
 		// Copies source over destination, creating the destination's folder; false when the
-		// source does not exist. Throws _file_could_not_open when either cannot be opened, and
-		// _file_could_not_read when reading the source fails partway.
+		// source does not exist. Throws _file_could_not_open when either cannot be opened (a
+		// destination that may not be written among them), _file_could_not_read when reading
+		// the source fails partway, and quarn::exception when writing the copy fails. The copy
+		// is written beside the destination and takes its name whole, as writeAtomically does:
+		// a copy that fails leaves no part of itself, and an existing destination as it was.
+		// A destination replaced keeps its permissions; a new one gets what the umask allows.
 		// Copying a file onto itself leaves it as it is.
 		static bool copy(const qstr& source, const qstr& destination);
 		// (This static read hides the stream's own: an open stream's text comes from
@@ -102,8 +106,5 @@ namespace quarn
 
 	protected:
 		int _write(const void* buffer, int size, int count) override;
-		// Throws _file_could_not_read: a file of the player's read short would be taken for a
-		// damaged one.
-		void _readFailed(int error) override;
 	};
 }

@@ -37,20 +37,15 @@ namespace quarn
 	protected:
 		qstr filename;
 		FILE* handle = nullptr;
-		// A failed read was logged since the file was opened.
-		bool readFailureLogged = false;
 
 		// Opens the file (closing an open one first); throws _file_could_not_open.
 		// A folder is never opened as a file.
 		void _fopen(const qstr& filename, AccessMode mode);
-		// A read that failed with the system's error, which is not the end of the data. Here
-		// it is logged (once while the file is open) and the read gives the items it got:
-		// game data is read on loader threads and from inside decoders, which take a short
-		// read as damaged data. quarn::File throws instead.
-		virtual void _readFailed(int error);
 
 		qstr _descriptor() const override;
-		// fread; a failed read goes to _readFailed.
+		// fread. A read that fails (not the end of the data) throws _file_could_not_read with
+		// the system's error: a file cut short by a failing disk is never taken for a whole
+		// one. The stream stays usable.
 		int _read(void* buffer, int size, int count) override;
 		bool _isOpen() const override;
 		int _position() const override;

@@ -15,7 +15,8 @@ namespace quarn
 
 		// Opens the resource for reading (closing an open one first); throws _file_could_not_open.
 		// Only a regular file is read, checked as opened, without waiting on a FIFO, and within
-		// every FolderConfinement in force; _file_refused otherwise.
+		// every FolderConfinement in force; _file_refused otherwise. Its reads throw
+		// _file_could_not_read when they fail, as every file's do.
 		void open(const qstr& filename);
 
 		// The working folder joined with filename, behind the mount path when that is
@@ -31,7 +32,7 @@ namespace quarn
 		// (This static read hides the stream's own: an open stream's text comes from
 		// readLine, readLines or StreamBase::read.)
 		// The resource's text up to the delimiter (all of it when empty), every "\r" removed;
-		// throws _file_could_not_open.
+		// throws _file_could_not_open, and _file_could_not_read when a read fails partway.
 		static qstr read(const qstr& filename, const qstr& delimiter = qstr());
 
 		// The resource working folder ("." at start).

@@ -4,6 +4,7 @@
 // or nothing is found; then the system's text for the error.
 
 #include "quarn/exception.h"
+#include "quarn/qstr.h"
 
 namespace quarn
 {
@@ -16,13 +17,18 @@ namespace quarn
 		// The same with the error number of the failed call given.
 		_file_could_not_open(const qstr& filename, bool isResource, int systemError, const char* sourceFile, int line);
 
-		// The error number of the failed open (EISDIR for a folder); 0 for a file that opened
-		// but was refused (_file_refused).
+		// The error number of the failed open (EISDIR for a folder); 0 for a file refused after
+		// it opened (_file_refused).
 		int getError() const { return this->error; }
+		// Why, in a few words: the system's text for the error, or why the file was refused.
+		qstr getCause() const { return this->cause; }
+
+	protected:
+		qstr cause;
 
 	private:
 		int error = 0;
 
-		void _diagnose(const qstr& filename, bool isResource, int systemError, const char* sourceFile, int line);
+		void _diagnose(const qstr& filename, bool isResource, const char* sourceFile, int line);
 	};
 }

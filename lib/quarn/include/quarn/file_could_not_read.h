@@ -4,6 +4,7 @@
 // came before the failure for the whole of it.
 
 #include "quarn/exception.h"
+#include "quarn/qstr.h"
 
 namespace quarn
 {
@@ -15,6 +16,8 @@ namespace quarn
 
 		// The error number of the failed read.
 		int getError() const { return this->error; }
+		// The system's text for it.
+		qstr getCause() const;
 
 	private:
 		int error;
