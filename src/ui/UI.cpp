@@ -90,6 +90,18 @@ qstr UI::quote(const qstr& text)
 	return LuaInterface::makeStringLiteral(text);
 }
 
+void UI::callButtonHandler(const qstr& primary, const qstr& other, int button)
+{
+	if (button == 1)
+	{
+		this->callHandler(primary, primary + "()");
+	}
+	else
+	{
+		this->callHandler(other, other + qsprintf("(%d)", button));
+	}
+}
+
 void UI::callHandler(const qstr& function, const qstr& code)
 {
 	if (LuaInterface::luaState != nullptr && LuaInterface::isFunction(LuaInterface::luaState, function))

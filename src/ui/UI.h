@@ -233,6 +233,8 @@ public:
 protected:
 	// Runs the code when the dotted name is a Lua function.
 	void callHandler(const qstr& function, const qstr& code);
+	// The primary button's handler takes no argument; the others' take the button.
+	void callButtonHandler(const qstr& primary, const qstr& other, int button);
 	// Updates the dataset with no time, draws and presents: a loading screen shows at once.
 	// Nothing for a window that is gone: the load goes on unseen, and the game ends after it.
 	void redrawNow();

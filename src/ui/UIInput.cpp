@@ -113,14 +113,7 @@ bool UI::onPointerPressed(const vekta::Vector2&, int button)
 			MultiTouchDebugCursor::instance->setPressed(true);
 			return false;
 		}
-		if (button == 1)
-		{
-			this->callHandler("ui.OnPointerPressed", "ui.OnPointerPressed()");
-		}
-		else
-		{
-			this->callHandler("ui.OnAltPointerPressed", qsprintf("ui.OnAltPointerPressed(%d)", button));
-		}
+		this->callButtonHandler("ui.OnPointerPressed", "ui.OnAltPointerPressed", button);
 		if (this->eventEnded())
 		{
 			return false;
@@ -192,14 +185,7 @@ bool UI::onPointerReleased(const vekta::Vector2&, int button)
 		{
 			return false;
 		}
-		if (button == 1)
-		{
-			this->callHandler("ui.OnPointerReleased", "ui.OnPointerReleased()");
-		}
-		else
-		{
-			this->callHandler("ui.OnAltPointerReleased", qsprintf("ui.OnAltPointerReleased(%d)", button));
-		}
+		this->callButtonHandler("ui.OnPointerReleased", "ui.OnAltPointerReleased", button);
 		if (this->eventEnded())
 		{
 			return true;
