@@ -222,13 +222,7 @@ TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 	this->write("failing.txt", std::string(5000, 'x'));
 	const qstr failing = this->path("failing.txt");
 	kelmtest::FailingReads failingReads(failing);
-	struct Case
-	{
-		const char* name;
-		qstr path;
-		std::function<void(quarn::File&)> read;
-	};
-	const Case cases[] = {
+	const std::vector<ReadCase<quarn::File>> cases = {
 		{ "readRaw", memory, [](quarn::File& f) { char bytes[16]; f.readRaw(bytes, 16); } },
 		{ "loadInt", memory, [](quarn::File& f) { f.loadInt(); } },
 		{ "loadString", memory, [](quarn::File& f) { f.loadString(); } },
@@ -241,18 +235,7 @@ TEST_F(FileTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 			 copy.writeRaw(f);
 		 } },
 	};
-	for (const Case& c : cases)
-	{
-		SCOPED_TRACE(c.name);
-		quarn::File file;
-		file.open(c.path);
-		const std::string message = readOutcome(file, c.read, EIO);
-		EXPECT_TRUE(qstr(message).endsWith("'" + c.path + "' could not be read! System error: " + strerror(EIO))) << message;
-		EXPECT_TRUE(qstr(message).startsWith("[")) << message;
-		// The stream is still whole: it fails again the same way, and closes.
-		EXPECT_NE(readOutcome(file, c.read, EIO), "read");
-		file.close();
-	}
+	expectEachReadFailsNamingItsFile(cases);
 	// The whole-file functions: never an empty text or a copy of nothing.
 	const std::string expected = "'" + failing + "' could not be read! System error: " + strerror(EIO);
 	try

@@ -74,13 +74,7 @@ TEST_F(ResourceReadTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 	this->write("failing.txt", std::string(5000, 'x'));
 	const qstr failing = this->path("failing.txt");
 	kelmtest::FailingReads failingReads(failing);
-	struct Case
-	{
-		const char* name;
-		qstr path;
-		std::function<void(quarn::Resource&)> read;
-	};
-	std::vector<Case> cases = {
+	std::vector<ReadCase<quarn::Resource>> cases = {
 		{ "readRaw", memory, [](quarn::Resource& r) { char bytes[16]; r.readRaw(bytes, 16); } },
 		{ "loadInt", memory, [](quarn::Resource& r) { r.loadInt(); } },
 		// What datasets, texts and pictures are read with.
@@ -97,17 +91,7 @@ TEST_F(ResourceReadTest, AReadThatFailsIsAnErrorNamingTheFileNeverTheEndOfIt)
 			r.readRaw(bytes, 16);
 		} });
 	}
-	for (const Case& c : cases)
-	{
-		SCOPED_TRACE(c.name);
-		quarn::Resource resource;
-		resource.open(c.path);
-		const std::string message = readOutcome(resource, c.read, EIO);
-		EXPECT_TRUE(qstr(message).endsWith("'" + c.path + "' could not be read! System error: " + strerror(EIO))) << message;
-		// The stream is still whole: it fails again the same way, and closes.
-		EXPECT_NE(readOutcome(resource, c.read, EIO), "read");
-		resource.close();
-	}
+	expectEachReadFailsNamingItsFile(cases);
 	try
 	{
 		qstr text = quarn::Resource::read(failing);
