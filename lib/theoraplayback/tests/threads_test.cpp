@@ -212,7 +212,12 @@ TEST(VideoThreads, InLockstepAWaitForMoreFramesThanTheClipHoldsReturnsAtOnce)
 		VideoManager manager(1);
 		manager.setLockstep(true);
 		VideoClip* clip = manager.createVideoClip(memorySource(clipOf(test.frames)), TH_YUV, 8);
-		clip->setAutoRestart(test.loop);
+		if (test.loop)
+		{
+			// Its data ended as it opened: it starts again, as an owner that turns looping on has it.
+			clip->setAutoRestart(true);
+			clip->setEndOfFile(false);
+		}
 		EXPECT_EQ(clip->waitForCache(1.0f, 2.0f), test.frames / 8.0f);
 		EXPECT_EQ(clip->getNumCachePauses(), 0);
 		EXPECT_FALSE(clip->getTimer()->isPaused());
