@@ -328,14 +328,12 @@ TEST_F(SoundTableTest, TheDiskDriverHearsTheLoopAndThePlayedSound)
 	LoopSound::waitUntilStarted(LoopSound::entries[0]);
 	// Half a second of loop on the disk, then the beep over it, played to its end, and a
 	// quarter of a second more, the device's buffers out.
-	auto written = [&path](size_t frames) {
-		return [&path, frames]() { return soundtest::rawStereoFrames(path) >= frames; };
-	};
 	const size_t begin = soundtest::rawStereoFrames(path);
-	ASSERT_TRUE(this->framesUntil(written(begin + 44100 / 2), "half a second of the loop on the disk"));
+	ASSERT_TRUE(this->framesUntil(soundtest::rawStereoReaches(path, begin + 44100 / 2), "half a second of the loop on the disk"));
 	this->results("sound.play('beep', 0, true)");
 	ASSERT_TRUE(this->waitFor("return sound.isPlaying('beep')", "false"));
-	ASSERT_TRUE(this->framesUntil(written(soundtest::rawStereoFrames(path) + 44100 / 4), "the beep's end on the disk"));
+	ASSERT_TRUE(this->framesUntil(soundtest::rawStereoReaches(path, soundtest::rawStereoFrames(path) + 44100 / 4),
+		"the beep's end on the disk"));
 	LoopSound::destroyAll();
 	mirl::destroy();
 	unsetenv("SDL_DISKAUDIOFILE");

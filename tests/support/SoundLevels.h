@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ namespace soundtest
 		std::error_code error;
 		const std::uintmax_t bytes = std::filesystem::file_size(path, error);
 		return (error ? 0 : (size_t)(bytes / 4));
+	}
+
+	// Whether the raw output file holds that many frames yet: a condition to wait for.
+	inline std::function<bool()> rawStereoReaches(const std::string& path, size_t frames)
+	{
+		return [path, frames]() { return rawStereoFrames(path) >= frames; };
 	}
 
 	// The samples of a raw output file; empty when it cannot be read.

@@ -441,9 +441,6 @@ TEST_F(ManagerTest, TwoCategoriesComeOutOfTheDiskDriver)
 	mirl::Player* high = mirl::manager->createPlayer("high");
 	high->setPitch(2.0f);
 	// 0.6 s of both on the disk, then 0.6 s more after the music's gain went to 0.
-	auto written = [&path](size_t frames) {
-		return [&path, frames]() { return soundtest::rawStereoFrames(path) >= frames; };
-	};
 	const size_t begin = soundtest::rawStereoFrames(path);
 	{
 		// Both start in the same mix period.
@@ -451,9 +448,9 @@ TEST_F(ManagerTest, TwoCategoriesComeOutOfTheDiskDriver)
 		mirl::manager->_play("low", 0, true, 1.0f);
 		high->_play(0, true);
 	}
-	ASSERT_TRUE(kelmtest::waitFor("0.6 s of both on the disk", written(begin + 26460)));
+	ASSERT_TRUE(kelmtest::waitFor("0.6 s of both on the disk", soundtest::rawStereoReaches(path, begin + 26460)));
 	mirl::manager->getCategory("music")->setGain(0.0f);
-	ASSERT_TRUE(kelmtest::waitFor("0.6 s of fx alone on the disk", written(soundtest::rawStereoFrames(path) + 26460)));
+	ASSERT_TRUE(kelmtest::waitFor("0.6 s of fx alone on the disk", soundtest::rawStereoReaches(path, soundtest::rawStereoFrames(path) + 26460)));
 	mirl::manager->destroyPlayer(high);
 	mirl::destroy();
 

@@ -74,8 +74,7 @@ TEST(SdlOutput, SineComesOutOfTheDiskDriverAtItsPitchAndLevel) {
     // Half a second of it on the disk.
     const size_t begin = soundtest::rawStereoFrames(path);
     buffer->play(PlayLooping);
-    ASSERT_TRUE(kelmtest::waitFor("half a second on the disk",
-                                  [&] { return soundtest::rawStereoFrames(path) >= begin + deviceRate / 2; }));
+    ASSERT_TRUE(kelmtest::waitFor("half a second on the disk", soundtest::rawStereoReaches(path, begin + deviceRate / 2)));
     buffer.reset();
     device.reset();
 
