@@ -28,8 +28,8 @@ namespace kelmtest
 	// Runs the action on a thread of its own and waits for it to end, within the bound of every
 	// wait. An action still running then is taken to wait on the FIFO at fifoPath: the FIFO is
 	// opened for writing and closed, which lets the action go on (it reads nothing), and the
-	// answer is false. One that does not end then either waits on something else: the test
-	// program stops there rather than hang. The action must not throw.
+	// answer is false. One still running after that waits on something else: the test program
+	// stops there rather than hang. The action must not throw.
 	inline bool endsWithoutWaiting(const std::string& fifoPath, const std::function<void()>& action)
 	{
 		std::atomic<bool> done{ false };

@@ -63,8 +63,8 @@ TEST(VideoThreads, FourClipsOnFourWorkers)
 		}
 		std::this_thread::sleep_for(std::chrono::milliseconds(2));
 	};
-	// 750 rounds of all this, then on until the workers, however busy the machine, have shown
-	// a good many frames.
+	// 750 rounds of all this, then on until more than 50 frames were shown, however slowly a
+	// busy machine decodes them.
 	for (int i = 0; i < 750 && !::testing::Test::HasFatalFailure(); ++i)
 	{
 		round();

@@ -154,8 +154,11 @@ TEST_F(VideoTest, AVideoWhoseDiskBreaksIsAnnouncedDoneOnce)
 	// One wait for all the frames: a queue that never fills again fails it once, rather than
 	// each frame's wait in turn.
 	int frames = 0;
+	auto allFilled = [&objects]() {
+		return std::all_of(objects.begin(), objects.end(), [](BreakingVideo* object) { return filled(object->getClip()); });
+	};
 	EXPECT_TRUE(kelmtest::waitFor("150 frames, each once the workers filled the queues", [&]() {
-		while (frames < 150 && std::all_of(objects.begin(), objects.end(), [](BreakingVideo* object) { return filled(object->getClip()); }))
+		while (frames < 150 && allFilled())
 		{
 			this->frame(0.04f);
 			++frames;
