@@ -4,14 +4,12 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,7 +27,7 @@
 namespace
 {
 	// The player's exit code when it ended in time, else -1 (it is killed then).
-	int waitFor(kelmtest::ChildProcess& player) { return player.wait(60.0); }
+	int waitFor(kelmtest::ChildProcess& player) { return player.wait(kelmtest::mustHappenSeconds); }
 }
 
 class PlayerProcessTest : public ::testing::Test
@@ -91,19 +89,12 @@ protected:
 	// True once the running player has its first scene up; false when it ended or never got there.
 	bool waitUntilRunning(kelmtest::ChildProcess& player)
 	{
-		for (int i = 0; i < 3000; ++i)
-		{
-			if (std::filesystem::exists(this->game + "/running.txt"))
-			{
-				return true;
-			}
-			if (!player.running())
-			{
-				return false;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		}
-		return false;
+		bool up = false;
+		kelmtest::waitFor("the player's first scene or its end", [&]() {
+			up = std::filesystem::exists(this->game + "/running.txt");
+			return up || !player.running();
+		});
+		return up;
 	}
 
 	void allowToEnd() { std::ofstream(this->game + "/stop.txt") << "stop"; }
@@ -270,7 +261,7 @@ TEST_F(PlayerProcessTest, ASecondPlayerIsTurnedAwayUntilTheFirstIsGone)
 
 	// Killed, it leaves no lock behind: the next player starts and ends as usual.
 	kill(first.pid(), SIGKILL);
-	first.wait(10.0);
+	first.wait(kelmtest::mustHappenSeconds);
 	std::filesystem::remove(this->game + "/running.txt");
 	this->allowToEnd();
 	kelmtest::ChildProcess& next = this->start("next");

@@ -4,14 +4,12 @@
 // server of the test's own, with only the X fonts the install script brings and a window
 // manager, and Return pressed on the keyboard answers it and ends the player.
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +17,7 @@
 #include "FileBytes.h"
 #include "PlayerProcess.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 #include "XDesktop.h"
 #include "XServer.h"
 
@@ -70,7 +69,7 @@ TEST_F(PlayerStartErrorTest, OutsideAGameFolderOneMessageSaysSoAndHowAGameIsStar
 	// No display and no test answer: a box would print its text to the terminal.
 	player.environment("KELM_MESSAGEBOX_ANSWER", "");
 	ASSERT_TRUE(player.start(""));
-	EXPECT_EQ(player.wait(60), 1) << player.log();
+	EXPECT_EQ(player.wait(kelmtest::mustHappenSeconds), 1) << player.log();
 	std::string where = std::filesystem::canonical(this->game).string();
 	std::string program = std::filesystem::canonical(KELM_PLAYER).string();
 	std::string hint = "This folder (" + where + "/) holds no game: start the player in a game's folder, the one with cfg/kelm.cfg, "
@@ -105,7 +104,7 @@ TEST_F(PlayerStartErrorTest, WithoutADisplayTheLastLinesSayWhatToDo)
 		kelmtest::PlayerProcess player(KELM_PLAYER, this->game, run);
 		player.environment("KELM_MESSAGEBOX_ANSWER", "");
 		ASSERT_TRUE(player.start(c.display));
-		EXPECT_EQ(player.wait(60), 1) << player.log();
+		EXPECT_EQ(player.wait(kelmtest::mustHappenSeconds), 1) << player.log();
 		std::string log = player.log();
 		std::vector<std::string> last = lastLines(log, 2);
 		ASSERT_EQ(last.size(), 2u) << log;
@@ -155,11 +154,10 @@ TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswe
 		player.environment("KELM_MESSAGEBOX_ANSWER", "");
 		ASSERT_TRUE(player.start(server.display()));
 		unsigned long box = 0;
-		for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-			box == 0 && player.running() && std::chrono::steady_clock::now() < end;)
-		{
-			box = desktop.waitForTitle(c.title, 0.25);
-		}
+		kelmtest::waitFor("a box titled '" + std::string(c.title) + "' or the player's end", [&]() {
+			box = desktop.waitForTitle(c.title, 0);
+			return box != 0 || !player.running();
+		});
 		ASSERT_NE(box, 0u) << player.log();
 
 		// Its frame, the text and the button once drawn: more than a blank area, all of it on
@@ -169,24 +167,19 @@ TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswe
 		EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= desktop.screenWidth() && at.y + size.y <= desktop.screenHeight())
 			<< at.x << "," << at.y << " " << size.x << "x" << size.y;
 		std::set<uint32_t> colours;
-		for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);; std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-		{
+		EXPECT_TRUE(kelmtest::waitFor("the box drawn", [&]() {
 			kelmtest::Picture picture = desktop.grab(at.x, at.y, size.x, size.y);
 			colours.clear();
 			colours.insert(picture.pixels.begin(), picture.pixels.end());
-			if (colours.size() > 2 || std::chrono::steady_clock::now() >= end)
-			{
-				break;
-			}
-		}
-		EXPECT_GT(colours.size(), 2u);
+			return colours.size() > 2;
+		})) << colours.size() << " colours";
 		std::string screenshot = this->folder + "/" + c.name + ".png";
 		EXPECT_TRUE(desktop.grabScreen().writePng(screenshot));
 		EXPECT_TRUE(player.running()) << "the box waits for its answer";
 
 		// Return once it goes to the box: the window manager gives the box the focus.
-		ASSERT_TRUE(desktop.key("Return", box, 10));
-		EXPECT_EQ(player.wait(20), 1) << player.log();
+		ASSERT_TRUE(desktop.key("Return", box, kelmtest::mustHappenSeconds));
+		EXPECT_EQ(player.wait(kelmtest::mustHappenSeconds), 1) << player.log();
 		EXPECT_EQ(desktop.waitForTitle(c.title, 0), 0u);
 		EXPECT_NE(player.log().find(c.logged), std::string::npos) << player.log();
 	}

@@ -193,7 +193,7 @@ TEST_F(DebugPicture, CtrlCPutsTheColourOnTheXClipboard)
 	std::string pasted;
 	std::atomic<bool> done{ false };
 	std::thread reader([&pasted, &done] {
-		pasted = kelmtest::readClipboard(10);
+		pasted = kelmtest::readClipboard();
 		done = true;
 	});
 	while (!done)

@@ -25,6 +25,7 @@
 
 #include "Session.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 #include "objects/LoopSound.h"
 #include "sound_support.h"
 
@@ -364,21 +365,13 @@ TEST_F(LoopSoundTest, AnEntryQueuedWhileTheStartThreadDecidesToEndStillStarts)
 	};
 	LoopSound* first = this->attach({ { "sound", "intro.hum" } });
 	first->update(0.0f);
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-	while (decisions.load() == 0 && std::chrono::steady_clock::now() < deadline)
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
-	ASSERT_EQ(decisions.load(), 1) << "the start thread reached its end";
+	ASSERT_TRUE(kelmtest::waitFor("the start thread to decide to end", [&decisions]() { return decisions.load() > 0; }));
+	ASSERT_EQ(decisions.load(), 1);
 	LoopSound* second = this->attach({ { "sound", "forest.wind" } });
 	second->update(0.0f);
 	ASSERT_NE(second->getEntry(), nullptr);
 	mirl::Player* player = second->getEntry()->player;
-	while (!player->isPlaying() && std::chrono::steady_clock::now() < deadline)
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
-	ASSERT_TRUE(player->isPlaying()) << "started by a new thread";
+	ASSERT_TRUE(kelmtest::waitFor("the second sound started by a new thread", [player]() { return player->isPlaying(); }));
 	LoopSound::waitUntilStarted(second->getEntry());
 }
 

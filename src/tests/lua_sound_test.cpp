@@ -5,14 +5,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <mirl/AudioManager.h>
 
 #include "LogCapture.h"
+#include "WaitFor.h"
 #include "game_support.h"
 #include "sound_support.h"
 
@@ -98,20 +99,19 @@ namespace
 			this->frame(seconds);
 		}
 
-		// Frames until the code answers the text, at most the seconds of real time.
-		bool waitFor(const std::string& code, const std::string& answer, double seconds)
+		// Frames until the condition holds.
+		::testing::AssertionResult framesUntil(const std::function<bool()>& condition, const std::string& what)
 		{
-			const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-			while (std::chrono::steady_clock::now() < end)
-			{
+			return kelmtest::waitFor(what, [&]() {
 				this->tick(0.02f);
-				if (this->results(code) == answer)
-				{
-					return true;
-				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			}
-			return false;
+				return condition();
+			});
+		}
+
+		// Frames until the code answers the text.
+		::testing::AssertionResult waitFor(const std::string& code, const std::string& answer)
+		{
+			return this->framesUntil([&]() { return this->results(code) == answer; }, "'" + code + "' to answer " + answer);
 		}
 	};
 }
@@ -200,9 +200,11 @@ TEST_F(SoundTableTest, ErrorsComeBackAsScriptErrors)
 		qmutex::ScopeLock lock(&mirl::manager->getMutex());
 		return true;
 	});
-	ASSERT_EQ(locked.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the audio lock was left held";
+	ASSERT_TRUE(kelmtest::waitFor("the audio lock", [&locked]() {
+		return locked.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+	})) << "the audio lock was left held";
 	EXPECT_EQ(this->results("sound.play('beep', 0, true) return sound.isPlaying('beep')"), "true");
-	EXPECT_TRUE(this->waitFor("return sound.isPlaying('beep')", "false", 5.0)) << "the update thread ends the played sound";
+	EXPECT_TRUE(this->waitFor("return sound.isPlaying('beep')", "false")) << "the update thread ends the played sound";
 }
 
 TEST_F(SoundTableTest, NamesNeedAnActiveSceneUnlessTheyNameTheirChapter)
@@ -247,7 +249,7 @@ TEST_F(SoundTableTest, APendingPlayEndsWhenItsCallRunsOrGoes)
 	}
 	this->ui->loading = false;
 	EXPECT_EQ(this->results("return sound.isPlaying('beep')"), "true");
-	EXPECT_TRUE(this->waitFor("return sound.isPlaying('beep')", "false", 5.0)) << "played, ended, and no longer pending";
+	EXPECT_TRUE(this->waitFor("return sound.isPlaying('beep')", "false")) << "played, ended, and no longer pending";
 
 	// A delayed call destroyed before it ran takes its entry with it.
 	EXPECT_EQ(this->results("sound.play('beep') return sound.isPlaying('beep')"), "true");
@@ -262,7 +264,7 @@ TEST_F(SoundTableTest, APendingPlayEndsWhenItsCallRunsOrGoes)
 
 	// Two plays of one name: one entry each.
 	EXPECT_EQ(this->results("sound.play('hum') sound.play('hum') sound.play('hum', 0, true) return sound.isPlaying('hum')"), "true");
-	EXPECT_TRUE(this->waitFor("return sound.isPlaying('hum')", "false", 5.0));
+	EXPECT_TRUE(this->waitFor("return sound.isPlaying('hum')", "false"));
 }
 
 TEST_F(SoundTableTest, ADeferredPlayCarriesAnyNameIntact)
@@ -324,19 +326,14 @@ TEST_F(SoundTableTest, TheDiskDriverHearsTheLoopAndThePlayedSound)
 	this->results("sound.addBackgroundSound('hum')");
 	this->tick(0.01f);
 	LoopSound::waitUntilStarted(LoopSound::entries[0]);
-	// Half a second of loop, then the beep over it.
-	const auto begin = std::chrono::steady_clock::now();
-	bool played = false;
-	while (std::chrono::steady_clock::now() - begin < std::chrono::milliseconds(900))
-	{
-		if (!played && std::chrono::steady_clock::now() - begin > std::chrono::milliseconds(500))
-		{
-			this->results("sound.play('beep', 0, true)");
-			played = true;
-		}
-		this->tick(0.02f);
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	}
+	// Half a second of loop on the disk, then the beep over it, played to its end, and a
+	// quarter of a second more, the device's buffers out.
+	const size_t begin = soundtest::rawStereoFrames(path);
+	ASSERT_TRUE(this->framesUntil(soundtest::rawStereoReaches(path, begin + 44100 / 2), "half a second of the loop on the disk"));
+	this->results("sound.play('beep', 0, true)");
+	ASSERT_TRUE(this->waitFor("return sound.isPlaying('beep')", "false"));
+	ASSERT_TRUE(this->framesUntil(soundtest::rawStereoReaches(path, soundtest::rawStereoFrames(path) + 44100 / 4),
+		"the beep's end on the disk"));
 	LoopSound::destroyAll();
 	mirl::destroy();
 	unsetenv("SDL_DISKAUDIOFILE");

@@ -13,6 +13,7 @@
 
 #include "LogCapture.h"
 #include "ScopedEnv.h"
+#include "WaitFor.h"
 #include "game_support.h"
 #include "lua/LuaStringLiteral.h"
 #include "lua_support.h"
@@ -131,10 +132,7 @@ TEST_F(LuaSysTest, OnlyTrimmedWebAndMailUrlsReachTheOpener)
 	};
 	auto waitForRecords = [&readRecords](size_t size)
 	{
-		for (int i = 0; i < 500 && readRecords().size() < size; ++i)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
+		kelmtest::waitFor("the opener's record", [&]() { return readRecords().size() >= size; });
 		return readRecords();
 	};
 	std::string expected = std::string("1\nhttps://example.com/a b") + '\0';

@@ -3,7 +3,6 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "InputScript.h"
 #include "TextOrder.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 #include "action_map_support.h"
 #include "startup_game.h"
 
@@ -309,12 +309,10 @@ TEST_F(SessionRunnerTest, CtrlCInTheDebugWindowPutsTheColourUnderThePointerOnThe
 		code = this->run("0 await intro.hall\n5 move game:40,40\n10 key \"Left Ctrl\" C\n", "--frames 1000000");
 	});
 	std::string pasted;
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while (std::chrono::steady_clock::now() < deadline && pasted != "_12AB34")
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		pasted = kelmtest::readClipboard(5);
-	}
+	kelmtest::waitFor("the colour on the clipboard", [&pasted] {
+		pasted = kelmtest::readClipboard();
+		return pasted == "_12AB34";
+	});
 	std::ofstream(this->game + "/pasted") << "done\n";
 	game.join();
 	std::string log = this->log();

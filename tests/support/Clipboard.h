@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WaitFor.h"
+
 namespace kelmtest
 {
 	// Whether xclip is there to read with. It is a test package: a clipboard test without it
@@ -21,12 +23,12 @@ namespace kelmtest
 			"(a test package: bash tools/install-deps.sh --tests)";
 	}
 
-	// The clipboard's text; "" when nobody answers within the seconds. The owner answers from
-	// its event loop, so it must keep running meanwhile.
-	inline std::string readClipboard(int seconds)
+	// The clipboard's text; "" when nobody answers within the bound of every wait. The owner
+	// answers from its event loop, so it must keep running meanwhile.
+	inline std::string readClipboard()
 	{
 		std::string text;
-		FILE* pipe = popen(("timeout " + std::to_string(seconds) + " xclip -o -selection clipboard 2> /dev/null").c_str(), "r");
+		FILE* pipe = popen(("timeout " + std::to_string((int)mustHappenSeconds) + " xclip -o -selection clipboard 2> /dev/null").c_str(), "r");
 		if (pipe == nullptr)
 		{
 			return text;

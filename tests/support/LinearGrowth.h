@@ -3,7 +3,8 @@
 // takes about as long the second time when each step is constant, about three times as long
 // when each step visits everything made so far; taking down eight times as much takes eight
 // times as long, not sixty-four; sorting four times as much takes about five times as long,
-// not sixteen.
+// not sixteen. Each size is measured several times and its best time counts: a busy moment
+// of the machine slows one run, not all of them.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 
 namespace kelmtest
 {
+	// How many times each size is measured.
+	constexpr int growthRuns = 5;
+
 	// The CPU time run took, so that other programs on the machine do not count.
 	inline double cpuSeconds(const std::function<void()>& run)
 	{
@@ -21,45 +25,59 @@ namespace kelmtest
 		return (double)(std::clock() - start) / CLOCKS_PER_SEC;
 	}
 
-	// Runs addBatch twice and fails when the second run took more than twice the CPU time of
-	// the first.
-	inline void expectLinearGrowth(const std::function<void()>& addBatch)
+	// The least of growthRuns measurements, each the CPU time of one run.
+	inline double bestCpuSeconds(const std::function<double()>& measure)
 	{
-		double first = cpuSeconds(addBatch);
-		double second = cpuSeconds(addBatch);
+		double best = measure();
+		for (int run = 1; run < growthRuns; ++run)
+		{
+			best = std::min(best, measure());
+		}
+		return best;
+	}
+
+	// Starts a fresh structure with start (untimed), then runs addBatch twice on it; fails when
+	// the second batch took more than twice the CPU time of the first, each at its best. The
+	// structure left is that of the last run: start, then two batches.
+	inline void expectLinearGrowth(const std::function<void()>& start, const std::function<void()>& addBatch)
+	{
+		double first = 0.0;
+		double second = 0.0;
+		for (int run = 0; run < growthRuns; ++run)
+		{
+			start();
+			double took[2] = { cpuSeconds(addBatch), cpuSeconds(addBatch) };
+			first = (run == 0 ? took[0] : std::min(first, took[0]));
+			second = (run == 0 ? took[1] : std::min(second, took[1]));
+		}
 		// The small constant keeps a batch of a few milliseconds from failing on noise.
 		EXPECT_LT(second, 2.0 * first + 0.05) << "first batch " << first << " s, second " << second << " s";
 	}
 
 	// Makes a structure of count elements and one of eight times as many (untimed), takes each
 	// down with what make returned, and fails when the larger took more than sixteen times the
-	// CPU time of the smaller: eight times when each step is constant, sixty-four when each
-	// step visits all that is left.
+	// CPU time of the smaller, each at its best: eight times when each step is constant,
+	// sixty-four when each step visits all that is left.
 	inline void expectLinearTeardown(int count, const std::function<std::function<void()>(int)>& make)
 	{
 		double seconds[2] = { 0.0, 0.0 };
 		for (int i = 0; i < 2; ++i)
 		{
-			std::function<void()> takeDown = make(i == 0 ? count : 8 * count);
-			seconds[i] = cpuSeconds(takeDown);
+			seconds[i] = bestCpuSeconds([&] { return cpuSeconds(make(i == 0 ? count : 8 * count)); });
 		}
 		EXPECT_LT(seconds[1], 16.0 * seconds[0] + 0.02) << count << " elements " << seconds[0] << " s, " << 8 * count << " elements " << seconds[1] << " s";
 	}
 
-	// Runs run(count) and run(4 * count), each best of three, and fails when the larger took
-	// more than eight times the CPU time of the smaller: about five times when the work grows
-	// as n log n, sixteen when it grows as the square.
+	// Runs run(count) and run(4 * count), each at its best, and fails when the larger took more
+	// than eight times the CPU time of the smaller: about five times when the work grows as
+	// n log n, sixteen when it grows as the square.
 	inline void expectNearLinearGrowth(int count, const std::function<void(int)>& run)
 	{
 		double seconds[2] = { 0.0, 0.0 };
 		for (int i = 0; i < 2; ++i)
 		{
 			int n = (i == 0 ? count : 4 * count);
-			for (int attempt = 0; attempt < 3; ++attempt)
-			{
-				double took = cpuSeconds([&] { run(n); });
-				seconds[i] = (attempt == 0 ? took : std::min(seconds[i], took));
-			}
+			seconds[i] = bestCpuSeconds([&] { return cpuSeconds([&] { run(n); }); });
 		}
 		EXPECT_LT(seconds[1], 8.0 * seconds[0] + 0.02) << count << " elements " << seconds[0] << " s, " << 4 * count << " elements " << seconds[1] << " s";
 	}

@@ -6,13 +6,30 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace soundtest
 {
+	// Stereo frames in a raw output file so far, 0 before it exists; what a driver writes may
+	// wait in a buffer for a moment before it counts.
+	inline size_t rawStereoFrames(const std::string& path)
+	{
+		std::error_code error;
+		const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+		return (error ? 0 : (size_t)(bytes / 4));
+	}
+
+	// Whether the raw output file holds that many frames yet: a condition to wait for.
+	inline std::function<bool()> rawStereoReaches(const std::string& path, size_t frames)
+	{
+		return [path, frames]() { return rawStereoFrames(path) >= frames; };
+	}
+
 	// The samples of a raw output file; empty when it cannot be read.
 	inline std::vector<int16_t> readRawStereo(const std::string& path)
 	{

@@ -6,6 +6,7 @@
 // as its condition holds, so the bound costs nothing when all is well. Only a check that
 // something never happens looks for a short time.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -21,6 +22,15 @@ namespace kelmtest
 	constexpr double neverHappensSeconds = 0.5;
 	constexpr int pollMilliseconds = 10;
 
+	// The looks every wait of the program took so far. Looks come no faster than the period
+	// however busy the machine, so a wait of s seconds takes at most s * 1000 / pollMilliseconds
+	// + 1 of them: a count that shows a wait ended in its time without timing it.
+	inline std::atomic<long>& looksTaken()
+	{
+		static std::atomic<long> count{ 0 };
+		return count;
+	}
+
 	// Asks the condition until it holds or the seconds pass (at least once, and once after the
 	// time ran out: a look that began in time counts). When it never held, the failure says what
 	// was awaited ("the window at 400x300") and for how long.
@@ -31,6 +41,7 @@ namespace kelmtest
 		while (true)
 		{
 			bool late = (std::chrono::steady_clock::now() >= end);
+			++looksTaken();
 			if (condition())
 			{
 				return ::testing::AssertionSuccess();

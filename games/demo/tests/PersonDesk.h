@@ -4,7 +4,6 @@
 // keys (XTest) paced by what the game shows of them, the log read on from the last action, and
 // pictures of the screen. The tests that play the demo as a person build their fixtures on it.
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +31,10 @@ namespace demotest
 		int x, y, width, height;
 	};
 	const Picture unscaled = { 0, 0, 800, 600 };
+	// Where a frame fills the screen, and where the player puts its 800x600 window on a screen
+	// of 1280x1024 (in the middle, as the window manager frames it there).
+	const kelmtest::XDesktop::Place corner = { 0, 0 };
+	const kelmtest::XDesktop::Place middle = { (1280 - 800) / 2, (1024 - 600) / 2 };
 
 	// The picture at its shape, as large as a client area of that size takes it, bars on the
 	// other sides.
@@ -131,10 +134,9 @@ namespace demotest
 				[&] { return this->pointerSeenAt(x, y); }));
 		}
 
-		// The window's client area comes to the size and then stays where it is: the player and a
-		// window manager move it after sizing it (to the middle, out of its frame), and a click
-		// aimed before that would miss. Where it came to rest goes to *at when asked.
-		void expectWindowSize(int width, int height, kelmtest::XDesktop::Place* at = nullptr)
+		// The window's client area comes to the size. Where a window manager then puts it is
+		// its own affair.
+		void expectWindowSize(int width, int height)
 		{
 			if (this->stopped())
 			{
@@ -144,20 +146,28 @@ namespace demotest
 				kelmtest::XDesktop::Place size = this->desktop.size(this->window);
 				return size.x == width && size.y == height;
 			})) << "the window stayed " << this->desktop.size(this->window).x << "x" << this->desktop.size(this->window).y;
-			kelmtest::XDesktop::Place last = this->desktop.origin(this->window);
-			auto since = std::chrono::steady_clock::now();
-			ASSERT_TRUE(kelmtest::waitFor("the window to stay in one place for a while", [&] {
-				kelmtest::XDesktop::Place now = this->desktop.origin(this->window);
-				if (now.x != last.x || now.y != last.y)
-				{
-					since = std::chrono::steady_clock::now();
-				}
-				last = now;
-				return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(300);
-			})) << "last at " << last.x << "," << last.y;
+		}
+
+		// The window's client area comes to the size and its frame (the window itself without a
+		// window manager) to the place: the player and a window manager move it after sizing it
+		// (to the middle, out of its frame), and a click aimed before that would miss. Where the
+		// client area then stands goes to *at when asked.
+		void expectWindow(int width, int height, kelmtest::XDesktop::Place frame, kelmtest::XDesktop::Place* at = nullptr)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			kelmtest::XDesktop::Place size, place;
+			ASSERT_TRUE(kelmtest::waitFor("a window of " + std::to_string(width) + "x" + std::to_string(height) + " framed at " +
+				std::to_string(frame.x) + "," + std::to_string(frame.y), [&] {
+				size = this->desktop.size(this->window);
+				place = this->desktop.frameOrigin(this->window);
+				return size.x == width && size.y == height && place.x == frame.x && place.y == frame.y;
+			})) << "the window stayed " << size.x << "x" << size.y << " framed at " << place.x << "," << place.y;
 			if (at != nullptr)
 			{
-				*at = last;
+				*at = this->desktop.origin(this->window);
 			}
 		}
 

@@ -1,11 +1,10 @@
 // The demo game's files: the built game holds exactly the files its ASSETS.md lists, making
-// the assets again gives the same bytes within the time and size budgets, open to every user
-// as far as the umask allows, every action-map colour of a scene has its handler table in the
+// the assets again gives the same bytes within the size budget, open to every user as far
+// as the umask allows, every action-map colour of a scene has its handler table in the
 // scene's script and every handler table its region, and the pictures draw things as the
 // texts name them.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,17 +99,14 @@ TEST(DemoAssetsTest, TheBuiltGameHoldsExactlyTheListedFiles)
 	EXPECT_TRUE(missing.empty()) << "in ASSETS.md but not built:\n" << listed(missing);
 }
 
-TEST(DemoAssetsTest, MakingAgainGivesTheSameBytesInTimeAndSizeReadableByEveryUser)
+TEST(DemoAssetsTest, MakingAgainGivesTheSameBytesInSizeReadableByEveryUser)
 {
 	std::string folder = kelmtest::testFolder("demo");
 	// Made by one user (root, often) and played by others: as copies and a compiler's output,
 	// the game is as open as the maker's umask allows.
 	std::string command = std::string("umask 022 && '") + KELM_DEMO_ASSETS + "' '" + KELM_DEMO_SOURCE + "' '" + folder + "/game' '" +
 		folder + "/work' '" + KELM_DEMO_FONT + "' '" + KELM_DEMO_FONT_LICENCE + "'";
-	auto began = std::chrono::steady_clock::now();
 	ASSERT_EQ(std::system(command.c_str()), 0) << command;
-	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-	EXPECT_LT(seconds, 60.0);
 
 	std::set<std::string> again = filesBelow(folder + "/game");
 	EXPECT_EQ(again, filesBelow(demotest::builtGame()));

@@ -371,7 +371,7 @@ TEST_P(DemoScreen, ThePictureFillsTheWindowAtItsShapeAndClicksLandOnIt)
 	if (desktop.windowWidth > 0)
 	{
 		this->desktop.place(this->window, 0, 0, desktop.windowWidth, desktop.windowHeight);
-		this->expectWindowSize(desktop.windowWidth, desktop.windowHeight);
+		this->expectWindow(desktop.windowWidth, desktop.windowHeight, demotest::corner);
 	}
 	else if (desktop.windowWidth == fitted)
 	{
@@ -381,7 +381,7 @@ TEST_P(DemoScreen, ThePictureFillsTheWindowAtItsShapeAndClicksLandOnIt)
 	}
 	else
 	{
-		this->expectWindowSize(desktop.screenWidth, desktop.screenHeight);
+		this->expectWindow(desktop.screenWidth, desktop.screenHeight, demotest::corner);
 	}
 	this->expectTitleInPlace();
 
@@ -456,14 +456,14 @@ TEST_P(DemoPerson, F11AndAltEnterSwitchFullScreen)
 	this->desktop.glide(corner.x, corner.y);
 	this->key("F11");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
-	this->expectWindowSize(1280, 1024);
+	this->expectWindow(1280, 1024, demotest::corner);
 	this->picture = { 0, 32, 1280, 960 };
 	this->click(newGame);
 	this->expectLog("probe: ready shore.beach");
 
 	this->key("Alt_L+Return");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
-	this->expectWindowSize(800, 600);
+	this->expectWindow(800, 600, demotest::middle);
 	this->picture = unscaled;
 	this->click(sandKey[0], sandKey[1]);
 	this->expectLog("note: You pick up the old iron key.");
@@ -471,13 +471,13 @@ TEST_P(DemoPerson, F11AndAltEnterSwitchFullScreen)
 
 	this->key("Alt_L+Return");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
-	this->expectWindowSize(1280, 1024);
+	this->expectWindow(1280, 1024, demotest::corner);
 	this->expectSetting("fullscreen: 1");
 
 	// F11 leaves it as Alt+Enter does: the window as it was, not a share of the screen.
 	this->key("F11");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
-	this->expectWindowSize(800, 600);
+	this->expectWindow(800, 600, demotest::middle);
 	this->expectSetting("fullscreen: 0");
 }
 
@@ -497,22 +497,22 @@ TEST_P(DemoFrame, TheFrameMaximisesAndRestoresTheWindow)
 	this->expectLog("probe: ready shore.title");
 	kelmtest::XDesktop::Place maximized;
 	this->maximize(maximized);
-	this->expectWindowSize(maximized.x, maximized.y);
+	this->expectWindow(maximized.x, maximized.y, demotest::corner);
 	this->picture = demotest::pictureIn(maximized.x, maximized.y);
 	this->click(newGame);
 	this->expectLog("probe: ready shore.beach");
 
 	this->key("F11");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
-	this->expectWindowSize(1280, 1024);
+	this->expectWindow(1280, 1024, demotest::corner);
 	this->key("F11");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
-	this->expectWindowSize(maximized.x, maximized.y);
+	this->expectWindow(maximized.x, maximized.y, demotest::corner);
 	this->click(sandKey[0], sandKey[1]);
 	this->expectLog("note: You pick up the old iron key.");
 
 	this->desktop.maximize(this->window, false);
-	this->expectWindowSize(800, 600);
+	this->expectWindow(800, 600, demotest::middle);
 	this->picture = unscaled;
 	this->click(rowboat);
 	this->expectLog("note: You should tell the keeper before you row out.");

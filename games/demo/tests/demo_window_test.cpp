@@ -42,7 +42,7 @@ namespace
 		{
 			this->desktop.place(this->window, x, y, width, height);
 			kelmtest::XDesktop::Place at;
-			this->expectWindowSize(width, height, &at);
+			this->expectWindow(width, height, { x, y }, &at);
 			return at;
 		}
 
@@ -50,7 +50,7 @@ namespace
 		{
 			this->key("F11");
 			this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
-			this->expectWindowSize(1280, 1024);
+			this->expectWindow(1280, 1024, demotest::corner);
 			this->key("F11");
 			this->expectLog("Setting window resolution: (800,600); fullscreen: no");
 		}
@@ -61,10 +61,10 @@ namespace
 
 TEST_P(DemoWindow, AWindowMovedAndSizedComesBackFromFullScreenWhereItWas)
 {
-	kelmtest::XDesktop::Place before = this->moveAndSize(900, 700);
+	kelmtest::XDesktop::Place before = this->moveAndSize(900, 700, 150, 90);
 	this->fullScreenAndBack();
 	kelmtest::XDesktop::Place after;
-	this->expectWindowSize(900, 700, &after);
+	this->expectWindow(900, 700, { 150, 90 }, &after);
 	ASSERT_FALSE(this->stopped());
 	EXPECT_EQ(after.x, before.x);
 	EXPECT_EQ(after.y, before.y);
@@ -109,17 +109,19 @@ namespace
 				ASSERT_EQ(kill(this->player->pid(), SIGCONT), 0);
 			}
 			this->fullScreenAndBack();
-			this->expectWindowSize(maximized.x, maximized.y);
+			this->expectWindow(maximized.x, maximized.y, demotest::corner);
 
 			this->desktop.maximize(this->window, false);
-			kelmtest::XDesktop::Place after;
-			this->expectWindowSize(width, height, &after);
-			ASSERT_FALSE(this->stopped());
-			if (!busy)
+			if (busy)
 			{
-				EXPECT_EQ(after.x, before.x);
-				EXPECT_EQ(after.y, before.y);
+				this->expectWindowSize(width, height);
+				return;
 			}
+			kelmtest::XDesktop::Place after;
+			this->expectWindow(width, height, { x, y }, &after);
+			ASSERT_FALSE(this->stopped());
+			EXPECT_EQ(after.x, before.x);
+			EXPECT_EQ(after.y, before.y);
 		}
 	};
 }

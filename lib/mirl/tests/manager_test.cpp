@@ -6,6 +6,8 @@
 
 #include "LogCapture.h"
 #include "ManagerFixture.h"
+#include "SoundLevels.h"
+#include "WaitFor.h"
 #include "quarn/exception.h"
 
 using namespace mirltest;
@@ -438,15 +440,17 @@ TEST_F(ManagerTest, TwoCategoriesComeOutOfTheDiskDriver)
 	mirl::manager->getCategory("fx")->setGain(0.5f); // amplitude 0.5^1.25
 	mirl::Player* high = mirl::manager->createPlayer("high");
 	high->setPitch(2.0f);
+	// 0.6 s of both on the disk, then 0.6 s more after the music's gain went to 0.
+	const size_t begin = soundtest::rawStereoFrames(path);
 	{
 		// Both start in the same mix period.
 		qmutex::ScopeLock lock(&mirl::manager->getMutex());
 		mirl::manager->_play("low", 0, true, 1.0f);
 		high->_play(0, true);
 	}
-	std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	ASSERT_TRUE(kelmtest::waitFor("0.6 s of both on the disk", soundtest::rawStereoReaches(path, begin + 26460)));
 	mirl::manager->getCategory("music")->setGain(0.0f);
-	std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	ASSERT_TRUE(kelmtest::waitFor("0.6 s of fx alone on the disk", soundtest::rawStereoReaches(path, soundtest::rawStereoFrames(path) + 26460)));
 	mirl::manager->destroyPlayer(high);
 	mirl::destroy();
 

@@ -115,10 +115,7 @@ protected:
 			"<Object type='panelkit.ListBox' name='list' rect='10,10,200,100'/></Object></Dataset>";
 		this->savedCwd = quarn::Resource::getCwd();
 		quarn::Resource::setCwd(folder);
-		this->ui = new tovanui::Dataset("ui/ui.dts", "ui");
-		this->ui->load();
-		this->list = this->ui->getObject<ListBox>("list");
-		this->list->setFontName("ten");
+		this->reload();
 		this->list->registerEvent("Select", new Recorder("Select"));
 		this->list->registerEvent("DoubleClick", new Recorder("DoubleClick"));
 	}
@@ -130,6 +127,16 @@ protected:
 		fenro::destroy();
 		quarn::Resource::setCwd(this->savedCwd);
 		tovan::renderSystem = nullptr;
+	}
+
+	// The dataset loaded afresh (the one before deleted), its list empty.
+	void reload()
+	{
+		delete this->ui;
+		this->ui = new tovanui::Dataset("ui/ui.dts", "ui");
+		this->ui->load();
+		this->list = this->ui->getObject<ListBox>("list");
+		this->list->setFontName("ten");
 	}
 
 	void fill(int count)
@@ -246,6 +253,9 @@ TEST_F(PanelKitTest, RowsAddedByCodeCostTheSameAtAnyLength)
 {
 	int count = 0;
 	kelmtest::expectLinearGrowth([&]() {
+		this->reload();
+		count = 0;
+	}, [&]() {
 		for (int i = 0; i < 1500; ++i, ++count)
 		{
 			this->list->insertItem("row", count);
@@ -258,11 +268,7 @@ TEST_F(PanelKitTest, RowsAddedByCodeCostTheSameAtAnyLength)
 TEST_F(PanelKitTest, ALongListsWindowClosesInTimeInProportionToItsRows)
 {
 	kelmtest::expectLinearTeardown(2000, [this](int rows) {
-		delete this->ui;
-		this->ui = new tovanui::Dataset("ui/ui.dts", "ui");
-		this->ui->load();
-		this->list = this->ui->getObject<ListBox>("list");
-		this->list->setFontName("ten");
+		this->reload();
 		this->fill(rows);
 		return std::function<void()>([this]() { this->ui->destroyObjects(this->ui->getObject("root")); });
 	});

@@ -17,6 +17,7 @@
 #include "KillWhileWriting.h"
 #include "QuarnLog.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 #include "quarn/File.h"
 #include "quarn/qlog.h"
 #include "quarn/qdir.h"
@@ -352,7 +353,7 @@ TEST_F(FileAtomic, AnOldFileLockedByAnotherIsCopiedWithoutWaiting)
 	ASSERT_GE(holder, 0);
 	ASSERT_EQ(flock(holder, LOCK_EX), 0);
 	std::future<bool> written = std::async(std::launch::async, [this] { return quarn::File::writeAtomically(this->path("a.txt"), "new", 3, "a.bak", nullptr); });
-	bool finished = (written.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+	bool finished = kelmtest::waitFor("the write", [&written]() { return written.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
 	// Let a writer that waits go, so the test ends either way.
 	::close(holder);
 	ASSERT_TRUE(finished) << "the write waited for the lock";

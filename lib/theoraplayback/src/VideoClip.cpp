@@ -249,8 +249,9 @@ namespace theoraplayback
 		// No more frames come once the decoding is over.
 		while (!lockstep && ready < target && waited < maxWaitTime * 1000.0f && !this->isDecodingOver())
 		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			waited += 10;
+			std::this_thread::sleep_for(std::chrono::milliseconds(waitForCachePauseMilliseconds));
+			++this->numCachePauses;
+			waited += waitForCachePauseMilliseconds;
 			ready = this->getNumReadyFrames();
 		}
 		if (!paused)

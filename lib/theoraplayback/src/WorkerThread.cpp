@@ -7,6 +7,8 @@
 
 namespace theoraplayback
 {
+	std::atomic<int> WorkerThread::stopsHeardLate{0};
+
 	WorkerThread::WorkerThread(VideoManager* manager) : manager(manager)
 	{
 		if (manager != nullptr)
@@ -32,7 +34,10 @@ namespace theoraplayback
 			VideoClip* clip = this->manager->getNextClipToDecode(this);
 			if (clip == nullptr)
 			{
-				this->idle(std::chrono::milliseconds(100));
+				if (!this->idle(std::chrono::milliseconds(100)) && !this->isRunning())
+				{
+					++stopsHeardLate;
+				}
 			}
 			else if (!this->decodeClip(clip))
 			{

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "ClipFixture.h"
+#include "WaitFor.h"
 
 using namespace theoraplayback;
 using namespace theoraplayback_test;
@@ -128,12 +129,13 @@ TEST_F(Clip, WaitForCacheWaitsBoundedAndRestoresTheTimer)
 		{
 			clip->getTimer()->pause();
 		}
-		// No worker runs here: the wait ends by time, with one frame of eight ready.
+		// No worker runs here: the wait ends by time, with one frame of eight ready, after as
+		// many pauses as its time holds (each at least as long as asked).
+		const int pauses = clip->getNumCachePauses();
 		const auto start = std::chrono::steady_clock::now();
 		EXPECT_FLOAT_EQ(clip->waitForCache(0.5f, 0.2f), 1.0f / 8.0f);
-		const auto waited = std::chrono::steady_clock::now() - start;
-		EXPECT_GE(waited, std::chrono::milliseconds(190));
-		EXPECT_LT(waited, std::chrono::seconds(2));
+		EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(190));
+		EXPECT_EQ(clip->getNumCachePauses() - pauses, 200 / VideoClip::waitForCachePauseMilliseconds);
 		EXPECT_EQ(clip->getTimer()->isPaused(), paused);
 		EXPECT_FALSE(clip->isWaitingForCache());
 	}
@@ -145,7 +147,7 @@ TEST_F(Clip, WaitForCacheGetsFramesFromPausedClipsToo)
 	clip->getTimer()->pause();
 	clip->update(0.0f);
 	this->manager->createWorkerThreads(1);
-	EXPECT_GE(clip->waitForCache(0.5f, 5.0f), 0.5f);
+	EXPECT_GE(clip->waitForCache(0.5f, (float)kelmtest::mustHappenSeconds), 0.5f);
 	EXPECT_GE(clip->getNumReadyFrames(), 4);
 	EXPECT_TRUE(clip->getTimer()->isPaused());
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ClipFixture.h"
+#include "WaitFor.h"
 
 using namespace theoraplayback;
 using namespace theoraplayback_test;
@@ -48,14 +49,13 @@ TEST(VideoManagerStart, LogsItsVersionsAndOwnsWorkers)
 TEST(VideoManagerStart, IdleWorkersStopTogether)
 {
 	// Each idle worker sleeps up to 100 ms between looks; stopped one after another, eight
-	// made the player's quit wait 0.8 s.
+	// made the player's quit wait 0.8 s, each hearing its stop only once its wait ran out.
+	// Woken, none does (but one whose wait ran out just as its stop came).
 	TestLog log;
 	auto manager = std::make_unique<VideoManager>(8);
-	std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	auto start = std::chrono::steady_clock::now();
+	const int before = WorkerThread::getNumStopsHeardLate();
 	manager.reset();
-	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	EXPECT_LT(seconds, 0.6);
+	EXPECT_LE(WorkerThread::getNumStopsHeardLate() - before, 1);
 }
 
 using Scheduler = ClipFixture;
@@ -195,10 +195,9 @@ TEST_F(Scheduler, DestroyWaitsForTheWorkersTurn)
 	ASSERT_EQ(this->manager->getNextClipToDecode(this->worker.get()), clip);
 	this->log.clear();
 	std::thread destroyer([&]() { this->manager->destroyVideoClip(clip); });
-	while (!this->log.contains(" - Waiting for WorkerThread to finish decoding in order to destroy"))
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
+	EXPECT_TRUE(kelmtest::waitFor("the destroyer to wait for the worker", [this]() {
+		return this->log.contains(" - Waiting for WorkerThread to finish decoding in order to destroy");
+	}));
 	// Still there while the worker's turn runs.
 	EXPECT_EQ(this->manager->getClips().size(), 2u);
 	this->worker->decodeClip(clip);

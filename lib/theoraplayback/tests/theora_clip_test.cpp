@@ -1,7 +1,5 @@
 // Loading Ogg Theora data, decoding frames in order, looping and seeking.
 
-#include <chrono>
-
 #include "ClipFixture.h"
 
 using namespace theoraplayback;
@@ -344,9 +342,11 @@ TEST_F(TheoraClip, UnknownLengthNeverHangs)
 		EXPECT_EQ(clip->getNumFrames(), -1);
 		clip->setAutoRestart(loop);
 		clip->update(0.5f / 25.0f);
-		const auto start = std::chrono::steady_clock::now();
+		const int steps = clip->getNumDecodeSteps();
 		const std::vector<int> shown = this->play(clip, 30, 1.0f / 25.0f);
-		EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+		// A few steps a frame shown, with each end of the data: a clip that never finds its end
+		// (or its start again) takes every turn a frame allows.
+		EXPECT_LT(clip->getNumDecodeSteps() - steps, 3 * 30);
 		EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + std::min<size_t>(20, shown.size())), range(0, 20));
 		// The clock runs on without an end to stop or wrap at.
 		EXPECT_GT(clip->getTimer()->getTime(), 1.0f);

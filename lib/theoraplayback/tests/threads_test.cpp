@@ -2,7 +2,6 @@
 // in lockstep, where the workers no longer race the frames.
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -10,6 +9,7 @@
 
 #include "BreakingSource.h"
 #include "ClipFixture.h"
+#include "WaitFor.h"
 
 using namespace theoraplayback;
 using namespace theoraplayback_test;
@@ -31,9 +31,7 @@ TEST(VideoThreads, FourClipsOnFourWorkers)
 	std::mt19937 random(7);
 	int shown = 0;
 	int replaced = 0;
-	const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-	while (std::chrono::steady_clock::now() < end)
-	{
+	auto round = [&]() {
 		for (size_t i = 0; i < clips.size(); ++i)
 		{
 			VideoClip* clip = clips[i];
@@ -64,8 +62,20 @@ TEST(VideoThreads, FourClipsOnFourWorkers)
 			}
 		}
 		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	};
+	// 750 rounds of all this, then on until more than 50 frames were shown, however slowly a
+	// busy machine decodes them.
+	for (int i = 0; i < 750 && !::testing::Test::HasFatalFailure(); ++i)
+	{
+		round();
 	}
-	EXPECT_GT(shown, 50);
+	EXPECT_TRUE(kelmtest::waitFor("more than 50 frames shown", [&]() {
+		if (shown <= 50 && !::testing::Test::HasFatalFailure())
+		{
+			round();
+		}
+		return shown > 50 || ::testing::Test::HasFatalFailure();
+	}));
 	EXPECT_GT(replaced, 0);
 	manager.destroyVideoClip(clips[0]);
 	// The manager deletes the rest itself.
@@ -92,13 +102,6 @@ namespace
 	private:
 		int pause;
 	};
-
-	double secondsOf(const std::function<void()>& work)
-	{
-		const auto start = std::chrono::steady_clock::now();
-		work();
-		return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	}
 }
 
 TEST(VideoThreads, InLockstepASlowSourceShowsTheSameFramesAtTheSameSteps)
@@ -161,12 +164,13 @@ TEST(VideoThreads, LockstepEndedStartsTheWorkersAgain)
 		clip->popFrame();
 		clip->update(0.04f);
 	}
-	EXPECT_GT(clip->waitForCache(1.0f, 10.0f), 0.9f);
+	EXPECT_GT(clip->waitForCache(1.0f, (float)kelmtest::mustHappenSeconds), 0.9f);
 }
 
 // The lockstep decodes on the caller's thread, the frame's: a clip that cannot decode now is
 // left for the next frame rather than tried again after a pause. Broken data whose decoder
-// holds every frame it took would otherwise cost each frame (2 x queue + 2) ms of sleep.
+// holds every frame it took would otherwise be tried (2 x queue + 2) times a frame, each try
+// costing the frame 1 ms of sleep: the steps taken count the tries.
 TEST(VideoThreads, InLockstepAClipThatCannotDecodeCostsTheFrameNoWait)
 {
 	TestLog log;
@@ -176,30 +180,48 @@ TEST(VideoThreads, InLockstepAClipThatCannotDecodeCostsTheFrameNoWait)
 	auto* source = new BreakingSource(clipOf(30), "failing.ogv");
 	VideoClip* clip = manager.createVideoClip(source, TH_YUV, 8);
 	source->breakAt(0);
-	const double seconds = secondsOf([&manager]() {
-		for (int frame = 0; frame < 50; ++frame)
-		{
-			manager.decodeAhead();
-		}
-	});
-	EXPECT_LT(seconds, 0.3);
+	manager.decodeAhead();
+	const int steps = clip->getNumDecodeSteps();
+	EXPECT_LE(steps, 2 * 8 + 2);
+	for (int frame = 1; frame < 50; ++frame)
+	{
+		manager.decodeAhead();
+	}
+	EXPECT_EQ(clip->getNumDecodeSteps(), steps) << "the frames after the failure tried it again";
 	EXPECT_LT(clip->getNumReadyFrames(), 8);
 	EXPECT_TRUE(log.contains("failing.ogv: decoding failed: input/output error"));
 }
 
-// A wait for the cache in lockstep decodes what it can and returns: no thread would decode
-// more while it waited.
+// A wait for the cache in lockstep decodes what it can and returns without a pause: no thread
+// would decode more while it waited. A looping clip without a frame never ends its data.
 TEST(VideoThreads, InLockstepAWaitForMoreFramesThanTheClipHoldsReturnsAtOnce)
 {
-	TestLog log;
-	VideoManager manager(1);
-	manager.setLockstep(true);
-	VideoClip* clip = manager.createVideoClip(memorySource(clipOf(3)), TH_YUV, 8);
-	float ready = 0.0f;
-	const double seconds = secondsOf([&]() { ready = clip->waitForCache(1.0f, 2.0f); });
-	EXPECT_LT(seconds, 1.0);
-	EXPECT_EQ(ready, 3.0f / 8.0f);
-	EXPECT_FALSE(clip->getTimer()->isPaused());
+	const struct
+	{
+		const char* name;
+		int frames;
+		bool loop;
+	} cases[] = {
+		{"three frames", 3, false},
+		{"no frame, looping", 0, true},
+	};
+	for (const auto& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		TestLog log;
+		VideoManager manager(1);
+		manager.setLockstep(true);
+		VideoClip* clip = manager.createVideoClip(memorySource(clipOf(test.frames)), TH_YUV, 8);
+		if (test.loop)
+		{
+			// Its data ended as it opened: it starts again, as an owner that turns looping on has it.
+			clip->setAutoRestart(true);
+			clip->setEndOfFile(false);
+		}
+		EXPECT_EQ(clip->waitForCache(1.0f, 2.0f), test.frames / 8.0f);
+		EXPECT_EQ(clip->getNumCachePauses(), 0);
+		EXPECT_FALSE(clip->getTimer()->isPaused());
+	}
 }
 
 namespace
@@ -251,9 +273,7 @@ TEST(VideoThreads, AClipWhoseDataEndsOrBreaksIsLeftAlone)
 			source->breakAt(bytes.size() / 2);
 		}
 		std::vector<int> shown;
-		const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-		while (!clip->isDone() && std::chrono::steady_clock::now() < giveUp)
-		{
+		EXPECT_TRUE(kelmtest::waitFor("the clip to end", [&]() {
 			manager.decodeAhead();
 			if (VideoFrame* frame = clip->getNextFrame())
 			{
@@ -261,12 +281,8 @@ TEST(VideoThreads, AClipWhoseDataEndsOrBreaksIsLeftAlone)
 				clip->popFrame();
 			}
 			clip->update(0.04f);
-			if (!test.lockstep)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(5));
-			}
-		}
-		EXPECT_TRUE(clip->isDone());
+			return clip->isDone();
+		}));
 		EXPECT_TRUE(clip->isEndOfFile());
 		EXPECT_EQ(clip->hasFailed(), test.breaks);
 		ASSERT_FALSE(shown.empty());
@@ -284,13 +300,11 @@ TEST(VideoThreads, AClipWhoseDataEndsOrBreaksIsLeftAlone)
 
 		const int reads = source->getReads();
 		const int steps = clip->getNumDecodeSteps();
-		const auto quiet = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-		while (std::chrono::steady_clock::now() < quiet)
-		{
+		EXPECT_FALSE(kelmtest::waitFor("a read or a decoding step after the end", [&]() {
 			manager.decodeAhead();
 			clip->update(0.04f);
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
+			return source->getReads() != reads || clip->getNumDecodeSteps() != steps;
+		}, kelmtest::neverHappensSeconds));
 		EXPECT_EQ(source->getReads(), reads);
 		EXPECT_EQ(clip->getNumDecodeSteps(), steps);
 		// One line tells how it ended, naming the clip and why.

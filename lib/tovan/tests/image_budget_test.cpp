@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <tovan/Image.h>
 
@@ -76,10 +77,11 @@ TEST(ImageBudget, JpegBombIsRefusedFromItsHeader)
 	{
 		SCOPED_TRACE(c.name);
 		kelmtest::LogCapture log;
-		const auto start = std::chrono::steady_clock::now();
 		EXPECT_EQ(nullptr, decode(c.decoder, c.file));
-		EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
-		EXPECT_TRUE(log.contains("ERROR: JPEG image of 8200 x 12800 pixels exceeds the budget of 67108864 pixels!"));
+		// The refusal is all the decoder said: the scans that end early, the coefficient memory
+		// and the picture it would have taken after the header all have a say of their own.
+		EXPECT_EQ(kelmtest::LogCapture::lines(),
+			std::vector<std::string>{ "ERROR: JPEG image of 8200 x 12800 pixels exceeds the budget of 67108864 pixels!" });
 	}
 }
 

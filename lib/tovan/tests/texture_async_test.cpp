@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,6 +14,7 @@
 
 #include <tovan/AsyncTextureLoader.h>
 
+#include "WaitFor.h"
 #include "render_test_support.h"
 
 using tovan::Color;
@@ -25,16 +28,31 @@ namespace
 	{
 		for (RecordingTexture* texture : textures)
 		{
-			while (true)
-			{
+			EXPECT_TRUE(kelmtest::waitFor("the texture's load", [texture]() {
 				unsigned long mark = loader::_getProgressMark();
 				if (!texture->isAsyncLoadQueued())
 				{
-					break;
+					return true;
 				}
 				loader::_waitForProgress(mark, 0.1f);
+				return !texture->isAsyncLoadQueued();
+			}));
+		}
+	}
+
+	// Whether a thread of this process has the name (as the system keeps it: 15 bytes at most).
+	bool threadRuns(const std::string& name)
+	{
+		for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+		{
+			std::string comm;
+			std::getline(std::ifstream(task.path() / "comm"), comm);
+			if (comm == name.substr(0, 15))
+			{
+				return true;
 			}
 		}
+		return false;
 	}
 
 	// Restores the decoder count for the tests that change it.
@@ -360,15 +378,9 @@ TEST_F(AsyncLoading, QueueingAfterTheLoaderEndedStartsItAgain)
 {
 	RecordingTexture* first = this->queued("a.png");
 	waitUntilDecoded({first});
-	// Time for the loader to find nothing more and end.
-	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	ASSERT_TRUE(kelmtest::waitFor("the loader to find nothing more and end", []() { return !threadRuns("TOVAN async loader"); }));
 	RecordingTexture* second = this->queued("b.png");
-	const auto start = std::chrono::steady_clock::now();
-	while (second->isAsyncLoadQueued() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-	{
-		loader::_waitForProgress(loader::_getProgressMark(), 0.05f);
-	}
-	EXPECT_FALSE(second->isAsyncLoadQueued());
+	waitUntilDecoded({second});
 	EXPECT_TRUE(second->isLoadedAsync());
 }
 
@@ -460,7 +472,7 @@ TEST_F(AsyncLoading, InLockstepEveryWaitFinishesTheQueuedWork)
 	Lockstep lockstep;
 	// The wait for the loader to go idle (a texture's own load: see above).
 	RecordingTexture* waited = this->queued("b.png");
-	loader::waitForIdle(10.0f);
+	loader::waitForIdle((float)kelmtest::mustHappenSeconds);
 	EXPECT_FALSE(loader::isRunning());
 	EXPECT_FALSE(waited->isAsyncLoadQueued());
 
@@ -488,11 +500,7 @@ TEST_F(AsyncLoading, LoadsHeldByLockstepGoOnWhenItEnds)
 	loader::setLockstep(true);
 	RecordingTexture* texture = this->queued("a.png");
 	loader::setLockstep(false);
-	const auto start = std::chrono::steady_clock::now();
-	while (texture->isAsyncLoadQueued() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-	{
-		loader::_waitForProgress(loader::_getProgressMark(), 0.05f);
-	}
+	waitUntilDecoded({texture});
 	EXPECT_TRUE(texture->isLoadedAsync());
 }
 

@@ -36,6 +36,19 @@ namespace
 		{
 			this->window.timer.previousTime = this->window.timer.diff() - seconds * 1000.0;
 		}
+
+		// The step calcTimeDelta measures after a frame of the seconds: the frame, and no more
+		// than the moment the measuring itself took, however busy the machine.
+		float stepAfterFrameOf(double seconds)
+		{
+			const auto before = std::chrono::steady_clock::now();
+			this->pretendFrameOf(seconds);
+			const float step = this->window.calcTimeDelta();
+			const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+			EXPECT_GE(step, seconds - 1e-6);
+			EXPECT_LE(step, seconds + took + 1e-6) << "measured in " << took << " s";
+			return step;
+		}
 	};
 }
 
@@ -45,9 +58,7 @@ TEST_F(WindowLoop, FrameStepsAreClamped)
 	EXPECT_FLOAT_EQ(this->window.calcTimeDelta(), 0.05f);
 	EXPECT_GT(this->window.timer.lastStep, 0.69f);
 
-	this->pretendFrameOf(0.3);
-	float step = this->window.calcTimeDelta();
-	EXPECT_NEAR(step, 0.3f, 0.05f);
+	float step = this->stepAfterFrameOf(0.3);
 	this->window.performUpdate(step);
 	EXPECT_FLOAT_EQ(this->recorder.steps.back(), 0.2f);
 
@@ -63,8 +74,7 @@ TEST_F(WindowLoop, StepsStayExactAfterManyHoursOfRunning)
 {
 	// Ten hours in, a 16 ms frame must still measure as 16 ms, not as a whole or two.
 	this->window.timer.start -= (int64_t)10 * 3600 * this->window.timer.frequency;
-	this->pretendFrameOf(0.016);
-	EXPECT_NEAR(this->window.calcTimeDelta(), 0.016f, 0.002f);
+	this->stepAfterFrameOf(0.016);
 	EXPECT_GT(this->window.timer.diff(), 10.0 * 3600 * 1000);
 }
 

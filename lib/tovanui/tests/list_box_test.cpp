@@ -24,6 +24,13 @@ protected:
 		this->list->registerEvent("SelectedChanged", new JournalEvent("SelectedChanged"));
 	}
 
+	// An empty list in a dataset of its own, the one before deleted.
+	void reloadList()
+	{
+		delete this->ui;
+		this->loadList();
+	}
+
 	std::vector<std::string> names()
 	{
 		std::vector<std::string> result;
@@ -111,9 +118,8 @@ TEST_F(ListBoxTest, CreateItemKeepsTheSelectedRow)
 
 TEST_F(ListBoxTest, RowsAddedByCodeCostTheSameAtAnyLength)
 {
-	this->loadList();
 	const int rows = 3000;
-	kelmtest::expectLinearGrowth([&]() {
+	kelmtest::expectLinearGrowth([this]() { this->reloadList(); }, [&]() {
 		for (int i = 0; i < rows; ++i)
 		{
 			this->list->createItem(1 << 30, "")->setText("Row");
@@ -130,8 +136,7 @@ TEST_F(ListBoxTest, LongListsGoInTimeInProportionToTheirRows)
 	{
 		SCOPED_TRACE(unload ? "unload" : "close");
 		kelmtest::expectLinearTeardown(4000, [this, unload](int rows) {
-			delete this->ui;
-			this->loadList();
+			this->reloadList();
 			for (int i = 0; i < rows; ++i)
 			{
 				this->list->createItem(1 << 30, "")->setText("Row");

@@ -198,11 +198,15 @@ namespace videotest
 		static int shownFrame(tovanvideo::VideoObject* object);
 
 		// Waits until the workers filled the clip's queue or its data ended.
+		// The clip's data ended or its queue is full: the workers have nothing more to do.
+		static bool filled(theoraplayback::VideoClip* clip)
+		{
+			return clip->isEndOfFile() || clip->getNumReadyFrames() >= clip->getFrameQueue()->getSize();
+		}
+
 		static void waitForWorkers(theoraplayback::VideoClip* clip)
 		{
-			EXPECT_TRUE(kelmtest::waitFor("the workers to fill the clip's queue", [clip]() {
-				return clip->isEndOfFile() || clip->getNumReadyFrames() >= clip->getFrameQueue()->getSize();
-			}));
+			EXPECT_TRUE(kelmtest::waitFor("the workers to fill the clip's queue", [clip]() { return filled(clip); }));
 		}
 	};
 }

@@ -3,6 +3,7 @@
 // the frame shown answers to the clock alone, however late a loaded machine runs a worker.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include <mirl/Buffer.h>
@@ -13,6 +14,7 @@
 #include "ScopedEnv.h"
 #include "TestFiles.h"
 #include "VideoFixture.h"
+#include "WaitFor.h"
 
 using videotest::VideoTest;
 using videotest::playbackDoneCount;
@@ -38,13 +40,11 @@ TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 	ASSERT_FALSE(timer->isAudioDisabled());
 
 	auto last = std::chrono::steady_clock::now();
-	int checked = 0;
 	float worst = 0.0f;
 	auto settled = last;
 	float lastTime = timer->getTime();
-	while (playbackDoneCount() == 0 && checked < 200)
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	// A frame at each look, of the time that passed since the last.
+	EXPECT_TRUE(kelmtest::waitFor("the video played to its end", [&]() {
 		const auto now = std::chrono::steady_clock::now();
 		const float step = std::chrono::duration<float>(now - last).count();
 		last = now;
@@ -72,8 +72,8 @@ TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 				worst = std::max(worst, std::abs(timer->getTime() - audio));
 			}
 		}
-		++checked;
-	}
+		return playbackDoneCount() != 0;
+	}));
 	EXPECT_EQ(playbackDoneCount(), 1);
 	EXPECT_EQ(this->shownFrame(object), 29);
 	// The clock runs on between the device's position updates, by less than a frame or so.

@@ -13,6 +13,7 @@
 
 #include "TestClips.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 #include "picture_test_support.h"
 
 using tovan::Color;
@@ -120,7 +121,7 @@ TEST_F(VideoPicture, PausedFrameStaysOnScreen)
 	// Up to frame 5, then paused while time goes on.
 	for (int i = 0; i < 5; ++i)
 	{
-		video->getClip()->waitForCache(1.0f, 1.0f);
+		video->getClip()->waitForCache(1.0f, (float)kelmtest::mustHappenSeconds);
 		drawFrame(0.04f);
 	}
 	ASSERT_EQ(video->getPrevFrameNumber(), 5);

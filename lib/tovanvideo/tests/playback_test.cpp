@@ -7,7 +7,7 @@
 #include <theoraplayback/VideoClip.h>
 #include <theoraplayback/VideoManager.h>
 
-#include <chrono>
+#include <algorithm>
 #include <map>
 
 #include "BreakingSource.h"
@@ -150,17 +150,21 @@ TEST_F(VideoTest, AVideoWhoseDiskBreaksIsAnnouncedDoneOnce)
 	{
 		object->breakHalfway(bytes);
 	}
-	// The clip is 3.2 s long; this plays 6 s. A queue that never fills again would hold each
-	// wait for its whole bound: the deadline keeps such a fault a failure, not a hang.
-	const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-	for (int i = 0; i < 150 && std::chrono::steady_clock::now() < giveUp; ++i)
-	{
-		for (BreakingVideo* object : objects)
+	// The clip is 3.2 s long; this plays 6 s, each frame once the workers filled the queues.
+	// One wait for all the frames: a queue that never fills again fails it once, rather than
+	// each frame's wait in turn.
+	int frames = 0;
+	auto allFilled = [&objects]() {
+		return std::all_of(objects.begin(), objects.end(), [](BreakingVideo* object) { return filled(object->getClip()); });
+	};
+	EXPECT_TRUE(kelmtest::waitFor("150 frames, each once the workers filled the queues", [&]() {
+		while (frames < 150 && allFilled())
 		{
-			this->waitForWorkers(object->getClip());
+			this->frame(0.04f);
+			++frames;
 		}
-		this->frame(0.04f);
-	}
+		return frames == 150;
+	}));
 	for (BreakingVideo* object : objects)
 	{
 		SCOPED_TRACE(object->getName());

@@ -3,14 +3,14 @@
 #include "kelmaudio/Device.h"
 #include "kelmaudio/SoundBuffer.h"
 #include "ScopedEnv.h"
+#include "SoundLevels.h"
+#include "WaitFor.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace kelmaudio;
@@ -70,9 +70,11 @@ TEST(SdlOutput, SineComesOutOfTheDiskDriverAtItsPitchAndLevel) {
     }
     buffer->unlock(p1, n1, p2, n2);
     buffer->setVolume(-600);
-    buffer->play(PlayLooping);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     const uint32_t deviceRate = device->getRate();
+    // Half a second of it on the disk.
+    const size_t begin = soundtest::rawStereoFrames(path);
+    buffer->play(PlayLooping);
+    ASSERT_TRUE(kelmtest::waitFor("half a second on the disk", soundtest::rawStereoReaches(path, begin + deviceRate / 2)));
     buffer.reset();
     device.reset();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "kelmwin/Clipboard.h"
 #include "kelmwin/Clock.h"
 
@@ -12,12 +14,15 @@ TEST(ClipboardTest, TextGoesRoundAsUtf8) {
   }
 }
 
+// In milliseconds: what it measures lies within what the standard clock measured around it.
 TEST(ClockTest, TimePassesAndNeverRunsBack) {
+  const auto outerStart = std::chrono::steady_clock::now();
   const double start = kelmwin::monotonicMilliseconds();
   kelmwin::sleepMilliseconds(20);
   const double after = kelmwin::monotonicMilliseconds();
+  const double outer = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - outerStart).count();
   EXPECT_GE(after - start, 19.0);
-  EXPECT_LT(after - start, 2000.0);
+  EXPECT_LE(after - start, outer + 0.001);
   kelmwin::sleepMilliseconds(0);
   EXPECT_GE(kelmwin::monotonicMilliseconds(), after);
 }

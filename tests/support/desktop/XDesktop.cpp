@@ -276,6 +276,33 @@ namespace kelmtest
 		return place;
 	}
 
+	XDesktop::Place XDesktop::frameOrigin(unsigned long window)
+	{
+		ExpectedErrors expected(this->connection, windowGone);
+		Window root = DefaultRootWindow(this->connection);
+		Window frame = window;
+		for (;;)
+		{
+			Window rootReturned = 0, parent = 0;
+			Window* children = nullptr;
+			unsigned int count = 0;
+			if (!XQueryTree(this->connection, frame, &rootReturned, &parent, &children, &count))
+			{
+				return Place();
+			}
+			if (children != nullptr)
+			{
+				XFree(children);
+			}
+			if (parent == root || parent == 0)
+			{
+				break;
+			}
+			frame = parent;
+		}
+		return this->origin(frame);
+	}
+
 	XDesktop::Place XDesktop::size(unsigned long window)
 	{
 		XWindowAttributes attributes;

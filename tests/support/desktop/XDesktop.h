@@ -50,6 +50,10 @@ namespace kelmtest
 		unsigned long waitForTitle(const std::string& title, double seconds);
 		// The screen place of the window's client area (its top-left pixel).
 		Place origin(unsigned long window);
+		// The screen place of the window's frame, the top-level window around it that a window
+		// manager puts its decoration on: where a move asked for it to stand (the window's own
+		// place without a window manager).
+		Place frameOrigin(unsigned long window);
 		// The size of the window's client area (x width, y height).
 		Place size(unsigned long window);
 		struct Area

@@ -109,6 +109,9 @@ namespace theoraplayback
 		bool hasFailed() const { return this->failed.load(); }
 		// Decoding steps taken so far, by the workers or the lockstep.
 		int getNumDecodeSteps() const { return this->numDecodeSteps.load(); }
+		// Pauses of waitForCachePauseMilliseconds the waits for the cache took so far.
+		int getNumCachePauses() const { return this->numCachePauses.load(); }
+		static constexpr int waitForCachePauseMilliseconds = 10;
 		bool isRestarted() const { return this->restarted.load(); }
 		bool isWaitingForCache() const { return this->waitingForCache.load(); }
 		bool getUseAlpha() const { return this->useAlpha; }
@@ -176,6 +179,7 @@ namespace theoraplayback
 		// Set once, under clipMutex; keeps endOfFile set from then on.
 		std::atomic<bool> failed{false};
 		std::atomic<int> numDecodeSteps{0};
+		std::atomic<int> numCachePauses{0};
 		std::atomic<bool> restarted{false};
 		std::atomic<int> iteration{0};
 		std::atomic<int> playbackIteration{0};

@@ -42,6 +42,10 @@ namespace theoraplayback
 		// Wakes the worker only when it is waiting now; true when it was.
 		bool wakeIfIdle();
 
+		// Idle waits, of all workers so far, that ran their full time and found the worker
+		// told to stop: a stop that came during such a wait was not heard until it ran out.
+		static int getNumStopsHeardLate() { return stopsHeardLate.load(); }
+
 	private:
 		friend class VideoManager;
 
@@ -51,5 +55,6 @@ namespace theoraplayback
 		std::condition_variable wakeSignal;
 		bool woken = false;
 		bool waiting = false;
+		static std::atomic<int> stopsHeardLate;
 	};
 }

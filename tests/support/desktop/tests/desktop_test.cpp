@@ -2,7 +2,6 @@
 // keys go, a click that waits on what the program shows, and X errors left to whoever expects
 // them.
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -102,11 +101,12 @@ TEST_F(Desktop, KeysReachTheWindowWhereverTheFocusLeavesThemOrFailAtOnce)
 		XSync(this->own, False);
 		// The pointer rests off the window.
 		this->desktop.glide(20, 20, 1);
-		auto start = std::chrono::steady_clock::now();
+		const long looks = kelmtest::looksTaken();
 		EXPECT_EQ(this->desktop.key("a", this->window, c.reaches ? kelmtest::mustHappenSeconds : kelmtest::neverHappensSeconds), c.reaches);
 		if (!c.reaches)
 		{
-			EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "did not fail at once";
+			EXPECT_LE(kelmtest::looksTaken() - looks, (long)(kelmtest::neverHappensSeconds * 1000 / kelmtest::pollMilliseconds) + 1)
+				<< "did not fail at once";
 		}
 		EXPECT_EQ((bool)this->got(this->window, KeyPress, c.reaches ? kelmtest::mustHappenSeconds : kelmtest::neverHappensSeconds), c.reaches);
 		XSync(this->own, True);
