@@ -756,7 +756,7 @@ TEST_F(ProfileTest, AFifoThatTakesTheFilesPlaceWhileItIsReadIsRefusedWithoutWait
 			{
 			}
 		}
-	}, std::chrono::milliseconds((int)(kelmtest::mustHappenSeconds * 1000)));
+	});
 	reading = false;
 	swapper.join();
 	EXPECT_TRUE(inTime) << "a read waited on the FIFO in the file's place";

@@ -303,10 +303,18 @@ TEST(WindowTest, XErrorsAreToldTwentyAtATimeAndAgainAfterAQuietSecond) {
     for (const std::string& line : lines) count += line.rfind(start, 0) == 0 ? 1 : 0;
     return count;
   };
-  // What earlier tests left behind ends with a quiet second.
-  kelmwin::sleepMilliseconds(1100);
-  lines.clear();
-  fail(25);
+  // What earlier tests left behind ends with a quiet second. The burst must come as one run:
+  // a machine so busy that it stalls for a second within it starts the count again, and the
+  // burst is made anew.
+  bool oneRun = false;
+  for (int attempt = 0; attempt < 10 && !oneRun; ++attempt) {
+    kelmwin::sleepMilliseconds(1100);
+    lines.clear();
+    const double start = kelmwin::monotonicMilliseconds();
+    fail(25);
+    oneRun = kelmwin::monotonicMilliseconds() - start < 900.0;
+  }
+  ASSERT_TRUE(oneRun) << "the machine never made 25 requests within a second";
   EXPECT_EQ(told("Ignoring X error BadWindow"), 20);
   EXPECT_EQ(told("Further X errors are ignored"), 1);
 
