@@ -19,6 +19,7 @@
 #include "TextOrder.h"
 #include "TestFiles.h"
 #include "WaitFor.h"
+#include "XServer.h"
 #include "action_map_support.h"
 #include "startup_game.h"
 
@@ -95,6 +96,11 @@ protected:
 
 TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
 {
+	// An X server of its own: another test's window taking the focus while the touch is held
+	// would cancel the touch, a journal line more.
+	kelmtest::XServer server;
+	std::string error;
+	ASSERT_TRUE(server.start(this->folder + "/x", 1280, 1024, error)) << error;
 	int code = this->run(
 		"5 profile Tester\n"
 		"10 move 100 100\n"
@@ -105,11 +111,11 @@ TEST_F(SessionRunnerTest, PlaysInputsSwitchesScenesAndSavesOnClose)
 		"30 focus 0\n"
 		"31 focus 1\n"
 		"35 key F\n"
-		"50 close\n");
+		"50 close\n", "", "DISPLAY='" + server.display() + "'");
 	std::string log = this->log();
 	ASSERT_EQ(code, 0) << kelmtest::readFileBytes(this->game + "/stderr.txt") << log;
 
-	// The window system may move the focus too while other tests' windows share the display.
+	// Focus lines are left out: the window system may move the focus as the window shows.
 	std::vector<std::string> journal = linesWithout(kelmtest::readFileBytes(this->game + "/journal.txt"), "focus");
 	std::vector<std::string> expected = {
 		"ui.init", "script intro.hall", "OnActivate intro.hall", "activated intro.hall",
