@@ -22,13 +22,19 @@ namespace kelmtest
 	constexpr double neverHappensSeconds = 0.5;
 	constexpr int pollMilliseconds = 10;
 
-	// The looks every wait of the program took so far. Looks come no faster than the period
-	// however busy the machine, so a wait of s seconds takes at most s * 1000 / pollMilliseconds
-	// + 1 of them: a count that shows a wait ended in its time without timing it.
+	// The looks every wait of the program took so far: a count that shows a wait ended in its
+	// time without timing it (see mostLooksOfAWait).
 	inline std::atomic<long>& looksTaken()
 	{
 		static std::atomic<long> count{ 0 };
 		return count;
+	}
+
+	// The most looks a wait of the seconds can take: looks come no faster than the period
+	// however busy the machine, and one more comes once the time ran out.
+	constexpr long mostLooksOfAWait(double seconds)
+	{
+		return (long)(seconds * 1000 / pollMilliseconds) + 1;
 	}
 
 	// Asks the condition until it holds or the seconds pass (at least once, and once after the

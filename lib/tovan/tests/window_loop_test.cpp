@@ -37,17 +37,20 @@ namespace
 			this->window.timer.previousTime = this->window.timer.diff() - seconds * 1000.0;
 		}
 
-		// The step calcTimeDelta measures after a frame of the seconds: the frame, and no more
-		// than the moment the measuring itself took, however busy the machine.
+		// The step calcTimeDelta measures after a frame of the seconds, before any clamp: exactly
+		// the time between the timer's two readings, however long the measuring took, and the
+		// later reading is the clock's own (a rounded reading can lie ahead of the clock).
 		float stepAfterFrameOf(double seconds)
 		{
-			const auto before = std::chrono::steady_clock::now();
 			this->pretendFrameOf(seconds);
-			const float step = this->window.calcTimeDelta();
-			const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-			EXPECT_GE(step, seconds - 1e-6);
-			EXPECT_LE(step, seconds + took + 1e-6) << "measured in " << took << " s";
-			return step;
+			const double from = this->window.timer.previousTime;
+			this->window.calcTimeDelta();
+			const double to = this->window.timer.previousTime;
+			EXPECT_LE(to, this->window.timer.diff());
+			const double between = (to - from) * 0.001;
+			EXPECT_GE(between, seconds - 1e-9);
+			EXPECT_NEAR(this->window.timer.lastStep, between, between * 1e-6);
+			return this->window.timer.lastStep;
 		}
 	};
 }

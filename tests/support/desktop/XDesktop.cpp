@@ -79,6 +79,32 @@ namespace kelmtest
 		// A window looked at may have gone meanwhile.
 		const std::initializer_list<int> windowGone = { BadWindow, BadDrawable };
 
+		// The child of the root that holds the window: the window manager's frame around it, or
+		// the window itself when none framed it; 0 when the window is gone.
+		Window topLevel(Display* connection, Window window)
+		{
+			Window root = DefaultRootWindow(connection);
+			for (;;)
+			{
+				Window rootReturned = 0, parent = 0;
+				Window* children = nullptr;
+				unsigned int count = 0;
+				if (!XQueryTree(connection, window, &rootReturned, &parent, &children, &count))
+				{
+					return 0;
+				}
+				if (children != nullptr)
+				{
+					XFree(children);
+				}
+				if (parent == root || parent == 0)
+				{
+					return window;
+				}
+				window = parent;
+			}
+		}
+
 		void sleepMs(int milliseconds)
 		{
 			std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -279,28 +305,8 @@ namespace kelmtest
 	XDesktop::Place XDesktop::frameOrigin(unsigned long window)
 	{
 		ExpectedErrors expected(this->connection, windowGone);
-		Window root = DefaultRootWindow(this->connection);
-		Window frame = window;
-		for (;;)
-		{
-			Window rootReturned = 0, parent = 0;
-			Window* children = nullptr;
-			unsigned int count = 0;
-			if (!XQueryTree(this->connection, frame, &rootReturned, &parent, &children, &count))
-			{
-				return Place();
-			}
-			if (children != nullptr)
-			{
-				XFree(children);
-			}
-			if (parent == root || parent == 0)
-			{
-				break;
-			}
-			frame = parent;
-		}
-		return this->origin(frame);
+		Window frame = topLevel(this->connection, window);
+		return (frame != 0 ? this->origin(frame) : Place());
 	}
 
 	XDesktop::Place XDesktop::size(unsigned long window)
@@ -320,27 +326,10 @@ namespace kelmtest
 	XDesktop::Area XDesktop::frame(unsigned long window)
 	{
 		ExpectedErrors expected(this->connection, windowGone);
-		// A window manager puts the window into a frame of its own, a child of the root.
-		Window root = DefaultRootWindow(this->connection);
-		Window outer = window;
-		for (;;)
+		Window outer = topLevel(this->connection, window);
+		if (outer == 0)
 		{
-			Window top = 0, parent = 0;
-			Window* children = nullptr;
-			unsigned int count = 0;
-			if (!XQueryTree(this->connection, outer, &top, &parent, &children, &count))
-			{
-				return Area();
-			}
-			if (children != nullptr)
-			{
-				XFree(children);
-			}
-			if (parent == root || parent == 0)
-			{
-				break;
-			}
-			outer = parent;
+			return Area();
 		}
 		XWindowAttributes attributes;
 		if (!XGetWindowAttributes(this->connection, outer, &attributes))

@@ -105,7 +105,7 @@ TEST_F(Desktop, KeysReachTheWindowWhereverTheFocusLeavesThemOrFailAtOnce)
 		EXPECT_EQ(this->desktop.key("a", this->window, c.reaches ? kelmtest::mustHappenSeconds : kelmtest::neverHappensSeconds), c.reaches);
 		if (!c.reaches)
 		{
-			EXPECT_LE(kelmtest::looksTaken() - looks, (long)(kelmtest::neverHappensSeconds * 1000 / kelmtest::pollMilliseconds) + 1)
+			EXPECT_LE(kelmtest::looksTaken() - looks, kelmtest::mostLooksOfAWait(kelmtest::neverHappensSeconds))
 				<< "did not fail at once";
 		}
 		EXPECT_EQ((bool)this->got(this->window, KeyPress, c.reaches ? kelmtest::mustHappenSeconds : kelmtest::neverHappensSeconds), c.reaches);
