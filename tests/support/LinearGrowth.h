@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <limits>
 
 namespace kelmtest
 {
@@ -41,14 +42,14 @@ namespace kelmtest
 	// structure left is that of the last run: start, then two batches.
 	inline void expectLinearGrowth(const std::function<void()>& start, const std::function<void()>& addBatch)
 	{
-		double first = 0.0;
-		double second = 0.0;
+		double first = std::numeric_limits<double>::infinity();
+		double second = std::numeric_limits<double>::infinity();
 		for (int run = 0; run < growthRuns; ++run)
 		{
 			start();
 			double took[2] = { cpuSeconds(addBatch), cpuSeconds(addBatch) };
-			first = (run == 0 ? took[0] : std::min(first, took[0]));
-			second = (run == 0 ? took[1] : std::min(second, took[1]));
+			first = std::min(first, took[0]);
+			second = std::min(second, took[1]);
 		}
 		// The small constant keeps a batch of a few milliseconds from failing on noise.
 		EXPECT_LT(second, 2.0 * first + 0.05) << "first batch " << first << " s, second " << second << " s";

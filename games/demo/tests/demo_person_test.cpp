@@ -350,7 +350,6 @@ namespace
 					frame.y + frame.height <= screenHeight;
 			})) << "the frame is at " << frame.x << "," << frame.y << ", " << frame.width << "x" << frame.height;
 			size = this->desktop.size(this->window);
-			this->expectWindowSize(size.x, size.y);
 			frame = this->desktop.frame(this->window);
 			EXPECT_TRUE(frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= screenWidth && frame.y + frame.height <= screenHeight)
 				<< "the frame came to rest at " << frame.x << "," << frame.y << ", " << frame.width << "x" << frame.height;

@@ -38,7 +38,7 @@ namespace
 		}
 
 		// The person drags the window to another place and size; where it then is.
-		kelmtest::XDesktop::Place moveAndSize(int width, int height, int x = 150, int y = 90)
+		kelmtest::XDesktop::Place moveAndSize(int width, int height, int x, int y)
 		{
 			this->desktop.place(this->window, x, y, width, height);
 			kelmtest::XDesktop::Place at;

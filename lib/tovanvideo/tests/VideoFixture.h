@@ -197,13 +197,13 @@ namespace videotest
 		// The frame number the shown texture holds, read from its colour (-1 when it matches none).
 		static int shownFrame(tovanvideo::VideoObject* object);
 
-		// Waits until the workers filled the clip's queue or its data ended.
 		// The clip's data ended or its queue is full: the workers have nothing more to do.
 		static bool filled(theoraplayback::VideoClip* clip)
 		{
 			return clip->isEndOfFile() || clip->getNumReadyFrames() >= clip->getFrameQueue()->getSize();
 		}
 
+		// Waits until the workers filled the clip's queue or its data ended.
 		static void waitForWorkers(theoraplayback::VideoClip* clip)
 		{
 			EXPECT_TRUE(kelmtest::waitFor("the workers to fill the clip's queue", [clip]() { return filled(clip); }));

@@ -104,15 +104,15 @@ local function slotOf(item)
 	return button and object.getBoundingRect(button)
 end
 
--- The held item whose slot is under the point, or "".
+-- The held item whose slot is under the point and the slot's bounds, or "", nil.
 local function itemAt(x, y)
 	for item in string.gmatch(vars.items, "[^,]+") do
 		local r = slotOf(item)
 		if r ~= nil and x >= r.x and x < r.x + r.w and y >= r.y and y < r.y + r.h then
-			return item
+			return item, r
 		end
 	end
-	return ""
+	return "", nil
 end
 
 -- Shows a label of the small font with the text, as wide as the text and the margin, centred
@@ -131,15 +131,17 @@ end
 -- does with the one in hand; with the pointer off the bar, the item in hand, unless a caption
 -- at the pointer already says what it does there.
 local function updateItemName(x, y, held, using)
-	local item = (demo.pointed.kind == "item") and itemAt(x, y) or ""
+	local item, slot = "", nil
+	if demo.pointed.kind == "item" then
+		item, slot = itemAt(x, y)
+	end
 	local text = ""
 	if item ~= "" then
 		text = (held ~= "" and held ~= item) and demo.combineCaption(held, item) or demo.itemName(item)
 	elseif held ~= "" and not using then
-		item, text = held, demo.itemName(held)
+		text, slot = demo.itemName(held), slotOf(held)
 	end
-	local slot = (text ~= "") and slotOf(item) or nil
-	if slot == nil then
+	if slot == nil or text == "" then
 		demo.rollover.visible = false
 		return
 	end
