@@ -10,8 +10,8 @@
 
 const int FolderWalk::maxDepth = 32;
 const int FolderWalk::maxFolders = 1000;
-const FolderWalk::Kind FolderWalk::scripts = { "script", ".lua", true, true };
-const FolderWalk::Kind FolderWalk::actionMaps = { "action map", ".amp", false, false };
+const FolderWalk::Kind FolderWalk::scripts = { "script", ".lua", true };
+const FolderWalk::Kind FolderWalk::actionMaps = { "action map", ".amp", false };
 
 namespace
 {
@@ -40,20 +40,6 @@ namespace
 		}
 		qlog::error("kelm", qstr("Skipped ") + walk.kind.what + folder + " '" + path + "': a link to '" + found.first->second + "', taken already");
 		return false;
-	}
-
-	// The names in the resource folder other than its sub-folders, whether they open or not.
-	qarray<qstr> namesBesides(const qstr& folder, const qarray<qstr>& folders)
-	{
-		qarray<qstr> names;
-		for (const qstr& name : qdir::entries(quarn::Resource::resolvePath(folder)))
-		{
-			if (!std::binary_search(folders.begin(), folders.end(), name))
-			{
-				names.push_back(name);
-			}
-		}
-		return names;
 	}
 
 	void takeFile(Walk& walk, const qstr& path)
@@ -87,10 +73,9 @@ namespace
 		}
 		// Each listing comes sorted by bytes.
 		qarray<qstr> folders = qrdir::directories(folder);
-		qarray<qstr> files = (walk.kind.unopenedToo ? namesBesides(folder, folders) : qrdir::files(folder));
 		if (!walk.kind.namesInOneOrder)
 		{
-			for (const qstr& name : files)
+			for (const qstr& name : qrdir::files(folder))
 			{
 				if (name.endsWith(walk.kind.ending))
 				{
@@ -107,9 +92,7 @@ namespace
 			}
 			return;
 		}
-		qarray<qstr> names = folders + files;
-		std::sort(names.begin(), names.end());
-		for (const qstr& name : names)
+		for (const qstr& name : qdir::entries(quarn::Resource::resolvePath(folder)))
 		{
 			if (name.endsWith(walk.kind.ending))
 			{

@@ -24,13 +24,11 @@ public:
 		const char* ending;
 		// Scripts run in one byte order of all the names, a name without a dot taken as a
 		// folder and walked where it falls; otherwise a folder's files come first, then each
-		// of its sub-folders.
+		// of its sub-folders. In that one order every name that is no folder is taken, also
+		// one that does not open (a link to nothing, a FIFO, a file the user may not read), so
+		// that its reading says why: a script left out silently makes a later one fail in its
+		// place. Otherwise only the files that open are.
 		bool namesInOneOrder;
-		// Every name that is no folder is taken, also one that does not open (a link to
-		// nothing, a FIFO, a file the user may not read), so that its reading says why: a
-		// script left out silently makes a later one fail in its place. Otherwise only the
-		// files that open are.
-		bool unopenedToo;
 	};
 	static const Kind scripts;
 	static const Kind actionMaps;

@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include <quarn/CheckedFile.h>
 #include <quarn/File.h>
 #include <quarn/file_could_not_open.h>
 #include <quarn/file_could_not_read.h>
-#include <quarn/file_refused.h>
 #include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <vardis/Achievement.h>
@@ -206,27 +204,23 @@ static FileRead readProfileText(const qstr& path, qstr& text, qstr& reason)
 	// first may be another file (a FIFO) by the time it is read.
 	try
 	{
-		text = quarn::CheckedFile::read(path);
+		text = quarn::File::readChecked(path);
 		return FileRead::READ;
-	}
-	catch (const quarn::_file_refused& e)
-	{
-		reason = "it cannot be read: " + e.getReason();
-		return FileRead::UNREADABLE;
 	}
 	catch (const quarn::_file_could_not_open& e)
 	{
+		// A file refused (getError 0) is there but unreadable, its reason the cause.
 		if (e.getError() == ENOENT)
 		{
 			return FileRead::MISSING;
 		}
-		reason = "it cannot be read: " + qstr(strerror(e.getError()));
+		reason = "it cannot be read: " + e.getCause();
 		return (e.getError() == EISDIR ? FileRead::FOLDER : FileRead::UNREADABLE);
 	}
 	catch (const quarn::_file_could_not_read& e)
 	{
 		// Cut short by the disk, not by damage: what was read says nothing of the file.
-		reason = "it cannot be read: " + qstr(strerror(e.getError()));
+		reason = "it cannot be read: " + e.getCause();
 		return FileRead::UNREADABLE;
 	}
 }

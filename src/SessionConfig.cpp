@@ -8,12 +8,10 @@
 #include <system_error>
 #include <unistd.h>
 
-#include <quarn/CheckedFile.h>
 #include <quarn/File.h>
 #include <quarn/Resource.h>
 #include <quarn/file_could_not_open.h>
 #include <quarn/file_could_not_read.h>
-#include <quarn/file_refused.h>
 #include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <quarn/qrdir.h>
@@ -92,34 +90,27 @@ namespace Session
 		return true;
 	}
 
-	// The user's file, read once without waiting; false, with why in cause, when it is there
-	// but cannot be read (refused, no descriptor left, not a regular file, a read that failed
-	// partway): nothing says its content is damaged. A missing file (its folder too), or a
-	// folder in its place, is true with found false.
-	static bool readUserFile(const qstr& path, qstr& text, bool& found, qstr& cause)
+	// The user's file, read once without waiting; true when it is there. When it is there but
+	// cannot be read (refused, no descriptor left, not a regular file, a read that failed
+	// partway), false with why in cause: nothing says its content is damaged. A missing file
+	// (its folder too), or a folder in its place, is false with cause empty.
+	static bool readUserFile(const qstr& path, qstr& text, qstr& cause)
 	{
-		found = false;
 		try
 		{
-			text = quarn::CheckedFile::read(path);
-			found = true;
+			text = quarn::File::readChecked(path);
 			return true;
-		}
-		catch (const quarn::_file_refused& e)
-		{
-			cause = e.getReason();
 		}
 		catch (const quarn::_file_could_not_open& e)
 		{
-			if (e.getError() == ENOENT || e.getError() == ENOTDIR || e.getError() == EISDIR)
+			if (!e.isNoFile())
 			{
-				return true;
+				cause = e.getCause();
 			}
-			cause = strerror(e.getError());
 		}
 		catch (const quarn::_file_could_not_read& e)
 		{
-			cause = strerror(e.getError());
+			cause = e.getCause();
 		}
 		return false;
 	}
@@ -201,9 +192,9 @@ namespace Session
 		qstr userPath = folder + "kelm.cfg";
 		userFileKept.clear();
 		qstr userText;
-		bool userFileFound = false;
 		qstr cause;
-		if (!readUserFile(userPath, userText, userFileFound, cause))
+		bool userFileFound = readUserFile(userPath, userText, cause);
+		if (!cause.empty())
 		{
 			// The player's settings may all be in it: it waits, as it is, until it can be read.
 			userFileKept = "could not be read (" + cause + ")";
@@ -310,7 +301,7 @@ namespace Session
 
 	qmap<qstr, qstr> parseConfig(const qstr& path, bool fromResource)
 	{
-		return parseConfigText(fromResource ? quarn::Resource::read(path) : quarn::CheckedFile::read(path));
+		return parseConfigText(fromResource ? quarn::Resource::read(path) : quarn::File::readChecked(path));
 	}
 
 	qstr getCfg(const qstr& key)

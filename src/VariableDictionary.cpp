@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include <quarn/CheckedFile.h>
 #include <quarn/File.h>
 #include <quarn/Resource.h>
 #include <quarn/crc32.h>
@@ -120,13 +119,13 @@ bool VariableDictionary::loadDiff(const qstr& fileName, bool resetFirst, bool si
 	{
 		try
 		{
-			text = quarn::CheckedFile::read(fileName);
+			text = quarn::File::readChecked(fileName);
 		}
 		catch (const quarn::_file_could_not_open& e)
 		{
 			// No file by that name (a folder is none); anything else there that cannot be read
 			// says why.
-			if (e.getError() == ENOENT || e.getError() == ENOTDIR || e.getError() == EISDIR)
+			if (e.isNoFile())
 			{
 				throw notFound(fileName);
 			}

@@ -199,15 +199,9 @@ namespace mirl
 		this->size = (int)frames * this->channels * 2;
 		this->duration = (float)((double)frames / this->samplingRate);
 		const int sought = ov_pcm_seek(&this->decoder, 0);
-		if (this->_readFailed())
+		if (this->_readFailed() || this->_workExhausted())
 		{
 			// Logged as it failed: what the decoder made of the file is a damaged file's.
-			this->size = 0;
-			this->close();
-			return false;
-		}
-		if (this->_workExhausted())
-		{
 			this->size = 0;
 			this->close();
 			return false;

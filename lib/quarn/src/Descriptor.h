@@ -23,7 +23,7 @@ namespace quarn
 		// Closes the descriptor held and holds this one.
 		void reset(int next)
 		{
-			if (this->fd >= 0 && this->fd != next)
+			if (this->fd >= 0)
 			{
 				::close(this->fd);
 			}

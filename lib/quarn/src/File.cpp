@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CheckedOpen.h"
 #include "OpenRegular.h"
 #include "quarn/qdir.h"
 #include "quarn/qrdir.h"
@@ -179,6 +180,17 @@ namespace quarn
 		File file;
 		file.open(filename, Read);
 		qstr result = file.StreamBase::read(delimiter);
+		file.close();
+		return result;
+	}
+
+	qstr File::readChecked(const qstr& filename)
+	{
+		File file;
+		file.filename = qrdir::normalize(filename);
+		file.handle = CheckedOpen::forReading(file.filename);
+		file._updateDataSize();
+		qstr result = file.StreamBase::read(qstr());
 		file.close();
 		return result;
 	}

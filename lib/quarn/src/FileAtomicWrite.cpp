@@ -530,14 +530,6 @@ namespace quarn
 		return File::writeAtomically(filename, text.c_str(), text.size(), qstr(), nullptr);
 	}
 
-	// Two names of one file (links, other spellings): copying would empty the source.
-	static bool sameFile(const qstr& first, const qstr& second)
-	{
-		struct stat a;
-		struct stat b;
-		return (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && sameFile(a, b));
-	}
-
 	bool File::copy(const qstr& source, const qstr& destination)
 	{
 		qstr from = qrdir::normalize(source);
@@ -550,25 +542,22 @@ namespace quarn
 		{
 			to = linked;
 		}
-		if (!File::exists(from))
+		Descriptor input;
+		struct stat info;
+		if (openRegular(from, input, info) != 0)
 		{
 			return false;
 		}
-		if (sameFile(from, to))
+		struct stat old;
+		bool found = (stat(to.c_str(), &old) == 0);
+		// Two names of one file (links, other spellings): copying would empty the source.
+		if (found && sameFile(info, old))
 		{
 			return true;
 		}
-		Descriptor input;
-		struct stat info;
-		int error = openRegular(from, input, info);
-		if (error != 0)
-		{
-			throw _file_could_not_open(from, false, error, __FILE__, __LINE__);
-		}
 		// A destination that may not be written stays as it is, as when it was written in place;
 		// one that may keeps who may read it.
-		struct stat old;
-		bool replacing = (stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode));
+		bool replacing = (found && S_ISREG(old.st_mode));
 		if (replacing && access(to.c_str(), W_OK) != 0)
 		{
 			throw _file_could_not_open(to, false, errno, __FILE__, __LINE__);

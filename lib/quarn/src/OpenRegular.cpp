@@ -7,7 +7,6 @@ namespace quarn
 {
 	int openRegular(const qstr& path, Descriptor& file, struct stat& info)
 	{
-		info = {};
 		file.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 		if (file.get() < 0 || fstat(file.get(), &info) != 0)
 		{

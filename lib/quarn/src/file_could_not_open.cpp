@@ -56,9 +56,19 @@ namespace quarn
 	}
 
 	_file_could_not_open::_file_could_not_open(const qstr& filename, bool isResource, int systemError,
-		const char* sourceFile, int line) : exception("", sourceFile, line), cause(systemErrorText(systemError)), error(systemError)
+		const char* sourceFile, int line) : exception("", sourceFile, line), error(systemError)
 	{
 		this->_diagnose(filename, isResource, sourceFile, line);
+	}
+
+	bool _file_could_not_open::isNoFile() const
+	{
+		return (this->error == ENOENT || this->error == ENOTDIR || this->error == EISDIR);
+	}
+
+	qstr _file_could_not_open::getCause() const
+	{
+		return systemErrorText(this->error);
 	}
 
 	void _file_could_not_open::_diagnose(const qstr& filename, bool isResource, const char* sourceFile, int line)
@@ -122,7 +132,7 @@ namespace quarn
 		{
 			finding = " File not found!";
 		}
-		text += finding + " System error: " + this->cause;
+		text += finding + " System error: " + systemErrorText(this->error);
 		this->_setInternalMessage(text, sourceFile, line);
 	}
 }

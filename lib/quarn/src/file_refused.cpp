@@ -6,7 +6,6 @@ namespace quarn
 		_file_could_not_open(filename, false, 0, sourceFile, line), reason(reason)
 	{
 		// The file is there and opened: the diagnosis of a missing file would mislead.
-		this->cause = reason;
 		this->_setInternalMessage("'" + filename + "' refused: " + reason, sourceFile, line);
 	}
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SystemError.h"
 #include "quarn/File.h"
 #include "quarn/qrdir.h"
 
@@ -145,7 +145,7 @@ namespace qdir
 		}
 		else if (access(at.c_str(), W_OK) != 0)
 		{
-			reason = (at == target ? qstr() : "'" + at + "': ") + qstr(strerror(errno));
+			reason = (at == target ? qstr() : "'" + at + "': ") + quarn::systemErrorText(errno);
 		}
 		return (reason.empty() || at == target ? reason : "it cannot be made, " + reason);
 	}

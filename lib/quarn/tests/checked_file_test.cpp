@@ -7,7 +7,7 @@
 #include "FailingRead.h"
 #include "Fifo.h"
 #include "TempFolder.h"
-#include "quarn/CheckedFile.h"
+#include "quarn/File.h"
 #include "quarn/file_could_not_read.h"
 #include "quarn/file_refused.h"
 
@@ -20,7 +20,7 @@ namespace
 	{
 		try
 		{
-			return "text " + std::string(quarn::CheckedFile::read(path));
+			return "text " + std::string(quarn::File::readChecked(path));
 		}
 		catch (const quarn::_file_refused& e)
 		{

@@ -108,8 +108,8 @@ namespace vardis
 			qlog::warn(logTag, "Achievements are not saved before they are loaded!");
 			return false;
 		}
-		qstr problem;
-		if (!this->_saveProfiles(this->profiles, problem))
+		qstr problem = this->_saveProfiles(this->profiles);
+		if (!problem.empty())
 		{
 			// A read-only or full disk fails every save the same way: one line says what and
 			// why, and again only after a save worked or the reason changed.
@@ -190,17 +190,16 @@ namespace vardis
 		return (this->savePath.empty() ? qstr("vardis") : qrdir::joinPath(this->savePath, "vardis"));
 	}
 
-	bool Manager::_saveProfiles(const ProfileMap& profiles, qstr& problem)
+	qstr Manager::_saveProfiles(const ProfileMap& profiles)
 	{
 		qstr folder = this->getSaveFolder();
 		qdir::create(folder);
 		if (!qdir::exists(folder, true))
 		{
 			qstr why = qdir::whyUnwritable(folder);
-			problem = "nothing can be written in '" + folder + "' (" + (why.empty() ? qstr("it cannot be made") : why) + ").";
-			return false;
+			return "nothing can be written in '" + folder + "' (" + (why.empty() ? qstr("it cannot be made") : why) + ").";
 		}
-		bool written = true;
+		qstr problem;
 		qarray<qstr> keep;
 		for (const auto& profile : profiles)
 		{
@@ -224,11 +223,10 @@ namespace vardis
 			if (!failure.empty())
 			{
 				// The first failure is the one said; the other profiles are still written.
-				if (written)
+				if (problem.empty())
 				{
 					problem = failure;
 				}
-				written = false;
 				continue;
 			}
 			keep.push_back(fileName);
@@ -238,15 +236,15 @@ namespace vardis
 			}
 		}
 		// Only a complete save may drop the files of deleted profiles.
-		if (written)
+		if (problem.empty())
 		{
 			this->_removeStaleFiles(folder, keep);
+			if (profiles.empty())
+			{
+				problem = "there is no profile.";
+			}
 		}
-		if (written && profiles.empty())
-		{
-			problem = "there is no profile.";
-		}
-		return (written && !profiles.empty());
+		return problem;
 	}
 
 	Manager::ProfileMap Manager::_loadProfiles()

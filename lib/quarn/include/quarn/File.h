@@ -39,8 +39,8 @@ namespace quarn
 		// could not be moved.
 		static qstr setAside(const qstr& filename, const qstr& suffix);
 		// Copies source over destination, creating the destination's folder; false when the
-		// source does not exist. Throws _file_could_not_open when either cannot be opened (a
-		// destination that may not be written among them), _file_could_not_read when reading
+		// source does not exist (as exists says). Throws _file_could_not_open when the
+		// destination cannot be opened or may not be written, _file_could_not_read when reading
 		// the source fails partway, and quarn::exception when writing the copy fails. The copy
 		// is written beside the destination and takes its name whole, as writeAtomically does:
 		// a copy that fails leaves no part of itself, and an existing destination as it was.
@@ -52,6 +52,14 @@ namespace quarn
 		// The file's text up to the delimiter (all of it when empty) with every "\r" removed.
 		// Throws _file_could_not_open, and _file_could_not_read when a read fails partway.
 		static qstr read(const qstr& filename, const qstr& delimiter = qstr());
+		// The whole text, as read gives it, of a file of the user's file system read through one
+		// open that never waits and checks what it opened, as a resource is: a FIFO or a device
+		// in a file's place is refused at once rather than holding the reader, and no name is
+		// asked about before the open that reads it. Throws _file_could_not_open when it does
+		// not open (getError tells ENOENT, EISDIR for a folder, EACCES, EMFILE and the rest
+		// apart), _file_refused when what opened is not a regular file, and
+		// _file_could_not_read when a read fails partway.
+		static qstr readChecked(const qstr& filename);
 		// Size and times; all 0 when the file cannot be queried.
 		static FileInfo getInfo(const qstr& filename);
 		// The size from getInfo; 0 for a missing file.

@@ -20,11 +20,11 @@ namespace quarn
 		// The error number of the failed open (EISDIR for a folder); 0 for a file refused after
 		// it opened (_file_refused).
 		int getError() const { return this->error; }
+		// No file by that name: nothing there, a file where a folder of the path should be, or a
+		// folder (which is none).
+		bool isNoFile() const;
 		// Why, in a few words: the system's text for the error, or why the file was refused.
-		qstr getCause() const { return this->cause; }
-
-	protected:
-		qstr cause;
+		virtual qstr getCause() const;
 
 	private:
 		int error = 0;

@@ -15,6 +15,8 @@ namespace quarn
 
 		// Why the file was refused, e.g. "a FIFO, not a regular file".
 		qstr getReason() const { return this->reason; }
+		// The reason too, as no system error says why.
+		qstr getCause() const override { return this->reason; }
 
 	private:
 		qstr reason;

@@ -20,7 +20,6 @@
 #include "quarn/FileBase.h"
 #include "quarn/FileInfo.h"
 #include "quarn/File.h"
-#include "quarn/CheckedFile.h"
 #include "quarn/Resource.h"
 #include "quarn/file_could_not_open.h"
 #include "quarn/file_could_not_read.h"

@@ -80,9 +80,9 @@ namespace vardis
 		// savePath followed by "vardis".
 		qstr getSaveFolder() const;
 		// Writes one file per profile, each replacing its old file safely, then removes the
-		// files of profiles that are gone. True when every file was written and there was at
-		// least one profile; else false, with what failed first and why in problem.
-		bool _saveProfiles(const ProfileMap& profiles, qstr& problem);
+		// files of profiles that are gone. Empty when every file was written and there was at
+		// least one profile; else what failed first and why.
+		qstr _saveProfiles(const ProfileMap& profiles);
 		// Reads every ".ach" file of the save folder; a file that cannot be read is skipped
 		// with a warning and kept on disk.
 		ProfileMap _loadProfiles();
