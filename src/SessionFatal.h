@@ -5,6 +5,8 @@
 
 namespace Session
 {
+	// Writes the log out and ends the process with the code at once, running no destructor.
+	[[noreturn]] void exitWithLog(int code);
 	[[noreturn]] void endAfterFatalBox();
 	// Ends the process with the code, keeping first what every quit keeps (the player's
 	// progress, the achievements, the log), where the main loop and the shutdown cannot run:

@@ -213,9 +213,7 @@ namespace Session
 			// Its manager saves as it goes.
 			vardis::destroy();
 		}
-		qlog::finalize();
-		fflush(nullptr);
-		std::_Exit(code);
+		exitWithLog(code);
 	}
 
 	void destroy()

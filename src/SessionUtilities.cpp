@@ -36,15 +36,20 @@ namespace Session
 		return userFolder;
 	}
 
+	void exitWithLog(int code)
+	{
+		qlog::finalize();
+		fflush(nullptr);
+		std::_Exit(code);
+	}
+
 	void endAfterFatalBox()
 	{
 		if (tovan::window != nullptr)
 		{
 			tovan::window->terminateMainLoop();
 		}
-		qlog::finalize();
-		fflush(nullptr);
-		std::_Exit(1);
+		exitWithLog(1);
 	}
 
 	static void fatalBoxClosed(tovan::MessageBoxButton)

@@ -99,6 +99,14 @@ protected:
 
 	void allowToEnd() { std::ofstream(this->game + "/stop.txt") << "stop"; }
 
+	// Asks the player's window to close from outside, as a person does; or, with destroy, has
+	// another program destroy it outright. True once that was done.
+	static bool closeWindowOf(const kelmtest::ChildProcess& player, bool destroy)
+	{
+		std::string command = std::string(KELM_CLOSE_WINDOW) + (destroy ? " --destroy " : " ") + std::to_string(player.pid()) + " 20000";
+		return std::system(command.c_str()) == 0;
+	}
+
 	std::string output(const std::string& name, const char* stream = ".out") const
 	{
 		return kelmtest::readFileBytes(this->game + "/" + name + stream);
@@ -133,17 +141,16 @@ TEST_F(PlayerProcessTest, TheWindowsCloseButtonOrItsDestructionEndsThePlayerInOr
 	struct Case
 	{
 		const char* name;
-		const char* how;
+		bool destroy;
 	};
-	const Case cases[] = { { "closed", "" }, { "destroyed", "--destroy " } };
+	const Case cases[] = { { "closed", false }, { "destroyed", true } };
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.name);
 		std::filesystem::remove(this->game + "/running.txt");
 		kelmtest::ChildProcess& player = this->start(c.name);
 		ASSERT_TRUE(this->waitUntilRunning(player)) << this->output(c.name) << this->output(c.name, ".err");
-		std::string close = std::string(KELM_CLOSE_WINDOW) + " " + c.how + std::to_string(player.pid()) + " 20000";
-		ASSERT_EQ(std::system(close.c_str()), 0);
+		ASSERT_TRUE(closeWindowOf(player, c.destroy));
 		int code = waitFor(player);
 		std::string out = this->output(c.name);
 		ASSERT_EQ(code, 0) << out << this->output(c.name, ".err");
@@ -170,8 +177,7 @@ TEST_F(PlayerProcessTest, AWindowDestroyedWhileTheGameStartsEndsItAsACloseDoes)
 		"end\n";
 	kelmtest::ChildProcess& player = this->start("loading");
 	ASSERT_TRUE(kelmtest::waitFor("the load to reach its step", [&] { return std::filesystem::exists(this->game + "/loading.txt") || !player.running(); }));
-	std::string destroy = std::string(KELM_CLOSE_WINDOW) + " --destroy " + std::to_string(player.pid()) + " 20000";
-	EXPECT_EQ(std::system(destroy.c_str()), 0);
+	EXPECT_TRUE(closeWindowOf(player, true));
 	std::ofstream(this->game + "/destroyed.txt") << "done";
 	int code = waitFor(player);
 	std::string out = this->output("loading");

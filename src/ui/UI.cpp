@@ -141,7 +141,7 @@ void UI::redrawNow()
 	{
 		this->dataset->update(0.0f);
 	}
-	this->draw();
+	this->drawFrame();
 	if (tovan::renderSystem != nullptr)
 	{
 		tovan::renderSystem->presentFrame();

@@ -13,7 +13,6 @@
 // character and no text can add code.
 
 #include <cstdint>
-#include <functional>
 
 #include <quarn/qarray.h>
 #include <quarn/qmap.h>
@@ -66,9 +65,12 @@ public:
 	virtual void update(float seconds);
 	// The message boxes' own step stays reachable beside the frame step.
 	using UIMessageBoxManager::update;
-	// Clears the frame and draws the root's tree (and the frame rate in debug mode). Nothing
-	// for a window that is gone: the game ends at the next turn, as after a close.
-	virtual void draw();
+	// Draws the frame, nothing for a window that is gone: the game ends at the next turn, as
+	// after a close.
+	void draw();
+	// Clears the frame and draws the root's tree (and the frame rate in debug mode), once the
+	// window was found still there.
+	virtual void drawFrame();
 	// Whether the window can show nothing any more (another program destroyed it); asked
 	// between the steps of a load too, where no turn of the main loop looks.
 	static bool windowGone();
@@ -256,9 +258,13 @@ protected:
 	// and ends the event there: the work asks eventEnded after each step that may fail and
 	// stops. The game lets go of what it holds once the event is over, so also of what the
 	// event itself began: a tree object that fails on its own press or key is done with it first.
-	bool runGameEvent(const std::function<bool()>& work);
-	// A failure ended the game event in progress: none of its later steps is begun.
-	bool eventEnded() const { return this->gameEventFailed; }
+	// Takes the work as it is, with no allocation per event; defined beside its callers, the
+	// input handlers.
+	template <typename Work>
+	bool runGameEvent(Work&& work);
+	// A failure ended the game event in progress: none of its later steps is begun. Every game
+	// event begins with the overlay down, and only a failure brings it up.
+	bool eventEnded() { return this->isErrorScreenShown(); }
 	// The overlay came up: the tree lets go of the primary button and of its held keys, the
 	// zoom camera of its press, drag or pinch, the debug window of its keys. Their releases go
 	// to the overlay alone.
@@ -274,8 +280,6 @@ protected:
 	bool debugModeDecision = false;
 	bool audioSuspendedByFocus = false;
 	bool windowSizeWarned = false;
-	// Game events in progress, one inside another (a focus loss releases the pointer), and
-	// whether a failure came during them.
+	// Game events in progress, one inside another (a focus loss releases the pointer).
 	int gameEventDepth = 0;
-	bool gameEventFailed = false;
 };

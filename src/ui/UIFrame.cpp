@@ -208,10 +208,14 @@ void UI::update(float seconds)
 
 void UI::draw()
 {
-	if (UI::windowGone())
+	if (!UI::windowGone())
 	{
-		return;
+		this->drawFrame();
 	}
+}
+
+void UI::drawFrame()
+{
 	++this->frameCount;
 	if (tovan::renderSystem != nullptr)
 	{

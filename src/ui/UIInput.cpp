@@ -57,7 +57,8 @@ UI::InputRoute UI::routeInput()
 	return (this->loading ? InputRoute::NONE : InputRoute::GAME);
 }
 
-bool UI::runGameEvent(const std::function<bool()>& work)
+template <typename Work>
+bool UI::runGameEvent(Work&& work)
 {
 	bool outermost = (this->gameEventDepth == 0);
 	++this->gameEventDepth;
@@ -69,16 +70,11 @@ bool UI::runGameEvent(const std::function<bool()>& work)
 	catch (...)
 	{
 		--this->gameEventDepth;
-		if (outermost)
-		{
-			this->gameEventFailed = false;
-		}
 		throw;
 	}
 	--this->gameEventDepth;
-	if (outermost && this->gameEventFailed)
+	if (outermost && this->isErrorScreenShown())
 	{
-		this->gameEventFailed = false;
 		this->cancelGameInput();
 	}
 	return result;

@@ -169,11 +169,7 @@ void UI::showScriptingError(const qstr& message)
 		resume->registerEvent(tovanui::Event::Click, new tovanui::MemberCallbackEvent<UI>(this, &UI::hideScriptingError));
 		background->addChild(resume);
 		// Within an input event the game lets go when the event is over (runGameEvent).
-		if (this->gameEventDepth > 0)
-		{
-			this->gameEventFailed = true;
-		}
-		else
+		if (this->gameEventDepth == 0)
 		{
 			this->cancelGameInput();
 		}

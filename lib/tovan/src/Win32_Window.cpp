@@ -508,6 +508,15 @@ namespace tovan
 		return this->destroyedElsewhere;
 	}
 
+	bool Win32_Window::isKnownGone()
+	{
+		if (!this->destroyedElsewhere && this->hWnd != nullptr && this->hWnd->destroyed())
+		{
+			this->_handleDestroyedElsewhere();
+		}
+		return this->destroyedElsewhere;
+	}
+
 	void Win32_Window::_handleKeyDown(int key)
 	{
 		if (this->altDown)

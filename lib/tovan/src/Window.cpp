@@ -274,6 +274,11 @@ namespace tovan
 		return false;
 	}
 
+	bool Window::isKnownGone()
+	{
+		return false;
+	}
+
 	void Window::showVirtualKeyboard()
 	{
 	}
@@ -532,8 +537,9 @@ namespace tovan
 			{
 				this->running = false;
 			}
-			// The graphics driver would size its buffers for a window that is no more.
-			if (renderSystem != nullptr && !this->isGone())
+			// The graphics driver would size its buffers for a window that is no more. The turn
+			// has just read the window system's word in.
+			if (renderSystem != nullptr && !this->isKnownGone())
 			{
 				renderSystem->presentFrame();
 			}

@@ -102,7 +102,6 @@ void Window::destroy() {
 void Window::setProcedure(Procedure procedure) { procedure_ = std::move(procedure); }
 
 void Window::deliver(const Message& message) {
-  if (message.type == MessageType::Destroy) destroyedElsewhere_ = true;
   if (procedure_ && procedure_(message)) return;
   // The one default the system gives: Alt+F4 asks to close.
   if (message.type == MessageType::SysKeyDown && message.key == vk::F4 && message.alt) {
@@ -172,7 +171,7 @@ void Window::setPosition(int x, int y) {
 
 bool Window::isGone() {
   if (window_ && !destroyedElsewhere_) SDL_PumpEvents();
-  return window_ && destroyedElsewhere_;
+  return destroyed();
 }
 
 void Window::show() {

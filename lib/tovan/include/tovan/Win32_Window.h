@@ -45,6 +45,7 @@ namespace tovan
 		// Asks the platform window, which reads the window system's word of a destruction as it
 		// comes in, before its message is handed out.
 		bool isGone() override;
+		bool isKnownGone() override;
 		Cursor* createCursor() override;
 		void refreshCursor() override;
 

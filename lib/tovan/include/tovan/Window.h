@@ -89,6 +89,8 @@ namespace tovan
 		// loop then ends after the current turn. Handles no message, so that work running long
 		// between turns (a load) may ask. Never in the base.
 		virtual bool isGone();
+		// The same from what the last pump read in, reading nothing more: for right after a pump.
+		virtual bool isKnownGone();
 
 		virtual void showVirtualKeyboard();
 		virtual void hideVirtualKeyboard();

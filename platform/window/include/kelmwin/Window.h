@@ -59,6 +59,8 @@ class Window {
   // system has sent so far into the queue without taking any message from it, so that work
   // running long between pumps (a load) can ask without handling input out of turn.
   bool isGone();
+  // The same from what was read in by the last pump, reading nothing: enough right after one.
+  bool destroyed() const { return window_ && destroyedElsewhere_; }
 
   // Installs the procedure that receives this window's messages.
   void setProcedure(Procedure procedure);
