@@ -119,7 +119,8 @@ namespace lua_string
 			LuaInterface::pushString(L, qstr());
 			return 1;
 		}
-		int count = (lua_gettop(L) >= 3 ? countArg(L, 3) : size - start);
+		// A start before the text counts from its first character.
+		int count = (lua_gettop(L) >= 3 ? countArg(L, 3) : size - (start > 0 ? start : 0));
 		LuaInterface::pushString(L, text.utf8SubString(start, count));
 		return 1;
 	}

@@ -123,6 +123,7 @@ TEST_F(LuaUtilTest, StringAdditionsAlsoServeAsMethods)
 		{ "string.utf8_substr('a\\195\\169cde', 1, 3)", "\xC3\xA9" "cd" },
 		{ "string.utf8_substr('abcde', 2)", "cde" },
 		{ "string.utf8_substr('abcde', -2, 2)", "ab" },
+		{ "string.utf8_substr('abcde', -1e300)", "abcde" },
 		{ "string.utf8_substr('abcde', nil, 1)", "a" },
 	};
 	for (const auto& c : cases)
