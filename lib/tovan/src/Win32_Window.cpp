@@ -501,11 +501,12 @@ namespace tovan
 
 	bool Win32_Window::isGone()
 	{
-		if (!this->destroyedElsewhere && this->hWnd != nullptr && this->hWnd->isGone())
+		// Reads the window system's word in, handing no message out, then judges as after a pump.
+		if (!this->destroyedElsewhere && this->hWnd != nullptr)
 		{
-			this->_handleDestroyedElsewhere();
+			this->hWnd->isGone();
 		}
-		return this->destroyedElsewhere;
+		return this->isKnownGone();
 	}
 
 	bool Win32_Window::isKnownGone()
