@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <kelmd3d9/DeviceSeam.h>
 #include <kelmwin/Window.h>
 #include <quarn/Resource.h>
+#include <quarn/qlog.h>
 #include <tovan/Image.h>
 #include <tovan/RenderSystem.h>
 #include <tovan/SystemInfo.h>
@@ -467,8 +469,16 @@ TEST_F(SessionWindowGoneTest, DestroyedBeforeTheGraphicsDeviceIsMadeTheStartEnds
 	// The start runs threads: the child process starts afresh.
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	// No box about a device that could not be made for it: the player ends with 0, as after a close.
+	// The gone window never reaches the graphics driver, which may crash on it or fail.
 	EXPECT_EXIT(
 		{
+			qlog::logCallback = [](const qstr& tag, const qstr& message) {
+				std::fprintf(stderr, "[%s] %s\n", tag.c_str(), message.c_str());
+				if (std::string(message).find("Device creation failed") != std::string::npos)
+				{
+					std::_Exit(3);
+				}
+			};
 			SDL_AddEventWatch(&destroyWhenShown, nullptr);
 			Session::init();
 			// Where the driver made the device all the same, the loop ends it.
@@ -476,5 +486,5 @@ TEST_F(SessionWindowGoneTest, DestroyedBeforeTheGraphicsDeviceIsMadeTheStartEnds
 			Session::destroy();
 			std::_Exit(0);
 		},
-		testing::ExitedWithCode(0), "");
+		testing::ExitedWithCode(0), "The start-up stopped without its window");
 }

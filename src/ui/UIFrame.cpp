@@ -208,7 +208,8 @@ void UI::update(float seconds)
 
 void UI::draw()
 {
-	if (!UI::windowGone())
+	// The frame's own turn has just read the window system in.
+	if (tovan::window == nullptr || !tovan::window->isKnownGone())
 	{
 		this->drawFrame();
 	}

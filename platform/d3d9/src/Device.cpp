@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <kelmwin/Presentation.h>
+#include <kelmwin/WindowHold.h>
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +141,12 @@ Result Device::init(const PresentParameters& p, std::string& error)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Until the device is made, no other program can destroy the window under the driver.
+    kelmwin::WindowHold hold(sdlWindow);
+    if (!hold.windowExists()) {
+        error = "the window was destroyed by another program";
+        return Result::NotAvailable;
+    }
     context = SDL_GL_CreateContext(sdlWindow);
     if (!context) {
         error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
@@ -267,6 +274,9 @@ Result Device::reset(const PresentParameters& p)
     if (p.backBufferWidth < 0 || p.backBufferHeight < 0)
         return Result::InvalidCall;
     void* newWindow = p.deviceWindow ? p.deviceWindow : window;
+    kelmwin::WindowHold hold(static_cast<SDL_Window*>(newWindow));
+    if (!hold.windowExists())
+        return Result::DeviceLost;
     if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(newWindow), static_cast<SDL_GLContext>(context)) != 0)
         return Result::InvalidCall;
     // The window's own buffers tell what the driver offers (the back buffer may be bound).

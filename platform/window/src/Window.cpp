@@ -8,6 +8,7 @@
 #include "kelmwin/Log.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/VirtualKey.h"
+#include "X11ServerHold.h"
 #include "X11WindowEvents.h"
 
 namespace kelmwin {
@@ -44,9 +45,9 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   }
   if (!initVideo()) return fail(error, "Cannot create a window: no display available.");
 
-  // A full-screen window is made full screen as a switch makes it, over the display it is on,
-  // before anyone sees it.
-  Uint32 flags = settings.fullscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  // Shown once the watch for its destruction is in place. A full-screen window is made full
+  // screen first, as a switch makes it, over the display it is on, before anyone sees it.
+  Uint32 flags = SDL_WINDOW_HIDDEN;
   if (settings.opengl) flags |= SDL_WINDOW_OPENGL;
   if (settings.resizable && !settings.fullscreen) flags |= SDL_WINDOW_RESIZABLE;
   // A window larger than the display would show neither its frame nor the whole picture. Its
@@ -60,19 +61,21 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   }
   window_ = SDL_CreateWindow(settings.caption.c_str(), x, y, width, height, flags);
   if (!window_) return fail(error, std::string("Cannot create the window: ") + SDL_GetError());
-  // Watched before the first pump below: another program may destroy the window as it shows.
+  // Watched before it shows: another program may destroy the window as it does.
   SDL_AddEventWatch(&Window::noteQueuedEvent, this);
+  destroyedElsewhere_ = false;
   // Set before the switch: what moves the window there is no place of the person's.
   fullscreen_ = settings.fullscreen;
   fitWhenFramed_ = false;
   if (settings.fullscreen) {
     enterFullscreen();
-    SDL_ShowWindow(window_);
+    showOnScreen();
   } else {
+    showOnScreen();
     // The window manager framed the window before it showed; SDL learns the frame from the
     // events that said so.
     fitWhenFramed_ = true;
-    SDL_PumpEvents();
+    if (!destroyedElsewhere_) SDL_PumpEvents();
     keepOnDisplayOnceFramed();
   }
 
@@ -171,13 +174,34 @@ void Window::setPosition(int x, int y) {
 
 bool Window::isGone() {
   if (window_ && !destroyedElsewhere_) SDL_PumpEvents();
+  if (window_ && !destroyedElsewhere_ && !x11WindowExists(window_)) destroyedElsewhere_ = true;
   return destroyed();
 }
 
 void Window::show() {
   if (!window_ || isGone()) return;
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
+  showOnScreen();
+  if (!destroyedElsewhere_) SDL_RaiseWindow(window_);
+}
+
+void Window::showOnScreen() {
+  // Shown already: SDL waits for nothing.
+  if (destroyedElsewhere_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return;
+  // Far longer than any window manager takes to map a window, on a busy machine too.
+  constexpr std::chrono::seconds mapWait(20);
+  switch (x11MapAndWait(window_, mapWait)) {
+    case X11MapOutcome::Destroyed:
+      destroyedElsewhere_ = true;
+      return;
+    case X11MapOutcome::NoWord:
+      // SDL learns of the map when it comes.
+      log(LogLevel::Warning, "The window system has not put the window on the screen yet; going on without it.");
+      return;
+    case X11MapOutcome::Mapped:
+    case X11MapOutcome::NotX11:
+      SDL_ShowWindow(window_);
+      return;
+  }
 }
 
 void Window::setMode(int width, int height, bool fullscreen) {
@@ -224,7 +248,7 @@ void Window::setMode(int width, int height, bool fullscreen) {
     if (maximize) SDL_MaximizeWindow(window_);
   }
   fullscreen_ = fullscreen;
-  SDL_ShowWindow(window_);
+  showOnScreen();
 }
 
 void Window::notePlace() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <SDL_events.h>
 
 struct SDL_Window;
@@ -16,5 +18,14 @@ bool x11WindowDestroyed(const SDL_SysWMEvent& event, SDL_Window* window);
 // a stand-in at the head of the queue that ends such a wait; unread, it names a window SDL no
 // longer has and is dropped.
 void x11EndWaitsForDestroyedWindow(SDL_Window* window);
+
+enum class X11MapOutcome { Mapped, Destroyed, NoWord, NotX11 };
+
+// Maps the window and waits, up to the limit, for the X server to say that it is mapped.
+// SDL's show waits for that without end, and a window destroyed before it maps (a window
+// manager's kill on its map request) never is. Destroyed: the server said it is gone (its word
+// taken from the queue). Mapped: its word is left in the queue, where SDL's show, which then
+// waits for nothing, finds it. Nothing is done with a window that is not on X11.
+X11MapOutcome x11MapAndWait(SDL_Window* window, std::chrono::milliseconds limit);
 
 }  // namespace kelmwin

@@ -57,7 +57,8 @@ class Window {
 
   // Whether another program destroyed the window: it shows nothing more. Reads what the window
   // system has sent so far into the queue without taking any message from it, so that work
-  // running long between pumps (a load) can ask without handling input out of turn.
+  // running long between pumps (a load) can ask without handling input out of turn, and asks
+  // the window system itself, which may have done a destroy it has not yet told of.
   bool isGone();
   // The same from what was read in by the last pump, reading nothing: enough right after one.
   bool destroyed() const { return window_ && destroyedElsewhere_; }
@@ -144,6 +145,8 @@ class Window {
   void keepOnDisplayOnceFramed();
 
  private:
+  friend class WindowHold;
+
   // The borders of the frame the window manager puts around the surface; 0 where none is known.
   struct Frame {
     int top = 0, left = 0, bottom = 0, right = 0;
@@ -174,6 +177,12 @@ class Window {
   // A window another program destroyed is known as gone from here on, before the pump hands
   // out its Destroy message.
   static int noteQueuedEvent(void* window, SDL_Event* event);
+  // Known as gone from here on, and from no other word of it.
+  void noteDestroyedElsewhere() { destroyedElsewhere_ = true; }
+
+  // Shows the window, with an end to the wait for the window system's word that it is on the
+  // screen: one destroyed before that never is (then known as gone).
+  void showOnScreen();
 
   SDL_Window* window_ = nullptr;
   Procedure procedure_;

@@ -127,6 +127,11 @@ namespace tovan
 		{
 			throw quarn::exception("Unable to create Direct3D Device!", exceptionSource, 222);
 		}
+		// The graphics driver must never be handed a window another program destroyed.
+		if (main->isGone())
+		{
+			throw quarn::exception("Unable to create Direct3D Device: the window is gone!", exceptionSource, 222);
+		}
 		this->mainWindow = main->getNativeHandle();
 		*this->presentParameters = kelmd3d9::PresentParameters();
 		this->useChild = (getWindowSystemName() == "Win32" && main->getOptions().resizable);
@@ -848,13 +853,15 @@ namespace tovan
 	void DirectX9_RenderSystem::reset()
 	{
 		RenderSystem::reset();
-		if (this->device == nullptr)
+		// Nothing more is drawn for a window another program destroyed: no device for it either.
+		if (this->device == nullptr || (window != nullptr && window->isGone()))
 		{
 			return;
 		}
 		this->device->endScene();
 		this->_releaseDeviceResources();
 		kelmd3d9::PresentParameters& params = *this->presentParameters;
+		bool gone = false;
 		// At least one attempt; further ones only while the window runs, with the messages
 		// pumped in between so that a device that stays lost does not freeze the program.
 		for (bool first = true; first || (window != nullptr && window->isRunning()); first = false)
@@ -870,6 +877,12 @@ namespace tovan
 			{
 				break;
 			}
+			// Gone since the look above: the device keeps what it had, and nothing is drawn.
+			if (window != nullptr && window->isKnownGone())
+			{
+				gone = true;
+				break;
+			}
 			if (result == kelmd3d9::Result::DriverInternalError)
 			{
 				throw quarn::exception("Unable to reset Direct3D device, Driver Internal Error!", exceptionSource, 151);
@@ -882,6 +895,10 @@ namespace tovan
 			this->_waitBetweenAttempts();
 		}
 		this->_restoreDevice();
+		if (gone)
+		{
+			return;
+		}
 		qlog::write(logTag, "Direct3D9 Device restored.");
 		this->_checkScaling();
 		if (window != nullptr)

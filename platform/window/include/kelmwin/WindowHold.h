@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "kelmwin/Window.h"
+
+namespace kelmwin {
+
+class X11ServerHold;
+
+// Holds the window system still while a window is handed to the graphics driver: for as long
+// as the hold lives, no other program can destroy the window. The driver reads the window's
+// attributes without checking that they came, and sizes its buffers from what it read: for a
+// window gone in between it crashes, or works for seconds on buffers of a size it made up.
+// Every other program on the display waits meanwhile: keep what it covers short, and wait in
+// it for nothing that another program must do.
+class WindowHold {
+ public:
+  // Holds the display of that SDL window, then asks the window system whether the window is
+  // still there; one that is not is let go at once, and known as gone to its Window.
+  explicit WindowHold(SDL_Window* window);
+  ~WindowHold();
+  WindowHold(const WindowHold&) = delete;
+  WindowHold& operator=(const WindowHold&) = delete;
+
+  // Whether the window was there as the hold began: it stays there until the hold ends.
+  bool windowExists() const { return exists_; }
+
+ private:
+  std::unique_ptr<X11ServerHold> server_;
+  bool exists_ = true;
+};
+
+}  // namespace kelmwin
