@@ -96,7 +96,8 @@ void Window::destroy() {
   auto& windows = createdWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
   SDL_DelEventWatch(&Window::noteQueuedEvent, this);
-  if (destroyedElsewhere_) x11EndWaitsForDestroyedWindow(window_);
+  // Also when the window seems there: another program may have destroyed it unheard of.
+  x11EndWaitsForDestroyedWindow(window_);
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   destroyedElsewhere_ = false;

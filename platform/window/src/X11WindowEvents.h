@@ -12,10 +12,11 @@ namespace kelmwin {
 // that SDL window's X window; SDL itself reports nothing of it.
 bool x11WindowDestroyed(const SDL_SysWMEvent& event, SDL_Window* window);
 
-// Before SDL destroys a window that another program destroyed: SDL hides a window it takes
-// for shown by waiting for the X server's UnmapNotify, which never comes for a window that is
-// gone (its map state, queried, fails and is read anyway), and the wait has no end. This puts
-// a stand-in at the head of the queue that ends such a wait; unread, it names a window SDL no
+// Before SDL destroys a window that another program may have destroyed: SDL hides a window it
+// takes for shown by waiting for the X server's UnmapNotify, which never comes for a window
+// that is gone (its map state, queried, fails and is read anyway), and the wait has no end.
+// This puts a stand-in at the head of the queue that ends such a wait; for a window still
+// there, the real one comes after SDL destroyed it. Unread, either names a window SDL no
 // longer has and is dropped.
 void x11EndWaitsForDestroyedWindow(SDL_Window* window);
 

@@ -37,17 +37,37 @@ kelmwin::WindowSettings settings(bool fullscreen) {
   return SDL_GetWindowWMInfo(window.nativeHandle(), &info) ? info.info.x11.window : 0;
 }
 
-// A window manager that kills every window asking to be mapped: it destroys the window on its
-// map request, on a connection of its own. The tests of this program run alone on the display.
-class KillingWindowManager {
- public:
-  ~KillingWindowManager() { stop(); }
+// As a window manager's kill does; the X server has done it on return.
+bool destroyElsewhere(kelmwin::Window& window) {
+  Display* other = XOpenDisplay(nullptr);
+  if (!other) return false;
+  XDestroyWindow(other, x11WindowOf(window));
+  XSync(other, False);
+  XCloseDisplay(other);
+  return true;
+}
 
-  bool start() {
+// Another client that destroys the next window of the display: as a window manager that kills
+// it on its map request, or as soon as it is made (before its maker may have chosen to hear of
+// its events). On a connection of its own; the tests of this program run alone on the display.
+class WindowKiller {
+ public:
+  enum class Moment { OnMapRequest, OnCreation };
+
+  ~WindowKiller() { stop(); }
+
+  bool start(Moment moment) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return false;
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
-    XSync(display_, False);
+    moment_ = moment;
+    const long mask = moment == Moment::OnMapRequest ? SubstructureRedirectMask : SubstructureNotifyMask;
+    // One client at a time may redirect: the last test's killer may not be gone from the server yet.
+    const bool selected = kelmtest::waitFor("the root window's events", [&] {
+      XSelectInput(display_, DefaultRootWindow(display_), mask);
+      XWindowAttributes root;
+      return XGetWindowAttributes(display_, DefaultRootWindow(display_), &root) && (root.your_event_mask & mask) == mask;
+    });
+    if (!selected) return false;
     thread_ = std::thread([this] { run(); });
     return true;
   }
@@ -67,10 +87,17 @@ class KillingWindowManager {
       while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (event.type != MapRequest) continue;
-        XDestroyWindow(display_, event.xmaprequest.window);
-        XSync(display_, False);
+        ::Window victim = 0;
+        if (moment_ == Moment::OnMapRequest && event.type == MapRequest) victim = event.xmaprequest.window;
+        // The window of the test's size, not the helpers SDL makes for itself.
+        if (moment_ == Moment::OnCreation && event.type == CreateNotify && event.xcreatewindow.width == 320 &&
+            killed_ == 0)
+          victim = event.xcreatewindow.window;
+        if (!victim) continue;
+        // Counted first: the window's maker may hear of the destroy before this client does.
         ++killed_;
+        XDestroyWindow(display_, victim);
+        XSync(display_, False);
       }
       pollfd connection{ConnectionNumber(display_), POLLIN, 0};
       poll(&connection, 1, kelmtest::pollMilliseconds);
@@ -78,6 +105,7 @@ class KillingWindowManager {
   }
 
   Display* display_ = nullptr;
+  Moment moment_ = Moment::OnMapRequest;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> killed_{0};
@@ -87,18 +115,28 @@ class KillingWindowManager {
 
 // SDL waits for the window system's word that a window it shows is mapped, and a window
 // destroyed on its way there never is: the creation ends all the same, the window known as gone.
-TEST(WindowGoneTest, AWindowKilledOnItsMapRequestIsCreatedGone) {
+TEST(WindowGoneTest, AWindowDestroyedBeforeItIsOnTheScreenIsCreatedGone) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
-  for (const bool fullscreen : {false, true}) {
-    SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
-    KillingWindowManager manager;
-    ASSERT_TRUE(manager.start());
+  using Moment = WindowKiller::Moment;
+  const struct {
+    const char* name;
+    Moment moment;
+    bool fullscreen;
+  } cases[] = {
+      {"killed on its map request, windowed", Moment::OnMapRequest, false},
+      {"killed on its map request, full screen", Moment::OnMapRequest, true},
+      {"destroyed as it is made", Moment::OnCreation, false},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    WindowKiller killer;
+    ASSERT_TRUE(killer.start(each.moment));
     kelmwin::Window window;
-    ASSERT_TRUE(window.create(settings(fullscreen)));
-    EXPECT_EQ(manager.killed(), 1);
-    EXPECT_TRUE(window.destroyed()) << "not known as gone";
+    ASSERT_TRUE(window.create(settings(each.fullscreen)));
+    // Made, the window may be on the screen before the killer's turn comes.
+    EXPECT_TRUE(kelmtest::waitFor("the kill", [&] { return killer.killed() == 1; }));
     EXPECT_TRUE(window.isGone());
-    manager.stop();
+    killer.stop();
     window.destroy();
   }
 }
@@ -109,11 +147,7 @@ TEST(WindowGoneTest, AHoldFindsAWindowAnotherProgramDestroyedGone) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(false)));
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  XDestroyWindow(other, x11WindowOf(window));
-  XSync(other, False);
-  XCloseDisplay(other);
+  ASSERT_TRUE(destroyElsewhere(window));
 
   std::vector<std::string> lines;
   kelmwin::setLogSink([&](kelmwin::LogLevel, const std::string& text) { lines.push_back(text); });
@@ -155,4 +189,37 @@ TEST(WindowGoneTest, NoOtherProgramDestroysAHeldWindow) {
   XCloseDisplay(other);
   EXPECT_TRUE(window.isGone());
   window.destroy();
+}
+
+// Destroyed by another program and not yet heard of, the window is destroyed by its owner all
+// the same: SDL's wait for it to hide would have no end where SDL takes it for shown, which it
+// judges from an answer that did not come.
+TEST(WindowGoneTest, AWindowDestroyedUnheardOfIsDestroyedWithoutAWait) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  const struct {
+    const char* name;
+    bool fullscreen;
+    bool asItIsMade;
+  } cases[] = {
+      {"windowed", false, false},
+      {"full screen", true, false},
+      {"as it is made", false, true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    WindowKiller killer;
+    if (each.asItIsMade) {
+      ASSERT_TRUE(killer.start(WindowKiller::Moment::OnCreation));
+    }
+    kelmwin::Window window;
+    ASSERT_TRUE(window.create(settings(each.fullscreen)));
+    if (each.asItIsMade) {
+      EXPECT_TRUE(kelmtest::waitFor("the kill", [&] { return killer.killed() == 1; }));
+      killer.stop();
+    } else {
+      ASSERT_TRUE(destroyElsewhere(window));
+    }
+    window.destroy();
+    EXPECT_FALSE(window.isCreated());
+  }
 }
