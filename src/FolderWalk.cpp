@@ -1,6 +1,10 @@
 #include "FolderWalk.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include <quarn/Resource.h>
@@ -40,6 +44,26 @@ namespace
 		}
 		qlog::error("kelm", qstr("Skipped ") + walk.kind.what + folder + " '" + path + "': a link to '" + found.first->second + "', taken already");
 		return false;
+	}
+
+	// Why the name at the disk path leads to no file at all, as the lock file an editor keeps
+	// beside a file it has open (".#name.lua", a link to "user@host.pid"); empty when it
+	// leads to something. A name that is there but does not open (a loop, a FIFO, a file
+	// refused) is taken, and its reading says why.
+	qstr whyNoFile(const qstr& diskPath)
+	{
+		struct stat status;
+		if (stat(diskPath.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR))
+		{
+			return qstr();
+		}
+		std::string target(4096, '\0');
+		ssize_t length = readlink(diskPath.c_str(), &target[0], target.size());
+		if (length < 0)
+		{
+			return "gone since its folder was listed";
+		}
+		return "a link to '" + qstr(target.substr(0, (size_t)length)) + "', where there is no file";
 	}
 
 	void takeFile(Walk& walk, const qstr& path)
@@ -92,11 +116,20 @@ namespace
 			}
 			return;
 		}
-		for (const qstr& name : qdir::entries(quarn::Resource::resolvePath(folder)))
+		const qstr disk = quarn::Resource::resolvePath(folder);
+		for (const qstr& name : qdir::entries(disk))
 		{
 			if (name.endsWith(walk.kind.ending))
 			{
-				takeFile(walk, folder + name);
+				qstr why = whyNoFile(qrdir::joinPath(disk, name));
+				if (why.empty())
+				{
+					takeFile(walk, folder + name);
+				}
+				else
+				{
+					qlog::warn("kelm", qstr("Skipped ") + walk.kind.what + " '" + folder + name + "': " + why);
+				}
 			}
 			else if (name.find('.') == qstr::npos && std::binary_search(folders.begin(), folders.end(), name))
 			{

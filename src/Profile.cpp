@@ -317,7 +317,8 @@ bool Profile::saveToFile()
 			qdir::remove(folderPath);
 		}
 		this->saveError = error;
-		Session::reportNotKept(Session::PROGRESS, "Progress could not be saved: '" + target + "' could not be written (" + error + "); the last save is kept.");
+		Session::reportNotKept(Session::PROGRESS, "Progress could not be saved: '" + target + "' could not be written (" + error + "); " +
+			(this->holdsASave() ? "the last save is kept." : "no earlier save of it is left to load."));
 		return false;
 	}
 	if (madeFolder && !unwrittenProfiles.hasKey(folderPath))
@@ -329,6 +330,20 @@ bool Profile::saveToFile()
 	qlog::write("kelm", "Profile saved!", 4);
 	this->dirty = false;
 	return true;
+}
+
+bool Profile::holdsASave() const
+{
+	for (const char* name : { "vars.diff", "vars.diff.backup" })
+	{
+		VariableDictionary probe;
+		qstr reason;
+		if (readProfileFile(this->filePath(name), probe, true, reason) == FileRead::WHOLE)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void Profile::selectAchievementProfile()
@@ -356,7 +371,8 @@ void Profile::load()
 	qstr reason;
 	FileRead main = readProfileFile(path, system, false, reason);
 	// A folder is no file: the backup loads as for a missing one, and nothing is moved.
-	if (main == FileRead::FOLDER)
+	const bool folderInPlace = (main == FileRead::FOLDER);
+	if (folderInPlace)
 	{
 		main = FileRead::MISSING;
 	}
@@ -382,7 +398,11 @@ void Profile::load()
 	{
 		// A save cut short by an older version of the game left only the backup: that is the
 		// last whole save, not a sign of damage.
-		if (main == FileRead::MISSING && fromBackup == FileRead::READ)
+		if (folderInPlace)
+		{
+			qlog::write("kelm", "Profile '" + path + "' is a folder, not a file, loading its backup", 4);
+		}
+		else if (main == FileRead::MISSING && fromBackup == FileRead::READ)
 		{
 			qlog::write("kelm", "Profile '" + path + "' is missing, loading its backup", 4);
 		}

@@ -100,6 +100,8 @@ public:
 
 protected:
 	qstr filePath(const qstr& fileName) const;
+	// Whether the file or its backup holds a whole save, one the next load can take.
+	bool holdsASave() const;
 	void selectAchievementProfile();
 };
 

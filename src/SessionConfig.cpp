@@ -365,7 +365,8 @@ namespace Session
 			reportKept(SETTINGS);
 			return true;
 		}
-		// A folder that takes no file at all keeps no progress either.
+		// Only the settings: each profile has a folder of its own, which may still take files,
+		// and its saves say for themselves when they fail.
 		qstr folderError = qdir::whyUnwritable(folder);
 		if (folderError.empty())
 		{
@@ -373,8 +374,8 @@ namespace Session
 		}
 		else
 		{
-			reportNotKept(SETTINGS | PROGRESS, "Settings and progress cannot be kept: nothing can be written in the user folder '" + folder + "' (" +
-				folderError + ").");
+			reportNotKept(SETTINGS, "Settings cannot be kept: '" + path + "' could not be written, nothing can be written in the user folder '" +
+				folder + "' (" + folderError + ").");
 		}
 		return false;
 	}

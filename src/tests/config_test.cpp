@@ -354,8 +354,9 @@ TEST_F(ConfigTest, AMissingUserFileThatCannotBeWrittenStillStartsWithTheSettings
 		{ "read-only", EROFS, "create", false, false, "Settings cannot be kept: " + file + "(create: Read-only file system)." },
 		{ "full", ENOSPC, "write", false, false, "Settings cannot be kept: " + file + "(write: No space left on device)." },
 		{ "the name taken by a folder", 0, nullptr, true, false, "Settings cannot be kept: " + file + "(rename: Is a directory)." },
-		{ "no user folder can be made", 0, nullptr, false, true, "Settings and progress cannot be kept: nothing can be written in the user folder '" +
-			this->userFolder() + "' (it cannot be made, '" + this->folder + "/home' is not a folder)." },
+		{ "no user folder can be made", 0, nullptr, false, true, "Settings cannot be kept: '" + this->userFolder() +
+			"kelm.cfg' could not be written, nothing can be written in the user folder '" + this->userFolder() + "' (it cannot be made, '" +
+			this->folder + "/home' is not a folder)." },
 	};
 	for (const Case& c : cases)
 	{

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,10 +34,24 @@ namespace
 		}
 	}
 
+	std::vector<std::string>& loggedLines()
+	{
+		static std::vector<std::string> lines;
+		return lines;
+	}
+
 	// The log, where a death test sees it.
 	void logToStandardError(const qstr&, const qstr& message)
 	{
 		fprintf(stderr, "%s\n", message.c_str());
+		loggedLines().push_back(message);
+	}
+
+	// The lines logged so far that hold the text.
+	int linesNaming(const std::string& text)
+	{
+		return (int)std::count_if(loggedLines().begin(), loggedLines().end(),
+			[&](const std::string& line) { return line.find(text) != std::string::npos; });
 	}
 }
 
@@ -76,41 +91,71 @@ TEST_F(LuaTest, AScriptThatCannotBeOpenedOrReadIsRefusedWithItsNameAndTheCause)
 	EXPECT_EQ(failing.reached(), 1);
 }
 
-TEST_F(LuaTest, AGlobalScriptThatCannotBeReadEndsTheProgramNamingIt)
+TEST_F(LuaTest, AGlobalScriptThatCannotBeReadEndsTheProgramNamingItAndANameLeadingNowhereIsPassedOver)
 {
 	// Run cut short or left out, a library defined less than it should, and a later script
-	// failed on what was missing, blaming itself.
+	// failed on what was missing, blaming itself. A name that leads to no file at all is no
+	// script: an editor leaves such a link beside a file it has open.
 	using Failing = std::unique_ptr<kelmtest::FailingReads>;
 	struct Case
 	{
+		const char* what;
+		// In data/lib, beside a.lua and b.lua that needs it.
 		const char* name;
-		// Makes data/lib/a.lua what it is.
+		// Makes the name what it is.
 		std::function<void(const std::string& path, Failing& failing)> make;
-		std::string says;
+		// After "Lua file 'data/lib/<name>' ": the start ends with it. Empty: it goes on.
+		std::string stops;
+		// After "Skipped script 'data/lib/<name>': ", logged once when the start goes on.
+		std::string skipped;
+	};
+	auto linkTo = [](const char* target) {
+		return [target](const std::string& path, Failing&) { ASSERT_EQ(symlink(target, path.c_str()), 0); };
 	};
 	const Case cases[] = {
-		{ "its reads fail", [](const std::string& path, Failing& failing) {
+		{ "its reads fail", "a.lua", [](const std::string& path, Failing& failing) {
 			 ASSERT_TRUE(kelmtest::writeFileBytes(path, "a = {}"));
 			 failing.reset(new kelmtest::FailingReads(path));
-		 }, "refused: a read of it failed" },
-		{ "a link to itself", [](const std::string& path, Failing&) { ASSERT_EQ(symlink("a.lua", path.c_str()), 0); },
-			std::string("could not be opened: ") + strerror(ELOOP) },
-		{ "a FIFO", [](const std::string& path, Failing&) { ASSERT_TRUE(kelmtest::placeFifo(path)); },
-			"refused: a FIFO, not a regular file" },
+		 }, "refused: a read of it failed", "" },
+		{ "a link to itself", "a.lua", linkTo("a.lua"), std::string("could not be opened: ") + strerror(ELOOP), "" },
+		{ "a FIFO", "a.lua", [](const std::string& path, Failing&) { ASSERT_TRUE(kelmtest::placeFifo(path)); },
+			"refused: a FIFO, not a regular file", "" },
+		{ "an editor's lock file", ".#a.lua", linkTo("user@host-4242:1700000000"), "",
+			"a link to 'user@host-4242:1700000000', where there is no file" },
+		{ "a link to a script that is gone", "old.lua", linkTo("gone.lua"), "", "a link to 'gone.lua', where there is no file" },
+		{ "a link through a file", "through.lua", linkTo("b.lua/c.lua"), "", "a link to 'b.lua/c.lua', where there is no file" },
 	};
 	for (const Case& c : cases)
 	{
-		SCOPED_TRACE(c.name);
+		SCOPED_TRACE(c.what);
 		qdir::remove(this->folder + "/data/lib");
-		this->writeScript("data/lib/b.lua", "assert(a ~= nil, 'b.lua needs a')");
-		const std::string path = this->folder + "/data/lib/a.lua";
+		this->writeScript("data/lib/b.lua", "assert(a ~= nil, 'b.lua needs a') b = true");
+		const std::string name = std::string("data/lib/") + c.name;
+		if (name != "data/lib/a.lua")
+		{
+			this->writeScript("data/lib/a.lua", "a = {}");
+		}
 		Failing failing;
-		c.make(path, failing);
+		c.make(this->folder + "/" + name, failing);
+		const std::string escaped = std::string(qstr(name).replaced(".", "\\."));
+		if (!c.stops.empty())
+		{
+			EXPECT_EXIT(
+				{
+					qlog::logCallback = &logToStandardError;
+					this->start();
+				},
+				testing::ExitedWithCode(1), "Lua file '" + escaped + "' " + c.stops);
+			continue;
+		}
+		const std::string line = "WARNING: Skipped script '" + name + "': " + c.skipped;
 		EXPECT_EXIT(
 			{
 				qlog::logCallback = &logToStandardError;
 				this->start();
+				fprintf(stderr, "started; b = %s; lines naming it: %d\n", this->global("b").c_str(), linesNaming(name));
+				exit(linesNaming(line) == 1 ? 0 : 2);
 			},
-			testing::ExitedWithCode(1), "Lua file 'data/lib/a\\.lua' " + c.says);
+			testing::ExitedWithCode(0), "started; b = true; lines naming it: 1");
 	}
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 #include <fcntl.h>
@@ -300,7 +301,8 @@ TEST_F(ProfileTest, AFolderInThePlaceOfTheFileLoadsTheBackupAsForAMissingFile)
 	{
 		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
 		ASSERT_EQ(changeError("Tester"), "<loaded>");
-		EXPECT_TRUE(log.contains("Profile '" + main + "' is missing, loading its backup")) << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("Profile '" + main + "' is a folder, not a file, loading its backup"), 1) << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("missing"), 0) << testing::PrintToString(log.lines());
 		EXPECT_EQ(log.count("damaged"), 0) << testing::PrintToString(log.lines());
 	}
 	EXPECT_EQ(VariableDictionary::system().get("profile_dir").value, "Tester");
@@ -662,6 +664,86 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheSavedFilesSaysSoOnceAndPlayGoesOn)
 	ASSERT_TRUE(Session::profile->saveToFile());
 }
 
+TEST_F(ProfileTest, AFailedSaveSaysTheLastSaveIsKeptOnlyWhileThereIsOne)
+{
+	Profile::change(Profile::create("Tester"));
+	const std::string folder = this->user + "Tester/";
+	const std::string full = "write: No space left on device";
+	const std::string kept = "; the last save is kept.";
+	const std::string none = "; no earlier save of it is left to load.";
+	auto remove = [&](const char* name) { ASSERT_TRUE(quarn::File::remove(folder + name)) << name; };
+	struct Case
+	{
+		const char* what;
+		// Leaves the two saved files as the case has them.
+		std::function<void()> make;
+		std::string reason;
+		std::string said;
+	};
+	const Case cases[] = {
+		{ "both", [] {}, full, kept },
+		{ "the backup alone", [&] { remove("vars.diff"); }, full, kept },
+		{ "the file alone", [&] { remove("vars.diff.backup"); }, full, kept },
+		{ "neither", [&] { remove("vars.diff"); remove("vars.diff.backup"); }, full, none },
+		{ "a damaged file alone", [&] {
+			 remove("vars.diff.backup");
+			 ASSERT_TRUE(kelmtest::writeFileBytes(folder + "vars.diff", "gold: 9\n"));
+		 }, full, none },
+		{ "no folder, and none can be made", [&] {
+			 ASSERT_TRUE(qdir::remove(folder));
+			 ASSERT_TRUE(kelmtest::writeFileBytes(this->user + "Tester", "in the folder's place"));
+		 }, "its folder cannot be made", none },
+	};
+	int n = 0;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		// Saves that work: both files whole, and the next failure is said.
+		for (int i = 0; i < 2; ++i)
+		{
+			this->setGold(std::to_string(++n));
+			ASSERT_TRUE(Session::profile->saveToFile());
+		}
+		c.make();
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		{
+			kelmtest::WriteFailure failure(ENOSPC, "write");
+			this->setGold(std::to_string(++n));
+			EXPECT_FALSE(Session::profile->saveToFile());
+		}
+		EXPECT_EQ(log.count("ERROR: Progress could not be saved: '" + folder + "vars.diff' could not be written (" + c.reason + ")" + c.said), 1)
+			<< testing::PrintToString(log.lines());
+		quarn::File::remove(this->user + "Tester");
+		qdir::create(folder);
+	}
+}
+
+// Root writes in any folder, so an ordinary user checks it: a user folder that takes no new
+// file (mode 500) keeps no settings, while the profile's own folder still takes its saves.
+TEST_F(ProfileTest, AUserFolderThatTakesNoFileLosesTheSettingsAloneWhenTheProfileFolderTakesItsSaves)
+{
+	kelmtest::runUnprivileged([&](const std::string& folder) {
+		Session::userFolder = folder + "/user/";
+		this->user = Session::userFolder;
+		ASSERT_TRUE(qdir::create(this->user));
+		ASSERT_TRUE(Profile::change(Profile::create("Tester")));
+		ASSERT_EQ(chmod(this->user.c_str(), 0500), 0);
+		kelmtest::LogCapture log(kelmtest::LogCapture::Options{ "kelm", false, false });
+		// What the save key does: the settings, then the progress.
+		EXPECT_FALSE(Session::saveUserConfig());
+		this->setGold("2");
+		EXPECT_TRUE(Session::profile->saveToFile());
+		EXPECT_EQ(log.count("ERROR: Settings cannot be kept: '" + this->user + "kelm.cfg' could not be written, nothing can be written in the user folder '" +
+					  this->user + "' (" + strerror(EACCES) + ")."),
+			1)
+			<< testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("rogress"), 0) << "progress is kept: " << testing::PrintToString(log.lines());
+		EXPECT_EQ(log.count("Profile saved!"), 1) << testing::PrintToString(log.lines());
+		EXPECT_NE(this->read("Tester/vars.diff").find("gold: 2\n"), std::string::npos);
+		ASSERT_EQ(chmod(this->user.c_str(), 0700), 0);
+	});
+}
+
 TEST_F(ProfileTest, AFolderInThePlaceOfTheFileStaysAndEverySaveGoesWhereTheNextStartLoadsIt)
 {
 	Profile::change(Profile::create("Tester"));
@@ -701,7 +783,7 @@ TEST_F(ProfileTest, AFolderInThePlaceOfTheFileStaysAndEverySaveGoesWhereTheNextS
 	this->setGold("4");
 	EXPECT_FALSE(Session::profile->saveToFile());
 	EXPECT_EQ(std::string(Session::profile->saveError), "rename: Is a directory");
-	EXPECT_EQ(log.count("ERROR: Progress could not be saved: '" + main + "' could not be written (rename: Is a directory); the last save is kept."), 1)
+	EXPECT_EQ(log.count("ERROR: Progress could not be saved: '" + main + "' could not be written (rename: Is a directory); no earlier save of it is left to load."), 1)
 		<< testing::PrintToString(log.lines());
 	EXPECT_EQ(qdir::entries(folder), (qarray<qstr>{ "vars.diff", "vars.diff.backup" }));
 	EXPECT_EQ(this->read("Tester/vars.diff/notes.txt"), "mine");

@@ -2,6 +2,7 @@
 // failure, its texts and markup, its scrolling body, and its Quit and Continue buttons.
 
 #include <climits>
+#include <functional>
 #include <set>
 
 #include <fenro/Renderer.h>
@@ -269,6 +270,87 @@ TEST_F(ScriptingErrorInput, TheOverlayAloneTakesThePointerAndTheKeys)
 	EXPECT_EQ(this->global("heard"), "key press release ");
 	this->tap(f1);
 	EXPECT_TRUE(this->ui->debugUI->isVisible());
+}
+
+// Every step of every input event asks whether the overlay is up (eventEnded), so the
+// overlay is kept at hand: it is the background this object made, not whatever holds its name, and whichever
+// way it goes (alone, with its tree, with its dataset, or after this object), nothing read
+// later is left of it.
+TEST_F(ScriptingErrorInput, TheOverlayKeptAtHandIsTheOneMadeAndGoesWithItsObjectOrDataset)
+{
+	this->run("heard = 0 function ui.OnPointerPressed() heard = heard + 1 end");
+	auto gameHearsAPress = [this]() {
+		const std::string before = this->global("heard");
+		this->ui->onPointerPressed(vekta::Vector2(), 1);
+		this->ui->onPointerReleased(vekta::Vector2(), 1);
+		return this->global("heard") != before;
+	};
+	struct Case
+	{
+		const char* what;
+		std::function<void(tovanui::Object* screen)> takeAway;
+	};
+	const Case cases[] = {
+		{ "a script destroys it", [this](tovanui::Object*) { this->run("object.destroy(object.getObject('ui.kelm_ui_error_bg'))"); } },
+		{ "destroyed with the root's children", [this](tovanui::Object*) { this->root->destroyChildren(); } },
+		{ "unregistered, registered again, then destroyed", [this](tovanui::Object* screen) {
+			 this->dataset->unregisterObjects(screen);
+			 EXPECT_FALSE(this->ui->isErrorScreenShown());
+			 this->dataset->registerObjects(screen);
+			 EXPECT_TRUE(this->ui->isErrorScreenShown());
+			 this->dataset->destroyObjects(screen);
+		 } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		this->ui->showScriptingError("boom");
+		tovanui::Object* screen = this->ui->getErrorScreen();
+		ASSERT_NE(screen, nullptr);
+		EXPECT_TRUE(this->ui->isErrorScreenShown());
+		EXPECT_FALSE(gameHearsAPress());
+		c.takeAway(screen);
+		EXPECT_FALSE(this->ui->isErrorScreenShown());
+		EXPECT_EQ(this->ui->getErrorScreen(), nullptr);
+		EXPECT_TRUE(gameHearsAPress());
+	}
+
+	// The game's own object of the overlay's name is no overlay: the game keeps its input. As
+	// ever, it keeps a failure's overlay out (the failure is logged).
+	tovanui::ImageBox* namesake = new tovanui::ImageBox("kelm_ui_error_bg");
+	this->dataset->registerObjects(namesake);
+	this->root->addChild(namesake);
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	EXPECT_EQ(this->ui->getErrorScreen(), nullptr);
+	EXPECT_TRUE(gameHearsAPress());
+	this->ui->showScriptingError("boom");
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	this->dataset->destroyObjects(namesake);
+
+	// The interface moves to another dataset: the overlay left in the old one is not up, and
+	// the old one's deletion takes it.
+	this->ui->showScriptingError("boom");
+	ASSERT_TRUE(this->ui->isErrorScreenShown());
+	tovanui::Dataset* old = this->dataset;
+	uitest::UIDataset* fresh = new uitest::UIDataset("ui_reloaded");
+	this->root = new tovanui::Container("root");
+	fresh->registerObjects(this->root);
+	this->ui->dataset = this->dataset = fresh;
+	this->ui->root = this->root;
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	delete old;
+	EXPECT_FALSE(this->ui->isErrorScreenShown());
+	this->ui->showScriptingError("boom");
+	EXPECT_TRUE(this->ui->isErrorScreenShown());
+
+	// This object goes before its dataset: the overlay's deletion later touches nothing of it.
+	this->ui->dataset = nullptr;
+	this->ui->root = nullptr;
+	delete this->ui;
+	this->ui = nullptr;
+	delete fresh;
+	this->dataset = nullptr;
+	this->root = nullptr;
 }
 
 namespace

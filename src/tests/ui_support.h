@@ -60,7 +60,7 @@ namespace uitest
 	class UIDataset : public tovanui::Dataset
 	{
 	public:
-		UIDataset() : tovanui::Dataset("ui/ui.dts", "ui") { }
+		explicit UIDataset(const qstr& name = "ui") : tovanui::Dataset("ui/" + name + ".dts", name) { }
 		tovanui::BaseImage* getImage(const qstr& name) override
 		{
 			if (name.startsWith("0x") && !this->hasImage(name))

@@ -27,6 +27,7 @@ UI::UI()
 
 UI::~UI()
 {
+	this->releaseErrorScreen();
 	for (const auto& entry : this->systemCursors)
 	{
 		delete entry.second;

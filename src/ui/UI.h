@@ -102,7 +102,9 @@ public:
 
 	// ---- Scripting-error screen ----
 
-	// Whether the overlay "kelm_ui_error_bg" is up (it is its own state).
+	// Whether the overlay "kelm_ui_error_bg" is up (it is its own state): the background this
+	// object made, registered in the user-interface dataset. Another object of that name is
+	// not the overlay.
 	bool isErrorScreenShown();
 	// The overlay's background, or null while it is not up. While it is up, it is drawn over
 	// everything but the pointer and alone takes the pointer and the keys.
@@ -263,7 +265,8 @@ protected:
 	template <typename Work>
 	bool runGameEvent(Work&& work);
 	// A failure ended the game event in progress: none of its later steps is begun. Every game
-	// event begins with the overlay down, and only a failure brings it up.
+	// event begins with the overlay down, and only a failure brings it up. Asked after each
+	// step of every event, so the overlay is kept at hand, never looked up by its name.
 	bool eventEnded() { return this->isErrorScreenShown(); }
 	// The overlay came up: the tree lets go of the primary button and of its held keys, the
 	// zoom camera of its press, drag or pinch, the debug window of its keys. Their releases go
@@ -282,4 +285,12 @@ protected:
 	bool windowSizeWarned = false;
 	// Game events in progress, one inside another (a focus loss releases the pointer).
 	int gameEventDepth = 0;
+
+private:
+	// The overlay's background, which forgets itself here when it is deleted (alone or with its
+	// dataset); null while there is none.
+	class ErrorScreen;
+	ErrorScreen* errorScreen = nullptr;
+	// The overlay no longer tells this object when it goes: this object goes first.
+	void releaseErrorScreen();
 };

@@ -25,9 +25,38 @@
 static const char* errorRootName = "kelm_ui_error_bg";
 static const int errorZOrder = 5000;
 
+class UI::ErrorScreen : public tovanui::ImageBox
+{
+public:
+	explicit ErrorScreen(const qstr& name) : tovanui::ImageBox(name) { }
+	~ErrorScreen() override
+	{
+		if (this->owner != nullptr)
+		{
+			this->owner->errorScreen = nullptr;
+		}
+	}
+
+	UI* owner = nullptr;
+};
+
 tovanui::Object* UI::getErrorScreen()
 {
-	return (this->dataset != nullptr ? this->dataset->tryGetObject(errorRootName) : nullptr);
+	// Unregistered, or with the interface on another dataset, it is not up.
+	if (this->errorScreen == nullptr || this->dataset == nullptr || this->errorScreen->getDataset() != this->dataset)
+	{
+		return nullptr;
+	}
+	return this->errorScreen;
+}
+
+void UI::releaseErrorScreen()
+{
+	if (this->errorScreen != nullptr)
+	{
+		this->errorScreen->owner = nullptr;
+		this->errorScreen = nullptr;
+	}
 }
 
 bool UI::isErrorScreenShown()
@@ -85,7 +114,8 @@ void UI::showScriptingError(const qstr& message)
 {
 	bool warning = (message.find("WARNING: ") != qstr::npos);
 	qlog::write("scripting", (warning ? message : "Scripting Error: " + message));
-	if (this->isErrorScreenShown())
+	// Another object holding the name keeps the overlay out, as it always did.
+	if (this->isErrorScreenShown() || (this->dataset != nullptr && this->dataset->findOwnObject(errorRootName) != nullptr))
 	{
 		return;
 	}
@@ -105,7 +135,11 @@ void UI::showScriptingError(const qstr& message)
 		float bw = std::min(1.5f * fenro::renderer->getTextWidth(bodyFont, "Quit Game"), 0.45f * rootW);
 		float bh = std::min(1.5f * fenro::renderer->getTextHeight(bodyFont, "Quit Game", 1000000.0f), 0.17f * rootH);
 
-		tovanui::ImageBox* background = UIObjects::create<tovanui::ImageBox>(dataset, errorRootName, 0.0f, 0.0f, rootW, rootH);
+		ErrorScreen* background = UIObjects::create<ErrorScreen>(dataset, errorRootName, 0.0f, 0.0f, rootW, rootH);
+		// A background of an earlier dataset, still alive, no longer tells this object.
+		this->releaseErrorScreen();
+		background->owner = this;
+		this->errorScreen = background;
 		background->setImageByName("0x000000AF");
 		background->setZOrder(errorZOrder);
 		// Whatever the game raises, now or later, stays under the screen: its loading picture, a

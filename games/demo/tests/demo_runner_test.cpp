@@ -687,7 +687,7 @@ TEST_F(DemoRunnerTest, AFullOrReadOnlyDiskNeverStopsPlayNorTheQuitAndLosesNoSave
 				"ERROR: Quitting without saving the latest progress (create: Read-only file system)." }, nullptr, nullptr },
 		// The folder stays; the backup, which a start loads in the file's place, keeps the progress.
 		{ "the profile's file taken by a folder, then the menu's Quit", true, "Player/vars.diff", "", play + menuQuit,
-			{ "Profile '" + this->user() + "Player/vars.diff' is missing, loading its backup",
+			{ "Profile '" + this->user() + "Player/vars.diff' is a folder, not a file, loading its backup",
 				"WARNING: Profile file '" + this->user() + "Player/vars.diff' is a folder, left as it is; progress is saved as '" + this->user() +
 					"Player/vars.diff.backup', which the next start loads",
 				"Profile saved!", "KELM destroyed" }, nullptr, "Player/vars.diff.backup" },
