@@ -182,10 +182,10 @@ namespace
 }
 
 // The lockstep decodes on the caller's thread, the frame's: a clip that cannot decode now is
-// left for the next frame, neither waited for nor tried again at once. The lockstep has no
-// other thread, so that the frames' thread blocks not once. A clip on a broken disk ends at its
-// failure; one whose decoder holds every free frame (as a decoder that never gives its frames
-// back) stays to be tried once a frame.
+// left for the next frame, neither waited for nor tried again at once. No other thread runs in
+// the lockstep, so the frames' thread has nothing to block on: it blocks not once. A clip on a
+// broken disk ends at its failure; one whose decoder holds every free frame (as a decoder that
+// never gives its frames back) stays, to be tried once a frame.
 TEST(VideoThreads, InLockstepAClipThatCannotDecodeCostsTheFrameNoWait)
 {
 	const struct
