@@ -3,8 +3,9 @@
 // takes about as long the second time when each step is constant, about three times as long
 // when each step visits everything made so far; taking down eight times as much takes eight
 // times as long, not sixty-four; sorting four times as much takes about five times as long,
-// not sixteen. Each size is measured several times and its best time counts: a busy moment
-// of the machine slows one run, not all of them.
+// not sixteen. The sizes are measured together, run after run, until a run shows the growth
+// in proportion or growthRuns have: then each size's best time counts, since a busy moment of
+// the machine slows one run, not all of them. Only a check about to fail takes every run.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,11 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace kelmtest
 {
-	// How many times each size is measured.
+	// The most runs of the sizes a check takes.
 	constexpr int growthRuns = 5;
 
 	// The CPU time run took, so that other programs on the machine do not count.
@@ -26,13 +28,21 @@ namespace kelmtest
 		return (double)(std::clock() - start) / CLOCKS_PER_SEC;
 	}
 
-	// The least of growthRuns measurements, each the CPU time of one run.
-	inline double bestCpuSeconds(const std::function<double()>& measure)
+	// Runs measure (the CPU times of the two sizes of one run) until the best times so far pass
+	// (the second within factor times the first, plus slack) or growthRuns ran; the best times.
+	inline std::pair<double, double> bestOfRuns(const std::function<std::pair<double, double>()>& measure,
+		double factor, double slack)
 	{
-		double best = measure();
-		for (int run = 1; run < growthRuns; ++run)
+		std::pair<double, double> best(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+		for (int run = 0; run < growthRuns; ++run)
 		{
-			best = std::min(best, measure());
+			const std::pair<double, double> took = measure();
+			best.first = std::min(best.first, took.first);
+			best.second = std::min(best.second, took.second);
+			if (best.second < factor * best.first + slack)
+			{
+				break;
+			}
 		}
 		return best;
 	}
@@ -42,17 +52,13 @@ namespace kelmtest
 	// structure left is that of the last run: start, then two batches.
 	inline void expectLinearGrowth(const std::function<void()>& start, const std::function<void()>& addBatch)
 	{
-		double first = std::numeric_limits<double>::infinity();
-		double second = std::numeric_limits<double>::infinity();
-		for (int run = 0; run < growthRuns; ++run)
-		{
+		// The slack keeps a batch of a few milliseconds from failing on noise.
+		const std::pair<double, double> best = bestOfRuns([&] {
 			start();
-			double took[2] = { cpuSeconds(addBatch), cpuSeconds(addBatch) };
-			first = std::min(first, took[0]);
-			second = std::min(second, took[1]);
-		}
-		// The small constant keeps a batch of a few milliseconds from failing on noise.
-		EXPECT_LT(second, 2.0 * first + 0.05) << "first batch " << first << " s, second " << second << " s";
+			const double first = cpuSeconds(addBatch);
+			return std::make_pair(first, cpuSeconds(addBatch));
+		}, 2.0, 0.05);
+		EXPECT_LT(best.second, 2.0 * best.first + 0.05) << "first batch " << best.first << " s, second " << best.second << " s";
 	}
 
 	// Makes a structure of count elements and one of eight times as many (untimed), takes each
@@ -61,12 +67,11 @@ namespace kelmtest
 	// sixty-four when each step visits all that is left.
 	inline void expectLinearTeardown(int count, const std::function<std::function<void()>(int)>& make)
 	{
-		double seconds[2] = { 0.0, 0.0 };
-		for (int i = 0; i < 2; ++i)
-		{
-			seconds[i] = bestCpuSeconds([&] { return cpuSeconds(make(i == 0 ? count : 8 * count)); });
-		}
-		EXPECT_LT(seconds[1], 16.0 * seconds[0] + 0.02) << count << " elements " << seconds[0] << " s, " << 8 * count << " elements " << seconds[1] << " s";
+		const std::pair<double, double> best = bestOfRuns([&] {
+			const double small = cpuSeconds(make(count));
+			return std::make_pair(small, cpuSeconds(make(8 * count)));
+		}, 16.0, 0.02);
+		EXPECT_LT(best.second, 16.0 * best.first + 0.02) << count << " elements " << best.first << " s, " << 8 * count << " elements " << best.second << " s";
 	}
 
 	// Runs run(count) and run(4 * count), each at its best, and fails when the larger took more
@@ -74,12 +79,10 @@ namespace kelmtest
 	// n log n, sixteen when it grows as the square.
 	inline void expectNearLinearGrowth(int count, const std::function<void(int)>& run)
 	{
-		double seconds[2] = { 0.0, 0.0 };
-		for (int i = 0; i < 2; ++i)
-		{
-			int n = (i == 0 ? count : 4 * count);
-			seconds[i] = bestCpuSeconds([&] { return cpuSeconds([&] { run(n); }); });
-		}
-		EXPECT_LT(seconds[1], 8.0 * seconds[0] + 0.02) << count << " elements " << seconds[0] << " s, " << 4 * count << " elements " << seconds[1] << " s";
+		const std::pair<double, double> best = bestOfRuns([&] {
+			const double small = cpuSeconds([&] { run(count); });
+			return std::make_pair(small, cpuSeconds([&] { run(4 * count); }));
+		}, 8.0, 0.02);
+		EXPECT_LT(best.second, 8.0 * best.first + 0.02) << count << " elements " << best.first << " s, " << 4 * count << " elements " << best.second << " s";
 	}
 }

@@ -45,15 +45,34 @@ namespace kelmtest
 			TookRootBack = 43,
 		};
 
-		// The number of this call among the current test's calls, from 1.
+		// Counts the runs of tests that started: a test repeated (--gtest_repeat) keeps its
+		// TestInfo, so only a start tells one run of it from the next.
+		class TestStarts : public ::testing::EmptyTestEventListener
+		{
+		public:
+			static long& count()
+			{
+				static long value = 0;
+				return value;
+			}
+			void OnTestStart(const ::testing::TestInfo&) override { ++count(); }
+		};
+
+		// The number of this call among the current test run's calls, from 1.
 		inline int callOfTest()
 		{
-			static const ::testing::TestInfo* test = nullptr;
+			static bool listening = false;
+			static long run = -1;
 			static int calls = 0;
-			const ::testing::TestInfo* current = ::testing::UnitTest::GetInstance()->current_test_info();
-			if (current != test)
+			if (!listening)
 			{
-				test = current;
+				// gtest owns and deletes the listener; it hears the starts from the next test on.
+				::testing::UnitTest::GetInstance()->listeners().Append(new TestStarts);
+				listening = true;
+			}
+			if (TestStarts::count() != run)
+			{
+				run = TestStarts::count();
 				calls = 0;
 			}
 			return ++calls;

@@ -44,6 +44,23 @@ namespace
 		qmutex::ScopeLock lock(&mirl::manager->getMutex());
 		return mirl::manager->_getPlayers().size();
 	}
+
+	// Frames of a raw output file from the first that holds sound (a left sample not 0) to its
+	// end, 0 while none does: the driver writes silence until the mix has sound, for as long as
+	// a busy machine keeps the sound from it.
+	size_t soundingFrames(const std::string& path)
+	{
+		const std::vector<int16_t> samples = soundtest::readRawStereo(path);
+		const size_t frames = samples.size() / 2;
+		for (size_t i = 0; i < frames; ++i)
+		{
+			if (samples[i * 2] != 0)
+			{
+				return frames - i;
+			}
+		}
+		return 0;
+	}
 }
 
 TEST_F(RegistryTest, SoundNamesLinksAndRejections)
@@ -441,14 +458,13 @@ TEST_F(ManagerTest, TwoCategoriesComeOutOfTheDiskDriver)
 	mirl::Player* high = mirl::manager->createPlayer("high");
 	high->setPitch(2.0f);
 	// 0.6 s of both on the disk, then 0.6 s more after the music's gain went to 0.
-	const size_t begin = soundtest::rawStereoFrames(path);
 	{
 		// Both start in the same mix period.
 		qmutex::ScopeLock lock(&mirl::manager->getMutex());
 		mirl::manager->_play("low", 0, true, 1.0f);
 		high->_play(0, true);
 	}
-	ASSERT_TRUE(kelmtest::waitFor("0.6 s of both on the disk", soundtest::rawStereoReaches(path, begin + 26460)));
+	ASSERT_TRUE(kelmtest::waitFor("0.6 s of both on the disk", [&]() { return soundingFrames(path) >= 26460; }));
 	mirl::manager->getCategory("music")->setGain(0.0f);
 	ASSERT_TRUE(kelmtest::waitFor("0.6 s of fx alone on the disk", soundtest::rawStereoReaches(path, soundtest::rawStereoFrames(path) + 26460)));
 	mirl::manager->destroyPlayer(high);

@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include <sys/resource.h>
+
 #include "BreakingSource.h"
 #include "ClipFixture.h"
 #include "WaitFor.h"
@@ -167,29 +169,75 @@ TEST(VideoThreads, LockstepEndedStartsTheWorkersAgain)
 	EXPECT_GT(clip->waitForCache(1.0f, (float)kelmtest::mustHappenSeconds), 0.9f);
 }
 
+namespace
+{
+	// The times this thread blocked so far (slept, or waited for a lock or a signal): a wait
+	// shows in it however quick the machine, and a busy machine's preemptions do not.
+	long waitsOfThisThread()
+	{
+		rusage usage{};
+		getrusage(RUSAGE_THREAD, &usage);
+		return usage.ru_nvcsw;
+	}
+}
+
 // The lockstep decodes on the caller's thread, the frame's: a clip that cannot decode now is
-// left for the next frame rather than tried again after a pause. Broken data whose decoder
-// holds every frame it took would otherwise be tried (2 x queue + 2) times a frame, each try
-// costing the frame 1 ms of sleep: the steps taken count the tries.
+// left for the next frame, neither waited for nor tried again at once. No other thread runs in
+// the lockstep, so the frames' thread has nothing to block on: it blocks not once. A clip on a
+// broken disk ends at its failure; one whose decoder holds every free frame (as a decoder that
+// never gives its frames back) stays, to be tried once a frame.
 TEST(VideoThreads, InLockstepAClipThatCannotDecodeCostsTheFrameNoWait)
 {
-	TestLog log;
-	VideoManager manager(1);
-	manager.setLockstep(true);
-	// A disk that fails once the clip is open.
-	auto* source = new BreakingSource(clipOf(30), "failing.ogv");
-	VideoClip* clip = manager.createVideoClip(source, TH_YUV, 8);
-	source->breakAt(0);
-	manager.decodeAhead();
-	const int steps = clip->getNumDecodeSteps();
-	EXPECT_LE(steps, 2 * 8 + 2);
-	for (int frame = 1; frame < 50; ++frame)
+	const struct
 	{
-		manager.decodeAhead();
+		const char* name;
+		bool breaks;
+		int triesAFrame;
+	} cases[] = {
+		{"a broken disk", true, 0},
+		{"every free frame held", false, 1},
+	};
+	for (const auto& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		TestLog log;
+		VideoManager manager(1);
+		manager.setLockstep(true);
+		auto* source = new BreakingSource(clipOf(30), "failing.ogv");
+		VideoClip* clip = manager.createVideoClip(source, TH_YUV, 8);
+		std::vector<VideoFrame*> held;
+		if (test.breaks)
+		{
+			// The disk fails once the clip is open.
+			source->breakAt(0);
+			manager.decodeAhead();
+			EXPECT_LE(clip->getNumDecodeSteps(), 2 * 8 + 2);
+			EXPECT_TRUE(log.contains("failing.ogv: decoding failed: input/output error"));
+		}
+		else
+		{
+			while (VideoFrame* frame = clip->getFrameQueue()->requestEmptyFrame())
+			{
+				held.push_back(frame);
+			}
+			ASSERT_FALSE(held.empty());
+		}
+		ASSERT_LT(clip->getNumReadyFrames(), 8);
+		const int steps = clip->getNumDecodeSteps();
+		const long waits = waitsOfThisThread();
+		const int frames = 50;
+		for (int frame = 0; frame < frames; ++frame)
+		{
+			manager.decodeAhead();
+		}
+		EXPECT_EQ(waitsOfThisThread() - waits, 0) << "the frames waited";
+		EXPECT_LE(clip->getNumDecodeSteps() - steps, test.triesAFrame * frames) << "a frame tried it again";
+		EXPECT_EQ(clip->isDecodingOver(), test.breaks);
+		for (VideoFrame* frame : held)
+		{
+			clip->getFrameQueue()->releaseFrame(frame);
+		}
 	}
-	EXPECT_EQ(clip->getNumDecodeSteps(), steps) << "the frames after the failure tried it again";
-	EXPECT_LT(clip->getNumReadyFrames(), 8);
-	EXPECT_TRUE(log.contains("failing.ogv: decoding failed: input/output error"));
 }
 
 // A wait for the cache in lockstep decodes what it can and returns without a pause: no thread

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 
 #include <mirl/Buffer.h>
 #include <theoraplayback/Timer.h>
@@ -34,50 +35,83 @@ TEST_F(VideoTest, DiskDriverPlaysVideoAndSoundTogether)
 	this->loadDataset("<Object type='tovanvideo.VideoObject' name='video' rect='0,0,64,48' video='clip' audio='clip.wav' loop='0'/>");
 	tovanvideo::VideoObject* object = this->video();
 	this->countEvents(object);
+	// The sound's position as the test reads it, each read after a reading of the clock: the
+	// position read last came after the clock reading before the last read that found less.
+	float heard = -1.0f;
+	auto heardAt = std::chrono::steady_clock::now();
+	auto movedAfter = heardAt;
+	auto hear = [&]() {
+		const auto at = std::chrono::steady_clock::now();
+		const float position = object->getPlayer()->isPlaying() ? (float)object->getPlayer()->getSamplePosition() /
+			(float)object->getSound()->getBuffer()->getSamplingRate() : heard;
+		if (position != heard)
+		{
+			movedAfter = heardAt;
+			heard = position;
+		}
+		heardAt = at;
+		return position;
+	};
 	this->frame(0.0f, false);
 	auto* timer = dynamic_cast<tovanvideo::AudioVideoTimer*>(object->getTimer());
 	ASSERT_NE(timer, nullptr);
 	ASSERT_FALSE(timer->isAudioDisabled());
 
 	auto last = std::chrono::steady_clock::now();
-	float worst = 0.0f;
-	auto settled = last;
 	float lastTime = timer->getTime();
+	float reached = lastTime;
+	// The sound's position up to which a jump of it may still be spread over the clock.
+	float spreadUpTo = std::numeric_limits<float>::infinity();
+	bool spreading = true;
+	float worst = 0.0f;
+	int judged = 0;
 	// A frame at each look, of the time that passed since the last.
 	EXPECT_TRUE(kelmtest::waitFor("the video played to its end", [&]() {
 		const auto now = std::chrono::steady_clock::now();
 		const float step = std::chrono::duration<float>(now - last).count();
 		last = now;
+		const float before = hear();
+		const auto moved = movedAfter;
 		tovanvideo::getManager()->decodeAhead();
 		this->frame(step, false);
+		const float time = timer->getTime();
+		// The frame shown is that of the furthest time the clock reached, as frames never go
+		// back; a stalled frame moves the clock several frames at once, and the picture catches
+		// up on the next: it may trail by the frames the clock jumped.
+		reached = std::max(reached, time);
 		if (object->getPlayer()->isPlaying())
 		{
-			const float audio = (float)object->getPlayer()->getSamplePosition() /
-				(float)object->getSound()->getBuffer()->getSamplingRate();
+			const float after = hear();
+			const float since = std::chrono::duration<float>(std::chrono::steady_clock::now() - moved).count();
 			const int shown = this->shownFrame(object);
-			const float time = timer->getTime();
-			const int due = std::min(29, (int)(time * 25.0f));
-			// A stalled frame moves the clock several frames at once, and the picture catches
-			// up on the next: the frame shown may trail by the frames the clock jumped.
 			const int jumped = std::max(0, (int)((time - lastTime) * 25.0f) - 1);
 			lastTime = time;
-			EXPECT_LE(std::abs(shown - due), 1 + jumped) << "at " << time << " s";
-			// After a stalled frame (a loaded machine) the clock catches up over a second by design.
-			if (step >= 0.05f)
+			EXPECT_LE(shown, std::min(29, (int)(reached * 25.0f)) + 1) << "at " << time << " s, reached " << reached << " s";
+			EXPECT_GE(shown, std::min(29, (int)(time * 25.0f)) - 1 - jumped) << "at " << time << " s";
+			// A jump of the sound's position (the frames stalled) is spread over the clock by
+			// design, until the position moved on past it with nothing left to spread.
+			if (timer->getSyncDiff() != 0.0f || spreading)
 			{
-				settled = now + std::chrono::milliseconds(1100);
+				spreadUpTo = after;
 			}
-			if (now >= settled)
+			spreading = (timer->getSyncDiff() != 0.0f);
+			if (!spreading && before > spreadUpTo)
 			{
-				worst = std::max(worst, std::abs(timer->getTime() - audio));
+				// The clock takes the position whenever it moved and runs on from it until it
+				// moves again: neither behind the sound nor ahead of it by more than the time
+				// since it moved (the clock counts whole milliseconds).
+				EXPECT_GE(time, before) << "at " << time << " s";
+				EXPECT_LE(time, after + since + 0.002f) << "at " << time << " s, the sound at " << after << " s, moved " << since << " s ago at most";
+				worst = std::max(worst, std::abs(time - after));
+				++judged;
 			}
 		}
 		return playbackDoneCount() != 0;
 	}));
 	EXPECT_EQ(playbackDoneCount(), 1);
 	EXPECT_EQ(this->shownFrame(object), 29);
-	// The clock runs on between the device's position updates, by less than a frame or so.
-	EXPECT_LT(worst, 0.12f);
+	// A machine that stalls the frames early may leave the clock spreading a jump to the end.
+	RecordProperty("looks_judged_against_the_sound", judged);
 	RecordProperty("worst_audio_difference_ms", (int)(worst * 1000.0f));
 	for (int i = 0; i < 5; ++i)
 	{

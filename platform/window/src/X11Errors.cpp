@@ -27,6 +27,7 @@ std::mutex budgetMutex;
 int errorsSeen = 0;      // in the current run of errors
 int errorsUnlogged = 0;  // of them
 std::chrono::steady_clock::time_point lastError;
+X11ErrorClock errorClock = nullptr;
 
 std::atomic<DisplayLostHandler> displayLostHandler{nullptr};
 std::thread::id videoThread;
@@ -37,7 +38,7 @@ int logAndCarryOn(Display* display, XErrorEvent* error) {
   int unloggedBefore = 0;
   {
     std::lock_guard<std::mutex> lock(budgetMutex);
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = errorClock ? errorClock() : std::chrono::steady_clock::now();
     if (errorsSeen > 0 && now - lastError >= quietPeriod) {
       unloggedBefore = errorsUnlogged;
       errorsSeen = 0;
@@ -89,5 +90,10 @@ void installX11ErrorHandler() {
 }
 
 void setDisplayLostHandler(DisplayLostHandler handler) { displayLostHandler.store(handler); }
+
+void setX11ErrorClock(X11ErrorClock clock) {
+  std::lock_guard<std::mutex> lock(budgetMutex);
+  errorClock = clock;
+}
 
 }  // namespace kelmwin

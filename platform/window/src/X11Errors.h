@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace kelmwin {
 
 // Makes X errors log lines instead of the end of the process. Xlib's own handler exits at the
@@ -9,5 +11,11 @@ namespace kelmwin {
 // application's display-lost handler (setDisplayLostHandler). Called on the thread that starts
 // the video side.
 void installX11ErrorHandler();
+
+// The clock that the quiet second between runs of X errors is measured on; null, the default,
+// is the steady clock. A test sets its own, so that what makes a run does not depend on how
+// fast the machine makes the requests.
+using X11ErrorClock = std::chrono::steady_clock::time_point (*)();
+void setX11ErrorClock(X11ErrorClock clock);
 
 }  // namespace kelmwin

@@ -1,13 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../src/X11Errors.h"
 #include "PumpUntil.h"
-#include "kelmwin/Clock.h"
 #include "kelmwin/Cursor.h"
 #include "kelmwin/InputInjection.h"
 #include "kelmwin/Log.h"
@@ -280,9 +281,18 @@ TEST(WindowTest, AWindowDestroyedByAnotherProgramIsGoneBeforeItsMessageIsTaken) 
   XSync(display, False);
 }
 
+namespace {
+
+// The X errors' clock while a test holds it.
+std::chrono::steady_clock::time_point errorTime;
+std::chrono::steady_clock::time_point errorClock() { return errorTime; }
+
+}  // namespace
+
 // Every request naming a gone window fails, frame after frame: the log tells of 20 errors and
 // that it tells of no more, until the errors have stopped for a second; a later trouble is
-// then told again, with the number left untold.
+// then told again, with the number left untold. The errors come by the test's clock, so that
+// a run is one however slowly a busy machine makes it.
 TEST(WindowTest, XErrorsAreToldTwentyAtATimeAndAgainAfterAQuietSecond) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
   std::vector<std::string> lines;
@@ -292,38 +302,34 @@ TEST(WindowTest, XErrorsAreToldTwentyAtATimeAndAgainAfterAQuietSecond) {
   // A window that no client has.
   const ::Window none = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
   XDestroyWindow(other, none);
-  auto fail = [&](int count) {
-    for (int i = 0; i < count; ++i) {
-      XMapWindow(other, none);
-      XSync(other, False);
-    }
+  auto fail = [&] {
+    XMapWindow(other, none);
+    XSync(other, False);
   };
   auto told = [&](const std::string& start) {
     int count = 0;
     for (const std::string& line : lines) count += line.rfind(start, 0) == 0 ? 1 : 0;
     return count;
   };
-  // What earlier tests left behind ends with a quiet second. The burst must come as one run:
-  // a machine so busy that it stalls for a second within it starts the count again, and the
-  // burst is made anew.
-  bool oneRun = false;
-  for (int attempt = 0; attempt < 10 && !oneRun; ++attempt) {
-    kelmwin::sleepMilliseconds(1100);
-    lines.clear();
-    const double start = kelmwin::monotonicMilliseconds();
-    fail(25);
-    oneRun = kelmwin::monotonicMilliseconds() - start < 900.0;
+  using std::chrono::milliseconds;
+  // What earlier tests left behind ends with a quiet second.
+  errorTime = std::chrono::steady_clock::now() + milliseconds(1000);
+  kelmwin::setX11ErrorClock(&errorClock);
+  // A run lasts while each error comes within a second of the one before, however long in all.
+  for (int i = 0; i < 25; ++i) {
+    if (i > 0) errorTime += milliseconds(999);
+    fail();
   }
-  ASSERT_TRUE(oneRun) << "the machine never made 25 requests within a second";
   EXPECT_EQ(told("Ignoring X error BadWindow"), 20);
   EXPECT_EQ(told("Further X errors are ignored"), 1);
 
   lines.clear();
-  kelmwin::sleepMilliseconds(1100);
-  fail(1);
+  errorTime += milliseconds(1000);
+  fail();
   EXPECT_EQ(told("The X errors before these had 5 more that were not logged."), 1);
   EXPECT_EQ(told("Ignoring X error BadWindow"), 1);
   EXPECT_EQ(lines.size(), 2u);
+  kelmwin::setX11ErrorClock(nullptr);
   XCloseDisplay(other);
   kelmwin::setLogSink(nullptr);
 }
