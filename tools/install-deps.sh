@@ -73,15 +73,29 @@ lock_wait=600
 lock_look=5
 
 # "NAME (process PID) holds FILE" for a lock of the package system that another program holds,
-# of those named; nothing when they are free. Only root sees which files a root process locks.
+# of those named; nothing when they are free. A lock is judged by the file it is on, not by the
+# path lslocks prints: that is the path as the holder sees it, and apt in a container (another
+# mount namespace) locks a file of its own at the same path. The kernel's lock table names the
+# file by its file system's device and its inode; that device is the mount table's, which is not
+# always the one stat gives (btrfs gives each subvolume its own). lslocks runs as apt will, as
+# root: a /proc that hides other users' processes hides their holders' names from a user.
 apt_lock_holder() # lock files...
 {
-  local held path pid command lock
-  held=$("${sudo[@]}" lslocks -n -r -o PATH,PID,COMMAND 2>/dev/null || true)
-  while read -r path pid command; do
-    for lock in "$@"; do
-      if [ "$path" = "$lock" ]; then
-        echo "$command (process $pid) holds $lock"
+  local held lock device inode pid command i
+  local names=() files=()
+  for lock in "$@"; do
+    # A lock file that is not there is held by no one.
+    device=$(findmnt -n -r -o MAJ:MIN -T "$lock" 2>/dev/null) || continue
+    inode=$(stat -L -c %i "$lock" 2>/dev/null) || continue
+    names+=("$lock")
+    files+=("$device $inode")
+  done
+  [ ${#names[@]} -gt 0 ] || return 0
+  held=$("${sudo[@]}" lslocks -n -r -o MAJ:MIN,INODE,PID,COMMAND 2>/dev/null || true)
+  while read -r device inode pid command; do
+    for i in "${!names[@]}"; do
+      if [ "$device $inode" = "${files[i]}" ]; then
+        echo "$command (process $pid) holds ${names[i]}"
         return
       fi
     done

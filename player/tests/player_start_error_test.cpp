@@ -2,7 +2,13 @@
 // game's folder it says so and how a game is started, in one message; without a display its
 // last lines say so and what to do; an error that ends the start shows a real box on an X
 // server of the test's own, with only the X fonts the install script brings and a window
-// manager, and Return pressed on the keyboard answers it and ends the player.
+// manager, and Return pressed on the keyboard answers it and ends the player. While a box is
+// up, SIGINT or SIGTERM ends the player as it ends any program, and its box with it.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -182,5 +188,62 @@ TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswe
 		EXPECT_EQ(player.wait(kelmtest::mustHappenSeconds), 1) << player.log();
 		EXPECT_EQ(desktop.waitForTitle(c.title, 0), 0u);
 		EXPECT_NE(player.log().find(c.logged), std::string::npos) << player.log();
+	}
+}
+
+TEST_F(PlayerStartErrorTest, ASignalEndsThePlayerAndItsBoxAsItEndsAnyProgram)
+{
+	struct Case
+	{
+		const char* name;
+		// Another player holds the instance lock: the box that turns this one away, shown
+		// before the player's video starts; else the box outside a game's folder, after it.
+		bool anotherRuns;
+		const char* title;
+		int signal;
+	};
+	const Case cases[] = {
+		{ "no_game_term", false, "KELM ERROR", SIGTERM },
+		{ "no_game_int", false, "KELM ERROR", SIGINT },
+		{ "already_running_term", true, "Warning", SIGTERM },
+		{ "already_running_int", true, "Warning", SIGINT },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const std::string run = this->folder + "/" + c.name;
+		// A server for each: a box one case left behind is not taken for the next one's.
+		kelmtest::XServer server;
+		std::string error;
+		ASSERT_TRUE(server.start(run + "/x", 1024, 768, error, "/usr/share/fonts/X11/misc,built-ins")) << error;
+		kelmtest::XDesktop desktop;
+		ASSERT_TRUE(desktop.connect(server.display()));
+		kelmtest::PlayerProcess player(KELM_PLAYER, this->game, run);
+		player.environment("KELM_MESSAGEBOX_ANSWER", "");
+		int lock = -1;
+		if (c.anotherRuns)
+		{
+			lock = open((run + "/run/KELM.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+			ASSERT_GE(lock, 0);
+			ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+		}
+		ASSERT_TRUE(player.start(server.display()));
+		unsigned long box = 0;
+		kelmtest::waitFor("a box titled '" + std::string(c.title) + "' or the player's end", [&]() {
+			box = desktop.waitForTitle(c.title, 0);
+			return box != 0 || !player.running();
+		});
+		ASSERT_NE(box, 0u) << player.log();
+
+		// To the player alone, as kill or timeout sends it: the box shown by a process of its
+		// own goes too.
+		ASSERT_EQ(kill(player.pid(), c.signal), 0);
+		EXPECT_TRUE(kelmtest::waitFor("the player's end", [&] { return !player.running(); })) << player.log();
+		EXPECT_EQ(player.endSignal(), c.signal) << player.log();
+		EXPECT_TRUE(kelmtest::waitFor("the box to go", [&] { return desktop.waitForTitle(c.title, 0) == 0; }));
+		if (lock >= 0)
+		{
+			close(lock);
+		}
 	}
 }

@@ -61,6 +61,21 @@ namespace
 		return fs::path(KELM_DEMO_SOURCE).parent_path().parent_path();
 	}
 
+	// The file another program's lock of the package system is on.
+	enum class LockedFile
+	{
+		// This system's own.
+		Ours,
+		// This system's own, which a holder in another mount namespace sees at another path
+		// (the system's folders bound into a container at /host).
+		OursSeenElsewhere,
+		// A container's own file at the same path, on our file system.
+		Containers,
+		// A container's own file at the same path, on a file system of its own (an overlay)
+		// where its inode number is that of ours.
+		ContainersOnItsOwnDevice,
+	};
+
 	// What the machine is like, as the stand-ins tell it.
 	struct Machine
 	{
@@ -84,16 +99,23 @@ namespace
 		// every holder but one that holds it for good.
 		std::string lockFile;
 		int lockLooks = -1;
+		LockedFile lockedFile = LockedFile::Ours;
 	};
+
+	// The package system's lock files, and a file of another program's locked beside them.
+	const char* const systemFiles[] = { "/var/lib/dpkg/lock-frontend", "/var/lib/dpkg/lock", "/var/cache/apt/archives/lock",
+		"/var/lib/apt/lists/lock", "/run/cron.pid" };
 
 	// A folder of the test's own: the project's scripts copied into tree/tools, and bin/, the
 	// only folder on the scripts' PATH, holding the stand-ins and the few real tools they use.
+	// system/ holds this system's copies of the package system's files, container/ a
+	// container's.
 	class ScriptMachine
 	{
 	public:
 		explicit ScriptMachine(const std::string& name) :
 			folder(fs::weakly_canonical(kelmtest::testFolder("demo_play_script") + "/" + name).string()),
-			root(folder + "/tree"), calls(folder + "/calls")
+			root(folder + "/tree"), calls(folder + "/calls"), system(folder + "/system"), container(folder + "/container")
 		{
 			fs::remove_all(folder);
 			for (const char* script : { "play.sh", "install-deps.sh", "steps.sh" })
@@ -107,6 +129,23 @@ namespace
 				fs::create_directories(folder + "/bin");
 				fs::create_symlink(real, folder + "/bin/" + tool);
 			}
+			for (const char* file : systemFiles)
+			{
+				writeFile(system + file, "");
+				writeFile(container + file, "");
+			}
+			// The real ones, on this system's copies of the package system's files.
+			for (const char* tool : { "stat", "findmnt" })
+			{
+				const std::string real = findTool(tool);
+				EXPECT_FALSE(real.empty()) << tool;
+				writeFile(bin(tool), "#!/bin/sh\n"
+					"for word; do\n"
+					"  case \"$word\" in /var/lib/dpkg/*|/var/lib/apt/*|/var/cache/apt/*) word='" + system + "'\"$word\" ;; esac\n"
+					"  set -- \"$@\" \"$word\"; shift\n"
+					"done\n"
+					"exec " + real + " \"$@\"\n", true);
+			}
 		}
 
 		// Writes the stand-ins for this machine, runs the command line (words are not quoted:
@@ -117,15 +156,28 @@ namespace
 			const std::string note = "#!/bin/sh\nprintf '%s\\n' \"$(basename \"$0\") $*\" >> '" + calls + "'\n";
 			writeFile(bin("cmake"), note, true);
 			writeFile(bin("localedef"), note, true);
-			// As the real ones: the other program's lock as a line of its file, its looks counted
-			// down by each look of lslocks. apt-get update never waits for its lock; apt-get
-			// install waits for the dpkg lock only as long as -o DPkg::Lock::Timeout says.
+			// As the real ones: each lock of the machine a line of its file, "PATH FILE DEVICE
+			// PID COMMAND LOOKS": the path its holder sees, the file it is on and that file's
+			// device in the lock table ("-" for the file system's own), and for how many looks
+			// of lslocks it stays held, each look counting down. apt only waits for a lock on
+			// its own file. apt-get update never waits for its lock; apt-get install waits for
+			// the dpkg lock only as long as -o DPkg::Lock::Timeout says.
 			const std::string locks = folder + "/locks";
-			writeFile(locks, machine.lockFile.empty() ? "" :
-				machine.lockFile + " 4711 unattended-upgr " + std::to_string(machine.lockLooks) + "\n");
+			std::string seen = machine.lockFile;
+			std::string file = system + machine.lockFile;
+			std::string device = "-";
+			switch (machine.lockedFile)
+			{
+			case LockedFile::Ours: break;
+			case LockedFile::OursSeenElsewhere: seen = "/host" + seen; break;
+			case LockedFile::Containers: file = container + machine.lockFile; break;
+			case LockedFile::ContainersOnItsOwnDevice: device = "4095:1048575"; break;
+			}
+			writeFile(locks, "/run/cron.pid " + system + "/run/cron.pid - 612 cron -1\n" + (machine.lockFile.empty() ? "" :
+				seen + " " + file + " " + device + " 4711 unattended-upgr " + std::to_string(machine.lockLooks) + "\n"));
 			const std::string holder =
-				"holder() { while read -r path pid command looks; do\n"
-				"  [ \"$path\" = \"$1\" ] && [ \"$looks\" != 0 ] && { echo \"$pid ($command)\"; return 0; }\n"
+				"holder() { while read -r path file device pid command looks; do\n"
+				"  [ \"$file\" = '" + system + "'\"$1\" ] && [ \"$device\" = - ] && [ \"$looks\" != 0 ] && { echo \"$pid ($command)\"; return 0; }\n"
 				"done < '" + locks + "'; return 1; }\n";
 			writeFile(bin("apt-get"), note + holder +
 				"if [ \"$1\" = update ]; then\n"
@@ -143,7 +195,7 @@ namespace
 				"  h=$(holder $lock) || continue\n"
 				"  if $waits; then\n"
 				"    echo \"Waiting for cache lock: Could not get lock $lock. It is held by process $h...\"\n"
-				"    grep -q ' -1$' '" + locks + "' || { : > '" + locks + "'; continue; }\n"
+				"    grep -q ' unattended-upgr -1$' '" + locks + "' || { : > '" + locks + "'; continue; }\n"
 				"  fi\n"
 				"  echo \"E: Could not get lock $lock. It is held by process $h\" >&2\n"
 				"  echo \"E: Unable to acquire the dpkg frontend lock ($lock), is another process using it?\" >&2; exit 100\n"
@@ -157,14 +209,45 @@ namespace
 				"exit " + std::to_string(machine.installStatus) + "\n", true);
 			if (machine.hasLslocks)
 			{
-				// Every lock of the machine, the other program's while it holds it.
+				// Every lock of the machine while it is held, in the columns asked for, a file
+				// named by its file system's device as the mount table gives it and its inode.
 				writeFile(bin("lslocks"), note +
-					"echo '/run/cron.pid 612 cron'\n"
+					"columns= heads=true\n"
+					"while [ $# -gt 0 ]; do\n"
+					"  case \"$1\" in\n"
+					"    -n|--noheadings) heads=false ;;\n"
+					"    -r|--raw|-u|--notruncate) ;;\n"
+					"    -o|--output) shift; columns=$1 ;;\n"
+					"    *) echo \"lslocks: unrecognized option '$1'\" >&2; echo \"Try 'lslocks --help' for more information.\" >&2; exit 1 ;;\n"
+					"  esac\n"
+					"  shift\n"
+					"done\n"
+					"[ -n \"$columns\" ] || { echo 'lslocks stand-in: its default columns are not told' >&2; exit 1; }\n"
+					"for column in $(echo \"$columns\" | tr , ' '); do\n"
+					"  case \"$column\" in\n"
+					"    MAJ:MIN|INODE|PID|COMMAND|PATH) ;;\n"
+					"    TYPE|SIZE|MODE|M|START|END|BLOCKER) echo \"lslocks stand-in: column $column is not told\" >&2; exit 1 ;;\n"
+					"    *) echo \"lslocks: unknown column: $column\" >&2; exit 1 ;;\n"
+					"  esac\n"
+					"done\n"
+					"$heads && echo \"$columns\" | tr , ' '\n"
 					": > '" + locks + ".next'\n"
-					"while read -r path pid command looks; do\n"
-					"  [ \"$looks\" != 0 ] && echo \"$path $pid $command\"\n"
+					"while read -r path file device pid command looks; do\n"
+					"  if [ \"$looks\" != 0 ]; then\n"
+					"    shown=$device\n"
+					"    [ \"$device\" = - ] && shown=$(" + findTool("findmnt") + " -n -r -o MAJ:MIN -T \"$file\")\n"
+					"    inode=$(" + findTool("stat") + " -c %i \"$file\")\n"
+					"    line=\n"
+					"    for column in $(echo \"$columns\" | tr , ' '); do\n"
+					"      case \"$column\" in\n"
+					"        MAJ:MIN) value=$shown ;; INODE) value=$inode ;; PID) value=$pid ;; COMMAND) value=$command ;; PATH) value=$path ;;\n"
+					"      esac\n"
+					"      line=\"$line${line:+ }$value\"\n"
+					"    done\n"
+					"    echo \"$line\"\n"
+					"  fi\n"
 					"  [ \"$looks\" -gt 0 ] && looks=$((looks - 1))\n"
-					"  echo \"$path $pid $command $looks\" >> '" + locks + ".next'\n"
+					"  echo \"$path $file $device $pid $command $looks\" >> '" + locks + ".next'\n"
 					"done < '" + locks + "'\n"
 					"cat '" + locks + ".next' > '" + locks + "'\n", true);
 			}
@@ -219,7 +302,7 @@ namespace
 			return folder + "/bin/" + tool;
 		}
 
-		const std::string folder, root, calls;
+		const std::string folder, root, calls, system, container;
 
 	private:
 		static std::string findTool(const std::string& tool)
@@ -237,7 +320,8 @@ namespace
 
 	// The install line, apt waiting up to ten minutes for its lock.
 	const std::string install = "apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends ";
-	const std::string look = "lslocks -n -r -o PATH,PID,COMMAND";
+	// A look at the locks, in whichever columns (the stand-in answers those asked for).
+	const std::string look = "lslocks";
 
 	std::string joined(const std::vector<std::string>& lines)
 	{
@@ -353,6 +437,15 @@ TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
 	stuck.lockLooks = -1;
 	Machine unseen = installing;
 	unseen.hasLslocks = false;
+	// apt in a container holds its own lock for good, at the path of ours: on our file
+	// system, or on its own whose inode numbers meet ours. Or a container that has our folders
+	// at /host installs into this system for three looks.
+	Machine container = stuck;
+	container.lockedFile = LockedFile::Containers;
+	Machine containerOnItsOwnDevice = stuck;
+	containerOnItsOwnDevice.lockedFile = LockedFile::ContainersOnItsOwnDevice;
+	Machine containerInstallingHere = installing;
+	containerInstallingHere.lockedFile = LockedFile::OursSeenElsewhere;
 	Machine noLocale;
 	noLocale.hasGermanLocale = false;
 	Machine complete;
@@ -391,6 +484,13 @@ TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
 			{ "kelm: another program is using the package system: unattended-upgr (process 4711) holds /var/lib/apt/lists/lock" } },
 		{ "another program holds the lock for good", "--tests", stuck, 1, stuckCalls,
 			{ "kelm: the package system is still in use after 10 minutes: " + frontend + "; run this again once it has finished" } },
+		{ "a container's apt holds its own lock", "--tests", container, 0,
+			{ look, "apt-get update", look, install + "cmake openbox xclip" }, {} },
+		{ "a container's apt holds its own lock on its own file system", "--tests", containerOnItsOwnDevice, 0,
+			{ look, "apt-get update", look, install + "cmake openbox xclip" }, {} },
+		{ "a container installs into this system", "--tests", containerInstallingHere, 0,
+			{ look, "apt-get update", look, "sleep 5", look, "sleep 5", look, install + "cmake openbox xclip" },
+			{ "kelm: another program is using the package system: " + frontend + "; waiting up to 10 minutes for it to finish" } },
 		{ "no one can look at the locks", "--tests", unseen, 0, { "apt-get update", install + "cmake openbox xclip" },
 			{ "Waiting for cache lock" } },
 		{ "the tests' locale not built", "--tests", noLocale, 0, { "localedef -i de_DE -f UTF-8 de_DE.UTF-8" },
@@ -413,6 +513,13 @@ TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
 		// The install line lists the missing packages in the script's order: compare as sets.
 		for (std::string& line : called)
 		{
+			for (const std::string& lslocks : { look, "sudo " + look })
+			{
+				if (line.rfind(lslocks + " ", 0) == 0)
+				{
+					line = lslocks;
+				}
+			}
 			const std::string prefix = line.rfind("sudo ", 0) == 0 ? "sudo " + install : install;
 			if (line.rfind(prefix, 0) == 0)
 			{

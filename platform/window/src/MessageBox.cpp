@@ -1,11 +1,17 @@
 #include "kelmwin/MessageBox.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -109,6 +115,52 @@ void wrapLine(const std::string& line, std::string& result) {
   result += line.substr(at[first]);
 }
 
+// A person ends a program with Ctrl+C or a kill, box or not. Once video runs, SDL turns SIGINT
+// and SIGTERM into a quit event, which nothing reads while its box waits, and it shows the box
+// in a child process of its own. While a box is up both signals take their default action, as
+// before SDL started, and that child dies with the thread that showed the box.
+std::atomic<bool> boxShowing{false};
+pthread_t boxThread;
+pid_t boxParent = 0;
+
+void boxChildFollowsItsParent() {
+  if (!boxShowing.load() || !pthread_equal(pthread_self(), boxThread)) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have ended before that.
+  if (getppid() != boxParent) _exit(1);
+}
+
+class SignalsEndTheProcess {
+ public:
+  SignalsEndTheProcess() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, &boxChildFollowsItsParent); });
+    for (size_t i = 0; i < count; ++i) {
+      sigaction(signals[i], nullptr, &saved_[i]);
+      // One the process ignores (started in the background) stays ignored.
+      if (!(saved_[i].sa_flags & SA_SIGINFO) && saved_[i].sa_handler == SIG_IGN) continue;
+      struct sigaction fallback {};
+      fallback.sa_handler = SIG_DFL;
+      sigemptyset(&fallback.sa_mask);
+      sigaction(signals[i], &fallback, nullptr);
+    }
+    boxThread = pthread_self();
+    boxParent = getpid();
+    boxShowing = true;
+  }
+  ~SignalsEndTheProcess() {
+    boxShowing = false;
+    for (size_t i = 0; i < count; ++i) sigaction(signals[i], &saved_[i], nullptr);
+  }
+  SignalsEndTheProcess(const SignalsEndTheProcess&) = delete;
+  SignalsEndTheProcess& operator=(const SignalsEndTheProcess&) = delete;
+
+ private:
+  static constexpr size_t count = 2;
+  static constexpr int signals[count] = {SIGINT, SIGTERM};
+  struct sigaction saved_[count];
+};
+
 }  // namespace
 
 std::string wrapMessageBoxText(const std::string& text) {
@@ -165,7 +217,12 @@ MessageBoxAnswer showMessageBox(const std::string& title, const std::string& tex
   box.buttons = data.data();
 
   int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+  int failed = -1;
+  {
+    SignalsEndTheProcess ending;
+    failed = SDL_ShowMessageBox(&box, &pressed);
+  }
+  if (failed != 0) {
     // No box could be shown: the text must still reach someone.
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
     const char* x11 = std::getenv("DISPLAY");

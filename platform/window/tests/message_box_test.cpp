@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "WaitFor.h"
 #include "kelmwin/MessageBox.h"
+#include "kelmwin/Video.h"
+
+// Last: its macros (None) would name the box styles.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using kelmwin::MessageBoxAnswer;
 using kelmwin::MessageBoxButtons;
@@ -127,6 +136,129 @@ TEST_F(MessageBoxTest, WithoutADisplayTheTextGoesToStderrAndTheBoxIsDismissed) {
     EXPECT_NE(printed.find("Cannot show a message box: no display."), std::string::npos) << printed;
   }
   if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+// The shown window with this title at or below this one, else 0.
+Window findTitle(Display* display, Window window, const std::string& title) {
+  XWindowAttributes attributes;
+  XTextProperty name{};
+  // Its bytes whatever their type: SDL names its box in UTF-8, which XFetchName does not read.
+  if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+      XGetWMName(display, window, &name) && name.value) {
+    const bool same = title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
+    XFree(name.value);
+    if (same) return window;
+  }
+  Window root = 0, parent = 0, found = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !found; ++i) found = findTitle(display, children[i], title);
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+// A window that goes while the tree is walked is no fault.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// As a window manager passes on a press of the box's close button.
+void closeByFrame(Display* display, Window box) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = box;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, box, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+// A real box in a process of its own on the test's X server, as a person started from a
+// terminal sees it: SIGINT or SIGTERM ends that process as it ends any program, and the box
+// goes with it, whether video (and with it SDL's own handling of the two) runs or not. A
+// signal the process ignores stays ignored; once the box is closed, video's handling is back.
+TEST(MessageBoxSignalTest, ASignalEndsTheProcessAndItsBoxAsItEndsAnyProgram) {
+  const char* where = std::getenv("DISPLAY");
+  if (!where || !*where) GTEST_SKIP() << "needs an X server";
+  // Each child starts video of its own, never on a connection of this process's.
+  kelmwin::shutdownVideo();
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XErrorHandler previous = XSetErrorHandler(&ignoreXErrors);
+  struct Case {
+    const char* name;
+    bool video;
+    // Sent to the process while its box is up; 0 for none.
+    int signal;
+    // SIGTERM ignored from the start, as for a program started in the background.
+    bool termIgnored;
+    // Else the box is closed by its frame and the process ends with 0.
+    bool endsBySignal;
+  };
+  const Case cases[] = {
+      {"before video, SIGTERM", false, SIGTERM, false, true},
+      {"before video, SIGINT", false, SIGINT, false, true},
+      {"video running, SIGTERM", true, SIGTERM, false, true},
+      {"video running, SIGINT", true, SIGINT, false, true},
+      {"ignored SIGTERM", true, SIGTERM, true, false},
+      {"closed, then the signals are video's again", true, 0, false, false},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string title = "Signal test " + std::to_string(getpid()) + "-" + std::to_string(index++);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      unsetenv("KELM_MESSAGEBOX_ANSWER");
+      if (c.termIgnored) signal(SIGTERM, SIG_IGN);
+      if (c.video && !kelmwin::initVideo()) _exit(3);
+      kelmwin::showMessageBox(title, "Waits for a signal", MessageBoxButtons::Ok, MessageBoxStyle::Info);
+      // Once the box is closed, video turns both into a quit event again: they end nothing.
+      if (c.video) {
+        raise(SIGINT);
+        raise(SIGTERM);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    bool ended = false;
+    auto end = [&] {
+      if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
+      return ended;
+    };
+    Window box = 0;
+    kelmtest::waitFor("the box '" + title + "' or the process's end", [&] {
+      box = findTitle(display, DefaultRootWindow(display), title);
+      return box != 0 || end();
+    });
+    if (box == 0) {
+      ADD_FAILURE() << (ended ? "no box; the process ended with status " + std::to_string(status) : "no box");
+      if (!ended) kill(child, SIGKILL);
+      if (!ended) waitpid(child, &status, 0);
+      continue;
+    }
+    if (c.signal) kill(child, c.signal);
+    if (!c.endsBySignal) {
+      EXPECT_FALSE(kelmtest::waitFor("the process's end", end, kelmtest::neverHappensSeconds));
+      closeByFrame(display, box);
+    }
+    EXPECT_TRUE(kelmtest::waitFor("the process's end", end));
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    if (c.endsBySignal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_TRUE(kelmtest::waitFor("the box to go", [&] { return findTitle(display, DefaultRootWindow(display), title) == 0; }));
+  }
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
 }
 
 }  // namespace

@@ -108,6 +108,11 @@ namespace kelmtest
 		return (WIFEXITED(this->status) ? WEXITSTATUS(this->status) : -1);
 	}
 
+	int ChildProcess::endSignal()
+	{
+		return (!this->running() && this->id > 0 && WIFSIGNALED(this->status) ? WTERMSIG(this->status) : 0);
+	}
+
 	void ChildProcess::stop(double seconds)
 	{
 		if (!this->running())

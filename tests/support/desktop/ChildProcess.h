@@ -32,6 +32,8 @@ namespace kelmtest
 		// The exit code once it ended within the time, else -1 (it is killed then); -1 also
 		// for an end by a signal.
 		int wait(double seconds);
+		// The signal that ended it, once it ended by one; else 0.
+		int endSignal();
 		// SIGTERM, then SIGKILL when it is still there after the time.
 		void stop(double seconds = 5.0);
 		pid_t pid() const { return this->id; }

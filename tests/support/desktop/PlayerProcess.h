@@ -27,6 +27,8 @@ namespace kelmtest
 		pid_t pid() const { return this->process.pid(); }
 		// The exit code once it ended in the time, else -1 (killed then).
 		int wait(double seconds) { return this->process.wait(seconds); }
+		// The signal that ended it, once it ended by one; else 0.
+		int endSignal() { return this->process.endSignal(); }
 		void kill() { this->process.stop(); }
 
 		std::string log() const;

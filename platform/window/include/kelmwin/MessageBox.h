@@ -33,6 +33,8 @@ std::string wrapMessageBoxText(const std::string& text);
 // first button. Closing it by its frame or with Escape gives Cancel where there is one, No for
 // Yes/No and Ok for a box with Ok alone. Without a display the text goes to stderr and that same
 // answer is given at once. An answer from the test mode that the box does not offer gives it too.
+// While the box is up, SIGINT and SIGTERM end the process as they end any program (killed by
+// the signal; one the process ignores stays ignored), and the box goes with it.
 MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text, MessageBoxButtons buttons,
                                 MessageBoxStyle style, const Window* owner = nullptr);
 
