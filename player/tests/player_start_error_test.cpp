@@ -35,6 +35,17 @@ namespace
 		std::ofstream(game + "/cfg/kelm.cfg") << "title: Kelm Test\nwidth: 640\nheight: 480\ntarget: pc\naudio_mute: 1\n";
 	}
 
+	// The player's box of that title once it shows; 0 when the player ended first.
+	unsigned long boxOf(kelmtest::XDesktop& desktop, kelmtest::PlayerProcess& player, const std::string& title)
+	{
+		unsigned long box = 0;
+		kelmtest::waitFor("a box titled '" + title + "' or the player's end", [&]() {
+			box = desktop.waitForTitle(title, 0);
+			return box != 0 || !player.running();
+		});
+		return box;
+	}
+
 	// The last lines of a text that are not empty, the last one last.
 	std::vector<std::string> lastLines(const std::string& text, size_t count)
 	{
@@ -159,11 +170,7 @@ TEST_F(PlayerStartErrorTest, AnErrorThatEndsTheStartShowsARealBoxThatReturnAnswe
 		kelmtest::PlayerProcess player(KELM_PLAYER, this->game, this->folder + "/" + c.name);
 		player.environment("KELM_MESSAGEBOX_ANSWER", "");
 		ASSERT_TRUE(player.start(server.display()));
-		unsigned long box = 0;
-		kelmtest::waitFor("a box titled '" + std::string(c.title) + "' or the player's end", [&]() {
-			box = desktop.waitForTitle(c.title, 0);
-			return box != 0 || !player.running();
-		});
+		const unsigned long box = boxOf(desktop, player, c.title);
 		ASSERT_NE(box, 0u) << player.log();
 
 		// Its frame, the text and the button once drawn: more than a blank area, all of it on
@@ -228,11 +235,7 @@ TEST_F(PlayerStartErrorTest, ASignalEndsThePlayerAndItsBoxAsItEndsAnyProgram)
 			ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
 		}
 		ASSERT_TRUE(player.start(server.display()));
-		unsigned long box = 0;
-		kelmtest::waitFor("a box titled '" + std::string(c.title) + "' or the player's end", [&]() {
-			box = desktop.waitForTitle(c.title, 0);
-			return box != 0 || !player.running();
-		});
+		const unsigned long box = boxOf(desktop, player, c.title);
 		ASSERT_NE(box, 0u) << player.log();
 
 		// To the player alone, as kill or timeout sends it: the box shown by a process of its
