@@ -40,6 +40,29 @@ namespace soundtest
 		return out;
 	}
 
+	// The frames from the first whose left sample is not 0 to just after the last such: the
+	// drivers write silence until the mix has sound, and after it. Empty (first == last) when
+	// no frame holds sound.
+	struct Span
+	{
+		size_t first = 0;
+		size_t last = 0;
+	};
+	inline Span soundingSpan(const std::vector<int16_t>& stereo)
+	{
+		Span span;
+		span.last = stereo.size() / 2;
+		while (span.first < span.last && stereo[span.first * 2] == 0)
+		{
+			++span.first;
+		}
+		while (span.last > span.first && stereo[(span.last - 1) * 2] == 0)
+		{
+			--span.last;
+		}
+		return span;
+	}
+
 	// Root mean square of interleaved stereo samples in [from, to) frames, 0 to 1.
 	inline double levelOf(const std::vector<int16_t>& stereo, size_t from, size_t to)
 	{

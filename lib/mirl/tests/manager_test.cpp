@@ -51,15 +51,7 @@ namespace
 	size_t soundingFrames(const std::string& path)
 	{
 		const std::vector<int16_t> samples = soundtest::readRawStereo(path);
-		const size_t frames = samples.size() / 2;
-		for (size_t i = 0; i < frames; ++i)
-		{
-			if (samples[i * 2] != 0)
-			{
-				return frames - i;
-			}
-		}
-		return 0;
+		return samples.size() / 2 - soundtest::soundingSpan(samples).first;
 	}
 }
 
@@ -470,19 +462,10 @@ TEST_F(ManagerTest, TwoCategoriesComeOutOfTheDiskDriver)
 	mirl::manager->destroyPlayer(high);
 	mirl::destroy();
 
-	const std::string raw = readFile(path);
-	std::vector<int16_t> out(raw.size() / 2);
-	memcpy(out.data(), raw.data(), out.size() * 2);
-	size_t first = 0;
-	while (first < out.size() / 2 && out[first * 2] == 0)
-	{
-		++first;
-	}
-	size_t last = out.size() / 2;
-	while (last > first && out[(last - 1) * 2] == 0)
-	{
-		--last;
-	}
+	const std::vector<int16_t> out = soundtest::readRawStereo(path);
+	const soundtest::Span sounding = soundtest::soundingSpan(out);
+	const size_t first = sounding.first;
+	const size_t last = sounding.last;
 	ASSERT_GT(last, first + 44100) << "a second of sound at least";
 	// The first 0.4 s hold both; the last 0.4 s only fx, the music's gain being 0.
 	std::vector<int16_t> both(out.begin() + 2 * (first + 2205), out.begin() + 2 * (first + 17640));

@@ -7,9 +7,9 @@
 #include "WaitFor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,21 +78,14 @@ TEST(SdlOutput, SineComesOutOfTheDiskDriverAtItsPitchAndLevel) {
     buffer.reset();
     device.reset();
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t frames = bytes.size() / 4;
+    const std::vector<int16_t> out = soundtest::readRawStereo(path);
+    const size_t frames = out.size() / 2;
     ASSERT_GT(frames, deviceRate / 4) << "at least a quarter second written";
-    const int16_t* out = reinterpret_cast<const int16_t*>(bytes.data());
     // Skip the silent start, then count rising zero crossings of the left side.
-    size_t first = 0;
-    while (first < frames && out[first * 2] == 0) {
-        ++first;
-    }
+    const soundtest::Span sounding = soundtest::soundingSpan(out);
+    const size_t first = sounding.first;
     ASSERT_LT(first + deviceRate / 8, frames);
-    size_t last = frames;
-    while (last > first && out[(last - 1) * 2] == 0) {
-        --last;
-    }
+    const size_t last = sounding.last;
     int crossings = 0;
     double sumSquares = 0;
     for (size_t i = first + 1; i < last; ++i) {

@@ -8,7 +8,7 @@
 #include "kelmwin/Log.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/VirtualKey.h"
-#include "X11ServerHold.h"
+#include "X11Side.h"
 #include "X11WindowEvents.h"
 
 namespace kelmwin {
@@ -63,7 +63,6 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   if (!window_) return fail(error, std::string("Cannot create the window: ") + SDL_GetError());
   // Watched before it shows: another program may destroy the window as it does.
   SDL_AddEventWatch(&Window::noteQueuedEvent, this);
-  destroyedElsewhere_ = false;
   // Set before the switch: what moves the window there is no place of the person's.
   fullscreen_ = settings.fullscreen;
   fitWhenFramed_ = false;
@@ -75,7 +74,7 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
     // The window manager framed the window before it showed; SDL learns the frame from the
     // events that said so.
     fitWhenFramed_ = true;
-    if (!destroyedElsewhere_) SDL_PumpEvents();
+    SDL_PumpEvents();
     keepOnDisplayOnceFramed();
   }
 

@@ -1,16 +1,32 @@
 #include "kelmwin/WindowHold.h"
 
-#include "X11ServerHold.h"
+#include "X11Side.h"
+// Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <X11/Xlib.h>
 
 namespace kelmwin {
 
-WindowHold::WindowHold(SDL_Window* window) : server_(new X11ServerHold(window)) {
+WindowHold::WindowHold(SDL_Window* window) {
+  X11Side side;
+  if (!x11SideOf(window, side)) return;
+  XGrabServer(side.display);
   exists_ = x11WindowExists(window);
-  if (exists_) return;
-  server_.reset();
+  if (exists_) {
+    grabbed_ = side.display;
+    return;
+  }
+  release(side.display);
   if (Window* owner = Window::fromNative(window)) owner->noteDestroyedElsewhere();
 }
 
-WindowHold::~WindowHold() = default;
+WindowHold::~WindowHold() {
+  if (grabbed_) release(grabbed_);
+}
+
+void WindowHold::release(_XDisplay* display) {
+  XUngrabServer(display);
+  // Other clients wait until the server has the release.
+  XFlush(display);
+}
 
 }  // namespace kelmwin

@@ -3,7 +3,24 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <atomic>
+// After SDL: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <X11/Xlib.h>
+
 namespace kelmwin {
+namespace {
+
+// The window being asked after, and the handler that takes every other error meanwhile.
+std::atomic<unsigned long> askedWindow{0};
+XErrorHandler passOn = nullptr;
+
+// The answer "no such window" is expected, not a fault to log.
+int quietAboutAskedWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->resourceid == askedWindow.load()) return 0;
+  return passOn ? passOn(display, error) : 0;
+}
+
+}  // namespace
 
 bool x11SideOf(SDL_Window* window, X11Side& side) {
   if (window == nullptr) return false;
@@ -13,6 +30,20 @@ bool x11SideOf(SDL_Window* window, X11Side& side) {
   side.display = info.info.x11.display;
   side.window = info.info.x11.window;
   return true;
+}
+
+bool x11WindowExists(SDL_Window* window) {
+  X11Side side;
+  if (!x11SideOf(window, side)) return true;
+  askedWindow.store(side.window);
+  passOn = XSetErrorHandler(quietAboutAskedWindow);
+  XWindowAttributes attributes;
+  // A request with a reply: every event the server sent before it, a destroy among them, has
+  // come in with the answer.
+  const Status found = XGetWindowAttributes(side.display, side.window, &attributes);
+  XSetErrorHandler(passOn);
+  askedWindow.store(0);
+  return found != 0;
 }
 
 }  // namespace kelmwin

@@ -14,4 +14,9 @@ struct X11Side {
 // False for no window or one that is not on X11.
 bool x11SideOf(SDL_Window* window, X11Side& side);
 
+// Whether the X server still has the SDL window's X window, asked of the server itself: a
+// destroy it has done may not have reached the event queue yet. True for a window that is not
+// on X11, where nothing is asked.
+bool x11WindowExists(SDL_Window* window);
+
 }  // namespace kelmwin

@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "X11ServerHold.h"
 #include "X11Side.h"
 // After SDL: Xlib's macros (None, Bool, Status) must not reach the headers above.
 #include <X11/Xlib.h>

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "kelmwin/Window.h"
 
-namespace kelmwin {
+struct _XDisplay;
 
-class X11ServerHold;
+namespace kelmwin {
 
 // Holds the window system still while a window is handed to the graphics driver: for as long
 // as the hold lives, no other program can destroy the window. The driver reads the window's
@@ -27,7 +25,10 @@ class WindowHold {
   bool windowExists() const { return exists_; }
 
  private:
-  std::unique_ptr<X11ServerHold> server_;
+  static void release(_XDisplay* display);
+
+  // The display held; null when nothing is (a window not on X11, or one that is gone).
+  _XDisplay* grabbed_ = nullptr;
   bool exists_ = true;
 };
 

@@ -127,11 +127,6 @@ namespace tovan
 		{
 			throw quarn::exception("Unable to create Direct3D Device!", exceptionSource, 222);
 		}
-		// The graphics driver must never be handed a window another program destroyed.
-		if (main->isGone())
-		{
-			throw quarn::exception("Unable to create Direct3D Device: the window is gone!", exceptionSource, 222);
-		}
 		this->mainWindow = main->getNativeHandle();
 		*this->presentParameters = kelmd3d9::PresentParameters();
 		this->useChild = (getWindowSystemName() == "Win32" && main->getOptions().resizable);
@@ -156,6 +151,11 @@ namespace tovan
 		params.autoDepthStencil = this->options.depthBuffer;
 		if (this->d3d->createDevice(params, this->device) != kelmd3d9::Result::Ok || this->device == nullptr)
 		{
+			// The device asks the window system for the window as it is made: gone, it is no fault.
+			if (main->isKnownGone())
+			{
+				throw quarn::exception("Unable to create Direct3D Device: the window is gone!", exceptionSource, 222);
+			}
 			qlog::error(logTag, "Device creation failed: " + qstr(this->d3d->getLastError()));
 			throw quarn::exception("Unable to create Direct3D Device!", exceptionSource, 222);
 		}
@@ -853,8 +853,7 @@ namespace tovan
 	void DirectX9_RenderSystem::reset()
 	{
 		RenderSystem::reset();
-		// Nothing more is drawn for a window another program destroyed: no device for it either.
-		if (this->device == nullptr || (window != nullptr && window->isGone()))
+		if (this->device == nullptr)
 		{
 			return;
 		}
@@ -877,7 +876,8 @@ namespace tovan
 			{
 				break;
 			}
-			// Gone since the look above: the device keeps what it had, and nothing is drawn.
+			// The device asks the window system for the window as it is reset: nothing more is
+			// drawn for one another program destroyed, and the device keeps what it had.
 			if (window != nullptr && window->isKnownGone())
 			{
 				gone = true;
