@@ -47,7 +47,7 @@ namespace
 
 	[[noreturn]] void refuseFile(const qstr& path, const qstr& reason, int line)
 	{
-		throw quarn::exception(path + ": " + reason, __FILE__, line);
+		throw quarn::exception(qlog::escaped(path) + ": " + reason, __FILE__, line);
 	}
 
 	bool fitsInt16(int value)
@@ -73,7 +73,7 @@ void ActionMap::load()
 	{
 		throw quarn::exception(qsprintf("Unable to load ActionMap '%s', path '%s' not found", this->name.c_str(), this->path.c_str()), __FILE__, __LINE__);
 	}
-	qlog::writef("kelm", "Loading ActionMap %s: %s", this->name.c_str(), this->path.c_str());
+	qlog::writef("kelm", "Loading ActionMap %s: %s", qlog::escaped(this->name).c_str(), qlog::escaped(this->path).c_str());
 	quarn::Resource file;
 	file.open(this->path);
 	int size = file.size();
@@ -112,7 +112,7 @@ void ActionMap::parse(std::unique_ptr<unsigned char[]> bytes, size_t size)
 	qstr text(std::string((const char*)p, std::min(size, magicSize)).c_str());
 	if (text != magic)
 	{
-		refuseFile(this->path, "magic string doesn't match: '" + text + "', should be '" + magic + "'", __LINE__);
+		refuseFile(this->path, "magic string doesn't match: '" + qlog::escaped(text) + "', should be '" + magic + "'", __LINE__);
 	}
 	if (size < headerSize)
 	{
@@ -198,7 +198,7 @@ void ActionMap::unload()
 {
 	if (this->isLoaded())
 	{
-		qlog::write("kelm", "Unloading ActionMap " + this->name, 4);
+		qlog::write("kelm", "Unloading ActionMap " + qlog::escaped(this->name), 4);
 		this->data.reset();
 		this->regions.clear();
 	}
@@ -288,7 +288,7 @@ std::vector<unsigned char> ActionMap::paintRegions(uint32_t rgb, int maxSide)
 	}
 	if (this->width > maxSide || this->height > maxSide)
 	{
-		qlog::errorf("kelm", "%s.amp: %d x %d is larger than the largest texture (%d)", this->name.c_str(), this->width, this->height, maxSide);
+		qlog::errorf("kelm", "%s.amp: %d x %d is larger than the largest texture (%d)", qlog::escaped(this->name).c_str(), this->width, this->height, maxSide);
 		return std::vector<unsigned char>();
 	}
 	std::vector<unsigned char> pixels((size_t)this->width * (size_t)this->height * 4, 0);

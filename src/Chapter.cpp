@@ -112,12 +112,14 @@ void Chapter::load()
 			qstr why;
 			if (!ui && !LuaInterface::isIdentifier(sceneName))
 			{
-				qlog::error("kelm", "Skipped scene file '" + entry + "': '" + sceneName + "' is not a script name (letters, digits and '_', not starting with a digit)");
+				qlog::error("kelm", "Skipped scene file '" + qlog::escaped(entry) + "': '" + qlog::escaped(sceneName) +
+					"' is not a script name (letters, digits and '_', not starting with a digit)");
 				continue;
 			}
 			if (this->scenes.hasKey(sceneName))
 			{
-				qlog::error("kelm", "Skipped scene file '" + entry + "': chapter '" + this->name + "' already has a scene '" + sceneName + "'");
+				qlog::error("kelm", "Skipped scene file '" + qlog::escaped(entry) + "': chapter '" + this->name + "' already has a scene '" +
+					qlog::escaped(sceneName) + "'");
 				continue;
 			}
 			this->scenes[sceneName] = Scene::create(type, this, sceneName, file);

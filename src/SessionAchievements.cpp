@@ -61,7 +61,7 @@ namespace Session
 	// Imports one profile's older file; false when there was nothing to import from it.
 	static bool importLegacyFile(const qstr& folder, const qstr& path)
 	{
-		qlog::write("kelm", "Found old SORN achievements file '" + path + "', importing it to vardis.", 4);
+		qlog::write("kelm", "Found old SORN achievements file '" + qlog::escaped(path) + "', importing it to vardis.", 4);
 		qstr bytes;
 		qarray<LegacyAchievementFile::Entry> entries;
 		qstr error;
@@ -73,7 +73,8 @@ namespace Session
 			}
 			// Set aside, not deleted: it stays for a person to look at and is not read again.
 			qstr aside = quarn::File::setAside(path, ".broken");
-			qlog::warn("kelm", "Skipped old achievements file '" + path + "': " + error + "; kept as '" + (aside.empty() ? path : aside) + "'");
+			qlog::warn("kelm", "Skipped old achievements file '" + qlog::escaped(path) + "': " + error + "; kept as '" + qlog::escaped(aside.empty() ? path : aside) +
+				"'");
 			return false;
 		}
 		qmap<qstr, float> progress;
@@ -81,9 +82,9 @@ namespace Session
 		for (const LegacyAchievementFile::Entry& entry : entries)
 		{
 			progress[entry.name] = (float)entry.percent / 100.0f;
-			text += qsprintf("%s (%.0f %%) ", entry.name.c_str(), (double)entry.percent);
+			text += qsprintf("%s (%.0f %%) ", qlog::escaped(entry.name).c_str(), (double)entry.percent);
 		}
-		qlog::write("kelm", path + ": Imported achievements: " + (entries.empty() ? qstr("None") : text), 4);
+		qlog::write("kelm", qlog::escaped(path) + ": Imported achievements: " + (entries.empty() ? qstr("None") : text), 4);
 		if (vardis::profileExists(folder))
 		{
 			vardis::selectProfile(folder);

@@ -62,7 +62,7 @@ namespace Session
 		{
 			if (fromUser && setsScriptCode(entry.first))
 			{
-				qlog::warn("kelm", "Ignored '" + entry.first + "' in the user configuration: script code is read from the game's files only");
+				qlog::warn("kelm", "Ignored '" + qlog::escaped(entry.first) + "' in the user configuration: script code is read from the game's files only");
 				continue;
 			}
 			cfg[entry.first] = entry.second;
@@ -82,11 +82,12 @@ namespace Session
 		int error = errno;
 		if (aside.empty())
 		{
-			qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + ") and could not be set aside (" + strerror(error) + ")");
+			qlog::error("kelm", "User configuration '" + qlog::escaped(path) + "' is not valid (" + e.getMessage() + ") and could not be set aside (" + strerror(error) + ")");
 			userFileKept = "is not valid and could not be set aside";
 			return false;
 		}
-		qlog::error("kelm", "User configuration '" + path + "' is not valid (" + e.getMessage() + "); kept as '" + aside + "' and written anew");
+		qlog::error("kelm", "User configuration '" + qlog::escaped(path) + "' is not valid (" + e.getMessage() + "); kept as '" + qlog::escaped(aside) +
+			"' and written anew");
 		return true;
 	}
 
@@ -198,7 +199,7 @@ namespace Session
 		{
 			// The player's settings may all be in it: it waits, as it is, until it can be read.
 			userFileKept = "could not be read (" + cause + ")";
-			qlog::error("kelm", "User configuration '" + userPath + "' cannot be read (" + cause +
+			qlog::error("kelm", "User configuration '" + qlog::escaped(userPath) + "' cannot be read (" + cause +
 				"); the game plays with the default settings and leaves the file as it is");
 		}
 		else if (userFileFound)
@@ -242,7 +243,7 @@ namespace Session
 			qstr conditionValue;
 			if (target.empty() || !condition.split("/", conditionKey, conditionValue))
 			{
-				qlog::warn("kelm", "Skipped cfg key '" + entry.first + "': a conditional key needs the form <key>/<value>.<name>");
+				qlog::warn("kelm", "Skipped cfg key '" + qlog::escaped(entry.first) + "': a conditional key needs the form <key>/<value>.<name>");
 				continue;
 			}
 			// Read without adding the key: an added empty value would beat a setting's default.
@@ -326,14 +327,15 @@ namespace Session
 			// Script code comes only from the game's own files (see merge).
 			if (setsScriptCode(name))
 			{
-				qlog::error("kelm", "User setting '" + name + "' not written to '" + path + "': script code is read from the game's files only");
+				qlog::error("kelm", "User setting '" + qlog::escaped(name) + "' not written to '" + qlog::escaped(path) +
+					"': script code is read from the game's files only");
 				continue;
 			}
 			const qstr& value = cfg[name];
 			// A line break would split the line and make the whole file unreadable.
 			if (name.find_first_of("\r\n") != qstr::npos || value.find_first_of("\r\n") != qstr::npos)
 			{
-				qlog::error("kelm", "User setting '" + name + "' not written to '" + path + "': a line break in it would not read back");
+				qlog::error("kelm", "User setting '" + qlog::escaped(name) + "' not written to '" + qlog::escaped(path) + "': a line break in it would not read back");
 				continue;
 			}
 			text += name + ": " + value + "\n";

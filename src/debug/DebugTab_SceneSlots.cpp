@@ -207,7 +207,7 @@ bool DebugTab_Scene::loadSlot(int slot)
 		qstr problem;
 		if (!checkSlotFile(path, problem))
 		{
-			qlog::error("DebugUI", "Slot " + nn + " not loaded from " + entry + ": " + problem);
+			qlog::error("DebugUI", "Slot " + nn + " not loaded from " + qlog::escaped(entry) + ": " + problem);
 			continue;
 		}
 		try
@@ -223,7 +223,7 @@ bool DebugTab_Scene::loadSlot(int slot)
 		}
 		catch (const quarn::exception& e)
 		{
-			qlog::error("DebugUI", "Slot " + nn + " not loaded from " + entry + ": " + e.getMessage());
+			qlog::error("DebugUI", "Slot " + nn + " not loaded from " + qlog::escaped(entry) + ": " + e.getMessage());
 			continue;
 		}
 		// Only a file that passed every check changes the game.

@@ -106,7 +106,7 @@ void UI::init()
 				tovan::window->createCursorFromResource(qstr(cursorsFolder) + "/" + name + "/" + name) : nullptr);
 			if (cursor != nullptr)
 			{
-				qlog::write("kelm", "  - " + name);
+				qlog::write("kelm", "  - " + qlog::escaped(name));
 				delete this->systemCursors.tryGet(name, nullptr);
 				this->systemCursors[name] = cursor;
 			}

@@ -329,10 +329,10 @@ namespace mirl
 		this->_deleteManagedPlayersOf(sound);
 		if (this->_hasManualPlayersOf(sound))
 		{
-			qlog::error(logTag, "Cannot destroy sound '" + sound->getName() + "': a manually created player of it has not been destroyed");
+			qlog::error(logTag, "Cannot destroy sound '" + qlog::escaped(sound->getName()) + "': a manually created player of it has not been destroyed");
 			return false;
 		}
-		qlog::write(logTag, "Destroying sound: " + sound->getName());
+		qlog::write(logTag, "Destroying sound: " + qlog::escaped(sound->getName()));
 		this->sounds.erase(sound->getName());
 		delete sound;
 		return true;

@@ -189,7 +189,7 @@ namespace mirl
 		}
 		if (this->mode == STREAMED)
 		{
-			qlog::warn(logTag, "Streamed sound cannot be loaded asynchronously: " + this->fileName);
+			qlog::warn(logTag, "Streamed sound cannot be loaded asynchronously: " + qlog::escaped(this->fileName));
 			return false;
 		}
 		this->asyncCancelled = false;
@@ -300,7 +300,7 @@ namespace mirl
 		{
 			return false;
 		}
-		qlog::debug(logTag, "Clearing memory for: " + this->fileName);
+		qlog::debug(logTag, "Clearing memory for: " + qlog::escaped(this->fileName));
 		this->stream.clear(1);
 		this->dataSize = 0;
 		this->source->close();
@@ -364,7 +364,7 @@ namespace mirl
 			}
 			if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > ASYNC_WAIT_LIMIT_SECONDS)
 			{
-				qlog::error(logTag, "Gave up waiting for the background load of: " + this->fileName);
+				qlog::error(logTag, "Gave up waiting for the background load of: " + qlog::escaped(this->fileName));
 				break;
 			}
 			std::this_thread::yield();

@@ -131,7 +131,7 @@ namespace mirl
 		uint32_t bytes2 = 0;
 		if (this->soundBuffer->lock(start, bytes, &part1, &bytes1, &part2, &bytes2) != kelmaudio::Result::Ok)
 		{
-			qlog::error(logTag, "Cannot lock buffer for: " + this->sound->getRealFileName());
+			qlog::error(logTag, "Cannot lock buffer for: " + qlog::escaped(this->sound->getRealFileName()));
 			return;
 		}
 		const int silenceByte = (this->soundBuffer->getFormat().bitsPerSample == 8 ? 0x80 : 0);

@@ -392,7 +392,7 @@ namespace mirl
 		}
 		if (end < file.size())
 		{
-			qlog::warn(logTag, qsprintf("OGG: ignored %d bytes after the last page: ", file.size() - end) + this->fileName);
+			qlog::warn(logTag, qsprintf("OGG: ignored %d bytes after the last page: ", file.size() - end) + qlog::escaped(this->fileName));
 		}
 		return end;
 	}

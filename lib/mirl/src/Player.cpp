@@ -217,7 +217,7 @@ namespace mirl
 	{
 		if (!this->systemIsPlaying() && !this->paused)
 		{
-			qlog::warn(logTag, "Player cannot be paused, it's not playing: " + this->sound->getName());
+			qlog::warn(logTag, "Player cannot be paused, it's not playing: " + qlog::escaped(this->sound->getName()));
 			return;
 		}
 		this->paused = true;

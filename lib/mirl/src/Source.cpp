@@ -32,7 +32,7 @@ namespace mirl
 		// Case-sensitive on purpose: the extension and name tests of the manager are.
 		if (!quarn::File::exists(quarn::Resource::makeFullPath(this->fileName), true))
 		{
-			qlog::error(logTag, "Unable to open: " + this->fileName);
+			qlog::error(logTag, "Unable to open: " + qlog::escaped(this->fileName));
 			this->close();
 			return false;
 		}
@@ -46,7 +46,7 @@ namespace mirl
 			catch (quarn::exception& e)
 			{
 				delete resource;
-				qlog::error(logTag, "Unable to open: " + this->fileName);
+				qlog::error(logTag, "Unable to open: " + qlog::escaped(this->fileName));
 				return false;
 			}
 			const int end = this->_findDataEnd(*resource);
@@ -102,7 +102,7 @@ namespace mirl
 	bool Source::load(quarn::Stream& output)
 	{
 		(void)output;
-		qlog::write(logTag, "Loading file: " + this->fileName);
+		qlog::write(logTag, "Loading file: " + qlog::escaped(this->fileName));
 		if (!this->open_)
 		{
 			this->_logNotOpen();
@@ -125,12 +125,12 @@ namespace mirl
 
 	void Source::_logNotOpen() const
 	{
-		qlog::error(logTag, "File not open: " + this->fileName);
+		qlog::error(logTag, "File not open: " + qlog::escaped(this->fileName));
 	}
 
 	bool Source::_refuse(const char* format, const qstr& reason)
 	{
-		qlog::error(logTag, qstr(format) + ": " + reason + ": " + this->fileName);
+		qlog::error(logTag, qstr(format) + ": " + reason + ": " + qlog::escaped(this->fileName));
 		this->size = 0;
 		this->close();
 		return false;

@@ -41,14 +41,14 @@ namespace pellar
 		{
 			if (!isPlainName(folder))
 			{
-				qlog::error(logTag, "Skipped game folder with an unusable name: '" + folder + "'");
+				qlog::error(logTag, "Skipped game folder with an unusable name: '" + qlog::escaped(folder) + "'");
 				return false;
 			}
 			qstr gameFolder = qrdir::joinPath(gamesPath, folder);
 			qstr cfgFile = qrdir::joinPath(gameFolder, "game.cfg");
 			if (!quarn::Resource::exists(cfgFile))
 			{
-				qlog::write(logTag, "WARNING: Could not find 'game.cfg' in: " + folder, 2);
+				qlog::write(logTag, "WARNING: Could not find 'game.cfg' in: " + qlog::escaped(folder), 2);
 				return false;
 			}
 			game = Game(folder);
@@ -79,7 +79,7 @@ namespace pellar
 			}
 			else
 			{
-				qlog::errorf(logTag, "CFG file '%s' in '%s' is malformed!", "game.cfg", folder.c_str());
+				qlog::errorf(logTag, "CFG file '%s' in '%s' is malformed!", "game.cfg", qlog::escaped(folder).c_str());
 			}
 			sorn::destroyCfg(*categories);
 			delete categories;

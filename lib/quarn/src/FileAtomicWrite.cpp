@@ -387,8 +387,8 @@ namespace quarn
 		qstr folder = qrdir::baseDir(keepPath);
 		if (error != 0 && firstLinkFailureIn(folder))
 		{
-			qlog::warnf("quarn", "Could not link '%s' as '%s' (%s); old files in '%s' are kept as copies.", path.c_str(), keepPath.c_str(),
-				systemErrorText(error).c_str(), folder.c_str());
+			qlog::warnf("quarn", "Could not link '%s' as '%s' (%s); old files in '%s' are kept as copies.", qlog::escaped(path).c_str(),
+				qlog::escaped(keepPath).c_str(), systemErrorText(error).c_str(), qlog::escaped(folder).c_str());
 		}
 		// Copied piece by piece: an old file of any size costs no more memory than a small one.
 		return writeTemporary(keepPath, readers, [&](int to) { return copyAll(old.get(), to); }, temporary, failure) &&
@@ -424,7 +424,8 @@ namespace quarn
 			if (!target.empty() && (target == fileName || target == keepOldAs) &&
 				File::removeStaleWriteTemporary(qrdir::joinPath(folder, entry)))
 			{
-				qlog::writef("quarn", "Removed '%s', left by a write of '%s' that did not finish.", entry.c_str(), qrdir::joinPath(folder, target).c_str());
+				qlog::writef("quarn", "Removed '%s', left by a write of '%s' that did not finish.", qlog::escaped(entry).c_str(),
+					qlog::escaped(qrdir::joinPath(folder, target)).c_str());
 			}
 		}
 		Temporary temporary;
@@ -440,8 +441,8 @@ namespace quarn
 			WriteFailure keepFailure;
 			if (!guarded(keepFailure, [&] { return keepOld(path, keepPath, readers, keepFailure); }))
 			{
-				qlog::warnf("quarn", "Could not keep '%s' as '%s' (%s); '%s' stays as it was.", path.c_str(), keepOldAs.c_str(),
-					keepFailure.text().c_str(), keepPath.c_str());
+				qlog::warnf("quarn", "Could not keep '%s' as '%s' (%s); '%s' stays as it was.", qlog::escaped(path).c_str(), qlog::escaped(keepOldAs).c_str(),
+					keepFailure.text().c_str(), qlog::escaped(keepPath).c_str());
 			}
 		}
 		if (!renameOver(path, temporary, failure))
@@ -513,7 +514,7 @@ namespace quarn
 		}
 		else
 		{
-			qlog::errorf("quarn", "Could not write '%s' safely (%s)", filename.c_str(), failure.text().c_str());
+			qlog::errorf("quarn", "Could not write '%s' safely (%s)", qlog::escaped(filename).c_str(), failure.text().c_str());
 		}
 		// Callers that report through errno see the step's own error, not one of the log's.
 		errno = failure.error;

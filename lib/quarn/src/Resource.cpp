@@ -115,7 +115,7 @@ namespace quarn
 			started = true;
 		}
 		// Found only by ignoring letter case: worth fixing in the game's data.
-		qlog::warn("quarn", "Resource '" + path + "' found with a different letter case: '" + current + "'");
+		qlog::warn("quarn", "Resource '" + qlog::escaped(path) + "' found with a different letter case: '" + qlog::escaped(current) + "'");
 		return current;
 	}
 

@@ -5,6 +5,7 @@
 #include "SystemError.h"
 #include "quarn/Resource.h"
 #include "quarn/qdir.h"
+#include "quarn/qlog.h"
 #include "quarn/qrdir.h"
 
 namespace quarn
@@ -74,7 +75,8 @@ namespace quarn
 	void _file_could_not_open::_diagnose(const qstr& filename, bool isResource, const char* sourceFile, int line)
 	{
 		DiskView view(isResource);
-		qstr text = qsprintf("'%s' could not be opened!", filename.c_str());
+		// The names go into log lines.
+		qstr text = qsprintf("'%s' could not be opened!", qlog::escaped(filename).c_str());
 		qstr folder = qrdir::baseDir(filename);
 		qstr name = qrdir::baseName(filename);
 		qstr lowered = name.lowered();
@@ -88,7 +90,7 @@ namespace quarn
 			}
 			if (listed.lowered() == lowered)
 			{
-				finding = " But there is a file with a different case: " + qrdir::joinPath(folder, listed);
+				finding = " But there is a file with a different case: " + qlog::escaped(qrdir::joinPath(folder, listed));
 				break;
 			}
 		}
@@ -125,7 +127,7 @@ namespace quarn
 					}
 				}
 				finding = " But part of the path seems to have a different case: " +
-					(parent == "." ? segment : qrdir::joinPath(parent, segment));
+					qlog::escaped(parent == "." ? segment : qrdir::joinPath(parent, segment));
 			}
 		}
 		if (finding.empty())

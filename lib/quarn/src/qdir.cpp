@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -229,5 +230,19 @@ namespace qdir
 		qstr result = resolved;
 		free(resolved);
 		return result;
+	}
+
+	qstr linkTarget(const qstr& path)
+	{
+		qstr clean = qrdir::normalize(path);
+		std::string target(PATH_MAX, '\0');
+		ssize_t length = (clean.empty() ? -1 : readlink(clean.c_str(), &target[0], target.size()));
+		// A full buffer may hold a target cut short.
+		if (length < 0 || (size_t)length >= target.size())
+		{
+			return qstr();
+		}
+		target.resize((size_t)length);
+		return target;
 	}
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -387,6 +388,50 @@ TEST_F(Log, CallbackGetsTagAndMessageUnchanged)
 	EXPECT_EQ(received[0].message, "WARNING: careful");
 	EXPECT_EQ(received[1].tag, "");
 	EXPECT_EQ(received[1].message, "plain");
+}
+
+TEST_F(Log, NamesAreEscapedSoTheyKeepToTheirLine)
+{
+	// A file name may hold any byte but "/" and the zero byte.
+	struct Case
+	{
+		const char* what;
+		std::string name;
+		std::string shown;
+	};
+	const Case cases[] = {
+		{ "a plain path", "data/lib/a.lua", "data/lib/a.lua" },
+		{ "accents, CJK, an emoji and a no-break space", "donn\xc3\xa9" "es/\xe8\x84\x9a\xe6\x9c\xac \xf0\x9f\x8e\xb2\xc2\xa0.lua",
+			"donn\xc3\xa9" "es/\xe8\x84\x9a\xe6\x9c\xac \xf0\x9f\x8e\xb2\xc2\xa0.lua" },
+		{ "the highest code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf" },
+		{ "a line break", "a\n[kelm] loading b.lua", "a\\n[kelm] loading b.lua" },
+		{ "a carriage return and a tab", "a\rb\tc", "a\\rb\\tc" },
+		{ "a terminal's escape", "\x1b[2Ka.lua", "\\x1b[2Ka.lua" },
+		{ "the other controls", std::string("\x01\x1f\x7f" "a\0", 5), "\\x01\\x1f\\x7fa\\x00" },
+		{ "C1 controls: a next line and a command start", "a\xc2\x85" "b\xc2\x9b" "c", "a\\xc2\\x85b\\xc2\\x9bc" },
+		{ "a backslash cannot pass for an escape", "a\\nb\\x1b\\", "a\\\\nb\\\\x1b\\\\" },
+		{ "bytes of another encoding", "caf\xe9.lua", "caf\\xe9.lua" },
+		{ "a lone continuation byte and bytes never in UTF-8", "\x80\xc0\xc1\xf5\xff", "\\x80\\xc0\\xc1\\xf5\\xff" },
+		{ "a sequence cut short, then text", "\xe2\x82" "a\xf0\x9f\x8e", "\\xe2\\x82a\\xf0\\x9f\\x8e" },
+		{ "an overlong slash", "\xc0\xaf", "\\xc0\\xaf" },
+		{ "an overlong three-byte form", "\xe0\x80\xaf", "\\xe0\\x80\\xaf" },
+		{ "a surrogate half", "\xed\xa0\x80", "\\xed\\xa0\\x80" },
+		{ "past the highest code point", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80" },
+		{ "empty", "", "" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(std::string(qlog::escaped(c.name)), c.shown);
+	}
+	// No byte alone is a control or any part of UTF-8 in what is shown of it.
+	for (int byte = 0; byte < 256; ++byte)
+	{
+		const std::string shown = qlog::escaped(qstr((char)byte));
+		const bool printable = std::all_of(shown.begin(), shown.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+		EXPECT_TRUE(printable) << byte << ": " << shown;
+		EXPECT_EQ(shown == std::string(1, (char)byte), byte >= 0x20 && byte < 0x7F && byte != '\\') << byte;
+	}
 }
 
 TEST_F(Log, CallbackExceptionIsReportedAndPassedOn)

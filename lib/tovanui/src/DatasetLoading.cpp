@@ -140,7 +140,7 @@ namespace tovanui
 	void Dataset::readFile(const qstr& filename)
 	{
 		qstr path = qrdir::normalize(filename);
-		qlog::write(logTag, "Parsing dataset file: " + path);
+		qlog::write(logTag, "Parsing dataset file: " + qlog::escaped(path));
 		this->_enterFile(path);
 		IncludeStackEntry entry(this->includeStack);
 		qxml::Document document(path);
@@ -429,7 +429,7 @@ namespace tovanui
 	void Dataset::parseObjectIncludeFile(const qstr& path, Object* parent, const qstr& namePrefix, const qstr& nameSuffix, const vekta::Vector2& offset)
 	{
 		qstr filename = qrdir::normalize(path);
-		qlog::write(logTag, "Parsing object include file: " + filename);
+		qlog::write(logTag, "Parsing object include file: " + qlog::escaped(filename));
 		this->_enterFile(filename);
 		IncludeStackEntry entry(this->includeStack);
 		qxml::Node* root = this->openXmlDocument(filename)->getRoot();

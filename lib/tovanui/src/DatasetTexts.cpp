@@ -25,7 +25,7 @@ namespace tovanui
 
 	void Dataset::loadTexts(const qstr& path)
 	{
-		qlog::write(logTag, "Loading texts: " + path);
+		qlog::write(logTag, "Loading texts: " + qlog::escaped(path));
 		qarray<qstr> files = qrdir::files(path, true);
 		// Name order on every machine: later files override earlier keys and may continue
 		// a block left open by the one before.

@@ -76,7 +76,7 @@ namespace tovanui
 		qstr outside = (found != "" ? this->_outsideFolderLimit(found) : qstr());
 		if (!outside.empty())
 		{
-			qlog::error(logTag, "Localized texture file '" + found + "' " + outside + "; '" + filename + "' is used");
+			qlog::error(logTag, "Localized texture file '" + qlog::escaped(found) + "' " + outside + "; '" + qlog::escaped(filename) + "' is used");
 			return filename;
 		}
 		return (found != "" ? found : filename);

@@ -44,7 +44,7 @@ namespace vardis
 		auto profile = m->profiles.find(name);
 		if (profile == m->profiles.end())
 		{
-			qlog::warnf(logTag, "Cannot %s profile, it does not exist: %s", verb, name.c_str());
+			qlog::warnf(logTag, "Cannot %s profile, it does not exist: %s", verb, qlog::escaped(name).c_str());
 		}
 		return profile;
 	}
@@ -137,12 +137,12 @@ namespace vardis
 		qstr problem = ProfileFileName::problemWith(name);
 		if (!problem.empty())
 		{
-			qlog::errorf(logTag, "Cannot create profile '%s', %s!", name.c_str(), problem.c_str());
+			qlog::errorf(logTag, "Cannot create profile '%s', %s!", qlog::escaped(name).c_str(), problem.c_str());
 			return false;
 		}
 		if (m->profiles.hasKey(name))
 		{
-			qlog::warn(logTag, "Cannot create profile, it already exists: " + name);
+			qlog::warn(logTag, "Cannot create profile, it already exists: " + qlog::escaped(name));
 			return false;
 		}
 		qarray<Achievement*>& records = m->profiles[name];
@@ -150,7 +150,7 @@ namespace vardis
 		{
 			records.push_back(new Achievement(achievement, 0.0f));
 		}
-		qlog::write(logTag, "Created profile: " + name);
+		qlog::write(logTag, "Created profile: " + qlog::escaped(name));
 		m->selectProfile(name);
 		m->save();
 		return true;
@@ -189,7 +189,7 @@ namespace vardis
 			delete record;
 		}
 		m->profiles.erase(profile);
-		qlog::write(logTag, "Deleted profile: " + name);
+		qlog::write(logTag, "Deleted profile: " + qlog::escaped(name));
 		if (m->currentProfile == name)
 		{
 			if (m->profiles.empty())

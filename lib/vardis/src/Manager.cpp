@@ -160,7 +160,7 @@ namespace vardis
 	{
 		this->pendingSubmissions.clear();
 		this->currentProfile = name;
-		qlog::write(logTag, "Selected profile: " + name);
+		qlog::write(logTag, "Selected profile: " + qlog::escaped(name));
 		auto it = this->profiles.find(name);
 		if (it == this->profiles.end())
 		{
@@ -265,7 +265,7 @@ namespace vardis
 			qstr profile;
 			if (!ProfileFileName::toProfile(fileName, profile))
 			{
-				qlog::warnf(logTag, "Skipped achievement file '%s': it names no usable profile.", fileName.c_str());
+				qlog::warnf(logTag, "Skipped achievement file '%s': it names no usable profile.", qlog::escaped(fileName).c_str());
 				this->unreadableFiles.push_back(fileName);
 				continue;
 			}
@@ -273,7 +273,7 @@ namespace vardis
 			qstr problem;
 			if (!AchievementFile::read(qrdir::joinPath(folder, fileName), records, problem))
 			{
-				qlog::warnf(logTag, "Skipped achievement file '%s': %s.", fileName.c_str(), problem.c_str());
+				qlog::warnf(logTag, "Skipped achievement file '%s': %s.", qlog::escaped(fileName).c_str(), problem.c_str());
 				this->unreadableFiles.push_back(fileName);
 				continue;
 			}

@@ -11,22 +11,29 @@ TEST_F(ProfileNames, NamesThatWouldLeaveTheFolderAreRefused)
 	{
 		std::string name;
 		const char* problem;
+		// The name as the log shows it, when that differs.
+		std::string shown;
 	};
+	std::string shownControls;
+	for (int i = 0; i < 82; ++i)
+	{
+		shownControls += "\\x01";
+	}
 	const Case cases[] = {
 		{ "..", "the name is a folder reference" },
 		{ ".", "the name is a folder reference" },
 		{ "../escape", "the name holds a path separator" },
 		{ "/tmp/absolute", "the name holds a path separator" },
 		{ "sub/dir", "the name holds a path separator" },
-		{ "C:\\windows", "the name holds a path separator" },
+		{ "C:\\windows", "the name holds a path separator", "C:\\\\windows" },
 		{ std::string(244, 'x'), "the name is too long" },
-		{ std::string(82, '\x01'), "the name is too long" },
+		{ std::string(82, '\x01'), "the name is too long", shownControls },
 	};
 	for (const Case& c : cases)
 	{
 		kelmtest::LogCapture log({ "vardis" });
 		EXPECT_FALSE(vardis::createProfile(c.name)) << c.name;
-		EXPECT_EQ(log.lines(), std::vector<std::string>({ "ERROR: Cannot create profile '" + c.name + "', " + c.problem + "!" }));
+		EXPECT_EQ(log.lines(), std::vector<std::string>({ "ERROR: Cannot create profile '" + (c.shown.empty() ? c.name : c.shown) + "', " + c.problem + "!" }));
 		EXPECT_FALSE(vardis::profileExists(c.name));
 	}
 	EXPECT_EQ(qdir::entries(this->folder()), qarray<qstr>({ "p1.ach" }));

@@ -1,7 +1,8 @@
 #pragma once
 // The error of a failed open. Its message says why, as far as the disk tells:
 // the file is there but refused, a file or folder differs only in letter case,
-// or nothing is found; then the system's text for the error.
+// or nothing is found; then the system's text for the error. Names in it are escaped as
+// the log shows them.
 
 #include "quarn/exception.h"
 #include "quarn/qstr.h"

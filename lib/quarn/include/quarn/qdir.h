@@ -31,4 +31,7 @@ namespace qdir
 	// The absolute path of the folder or file with every link, "." and ".." resolved; empty
 	// when nothing is there. Two paths reach the same folder or file exactly when these agree.
 	qstr realPath(const qstr& path);
+	// What the symbolic link at the path holds, as written in it (the link itself is not
+	// followed); empty when the path is no link.
+	qstr linkTarget(const qstr& path);
 }

@@ -57,6 +57,12 @@ namespace qlog
 	// output to disk off. Does nothing when output to disk is off.
 	void finalize();
 
+	// A name from outside (a file name, a path, a link's target) as a log line may show it:
+	// control characters and bytes that are no UTF-8 become visible escapes (\n, \x1b, \xff)
+	// and the backslash itself \\ so that a name can neither split its line, nor forge another,
+	// nor pass for an escape. Valid UTF-8 stays as it is.
+	qstr escaped(const qstr& name);
+
 	// Console output of one line, without the mutex and without the filters.
 	void writeConsole(const qstr& tag, const qstr& message, int level);
 
