@@ -1,10 +1,6 @@
 #include "FolderWalk.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <map>
 
 #include <quarn/Resource.h>
@@ -42,28 +38,16 @@ namespace
 		{
 			return true;
 		}
-		qlog::error("kelm", qstr("Skipped ") + walk.kind.what + folder + " '" + path + "': a link to '" + found.first->second + "', taken already");
+		qlog::error("kelm", qstr("Skipped ") + walk.kind.what + folder + " '" + qlog::escaped(path) + "': a link to '" + qlog::escaped(found.first->second) +
+			"', taken already");
 		return false;
 	}
 
-	// Why the name at the disk path leads to no file at all, as the lock file an editor keeps
-	// beside a file it has open (".#name.lua", a link to "user@host.pid"); empty when it
-	// leads to something. A name that is there but does not open (a loop, a FIFO, a file
-	// refused) is taken, and its reading says why.
-	qstr whyNoFile(const qstr& diskPath)
+	// An editor's lock beside a file it has open: ".#name.lua", a link to "user@host.pid:time"
+	// or, where links are not allowed, a plain file holding that text. Never a script.
+	bool isEditorLock(const qstr& name)
 	{
-		struct stat status;
-		if (stat(diskPath.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR))
-		{
-			return qstr();
-		}
-		std::string target(4096, '\0');
-		ssize_t length = readlink(diskPath.c_str(), &target[0], target.size());
-		if (length < 0)
-		{
-			return "gone since its folder was listed";
-		}
-		return "a link to '" + qstr(target.substr(0, (size_t)length)) + "', where there is no file";
+		return name.startsWith(".#");
 	}
 
 	void takeFile(Walk& walk, const qstr& path)
@@ -82,7 +66,7 @@ namespace
 		}
 		if (depth > FolderWalk::maxDepth)
 		{
-			qlog::error("kelm", qsprintf("Skipped %s folder '%s': nested deeper than %d folders", walk.kind.what, folder.c_str(),
+			qlog::error("kelm", qsprintf("Skipped %s folder '%s': nested deeper than %d folders", walk.kind.what, qlog::escaped(folder).c_str(),
 				FolderWalk::maxDepth));
 			return;
 		}
@@ -92,7 +76,7 @@ namespace
 			// folders were open when the count ran out.
 			walk.full = true;
 			qlog::error("kelm", qsprintf("Skipped %s folder '%s' and every folder and %s after it in name order: more than %d folders",
-				walk.kind.what, folder.c_str(), walk.kind.what, FolderWalk::maxFolders));
+				walk.kind.what, qlog::escaped(folder).c_str(), walk.kind.what, FolderWalk::maxFolders));
 			return;
 		}
 		// Each listing comes sorted by bytes.
@@ -121,15 +105,14 @@ namespace
 		{
 			if (name.endsWith(walk.kind.ending))
 			{
-				qstr why = whyNoFile(qrdir::joinPath(disk, name));
-				if (why.empty())
+				if (!isEditorLock(name))
 				{
 					takeFile(walk, folder + name);
+					continue;
 				}
-				else
-				{
-					qlog::warn("kelm", qstr("Skipped ") + walk.kind.what + " '" + folder + name + "': " + why);
-				}
+				qstr target = qdir::linkTarget(qrdir::joinPath(disk, name));
+				qlog::warn("kelm", qstr("Skipped ") + walk.kind.what + " '" + qlog::escaped(folder + name) + "': an editor's lock" +
+					(target.empty() ? qstr() : ", a link to '" + qlog::escaped(target) + "'"));
 			}
 			else if (name.find('.') == qstr::npos && std::binary_search(folders.begin(), folders.end(), name))
 			{

@@ -25,11 +25,11 @@ public:
 		// Scripts run in one byte order of all the names, a name without a dot taken as a
 		// folder and walked where it falls; otherwise a folder's files come first, then each
 		// of its sub-folders. In that one order every name that is no folder is taken, also
-		// one that does not open (a link to itself, a FIFO, a file the user may not read), so
-		// that its reading says why: a script left out silently makes a later one fail in its
-		// place. A name that leads to no file at all (a link to nothing, as an editor leaves
-		// beside a file it has open) is passed over with a log line. Otherwise only the files
-		// that open are.
+		// one that does not open (a link to nothing or to itself, a FIFO, a file the user may
+		// not read), so that its reading says why: a script left out silently makes a later
+		// one fail in its place. Only an editor's lock (a name beginning ".#", a link or a
+		// plain file beside a file the editor has open) is passed over, with a log line.
+		// Otherwise only the files that open are.
 		bool namesInOneOrder;
 	};
 	static const Kind scripts;

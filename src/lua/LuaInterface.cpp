@@ -12,6 +12,7 @@
 #include <quarn/Resource.h>
 #include <quarn/file_could_not_read.h>
 #include <quarn/file_refused.h>
+#include <quarn/qdir.h>
 #include <quarn/qlog.h>
 #include <tovanui/PropertyDescription.h>
 
@@ -839,6 +840,7 @@ namespace LuaInterface
 	{
 		// Opened once and checked as opened: a script that is a FIFO by then is refused
 		// rather than waited on.
+		const qstr name = qlog::escaped(path);
 		quarn::Resource file;
 		try
 		{
@@ -846,15 +848,22 @@ namespace LuaInterface
 		}
 		catch (const quarn::_file_refused& e)
 		{
-			throw quarn::exception("Lua file '" + path + "' refused: " + e.getReason(), __FILE__, __LINE__);
+			throw quarn::exception("Lua file '" + name + "' refused: " + e.getReason(), __FILE__, __LINE__);
 		}
 		catch (const quarn::_file_could_not_open& e)
 		{
+			// A link whose target moved: where it points says what is missing.
+			qstr target = (e.getError() == ENOENT || e.getError() == ENOTDIR ? qdir::linkTarget(quarn::Resource::resolvePath(path)) : qstr());
+			if (!target.empty())
+			{
+				throw quarn::exception("Lua file '" + name + "' is a link to '" + qlog::escaped(target) + "', where there is no file", __FILE__,
+					__LINE__);
+			}
 			if (e.getError() == ENOENT)
 			{
-				throw quarn::exception("Lua file '" + path + "' not found", __FILE__, __LINE__);
+				throw quarn::exception("Lua file '" + name + "' not found", __FILE__, __LINE__);
 			}
-			throw quarn::exception("Lua file '" + path + "' could not be opened: " + e.getCause(), __FILE__, __LINE__);
+			throw quarn::exception("Lua file '" + name + "' could not be opened: " + e.getCause(), __FILE__, __LINE__);
 		}
 		// The size is checked before the reading, and the reading stops past the budget all
 		// the same: the file may grow meanwhile.
@@ -877,12 +886,12 @@ namespace LuaInterface
 		catch (const quarn::_file_could_not_read& e)
 		{
 			// Part of a script run as if whole fails later, blaming another file.
-			throw quarn::exception("Lua file '" + path + "' refused: a read of it failed (" + e.getCause() + ")", __FILE__, __LINE__);
+			throw quarn::exception("Lua file '" + name + "' refused: a read of it failed (" + e.getCause() + ")", __FILE__, __LINE__);
 		}
 		file.close();
 		if (tooLarge || text.size() > (size_t)maxScriptBytes)
 		{
-			throw quarn::exception(qsprintf("Lua file '%s' refused: larger than the %d MB a script may have", path.c_str(), maxScriptBytes >> 20),
+			throw quarn::exception(qsprintf("Lua file '%s' refused: larger than the %d MB a script may have", name.c_str(), maxScriptBytes >> 20),
 				__FILE__, __LINE__);
 		}
 		return text;
@@ -894,8 +903,10 @@ namespace LuaInterface
 		{
 			for (const qstr& path : FolderWalk::files(folder, FolderWalk::scripts))
 			{
-				qlog::write("kelm", "loading " + path, 4);
-				execute(L, readFile(path), environment, path);
+				// Named in its errors and tracebacks as in the log.
+				const qstr name = qlog::escaped(path);
+				qlog::write("kelm", "loading " + name, 4);
+				execute(L, readFile(path), environment, name);
 			}
 		}
 		catch (const quarn::exception& e)

@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <quarn/qlog.h>
 #include <tovanui/PropertyDescription.h>
 
 #include "ActionOnLookup.h"
@@ -641,6 +644,40 @@ TEST_F(LuaTest, StartWithLibrariesNamespacesAndScripts)
 	EXPECT_EQ(this->global("os.execute == nil and io.popen == nil and package.loadlib == nil and package.cpath == ''"), "true");
 	EXPECT_EQ(this->global("type(os.time) .. type(io.open)"), "functionfunction");
 	EXPECT_EQ(LuaInterface::getVersion(), "Lua 5.1.5");
+}
+
+TEST_F(LuaTest, ScriptNamesReachTheLogFileAndTheConsoleEscapedOneLineEach)
+{
+	// A name with a line break in it could end its line and write one of its own; bytes of
+	// another encoding went in raw. Valid UTF-8 is shown as it is.
+	this->writeScript("data/lib/a\n[kelm] loading forged.lua", "parts = (parts or '') .. 'a'");
+	this->writeScript("data/lib/caf\xe9.lua", "parts = parts .. 'c'");
+	this->writeScript("data/lib/z\xc3\xa9\xe8\x84\x9a.lua", "parts = parts .. 'z'");
+	const std::string log = this->folder + "/game.log";
+	qlog::setLogFilename(log);
+	testing::internal::CaptureStdout();
+	this->start();
+	const std::string console = testing::internal::GetCapturedStdout();
+	std::ifstream segment(log + ".qlog/0.log", std::ios::binary);
+	const std::string disk((std::istreambuf_iterator<char>(segment)), std::istreambuf_iterator<char>());
+	qlog::finalize();
+	EXPECT_EQ(this->global("parts"), "acz");
+	const std::vector<std::string> expected = { "[kelm] loading data/lib/a\\n[kelm] loading forged.lua", "[kelm] loading data/lib/caf\\xe9.lua",
+		"[kelm] loading data/lib/z\xc3\xa9\xe8\x84\x9a.lua" };
+	for (const std::string& text : { disk, console })
+	{
+		std::vector<std::string> loading;
+		std::istringstream lines(text);
+		std::string line;
+		while (std::getline(lines, line))
+		{
+			if (qstr(line).startsWith("[kelm] loading ") && !qstr(line).startsWith("[kelm] loading scripts from "))
+			{
+				loading.push_back(line);
+			}
+		}
+		EXPECT_EQ(loading, expected);
+	}
 }
 
 TEST_F(LuaTest, DeveloperModeKeepsEveryLibraryAndRunsCfgCode)

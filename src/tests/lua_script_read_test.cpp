@@ -53,6 +53,27 @@ namespace
 		return (int)std::count_if(loggedLines().begin(), loggedLines().end(),
 			[&](const std::string& line) { return line.find(text) != std::string::npos; });
 	}
+
+	// The lines logged so far that are the text.
+	int linesAre(const std::string& text)
+	{
+		return (int)std::count(loggedLines().begin(), loggedLines().end(), text);
+	}
+
+	// The text as a death test's pattern that matches it alone.
+	std::string asPattern(const std::string& text)
+	{
+		std::string pattern;
+		for (char c : text)
+		{
+			if (std::strchr("\\.[](){}*+?^$|", c) != nullptr)
+			{
+				pattern += '\\';
+			}
+			pattern += c;
+		}
+		return pattern;
+	}
 }
 
 TEST_F(LuaTest, AScriptThatCannotBeOpenedOrReadIsRefusedWithItsNameAndTheCause)
@@ -71,6 +92,7 @@ TEST_F(LuaTest, AScriptThatCannotBeOpenedOrReadIsRefusedWithItsNameAndTheCause)
 		{ "loop.lua", "loop.lua", std::string("could not be opened: ") + strerror(ELOOP) },
 		{ "plain.lua/inside.lua", "", std::string("could not be opened: ") + strerror(ENOTDIR) },
 		{ "none.lua", "", "not found" },
+		{ "moved.lua", "gone.lua", "is a link to 'gone.lua', where there is no file" },
 	};
 	for (const Case& c : cases)
 	{
@@ -91,53 +113,60 @@ TEST_F(LuaTest, AScriptThatCannotBeOpenedOrReadIsRefusedWithItsNameAndTheCause)
 	EXPECT_EQ(failing.reached(), 1);
 }
 
-TEST_F(LuaTest, AGlobalScriptThatCannotBeReadEndsTheProgramNamingItAndANameLeadingNowhereIsPassedOver)
+TEST_F(LuaTest, AGlobalScriptThatCannotBeReadEndsTheProgramNamingItAndAnEditorsLockIsPassedOver)
 {
 	// Run cut short or left out, a library defined less than it should, and a later script
-	// failed on what was missing, blaming itself. A name that leads to no file at all is no
-	// script: an editor leaves such a link beside a file it has open.
+	// failed on what was missing, blaming itself: so also a link whose target moved. Only an
+	// editor's lock, as a link or as a plain file, is no script.
 	using Failing = std::unique_ptr<kelmtest::FailingReads>;
 	struct Case
 	{
 		const char* what;
 		// In data/lib, beside a.lua and b.lua that needs it.
-		const char* name;
+		std::string name;
 		// Makes the name what it is.
 		std::function<void(const std::string& path, Failing& failing)> make;
-		// After "Lua file 'data/lib/<name>' ": the start ends with it. Empty: it goes on.
+		// After "Lua file 'data/lib/<name as shown>' ": the start ends with it. Empty: it goes on.
 		std::string stops;
-		// After "Skipped script 'data/lib/<name>': ", logged once when the start goes on.
+		// After "Skipped script 'data/lib/<name as shown>': ", logged once when the start goes on.
 		std::string skipped;
+		// The name as the log shows it, when that differs.
+		std::string shown;
 	};
-	auto linkTo = [](const char* target) {
-		return [target](const std::string& path, Failing&) { ASSERT_EQ(symlink(target, path.c_str()), 0); };
+	auto linkTo = [](const std::string& target) {
+		return [target](const std::string& path, Failing&) { ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); };
 	};
+	const std::string lock = "user@host-4242:1700000000";
 	const Case cases[] = {
 		{ "its reads fail", "a.lua", [](const std::string& path, Failing& failing) {
 			 ASSERT_TRUE(kelmtest::writeFileBytes(path, "a = {}"));
 			 failing.reset(new kelmtest::FailingReads(path));
-		 }, "refused: a read of it failed", "" },
-		{ "a link to itself", "a.lua", linkTo("a.lua"), std::string("could not be opened: ") + strerror(ELOOP), "" },
+		 }, "refused: a read of it failed", "", "" },
+		{ "a link to itself", "a.lua", linkTo("a.lua"), std::string("could not be opened: ") + strerror(ELOOP), "", "" },
 		{ "a FIFO", "a.lua", [](const std::string& path, Failing&) { ASSERT_TRUE(kelmtest::placeFifo(path)); },
-			"refused: a FIFO, not a regular file", "" },
-		{ "an editor's lock file", ".#a.lua", linkTo("user@host-4242:1700000000"), "",
-			"a link to 'user@host-4242:1700000000', where there is no file" },
-		{ "a link to a script that is gone", "old.lua", linkTo("gone.lua"), "", "a link to 'gone.lua', where there is no file" },
-		{ "a link through a file", "through.lua", linkTo("b.lua/c.lua"), "", "a link to 'b.lua/c.lua', where there is no file" },
+			"refused: a FIFO, not a regular file", "", "" },
+		{ "a link to a script that moved", "old.lua", linkTo("gone.lua"), "is a link to 'gone.lua', where there is no file", "", "" },
+		{ "a link through a file", "through.lua", linkTo("b.lua/c.lua"), "is a link to 'b.lua/c.lua', where there is no file", "", "" },
+		{ "a link and its target named with line breaks", "moved\n.lua", linkTo("old\nplace.lua"),
+			"is a link to 'old\\nplace.lua', where there is no file", "", "moved\\n.lua" },
+		{ "an editor's lock", ".#a.lua", linkTo(lock), "", "an editor's lock, a link to '" + lock + "'", "" },
+		{ "an editor's lock where links are not allowed", ".#a.lua",
+			[&](const std::string& path, Failing&) { ASSERT_TRUE(kelmtest::writeFileBytes(path, lock)); }, "", "an editor's lock", "" },
+		{ "an editor's lock named with a line break, its target with an escape", ".#b\n.lua", linkTo("user@host\x1b[2K:1"), "",
+			"an editor's lock, a link to 'user@host\\x1b[2K:1'", ".#b\\n.lua" },
 	};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.what);
 		qdir::remove(this->folder + "/data/lib");
 		this->writeScript("data/lib/b.lua", "assert(a ~= nil, 'b.lua needs a') b = true");
-		const std::string name = std::string("data/lib/") + c.name;
-		if (name != "data/lib/a.lua")
+		if (c.name != "a.lua")
 		{
 			this->writeScript("data/lib/a.lua", "a = {}");
 		}
 		Failing failing;
-		c.make(this->folder + "/" + name, failing);
-		const std::string escaped = std::string(qstr(name).replaced(".", "\\."));
+		c.make(this->folder + "/data/lib/" + c.name, failing);
+		const std::string shown = "data/lib/" + (c.shown.empty() ? c.name : c.shown);
 		if (!c.stops.empty())
 		{
 			EXPECT_EXIT(
@@ -145,17 +174,18 @@ TEST_F(LuaTest, AGlobalScriptThatCannotBeReadEndsTheProgramNamingItAndANameLeadi
 					qlog::logCallback = &logToStandardError;
 					this->start();
 				},
-				testing::ExitedWithCode(1), "Lua file '" + escaped + "' " + c.stops);
+				testing::ExitedWithCode(1), asPattern("Lua file '" + shown + "' " + c.stops));
 			continue;
 		}
-		const std::string line = "WARNING: Skipped script '" + name + "': " + c.skipped;
+		const std::string line = "WARNING: Skipped script '" + shown + "': " + c.skipped;
 		EXPECT_EXIT(
 			{
 				qlog::logCallback = &logToStandardError;
 				this->start();
-				fprintf(stderr, "started; b = %s; lines naming it: %d\n", this->global("b").c_str(), linesNaming(name));
-				exit(linesNaming(line) == 1 ? 0 : 2);
+				fprintf(stderr, "started; b = %s; lines naming it: %d, as skipped: %d\n", this->global("b").c_str(), linesNaming(shown),
+					linesAre(line));
+				exit(0);
 			},
-			testing::ExitedWithCode(0), "started; b = true; lines naming it: 1");
+			testing::ExitedWithCode(0), "started; b = true; lines naming it: 1, as skipped: 1");
 	}
 }
