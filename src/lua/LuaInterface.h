@@ -156,9 +156,10 @@ namespace LuaInterface
 	// Bytes a script file may have: far above any real script, so that a damaged or padded
 	// file is refused before it is read whole.
 	const int maxScriptBytes = 64 << 20;
-	// The whole text of a game resource; throws quarn::exception, naming the file and the
-	// cause, when it is missing or cannot be opened, is no regular file (never waiting on a
-	// FIFO), has more than maxScriptBytes, or a read of it fails partway.
+	// The whole text of a game resource; throws quarn::exception, naming the file as the log
+	// shows names and the cause, when it is missing (a link, with where it points) or cannot
+	// be opened, is no regular file (never waiting on a FIFO), has more than maxScriptBytes,
+	// or a read of it fails partway.
 	qstr readFile(const qstr& path);
 	// Runs every ".lua" file under the resource folder (ending in "/"), in byte order of
 	// the names, folders included, each real folder and file once (FolderWalk); a
