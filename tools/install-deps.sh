@@ -72,26 +72,42 @@ if [ ${#missing[@]} -eq 0 ] && ! $need_locale; then exit 0; fi
 lock_wait=600
 lock_look=5
 
+# The device the kernel's lock table names a file's file system by, as MAJOR:MINOR: the mount
+# table's, which is not always the one stat gives (btrfs gives each subvolume its own); else, where
+# findmnt is missing or finds no mount for the file (a chroot whose root is not a mount point),
+# stat's, which is that one on other file systems.
+lock_device() # file
+{
+  local device
+  if device=$(findmnt -n -r -o MAJ:MIN -T "$1" 2>/dev/null) && [ -n "$device" ]; then
+    echo "$device"
+    return
+  fi
+  device=$(stat -L -c %d "$1" 2>/dev/null) || return 1
+  # As the C library splits the number.
+  echo "$(( (device >> 8 & 0xfff) | (device >> 32 & 0xfffff000) )):$(( (device & 0xff) | (device >> 12 & 0xffffff00) ))"
+}
+
 # "NAME (process PID) holds FILE" for a lock of the package system that another program holds,
-# of those named; nothing when they are free. A lock is judged by the file it is on, not by the
-# path lslocks prints: that is the path as the holder sees it, and apt in a container (another
-# mount namespace) locks a file of its own at the same path. The kernel's lock table names the
-# file by its file system's device and its inode; that device is the mount table's, which is not
-# always the one stat gives (btrfs gives each subvolume its own). lslocks runs as apt will, as
-# root: a /proc that hides other users' processes hides their holders' names from a user.
+# of those named; nothing when they are free; fails when the kernel's lock table cannot be read
+# (no lslocks, or no /proc in a chroot). A lock is judged by the file it is on, not by the path
+# lslocks prints: that is the path as the holder sees it, and apt in a container (another mount
+# namespace) locks a file of its own at the same path. The lock table names the file by its file
+# system's device and its inode. lslocks runs as apt will, as root: a /proc that hides other
+# users' processes hides their holders' names from a user.
 apt_lock_holder() # lock files...
 {
   local held lock device inode pid command i
   local names=() files=()
   for lock in "$@"; do
     # A lock file that is not there is held by no one.
-    device=$(findmnt -n -r -o MAJ:MIN -T "$lock" 2>/dev/null) || continue
     inode=$(stat -L -c %i "$lock" 2>/dev/null) || continue
+    device=$(lock_device "$lock") || continue
     names+=("$lock")
     files+=("$device $inode")
   done
   [ ${#names[@]} -gt 0 ] || return 0
-  held=$("${sudo[@]}" lslocks -n -r -o MAJ:MIN,INODE,PID,COMMAND 2>/dev/null || true)
+  held=$("${sudo[@]}" lslocks -n -r -o MAJ:MIN,INODE,PID,COMMAND 2>/dev/null) || return 1
   while read -r device inode pid command; do
     for i in "${!names[@]}"; do
       if [ "$device $inode" = "${files[i]}" ]; then
@@ -102,14 +118,59 @@ apt_lock_holder() # lock files...
   done <<< "$held"
 }
 
+# Where no one can look, apt's own wait is all there is: apt-get install waits for its lock as long
+# as it is told, apt-get update is tried again (update_lists). Said once.
+locks_unseen=false
+say_locks_unseen()
+{
+  $locks_unseen && return
+  locks_unseen=true
+  echo "kelm: the package system's locks cannot be checked here (lslocks, of util-linux, is missing or cannot read the kernel's lock table): should another program be using it, apt waits up to $((lock_wait / 60)) minutes for it to finish" >&2
+}
+
 wait_for_apt() # lock files...
 {
   local holder looks=0
-  while holder=$(apt_lock_holder "$@"); [ -n "$holder" ]; do
+  while true; do
+    if ! holder=$(apt_lock_holder "$@"); then
+      say_locks_unseen
+      return
+    fi
+    [ -n "$holder" ] || return 0
     if [ "$looks" -eq 0 ]; then
       echo "kelm: another program is using the package system: $holder; waiting up to $((lock_wait / 60)) minutes for it to finish" >&2
     elif [ $((looks * lock_look)) -ge "$lock_wait" ]; then
       echo "kelm: the package system is still in use after $((lock_wait / 60)) minutes: $holder; run this again once it has finished" >&2
+      exit 1
+    fi
+    sleep "$lock_look"
+    looks=$((looks + 1))
+  done
+}
+
+# apt-get update does not wait for its lock as apt-get install does: while it fails on that lock
+# (taken after the look before it, or where no one could look), it is tried again as often and as
+# long as the look would. Its errors name the lock's file in every language. Fails when it fails
+# otherwise.
+update_lists()
+{
+  local errors looks=0
+  while true; do
+    # Its errors are kept to be read, and shown as they are.
+    if { errors=$("${sudo[@]}" apt-get update 2>&1 >&3 3>&-); } 3>&1; then
+      [ -z "$errors" ] || printf '%s\n' "$errors" >&2
+      return 0
+    fi
+    if [[ "$errors" != *"/var/lib/apt/lists/lock"* ]]; then
+      printf '%s\n' "$errors" >&2
+      return 1
+    fi
+    if [ "$looks" -eq 0 ]; then
+      printf '%s\n' "$errors" >&2
+      echo "kelm: another program is using the package lists; waiting up to $((lock_wait / 60)) minutes for it to finish" >&2
+    elif [ $((looks * lock_look)) -ge "$lock_wait" ]; then
+      printf '%s\n' "$errors" >&2
+      echo "kelm: the package lists are still in use after $((lock_wait / 60)) minutes; run this again once the other program has finished" >&2
       exit 1
     fi
     sleep "$lock_look"
@@ -133,7 +194,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   wait_for_apt /var/lib/apt/lists/lock
   # A list that cannot be had (a source of the user's that is gone or unsigned) need not keep
   # the packages from installing from the others: only the install's failure ends the script.
-  if ! "${sudo[@]}" apt-get update; then
+  if ! update_lists; then
     echo "kelm: warning: some package lists could not be updated (see apt-get's messages above); installing from the lists at hand" >&2
   fi
   step "installing the missing packages: ${missing[*]}"

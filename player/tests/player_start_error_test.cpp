@@ -2,8 +2,9 @@
 // game's folder it says so and how a game is started, in one message; without a display its
 // last lines say so and what to do; an error that ends the start shows a real box on an X
 // server of the test's own, with only the X fonts the install script brings and a window
-// manager, and Return pressed on the keyboard answers it and ends the player. While a box is
-// up, SIGINT or SIGTERM ends the player as it ends any program, and its box with it.
+// manager, and Return pressed on the keyboard answers it and ends the player. While such a box
+// is up (nothing is played yet), SIGINT or SIGTERM ends the player as it ends any program, and
+// its box with it.
 
 #include <fcntl.h>
 #include <signal.h>

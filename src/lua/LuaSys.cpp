@@ -243,7 +243,8 @@ namespace lua_sys
 			Session::setPaused(true);
 		}
 		chosenButton = 0;
-		tovan::showPlatformMessageBox(title, text, (tovan::MessageBoxButton)buttons, (tovan::MessageBoxStyle)0, &onButton, titles);
+		// A signal amid play closes the game as it does without the box, and the close saves.
+		tovan::showPlatformMessageBox(title, text, (tovan::MessageBoxButton)buttons, tovan::SIGNALS_CLOSE_WINDOW, &onButton, titles);
 		// The chosen code is taken out before it runs; the rest go now.
 		std::unique_ptr<LuaInterface::LuaCallbackEvent> chosen;
 		auto it = callbacks.find(buttonName(chosenButton));

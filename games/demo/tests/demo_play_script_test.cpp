@@ -4,14 +4,17 @@
 // machine that lacks packages. The system tools they call are stand-ins on a PATH of the test's
 // own that note each call and answer as the real tools do, exit status and messages included.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +79,56 @@ namespace
 		ContainersOnItsOwnDevice,
 	};
 
+	// What findmnt does on the machine.
+	enum class Findmnt
+	{
+		Finds,
+		Missing,
+		// As in a chroot whose root is not a mount point: the mount table has no line for the
+		// lock files' folders.
+		FindsNoMount,
+	};
+
+	// The file as the kernel's lock table names it, "MAJOR:MINOR INODE" in decimal as lslocks
+	// prints it: the table's own line for a lock taken on it for the while. "" when that fails.
+	std::string lockTableName(const std::string& path)
+	{
+		struct stat file{};
+		const int descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
+		struct flock lock{};
+		lock.l_type = F_WRLCK;
+		lock.l_whence = SEEK_SET;
+		if (descriptor < 0 || fstat(descriptor, &file) != 0 || fcntl(descriptor, F_SETLK, &lock) != 0)
+		{
+			if (descriptor >= 0)
+			{
+				close(descriptor);
+			}
+			return "";
+		}
+		// "1: POSIX  ADVISORY  WRITE 4711 fe:00:405102 0 EOF", the device's numbers in hex.
+		std::string name;
+		std::ifstream table("/proc/locks");
+		for (std::string line; name.empty() && std::getline(table, line);)
+		{
+			std::istringstream words(line);
+			std::vector<std::string> word{ std::istream_iterator<std::string>(words), std::istream_iterator<std::string>() };
+			for (size_t i = 1; i < word.size(); ++i)
+			{
+				const size_t first = word[i].find(':'), last = word[i].rfind(':');
+				if (first == std::string::npos || first == last || word[i - 1] != std::to_string(getpid()) ||
+					word[i].substr(last + 1) != std::to_string(file.st_ino))
+				{
+					continue;
+				}
+				name = std::to_string(std::stoul(word[i].substr(0, first), nullptr, 16)) + ":" +
+					std::to_string(std::stoul(word[i].substr(first + 1, last - first - 1), nullptr, 16)) + " " + word[i].substr(last + 1);
+			}
+		}
+		close(descriptor);
+		return name;
+	}
+
 	// What the machine is like, as the stand-ins tell it.
 	struct Machine
 	{
@@ -90,6 +143,7 @@ namespace
 		bool hasSudo = true;
 		bool hasGermanLocale = true;
 		bool hasLslocks = true;
+		Findmnt findmnt = Findmnt::Finds;
 		// Exit status of "apt-get update": 100 when a source's list cannot be had.
 		int updateStatus = 0;
 		// Exit status of "apt-get install": 100 when the packages cannot be had.
@@ -139,12 +193,20 @@ namespace
 			{
 				const std::string real = findTool(tool);
 				EXPECT_FALSE(real.empty()) << tool;
-				writeFile(bin(tool), "#!/bin/sh\n"
+				(std::string(tool) == "stat" ? statTool : findmntTool) = "#!/bin/sh\n"
 					"for word; do\n"
 					"  case \"$word\" in /var/lib/dpkg/*|/var/lib/apt/*|/var/cache/apt/*) word='" + system + "'\"$word\" ;; esac\n"
 					"  set -- \"$@\" \"$word\"; shift\n"
 					"done\n"
-					"exec " + real + " \"$@\"\n", true);
+					"exec " + real + " \"$@\"\n";
+			}
+			writeFile(bin("stat"), statTool, true);
+			// The kernel's names for the files: the lock table's own, not the scripts' findmnt's.
+			for (const char* file : systemFiles)
+			{
+				systemNames[file] = lockTableName(system + file);
+				containerNames[file] = lockTableName(container + file);
+				EXPECT_NE(systemNames[file], "") << file;
 			}
 		}
 
@@ -157,31 +219,43 @@ namespace
 			writeFile(bin("cmake"), note, true);
 			writeFile(bin("localedef"), note, true);
 			// As the real ones: each lock of the machine a line of its file, "PATH FILE DEVICE
-			// PID COMMAND LOOKS": the path its holder sees, the file it is on and that file's
-			// device in the lock table ("-" for the file system's own), and for how many looks
-			// of lslocks it stays held, each look counting down. apt only waits for a lock on
-			// its own file. apt-get update never waits for its lock; apt-get install waits for
-			// the dpkg lock only as long as -o DPkg::Lock::Timeout says.
+			// INODE PID COMMAND LOOKS": the path its holder sees, the file it is on, that file as
+			// the lock table names it, and for how many looks it stays held: each look of
+			// lslocks counts every lock down, and a try of apt-get update the lists' lock.
+			// apt only waits for a lock on its own file. apt-get update never waits for its
+			// lock; apt-get install waits for the dpkg lock only as long as
+			// -o DPkg::Lock::Timeout says.
 			const std::string locks = folder + "/locks";
 			std::string seen = machine.lockFile;
 			std::string file = system + machine.lockFile;
-			std::string device = "-";
+			std::string name = systemNames[machine.lockFile];
 			switch (machine.lockedFile)
 			{
 			case LockedFile::Ours: break;
 			case LockedFile::OursSeenElsewhere: seen = "/host" + seen; break;
-			case LockedFile::Containers: file = container + machine.lockFile; break;
-			case LockedFile::ContainersOnItsOwnDevice: device = "4095:1048575"; break;
+			case LockedFile::Containers:
+				file = container + machine.lockFile;
+				name = containerNames[machine.lockFile];
+				break;
+			case LockedFile::ContainersOnItsOwnDevice: name = "4095:1048575" + name.substr(name.find(' ')); break;
 			}
-			writeFile(locks, "/run/cron.pid " + system + "/run/cron.pid - 612 cron -1\n" + (machine.lockFile.empty() ? "" :
-				seen + " " + file + " " + device + " 4711 unattended-upgr " + std::to_string(machine.lockLooks) + "\n"));
+			writeFile(locks, "/run/cron.pid " + system + "/run/cron.pid " + systemNames["/run/cron.pid"] + " 612 cron -1\n" +
+				(machine.lockFile.empty() ? "" : seen + " " + file + " " + name + " 4711 unattended-upgr " + std::to_string(machine.lockLooks) + "\n"));
+			// Of this system's files' file system.
+			const std::string& cron = systemNames["/run/cron.pid"];
+			const std::string ourDevice = cron.substr(0, cron.find(' '));
 			const std::string holder =
-				"holder() { while read -r path file device pid command looks; do\n"
-				"  [ \"$file\" = '" + system + "'\"$1\" ] && [ \"$device\" = - ] && [ \"$looks\" != 0 ] && { echo \"$pid ($command)\"; return 0; }\n"
-				"done < '" + locks + "'; return 1; }\n";
+				"holder() { while read -r path file device inode pid command looks; do\n"
+				"  [ \"$file\" = '" + system + "'\"$1\" ] && [ \"$device\" = '" + ourDevice + "' ] && [ \"$looks\" != 0 ] && { echo \"$pid ($command)\"; return 0; }\n"
+				"done < '" + locks + "'; return 1; }\n"
+				"looked() { : > '" + locks + ".next'; while read -r path file device inode pid command looks; do\n"
+				"  [ \"$file\" = '" + system + "'\"$1\" ] && [ \"$looks\" -gt 0 ] && looks=$((looks - 1))\n"
+				"  echo \"$path $file $device $inode $pid $command $looks\" >> '" + locks + ".next'\n"
+				"done < '" + locks + "'; cat '" + locks + ".next' > '" + locks + "'; }\n";
 			writeFile(bin("apt-get"), note + holder +
 				"if [ \"$1\" = update ]; then\n"
 				"  if h=$(holder /var/lib/apt/lists/lock); then\n"
+				"    looked /var/lib/apt/lists/lock\n"
 				"    echo \"E: Could not get lock /var/lib/apt/lists/lock. It is held by process $h\" >&2\n"
 				"    echo 'E: Unable to lock directory /var/lib/apt/lists/' >&2; exit 100\n"
 				"  fi\n"
@@ -210,7 +284,7 @@ namespace
 			if (machine.hasLslocks)
 			{
 				// Every lock of the machine while it is held, in the columns asked for, a file
-				// named by its file system's device as the mount table gives it and its inode.
+				// named as the lock table names it.
 				writeFile(bin("lslocks"), note +
 					"columns= heads=true\n"
 					"while [ $# -gt 0 ]; do\n"
@@ -232,28 +306,33 @@ namespace
 					"done\n"
 					"$heads && echo \"$columns\" | tr , ' '\n"
 					": > '" + locks + ".next'\n"
-					"while read -r path file device pid command looks; do\n"
+					"while read -r path file device inode pid command looks; do\n"
 					"  if [ \"$looks\" != 0 ]; then\n"
-					"    shown=$device\n"
-					"    [ \"$device\" = - ] && shown=$(" + findTool("findmnt") + " -n -r -o MAJ:MIN -T \"$file\")\n"
-					"    inode=$(" + findTool("stat") + " -c %i \"$file\")\n"
 					"    line=\n"
 					"    for column in $(echo \"$columns\" | tr , ' '); do\n"
 					"      case \"$column\" in\n"
-					"        MAJ:MIN) value=$shown ;; INODE) value=$inode ;; PID) value=$pid ;; COMMAND) value=$command ;; PATH) value=$path ;;\n"
+					"        MAJ:MIN) value=$device ;; INODE) value=$inode ;; PID) value=$pid ;; COMMAND) value=$command ;; PATH) value=$path ;;\n"
 					"      esac\n"
 					"      line=\"$line${line:+ }$value\"\n"
 					"    done\n"
 					"    echo \"$line\"\n"
 					"  fi\n"
 					"  [ \"$looks\" -gt 0 ] && looks=$((looks - 1))\n"
-					"  echo \"$path $file $device $pid $command $looks\" >> '" + locks + ".next'\n"
+					"  echo \"$path $file $device $inode $pid $command $looks\" >> '" + locks + ".next'\n"
 					"done < '" + locks + "'\n"
 					"cat '" + locks + ".next' > '" + locks + "'\n", true);
 			}
 			else
 			{
 				fs::remove(bin("lslocks"));
+			}
+			fs::remove(bin("findmnt"));
+			switch (machine.findmnt)
+			{
+			case Findmnt::Finds: writeFile(bin("findmnt"), findmntTool, true); break;
+			case Findmnt::Missing: break;
+			// As the real one there: nothing on its output, and status 1.
+			case Findmnt::FindsNoMount: writeFile(bin("findmnt"), "#!/bin/sh\nexit 1\n", true); break;
 			}
 			writeFile(bin("sleep"), note, true);
 			if (machine.hasSudo)
@@ -305,6 +384,11 @@ namespace
 		const std::string folder, root, calls, system, container;
 
 	private:
+		// The package system's files here and in the container as the lock table names them.
+		std::map<std::string, std::string> systemNames, containerNames;
+		// The real tools on this system's copies of the package system's files.
+		std::string statTool, findmntTool;
+
 		static std::string findTool(const std::string& tool)
 		{
 			for (const char* place : { "/usr/bin/", "/bin/" })
@@ -446,6 +530,20 @@ TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
 	containerOnItsOwnDevice.lockedFile = LockedFile::ContainersOnItsOwnDevice;
 	Machine containerInstallingHere = installing;
 	containerInstallingHere.lockedFile = LockedFile::OursSeenElsewhere;
+	// Where findmnt is missing, or finds no mount for the lock files (a chroot whose root is not
+	// a mount point), stat gives the files' device: a lock is found, a container's own still is
+	// not ours. Where lslocks is missing no one can look, and apt-get update is tried again while
+	// its lock is held, as apt-get install waits for its own.
+	Machine refreshingWithoutFindmnt = refreshing;
+	refreshingWithoutFindmnt.findmnt = Findmnt::Missing;
+	Machine refreshingInAChroot = refreshing;
+	refreshingInAChroot.findmnt = Findmnt::FindsNoMount;
+	Machine containerOnItsOwnDeviceWithoutFindmnt = containerOnItsOwnDevice;
+	containerOnItsOwnDeviceWithoutFindmnt.findmnt = Findmnt::Missing;
+	Machine refreshingUnseen = refreshing;
+	refreshingUnseen.hasLslocks = false;
+	Machine refreshingUnseenForGood = refreshingUnseen;
+	refreshingUnseenForGood.lockLooks = -1;
 	Machine noLocale;
 	noLocale.hasGermanLocale = false;
 	Machine complete;
@@ -460,6 +558,14 @@ TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
 		stuckCalls.insert(stuckCalls.end(), { look, "sleep 5" });
 	}
 	stuckCalls.push_back(look);
+	std::vector<std::string> stuckUpdates = { "apt-get update" };
+	for (int i = 0; i < 120; ++i)
+	{
+		stuckUpdates.insert(stuckUpdates.end(), { "sleep 5", "apt-get update" });
+	}
+	const std::string unseenLocks = "kelm: the package system's locks cannot be checked here";
+	const std::string listsHeld = "unattended-upgr (process 4711) holds /var/lib/apt/lists/lock";
+	const std::vector<std::string> refreshingCalls = { look, "sleep 5", look, "sleep 5", look, "apt-get update", look, install + "cmake openbox xclip" };
 	const Case cases[] = {
 		{ "packages never installed and one removed, as root", "--tests", lacking, 0,
 			{ look, "apt-get update", look, install + "cmake openbox xclip" },
@@ -492,7 +598,17 @@ TEST(DemoPlayScriptTest, DependencyScriptOnAMachineThatLacksPackages)
 			{ look, "apt-get update", look, "sleep 5", look, "sleep 5", look, install + "cmake openbox xclip" },
 			{ "kelm: another program is using the package system: " + frontend + "; waiting up to 10 minutes for it to finish" } },
 		{ "no one can look at the locks", "--tests", unseen, 0, { "apt-get update", install + "cmake openbox xclip" },
-			{ "Waiting for cache lock" } },
+			{ unseenLocks, "Waiting for cache lock" } },
+		{ "findmnt missing", "--tests", refreshingWithoutFindmnt, 0, refreshingCalls, { listsHeld } },
+		{ "findmnt finds no mount", "--tests", refreshingInAChroot, 0, refreshingCalls, { listsHeld } },
+		{ "findmnt missing, a container's apt holds its own lock on its own file system", "--tests", containerOnItsOwnDeviceWithoutFindmnt, 0,
+			{ look, "apt-get update", look, install + "cmake openbox xclip" }, {} },
+		{ "no one can look while another program refreshes the package lists", "--tests", refreshingUnseen, 0,
+			{ "apt-get update", "sleep 5", "apt-get update", "sleep 5", "apt-get update", install + "cmake openbox xclip" },
+			{ unseenLocks, "E: Could not get lock /var/lib/apt/lists/lock",
+				"kelm: another program is using the package lists; waiting up to 10 minutes for it to finish" } },
+		{ "no one can look while the package lists stay locked", "--tests", refreshingUnseenForGood, 1, stuckUpdates,
+			{ unseenLocks, "kelm: the package lists are still in use after 10 minutes; run this again once the other program has finished" } },
 		{ "the tests' locale not built", "--tests", noLocale, 0, { "localedef -i de_DE -f UTF-8 de_DE.UTF-8" },
 			{ "kelm: building the de_DE.UTF-8 locale" } },
 		{ "playing needs no locale", "", noLocale, 0, {}, {} },

@@ -59,7 +59,8 @@ namespace tovan
 				window->terminateMainLoop();
 				window->destroy();
 			}
-			style = style | MODAL;
+			// Nothing is left to close.
+			style = (MessageBoxStyle)((style | MODAL) & ~SIGNALS_CLOSE_WINDOW);
 		}
 		showPlatformMessageBox(title, text, buttons, style, callback, customButtonTitles);
 		if (terminate)
@@ -84,7 +85,9 @@ namespace tovan
 				owner = platformWindow->getPlatformWindow();
 			}
 		}
-		kelmwin::MessageBoxAnswer answer = kelmwin::showMessageBox(title, text, platformButtons(buttons), platformStyle(style), owner);
+		kelmwin::MessageBoxSignals signals =
+			((style & SIGNALS_CLOSE_WINDOW) ? kelmwin::MessageBoxSignals::EndTheBox : kelmwin::MessageBoxSignals::EndTheProcess);
+		kelmwin::MessageBoxAnswer answer = kelmwin::showMessageBox(title, text, platformButtons(buttons), platformStyle(style), owner, signals);
 		MessageBoxButton button = OK;
 		switch (answer)
 		{

@@ -1,20 +1,16 @@
 #include "kelmwin/MessageBox.h"
 
 #include <SDL.h>
-#include <pthread.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "BoxSignals.h"
 #include "kelmwin/Log.h"
 #include "kelmwin/Window.h"
 
@@ -115,52 +111,6 @@ void wrapLine(const std::string& line, std::string& result) {
   result += line.substr(at[first]);
 }
 
-// A person ends a program with Ctrl+C or a kill, box or not. Once video runs, SDL turns SIGINT
-// and SIGTERM into a quit event, which nothing reads while its box waits, and it shows the box
-// in a child process of its own. While a box is up both signals take their default action, as
-// before SDL started, and that child dies with the thread that showed the box.
-std::atomic<bool> boxShowing{false};
-pthread_t boxThread;
-pid_t boxParent = 0;
-
-void boxChildFollowsItsParent() {
-  if (!boxShowing.load() || !pthread_equal(pthread_self(), boxThread)) return;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // The parent may have ended before that.
-  if (getppid() != boxParent) _exit(1);
-}
-
-class SignalsEndTheProcess {
- public:
-  SignalsEndTheProcess() {
-    static std::once_flag registered;
-    std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, &boxChildFollowsItsParent); });
-    for (size_t i = 0; i < count; ++i) {
-      sigaction(signals[i], nullptr, &saved_[i]);
-      // One the process ignores (started in the background) stays ignored.
-      if (!(saved_[i].sa_flags & SA_SIGINFO) && saved_[i].sa_handler == SIG_IGN) continue;
-      struct sigaction fallback {};
-      fallback.sa_handler = SIG_DFL;
-      sigemptyset(&fallback.sa_mask);
-      sigaction(signals[i], &fallback, nullptr);
-    }
-    boxThread = pthread_self();
-    boxParent = getpid();
-    boxShowing = true;
-  }
-  ~SignalsEndTheProcess() {
-    boxShowing = false;
-    for (size_t i = 0; i < count; ++i) sigaction(signals[i], &saved_[i], nullptr);
-  }
-  SignalsEndTheProcess(const SignalsEndTheProcess&) = delete;
-  SignalsEndTheProcess& operator=(const SignalsEndTheProcess&) = delete;
-
- private:
-  static constexpr size_t count = 2;
-  static constexpr int signals[count] = {SIGINT, SIGTERM};
-  struct sigaction saved_[count];
-};
-
 }  // namespace
 
 std::string wrapMessageBoxText(const std::string& text) {
@@ -179,7 +129,7 @@ std::string wrapMessageBoxText(const std::string& text) {
 void setMessageBoxResponder(MessageBoxResponder newResponder) { responder = std::move(newResponder); }
 
 MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text, MessageBoxButtons buttons,
-                                MessageBoxStyle style, const Window* owner) {
+                                MessageBoxStyle style, const Window* owner, MessageBoxSignals signals) {
   MessageBoxAnswer answer = MessageBoxAnswer::Ok;
   bool answered = false;
   if (responder) {
@@ -218,10 +168,22 @@ MessageBoxAnswer showMessageBox(const std::string& title, const std::string& tex
 
   int pressed = -1;
   int failed = -1;
+  int ended = 0;
   {
-    SignalsEndTheProcess ending;
+    BoxSignals whileUp(signals);
     failed = SDL_ShowMessageBox(&box, &pressed);
+    // SDL tells a child that was killed from a box closed by its frame by an error alone, if at
+    // all: a box with a button pressed was answered, signal or not.
+    const bool answered = failed == 0 && std::any_of(choices.begin(), choices.end(), [&](const ButtonChoice& choice) {
+                            return static_cast<int>(choice.answer) == pressed;
+                          });
+    ended = answered ? 0 : whileUp.received();
+    // Said before the signal takes its course, which may end the process.
+    if (ended)
+      log(LogLevel::Warning, std::string(ended == SIGINT ? "SIGINT" : "SIGTERM") + " closed the message box '" + title +
+                                 "' before it was answered.");
   }
+  if (ended) return dismissAnswer(buttons);
   if (failed != 0) {
     // No box could be shown: the text must still reach someone.
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,9 @@
 
 #include "WaitFor.h"
 #include "kelmwin/MessageBox.h"
+#include "kelmwin/MessagePump.h"
 #include "kelmwin/Video.h"
+#include "kelmwin/Window.h"
 
 // Last: its macros (None) would name the box styles.
 #include <X11/Xlib.h>
@@ -17,6 +20,7 @@
 
 using kelmwin::MessageBoxAnswer;
 using kelmwin::MessageBoxButtons;
+using kelmwin::MessageBoxSignals;
 using kelmwin::MessageBoxStyle;
 
 namespace {
@@ -175,11 +179,28 @@ void closeByFrame(Display* display, Window box) {
   XFlush(display);
 }
 
+// Where else a signal comes from: the process raises one itself as SDL forks the box's child,
+// before the child is there or before its parent can know it.
+enum class Raised { No, BeforeTheFork, AfterTheFork };
+
+Raised raisedAtFork = Raised::No;
+
+void raiseBeforeTheFork() {
+  if (raisedAtFork == Raised::BeforeTheFork) raise(SIGTERM);
+}
+
+void raiseAfterTheFork() {
+  if (raisedAtFork == Raised::AfterTheFork) raise(SIGTERM);
+}
+
 // A real box in a process of its own on the test's X server, as a person started from a
-// terminal sees it: SIGINT or SIGTERM ends that process as it ends any program, and the box
-// goes with it, whether video (and with it SDL's own handling of the two) runs or not. A
-// signal the process ignores stays ignored; once the box is closed, video's handling is back.
-TEST(MessageBoxSignalTest, ASignalEndsTheProcessAndItsBoxAsItEndsAnyProgram) {
+// terminal sees it. Shown before the process ends anyway, SIGINT or SIGTERM ends the process as
+// it ends any program and the box goes with it, whether video (and with it SDL's own handling of
+// the two) runs or not; a signal the process ignores stays ignored; once the box is closed,
+// video's handling is back. Shown amid play, they end the box alone, as its frame's close
+// button does, and then take their usual course: with video, a close of the process's window;
+// without, the process's end. Once, twice, or before the box's child can be known.
+TEST(MessageBoxSignalTest, ASignalEndsTheProcessOrOnlyItsBoxAsTheBoxAsks) {
   const char* where = std::getenv("DISPLAY");
   if (!where || !*where) GTEST_SKIP() << "needs an X server";
   // Each child starts video of its own, never on a connection of this process's.
@@ -187,23 +208,43 @@ TEST(MessageBoxSignalTest, ASignalEndsTheProcessAndItsBoxAsItEndsAnyProgram) {
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   XErrorHandler previous = XSetErrorHandler(&ignoreXErrors);
+  constexpr MessageBoxSignals process = MessageBoxSignals::EndTheProcess, box = MessageBoxSignals::EndTheBox;
+  enum class Ending {
+    // Killed by the signal.
+    BySignal,
+    // Still there until the box is closed by its frame; then it exits with 0, and with video
+    // its window is asked to close by nothing.
+    ByTheFrame,
+    // The box goes at the signal and the process exits with 0 once its window was asked to close.
+    ByAClose,
+  };
   struct Case {
     const char* name;
     bool video;
-    // Sent to the process while its box is up; 0 for none.
-    int signal;
+    MessageBoxSignals signals;
+    // Sent to the process while its box is up, in this order.
+    std::vector<int> sent;
+    Raised raised;
     // SIGTERM ignored from the start, as for a program started in the background.
     bool termIgnored;
-    // Else the box is closed by its frame and the process ends with 0.
-    bool endsBySignal;
+    Ending ending;
+    // The signal that ends it, for BySignal.
+    int endSignal;
   };
   const Case cases[] = {
-      {"before video, SIGTERM", false, SIGTERM, false, true},
-      {"before video, SIGINT", false, SIGINT, false, true},
-      {"video running, SIGTERM", true, SIGTERM, false, true},
-      {"video running, SIGINT", true, SIGINT, false, true},
-      {"ignored SIGTERM", true, SIGTERM, true, false},
-      {"closed, then the signals are video's again", true, 0, false, false},
+      {"before video, SIGTERM", false, process, {SIGTERM}, Raised::No, false, Ending::BySignal, SIGTERM},
+      {"before video, SIGINT", false, process, {SIGINT}, Raised::No, false, Ending::BySignal, SIGINT},
+      {"video running, SIGTERM", true, process, {SIGTERM}, Raised::No, false, Ending::BySignal, SIGTERM},
+      {"video running, SIGINT", true, process, {SIGINT}, Raised::No, false, Ending::BySignal, SIGINT},
+      {"ignored SIGTERM", true, process, {SIGTERM}, Raised::No, true, Ending::ByTheFrame, 0},
+      {"closed, then the signals are video's again", true, process, {}, Raised::No, false, Ending::ByTheFrame, 0},
+      {"amid play, SIGTERM", true, box, {SIGTERM}, Raised::No, false, Ending::ByAClose, 0},
+      {"amid play, SIGINT", true, box, {SIGINT}, Raised::No, false, Ending::ByAClose, 0},
+      {"amid play, twice", true, box, {SIGTERM, SIGINT}, Raised::No, false, Ending::ByAClose, 0},
+      {"amid play, before the box's child is there", true, box, {}, Raised::BeforeTheFork, false, Ending::ByAClose, 0},
+      {"amid play, as the box's child starts", true, box, {}, Raised::AfterTheFork, false, Ending::ByAClose, 0},
+      {"amid play, closed by its frame", true, box, {}, Raised::No, false, Ending::ByTheFrame, 0},
+      {"amid play without video", false, box, {SIGTERM}, Raised::No, false, Ending::BySignal, SIGTERM},
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -215,11 +256,37 @@ TEST(MessageBoxSignalTest, ASignalEndsTheProcessAndItsBoxAsItEndsAnyProgram) {
       unsetenv("KELM_MESSAGEBOX_ANSWER");
       if (c.termIgnored) signal(SIGTERM, SIG_IGN);
       if (c.video && !kelmwin::initVideo()) _exit(3);
-      kelmwin::showMessageBox(title, "Waits for a signal", MessageBoxButtons::Ok, MessageBoxStyle::Info);
-      // Once the box is closed, video turns both into a quit event again: they end nothing.
+      kelmwin::Window window;
+      bool closeAsked = false;
       if (c.video) {
+        kelmwin::WindowSettings settings;
+        settings.caption = title + " window";
+        settings.width = 160;
+        settings.height = 120;
+        settings.opengl = false;
+        if (!window.create(settings)) _exit(4);
+        window.setProcedure([&](const kelmwin::Message& message) {
+          if (message.type == kelmwin::MessageType::Close) closeAsked = true;
+          return true;
+        });
+      }
+      raisedAtFork = c.raised;
+      pthread_atfork(&raiseBeforeTheFork, &raiseAfterTheFork, nullptr);
+      // Cancel, not OK: the answer of a box that was dismissed.
+      if (kelmwin::showMessageBox(title, "Waits for a signal", MessageBoxButtons::OkCancel, MessageBoxStyle::Info,
+                                  nullptr, c.signals) != MessageBoxAnswer::Cancel)
+        _exit(5);
+      raisedAtFork = Raised::No;
+      // Once the box is closed, video turns both into a quit event again: they end nothing.
+      if (c.video && c.signals == process) {
         raise(SIGINT);
         raise(SIGTERM);
+      }
+      if (c.video) {
+        // A signal's quit event, when one is pending, comes with the first pump.
+        for (int i = 0; i < 20 && !closeAsked; ++i) kelmwin::pump();
+        const bool expected = c.ending == Ending::ByAClose || c.signals == process;
+        if (closeAsked != expected) _exit(6);
       }
       _exit(0);
     }
@@ -229,29 +296,29 @@ TEST(MessageBoxSignalTest, ASignalEndsTheProcessAndItsBoxAsItEndsAnyProgram) {
       if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
       return ended;
     };
-    Window box = 0;
+    Window shown = 0;
     kelmtest::waitFor("the box '" + title + "' or the process's end", [&] {
-      box = findTitle(display, DefaultRootWindow(display), title);
-      return box != 0 || end();
+      shown = findTitle(display, DefaultRootWindow(display), title);
+      return shown != 0 || end();
     });
-    if (box == 0) {
+    if (c.raised == Raised::No && shown == 0) {
       ADD_FAILURE() << (ended ? "no box; the process ended with status " + std::to_string(status) : "no box");
       if (!ended) kill(child, SIGKILL);
       if (!ended) waitpid(child, &status, 0);
       continue;
     }
-    if (c.signal) kill(child, c.signal);
-    if (!c.endsBySignal) {
+    for (int sent : c.sent) kill(child, sent);
+    if (c.ending == Ending::ByTheFrame) {
       EXPECT_FALSE(kelmtest::waitFor("the process's end", end, kelmtest::neverHappensSeconds));
-      closeByFrame(display, box);
+      closeByFrame(display, shown);
     }
     EXPECT_TRUE(kelmtest::waitFor("the process's end", end));
     if (!ended) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
     }
-    if (c.endsBySignal) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+    if (c.ending == Ending::BySignal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endSignal) << "status " << status;
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }

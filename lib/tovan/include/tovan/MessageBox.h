@@ -24,7 +24,11 @@ namespace tovan
 		// Owned by the window, when one exists.
 		MODAL = 8,
 		// Ends the application once the box is closed.
-		TERMINATE_APP = 16
+		TERMINATE_APP = 16,
+		// Shown amid play: SIGINT and SIGTERM end the box alone, as closing it by its frame does,
+		// and then close the window as they do without a box. Otherwise they end the application,
+		// box and all, as they end any program: for a box after which it ends anyway.
+		SIGNALS_CLOSE_WINDOW = 32
 	};
 
 	inline MessageBoxButton operator|(MessageBoxButton a, MessageBoxButton b) { return (MessageBoxButton)((int)a | (int)b); }
