@@ -116,7 +116,8 @@ TEST(ServerHoldTest, OtherProgramsAreAnsweredWhileTheBackBufferIsMade)
 
     DeviceSeam seam;
     std::vector<bool> answers;
-    seam.backBufferBegun = [&] { answers.push_back(other.answered()); };
+    // One unanswered fails the test: the later ones are not waited for.
+    seam.backBufferBegun = [&] { answers.push_back((answers.empty() || answers.back()) && other.answered()); };
     DeviceSeam::install(&seam);
     std::unique_ptr<Device> device;
     EXPECT_EQ(d3d->createDevice(paramsFor(window, 64, 48), device), Result::Ok) << d3d->getLastError();
