@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace kelmd3d9 {
 
@@ -141,20 +142,23 @@ Result Device::init(const PresentParameters& p, std::string& error)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Until the device is made, no other program can destroy the window under the driver.
-    kelmwin::WindowHold hold(sdlWindow);
-    if (!hold.windowExists()) {
-        error = "the window was destroyed by another program";
-        return Result::NotAvailable;
-    }
-    context = SDL_GL_CreateContext(sdlWindow);
-    if (!context) {
-        error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
-        return Result::NotAvailable;
-    }
-    if (SDL_GL_MakeCurrent(sdlWindow, static_cast<SDL_GLContext>(context)) != 0) {
-        error = std::string("cannot use the OpenGL context: ") + SDL_GetError();
-        return Result::NotAvailable;
+    {
+        // The driver reads the window as the context is made and first made current: no other
+        // program may destroy it until then. All the rest runs with the display free.
+        kelmwin::WindowHold hold(sdlWindow);
+        if (!hold.windowExists()) {
+            error = "the window was destroyed by another program";
+            return Result::NotAvailable;
+        }
+        context = SDL_GL_CreateContext(sdlWindow);
+        if (!context) {
+            error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
+            return Result::NotAvailable;
+        }
+        if (SDL_GL_MakeCurrent(sdlWindow, static_cast<SDL_GLContext>(context)) != 0) {
+            error = std::string("cannot use the OpenGL context: ") + SDL_GetError();
+            return Result::NotAvailable;
+        }
     }
     if (!gl->load(error))
         return Result::NotAvailable;
@@ -273,12 +277,18 @@ Result Device::reset(const PresentParameters& p)
 {
     if (p.backBufferWidth < 0 || p.backBufferHeight < 0)
         return Result::InvalidCall;
-    void* newWindow = p.deviceWindow ? p.deviceWindow : window;
-    kelmwin::WindowHold hold(static_cast<SDL_Window*>(newWindow));
-    if (!hold.windowExists())
-        return Result::DeviceLost;
-    if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(newWindow), static_cast<SDL_GLContext>(context)) != 0)
-        return Result::InvalidCall;
+    auto* newWindow = static_cast<SDL_Window*>(p.deviceWindow ? p.deviceWindow : window);
+    {
+        // The server is held only where the driver is handed a window it does not have current;
+        // one it has is asked after, holding nothing.
+        std::optional<kelmwin::WindowHold> hold;
+        if (SDL_GL_GetCurrentWindow() != newWindow || SDL_GL_GetCurrentContext() != context)
+            hold.emplace(newWindow);
+        if (hold ? !hold->windowExists() : !kelmwin::WindowHold::windowStillThere(newWindow))
+            return Result::DeviceLost;
+        if (SDL_GL_MakeCurrent(newWindow, static_cast<SDL_GLContext>(context)) != 0)
+            return Result::InvalidCall;
+    }
     // The window's own buffers tell what the driver offers (the back buffer may be bound).
     if (gl->hasFramebuffers())
         gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -302,6 +312,8 @@ Result Device::reset(const PresentParameters& p)
 
 bool Device::makeBackFramebuffer()
 {
+    if (seam && seam->backBufferBegun)
+        seam->backBufferBegun();
     deleteBackFramebuffer();
     using Refusal = DeviceSeam::BackBufferRefusal;
     const Refusal refusal = seam ? seam->backBufferRefusal : Refusal::None;

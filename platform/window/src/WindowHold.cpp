@@ -16,11 +16,21 @@ WindowHold::WindowHold(SDL_Window* window) {
     return;
   }
   release(side.display);
-  if (Window* owner = Window::fromNative(window)) owner->noteDestroyedElsewhere();
+  noteGone(window);
+}
+
+bool WindowHold::windowStillThere(SDL_Window* window) {
+  if (x11WindowExists(window)) return true;
+  noteGone(window);
+  return false;
 }
 
 WindowHold::~WindowHold() {
   if (grabbed_) release(grabbed_);
+}
+
+void WindowHold::noteGone(SDL_Window* window) {
+  if (Window* owner = Window::fromNative(window)) owner->noteDestroyedElsewhere();
 }
 
 void WindowHold::release(_XDisplay* display) {

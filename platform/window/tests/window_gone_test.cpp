@@ -142,23 +142,33 @@ TEST(WindowGoneTest, AWindowDestroyedBeforeItIsOnTheScreenIsCreatedGone) {
 }
 
 // A destroy the window system has done is found by asking it, with no pump and no message
-// taken; the question itself is no error to log.
+// taken, as the hold begins and by the question that holds nothing (for a window the driver has
+// already); the question itself is no error to log.
 TEST(WindowGoneTest, AHoldFindsAWindowAnotherProgramDestroyedGone) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
-  kelmwin::Window window;
-  ASSERT_TRUE(window.create(settings(false)));
-  ASSERT_TRUE(destroyElsewhere(window));
+  const struct {
+    const char* name;
+    bool (*there)(SDL_Window* window);
+  } cases[] = {
+      {"held", [](SDL_Window* window) { return kelmwin::WindowHold(window).windowExists(); }},
+      {"asked, holding nothing", kelmwin::WindowHold::windowStillThere},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    kelmwin::Window window;
+    ASSERT_TRUE(window.create(settings(false)));
+    ASSERT_TRUE(each.there(window.nativeHandle()));
+    EXPECT_FALSE(window.destroyed());
+    ASSERT_TRUE(destroyElsewhere(window));
 
-  std::vector<std::string> lines;
-  kelmwin::setLogSink([&](kelmwin::LogLevel, const std::string& text) { lines.push_back(text); });
-  {
-    kelmwin::WindowHold hold(window.nativeHandle());
-    EXPECT_FALSE(hold.windowExists());
+    std::vector<std::string> lines;
+    kelmwin::setLogSink([&](kelmwin::LogLevel, const std::string& text) { lines.push_back(text); });
+    EXPECT_FALSE(each.there(window.nativeHandle()));
+    kelmwin::setLogSink(nullptr);
+    EXPECT_TRUE(window.destroyed()) << "not known as gone";
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    window.destroy();
   }
-  kelmwin::setLogSink(nullptr);
-  EXPECT_TRUE(window.destroyed()) << "not known as gone";
-  EXPECT_TRUE(lines.empty()) << lines.front();
-  window.destroy();
 }
 
 // While the window is held, another program's destroy waits; it is done once the hold ends.

@@ -2,6 +2,8 @@
 
 #include "kelmd3d9/WindowPicture.h"
 
+#include <functional>
+
 namespace kelmd3d9 {
 
 // Where a test stands in for the driver and the screen. A device takes the seam installed when
@@ -23,6 +25,9 @@ struct DeviceSeam {
     BackBufferRefusal backBufferRefusal = BackBufferRefusal::None;
     // What the window was about to show at the last present, read before the swap.
     WindowPicture windowPicture;
+    // Called as each back buffer is begun, before the driver is asked for anything of it: where
+    // a test looks at what the rest of the display sees meanwhile.
+    std::function<void()> backBufferBegun;
 
     // The seam the devices made from now on take; null for none. It must outlive them.
     static void install(DeviceSeam* seam);
