@@ -208,9 +208,9 @@ void Window::showOnScreen() {
       destroyedElsewhere_ = true;
       return;
     case X11MapOutcome::Over:
-      // Asked to close, the window waits no longer: the pump hands the close out. The map may
-      // still come.
-      mapAsked_ = !destroyedElsewhere_;
+      // Gone, or asked to close: the window waits no longer, and the pump hands the close out.
+      // The map may still come.
+      mapAsked_ = !destroyedElsewhere_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
       return;
     case X11MapOutcome::NoWord:
       mapAsked_ = true;

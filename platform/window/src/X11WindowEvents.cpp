@@ -61,10 +61,10 @@ X11MapOutcome x11MapAndWait(SDL_Window* window, std::chrono::milliseconds limit,
       return X11MapOutcome::Mapped;
     }
     // SDL's signal handler only notes the signal: the quit is queued as SDL reads events in.
-    // A map that came since the look above is SDL's to hear then.
+    // A map or a destroy that came since the look above is SDL's to hear then.
     SDL_PumpEvents();
-    if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) return X11MapOutcome::Mapped;
     if (over()) return X11MapOutcome::Over;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) return X11MapOutcome::Mapped;
     // Destroyed before SDL chose to hear of it (it selects the window's events after making
     // it), the window gives no word at all: the server is asked whenever none comes for a while.
     if (quiet && !x11WindowExists(window)) return X11MapOutcome::Destroyed;
