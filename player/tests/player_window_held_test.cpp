@@ -12,6 +12,7 @@
 
 #include "PlayerProcess.h"
 #include "TestFiles.h"
+#include "TextOrder.h"
 #include "WaitFor.h"
 #include "XServer.h"
 #include "startup_game.h"
@@ -64,10 +65,10 @@ TEST(PlayerWindowHeldTest, ACloseOrASignalWhileTheWindowIsHeldBackEndsThePlayerA
 
 		EXPECT_EQ(player.wait(kelmtest::mustHappenSeconds), 0) << player.log();
 		const std::string log = player.log();
-		EXPECT_EQ(log.find("has not put the window on the screen"), std::string::npos) << "the wait ran out\n" << log;
-		EXPECT_NE(log.find("Asked to close before the game started."), std::string::npos) << log;
-		EXPECT_EQ(log.find("Loading chapter"), std::string::npos) << "the game loaded first\n" << log;
-		EXPECT_EQ(log.find("Quitting without saving"), std::string::npos) << log;
+		EXPECT_EQ(kelmtest::countOf(log, "has not put the window on the screen"), 0) << "the wait ran out\n" << log;
+		EXPECT_EQ(kelmtest::countOf(log, "Asked to close before the game started."), 1) << log;
+		EXPECT_EQ(kelmtest::countOf(log, "Loading chapter"), 0) << "the game loaded first\n" << log;
+		EXPECT_EQ(kelmtest::countOf(log, "Quitting without saving"), 0) << log;
 		EXPECT_EQ(holder.requests(), 1);
 		// Before the server: its connection would break under it.
 		holder.stop();
