@@ -107,6 +107,13 @@ namespace
 			}
 		}
 		tovan::window->create((int)width, (int)height, fullscreen, Session::cfg["display_title"], options);
+		// Closed (or signalled) while the window system held the window back: the start ends as a
+		// close ends it, now rather than after the load. Nothing of the game is there to keep yet.
+		if (tovan::window->isCloseWaiting())
+		{
+			qlog::write("kelm", "Asked to close before the game started.");
+			Session::endKeepingProgress(0);
+		}
 		tovan::renderSystem->assignWindow(tovan::window);
 		tovan::window->setCursorVisible(false);
 		tovan::window->mouseDelegate = &Session::eventDelegate;

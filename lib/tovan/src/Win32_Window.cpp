@@ -518,6 +518,11 @@ namespace tovan
 		return this->destroyedElsewhere;
 	}
 
+	bool Win32_Window::isCloseWaiting()
+	{
+		return (this->hWnd != nullptr && this->hWnd->closeWaiting());
+	}
+
 	void Win32_Window::_handleKeyDown(int key)
 	{
 		if (this->altDown)

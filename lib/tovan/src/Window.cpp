@@ -279,6 +279,11 @@ namespace tovan
 		return false;
 	}
 
+	bool Window::isCloseWaiting()
+	{
+		return false;
+	}
+
 	void Window::showVirtualKeyboard()
 	{
 	}

@@ -66,6 +66,8 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   // Set before the switch: what moves the window there is no place of the person's.
   fullscreen_ = settings.fullscreen;
   fitWhenFramed_ = false;
+  mapAsked_ = false;
+  mapWait_ = std::chrono::milliseconds(std::max(0, settings.mapWaitMilliseconds));
   if (settings.fullscreen) {
     enterFullscreen();
     showOnScreen();
@@ -100,6 +102,20 @@ void Window::destroy() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   destroyedElsewhere_ = false;
+  mapAsked_ = false;
+}
+
+bool Window::closeWaiting() const {
+  if (!window_) return false;
+  if (SDL_HasEvent(SDL_QUIT)) return true;
+  const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  if (count <= 0) return false;
+  std::vector<SDL_Event> events(static_cast<size_t>(count));
+  const int peeked = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  const Uint32 mine = id();
+  for (int i = 0; i < peeked; ++i)
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && events[i].window.windowID == mine) return true;
+  return false;
 }
 
 void Window::setProcedure(Procedure procedure) { procedure_ = std::move(procedure); }
@@ -185,16 +201,19 @@ void Window::show() {
 }
 
 void Window::showOnScreen() {
-  // Shown already: SDL waits for nothing.
-  if (destroyedElsewhere_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return;
-  // Far longer than any window manager takes to map a window, on a busy machine too.
-  constexpr std::chrono::seconds mapWait(20);
-  switch (x11MapAndWait(window_, mapWait)) {
+  // Shown already: SDL waits for nothing. Asked already: SDL learns of the map when it comes.
+  if (destroyedElsewhere_ || mapAsked_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return;
+  switch (x11MapAndWait(window_, mapWait_, [this] { return destroyedElsewhere_ || closeWaiting(); })) {
     case X11MapOutcome::Destroyed:
       destroyedElsewhere_ = true;
       return;
+    case X11MapOutcome::Over:
+      // Gone, or asked to close: the window waits no longer, and the pump hands the close out.
+      // The map may still come.
+      mapAsked_ = !destroyedElsewhere_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
+      return;
     case X11MapOutcome::NoWord:
-      // SDL learns of the map when it comes.
+      mapAsked_ = true;
       log(LogLevel::Warning, "The window system has not put the window on the screen yet; going on without it.");
       return;
     case X11MapOutcome::Mapped:
@@ -319,6 +338,9 @@ void Window::keepOnDisplayOnceFramed() {
 int Window::noteQueuedEvent(void* window, SDL_Event* event) {
   Window* self = static_cast<Window*>(window);
   if (event->type == SDL_SYSWMEVENT && x11WindowDestroyed(event->syswm, self->window_)) self->destroyedElsewhere_ = true;
+  // Put on the screen at last; hidden again later, it is asked again.
+  if (event->type == SDL_WINDOWEVENT && event->window.windowID == self->id() && event->window.event == SDL_WINDOWEVENT_SHOWN)
+    self->mapAsked_ = false;
   if (event->type == SDL_WINDOWEVENT && event->window.windowID == self->id() &&
       (event->window.event == SDL_WINDOWEVENT_MOVED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
     self->notePlace();

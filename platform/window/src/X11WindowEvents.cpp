@@ -43,7 +43,7 @@ void x11EndWaitsForDestroyedWindow(SDL_Window* window) {
   XPutBackEvent(side.display, &unmap);
 }
 
-X11MapOutcome x11MapAndWait(SDL_Window* window, std::chrono::milliseconds limit) {
+X11MapOutcome x11MapAndWait(SDL_Window* window, std::chrono::milliseconds limit, const std::function<bool()>& over) {
   X11Side side;
   if (!x11SideOf(window, side)) return X11MapOutcome::NotX11;
   ::Window wanted = side.window;
@@ -60,11 +60,17 @@ X11MapOutcome x11MapAndWait(SDL_Window* window, std::chrono::milliseconds limit)
       XPutBackEvent(side.display, &event);
       return X11MapOutcome::Mapped;
     }
+    // SDL's signal handler only notes the signal: the quit is queued as SDL reads events in.
+    // A map or a destroy that came since the look above is SDL's to hear then.
+    SDL_PumpEvents();
+    if (over()) return X11MapOutcome::Over;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) return X11MapOutcome::Mapped;
     // Destroyed before SDL chose to hear of it (it selects the window's events after making
     // it), the window gives no word at all: the server is asked whenever none comes for a while.
     if (quiet && !x11WindowExists(window)) return X11MapOutcome::Destroyed;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return X11MapOutcome::NoWord;
+    // A signal cuts the poll short.
     pollfd connection{ConnectionNumber(side.display), POLLIN, 0};
     quiet = poll(&connection, 1, static_cast<int>(std::min<long long>(left.count(), 50))) == 0;
   }

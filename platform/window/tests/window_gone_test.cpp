@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,7 +115,8 @@ class WindowKiller {
 }  // namespace
 
 // SDL waits for the window system's word that a window it shows is mapped, and a window
-// destroyed on its way there never is: the creation ends all the same, the window known as gone.
+// destroyed on its way there never is: the creation ends all the same, the window known as gone,
+// from the destroy itself rather than at the end of the wait.
 TEST(WindowGoneTest, AWindowDestroyedBeforeItIsOnTheScreenIsCreatedGone) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
   using Moment = WindowKiller::Moment;
@@ -131,8 +133,19 @@ TEST(WindowGoneTest, AWindowDestroyedBeforeItIsOnTheScreenIsCreatedGone) {
     SCOPED_TRACE(each.name);
     WindowKiller killer;
     ASSERT_TRUE(killer.start(each.moment));
+    // Said on the thread whose request failed, the killer's too.
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    kelmwin::setLogSink([&](kelmwin::LogLevel, const std::string& text) {
+      std::lock_guard<std::mutex> lock(linesMutex);
+      lines.push_back(text);
+    });
     kelmwin::Window window;
-    ASSERT_TRUE(window.create(settings(each.fullscreen)));
+    const bool created = window.create(settings(each.fullscreen));
+    kelmwin::setLogSink(nullptr);
+    ASSERT_TRUE(created);
+    for (const std::string& line : lines)
+      EXPECT_EQ(line.find("has not put the window on the screen"), std::string::npos) << "the wait ran out: " << line;
     // Made, the window may be on the screen before the killer's turn comes.
     EXPECT_TRUE(kelmtest::waitFor("the kill", [&] { return killer.killed() == 1; }));
     EXPECT_TRUE(window.isGone());

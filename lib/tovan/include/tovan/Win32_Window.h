@@ -46,6 +46,7 @@ namespace tovan
 		// comes in, before its message is handed out.
 		bool isGone() override;
 		bool isKnownGone() override;
+		bool isCloseWaiting() override;
 		Cursor* createCursor() override;
 		void refreshCursor() override;
 

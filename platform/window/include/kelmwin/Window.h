@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,10 @@ struct WindowSettings {
   bool fullscreen = false;    // cover the desktop, always on top; the display mode is never changed
   bool resizable = false;     // windowed: the frame can be resized and maximised
   bool opengl = true;         // the window will carry an OpenGL context
+  // How long showing the window waits for the window system to put it on the screen before
+  // it goes on without it, once per window: far longer than any window manager takes, on a
+  // busy machine too. One that holds the window back (hung or stopped) maps it when it can.
+  int mapWaitMilliseconds = 20000;
 };
 
 // The application's window. Messages for it arrive through pump() at its procedure.
@@ -63,6 +68,10 @@ class Window {
   // The same from what was read in by the last pump, reading nothing: enough right after one.
   bool destroyed() const { return window_ && destroyedElsewhere_; }
 
+  // Whether a close for the window waits in the queue, not yet handed out by a pump: the window
+  // system's close request or a quit (SIGINT, SIGTERM). Reads nothing in.
+  bool closeWaiting() const;
+
   // Installs the procedure that receives this window's messages.
   void setProcedure(Procedure procedure);
 
@@ -101,7 +110,8 @@ class Window {
   int positionY() const;
   void setPosition(int x, int y);
 
-  // Shows the window and raises it; nothing for a window that is gone.
+  // Shows the window and raises it; nothing for a window that is gone, nor for one the window
+  // system has yet to put on the screen as asked before.
   void show();
 
   // Switches between windowed presentation with the given surface size and full screen, which
@@ -181,7 +191,9 @@ class Window {
   void noteDestroyedElsewhere() { destroyedElsewhere_ = true; }
 
   // Shows the window, with an end to the wait for the window system's word that it is on the
-  // screen: one destroyed before that never is (then known as gone).
+  // screen: one destroyed before that never is (then known as gone). A close asked meanwhile
+  // ends the wait, for the pump to hand out. Once asked, the window is not asked again until
+  // the window system has put it there.
   void showOnScreen();
 
   SDL_Window* window_ = nullptr;
@@ -197,6 +209,10 @@ class Window {
   // queued: nothing may be asked of it that waits on the window system (SDL's show, hide and
   // destroy wait for events a gone window never sends).
   bool destroyedElsewhere_ = false;
+  // Asked to be put on the screen, it is not there yet: a window manager holds it back. SDL
+  // learns of the map when it comes; asking again would only wait as long again.
+  bool mapAsked_ = false;
+  std::chrono::milliseconds mapWait_{20000};
   // The window manager does not say where a maximised window goes back to: the last place and
   // size the window had as a plain window are kept here.
   struct Place {
