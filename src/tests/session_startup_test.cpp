@@ -33,6 +33,7 @@
 #include "TestFiles.h"
 #include "TextOrder.h"
 #include "VariableDictionary.h"
+#include "counted_pumps.h"
 #include "lua/LuaInterface.h"
 #include "objects/EngineObjects.h"
 #include "startup_game.h"
@@ -66,6 +67,7 @@ protected:
 
 	void TearDown() override
 	{
+		Session::createGameUI = nullptr;
 		kelmd3d9::DeviceSeam::install(nullptr);
 		startupgame::leave(this->oldCwd);
 	}
@@ -253,6 +255,51 @@ TEST_F(SessionStartupTest, FullScreenKeepsTheConfiguredPictureSize)
 	Session::destroy();
 }
 
+namespace
+{
+	// The game's interface, which ends the main loop once it has updated a number of turns.
+	class TurnsUI : public UI
+	{
+	public:
+		// Turns until the end; 0: no end.
+		static int turnsLeft;
+
+		static UI* create() { return new TurnsUI(); }
+
+		void update(float seconds) override
+		{
+			UI::update(seconds);
+			if (turnsLeft > 0 && --turnsLeft == 0)
+			{
+				tovan::window->terminateMainLoop();
+			}
+		}
+	};
+	int TurnsUI::turnsLeft = 0;
+}
+
+// The main loop's turn reads what the window system sent through its own pump, which hands the
+// messages out, and judges by that whether the window is still there. A second read to ask
+// again would cost each frame a round trip to the X server.
+TEST_F(SessionStartupTest, AFrameReadsTheWindowSystemOnlyThroughItsPump)
+{
+	Session::createGameUI = &TurnsUI::create;
+	TurnsUI::turnsLeft = 0;
+	Session::init();
+	ASSERT_NE(UI::instance, nullptr);
+	// The first scene in: its load looks at the window in its own way.
+	this->frames(10);
+	ASSERT_NE(Session::activeScene, nullptr);
+	ASSERT_FALSE(UI::instance->loading);
+	const long pumps = kelmtest::explicitPumps();
+	const int drawn = UI::instance->frameCount;
+	TurnsUI::turnsLeft = 20;
+	tovan::window->enterMainLoop();
+	EXPECT_EQ(UI::instance->frameCount - drawn, 20);
+	EXPECT_EQ(kelmtest::explicitPumps() - pumps, 0) << "reads of the window system beside the turns' own pumps";
+	Session::destroy();
+}
+
 TEST(EventDelegateTest, InputModeWaitsForTheInterface)
 {
 	KelmTovanEventDelegate delegate;
@@ -382,12 +429,6 @@ protected:
 		Session::createGameUI = &DestroyingUI::create;
 		DestroyingUI::destroyAt = 2.0f;
 		DestroyingUI::drawnAtDestroy = -1;
-	}
-
-	void TearDown() override
-	{
-		Session::createGameUI = nullptr;
-		SessionStartupTest::TearDown();
 	}
 
 	static std::string logText()

@@ -3,9 +3,12 @@
 // takes about as long the second time when each step is constant, about three times as long
 // when each step visits everything made so far; taking down eight times as much takes eight
 // times as long, not sixty-four; sorting four times as much takes about five times as long,
-// not sixteen. The sizes are measured together, run after run, until a run shows the growth
-// in proportion or growthRuns have: then each size's best time counts, since a busy moment of
-// the machine slows one run, not all of them. Only a check about to fail takes every run.
+// not sixteen. The sizes are measured together, run after run, until the runs so far show
+// the growth in proportion or growthRuns have: each size's best time counts, since a busy
+// moment of the machine slows one run, not all of them. Only a check about to fail takes
+// every run. A slow run of the smaller size is what hides a growth (the program's first, its
+// code, caches and memory cold, or a busy moment): it runs once more, first, so that no single
+// run of it decides.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,6 @@
 #include <ctime>
 #include <functional>
 #include <limits>
-#include <utility>
 
 namespace kelmtest
 {
@@ -28,21 +30,27 @@ namespace kelmtest
 		return (double)(std::clock() - start) / CLOCKS_PER_SEC;
 	}
 
-	// Runs measure (the CPU times of the two sizes of one run) until the best times so far pass
-	// (the second within factor times the first, plus slack) or growthRuns ran; the best times.
-	inline std::pair<double, double> bestOfRuns(const std::function<std::pair<double, double>()>& measure,
-		double factor, double slack)
+	// The best times of the two sizes, and whether the larger's is within factor times the
+	// smaller's, plus slack.
+	struct Growth
 	{
-		std::pair<double, double> best(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
-		for (int run = 0; run < growthRuns; ++run)
+		double small = std::numeric_limits<double>::infinity();
+		double large = std::numeric_limits<double>::infinity();
+		bool inProportion = false;
+	};
+
+	// Runs small, then small and large in turn (each returns the CPU time it took) until the
+	// best times pass or growthRuns ran.
+	inline Growth measureGrowth(const std::function<double()>& small, const std::function<double()>& large, double factor,
+		double slack)
+	{
+		Growth best;
+		best.small = small();
+		for (int run = 0; run < growthRuns && !best.inProportion; ++run)
 		{
-			const std::pair<double, double> took = measure();
-			best.first = std::min(best.first, took.first);
-			best.second = std::min(best.second, took.second);
-			if (best.second < factor * best.first + slack)
-			{
-				break;
-			}
+			best.small = std::min(best.small, small());
+			best.large = std::min(best.large, large());
+			best.inProportion = best.large < factor * best.small + slack;
 		}
 		return best;
 	}
@@ -53,12 +61,11 @@ namespace kelmtest
 	inline void expectLinearGrowth(const std::function<void()>& start, const std::function<void()>& addBatch)
 	{
 		// The slack keeps a batch of a few milliseconds from failing on noise.
-		const std::pair<double, double> best = bestOfRuns([&] {
+		const Growth growth = measureGrowth([&] {
 			start();
-			const double first = cpuSeconds(addBatch);
-			return std::make_pair(first, cpuSeconds(addBatch));
-		}, 2.0, 0.05);
-		EXPECT_LT(best.second, 2.0 * best.first + 0.05) << "first batch " << best.first << " s, second " << best.second << " s";
+			return cpuSeconds(addBatch);
+		}, [&] { return cpuSeconds(addBatch); }, 2.0, 0.05);
+		EXPECT_TRUE(growth.inProportion) << "first batch " << growth.small << " s, second " << growth.large << " s";
 	}
 
 	// Makes a structure of count elements and one of eight times as many (untimed), takes each
@@ -67,11 +74,10 @@ namespace kelmtest
 	// sixty-four when each step visits all that is left.
 	inline void expectLinearTeardown(int count, const std::function<std::function<void()>(int)>& make)
 	{
-		const std::pair<double, double> best = bestOfRuns([&] {
-			const double small = cpuSeconds(make(count));
-			return std::make_pair(small, cpuSeconds(make(8 * count)));
-		}, 16.0, 0.02);
-		EXPECT_LT(best.second, 16.0 * best.first + 0.02) << count << " elements " << best.first << " s, " << 8 * count << " elements " << best.second << " s";
+		const Growth growth = measureGrowth([&] { return cpuSeconds(make(count)); },
+			[&] { return cpuSeconds(make(8 * count)); }, 16.0, 0.02);
+		EXPECT_TRUE(growth.inProportion) << count << " elements " << growth.small << " s, " << 8 * count << " elements "
+			<< growth.large << " s";
 	}
 
 	// Runs run(count) and run(4 * count), each at its best, and fails when the larger took more
@@ -79,10 +85,9 @@ namespace kelmtest
 	// n log n, sixteen when it grows as the square.
 	inline void expectNearLinearGrowth(int count, const std::function<void(int)>& run)
 	{
-		const std::pair<double, double> best = bestOfRuns([&] {
-			const double small = cpuSeconds([&] { run(count); });
-			return std::make_pair(small, cpuSeconds([&] { run(4 * count); }));
-		}, 8.0, 0.02);
-		EXPECT_LT(best.second, 8.0 * best.first + 0.02) << count << " elements " << best.first << " s, " << 4 * count << " elements " << best.second << " s";
+		const Growth growth = measureGrowth([&] { return cpuSeconds([&] { run(count); }); },
+			[&] { return cpuSeconds([&] { run(4 * count); }); }, 8.0, 0.02);
+		EXPECT_TRUE(growth.inProportion) << count << " elements " << growth.small << " s, " << 4 * count << " elements "
+			<< growth.large << " s";
 	}
 }

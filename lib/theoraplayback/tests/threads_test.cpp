@@ -2,15 +2,21 @@
 // in lockstep, where the workers no longer race the frames.
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "BreakingSource.h"
 #include "ClipFixture.h"
+#include "TestFiles.h"
 #include "WaitFor.h"
 
 using namespace theoraplayback;
@@ -171,14 +177,69 @@ TEST(VideoThreads, LockstepEndedStartsTheWorkersAgain)
 
 namespace
 {
-	// The times this thread blocked so far (slept, or waited for a lock or a signal): a wait
-	// shows in it however quick the machine, and a busy machine's preemptions do not.
-	long waitsOfThisThread()
+	// The times this thread blocked since this was made (slept, or waited for a lock or a
+	// signal): a wait shows in it however quick the machine, and a busy machine's preemptions do
+	// not. A page of the program that a machine short of memory dropped blocks the thread that
+	// touches it again until it is read back from the disk: no wait of the thread's, so such
+	// reads are taken off (one that came back before the thread had to block takes off a wait
+	// too many: never below none).
+	class WaitsOfThisThread
 	{
-		rusage usage{};
-		getrusage(RUSAGE_THREAD, &usage);
-		return usage.ru_nvcsw;
+	public:
+		WaitsOfThisThread() { getrusage(RUSAGE_THREAD, &this->start); }
+
+		long count() const
+		{
+			rusage now{};
+			getrusage(RUSAGE_THREAD, &now);
+			return std::max(0L, (now.ru_nvcsw - this->start.ru_nvcsw) - (now.ru_majflt - this->start.ru_majflt));
+		}
+
+	private:
+		rusage start{};
+	};
+}
+
+// Pages of a file, dropped from memory, stand in for the program's own.
+TEST(VideoThreads, AThreadsWaitsLeaveOutPagesReadBackFromTheDisk)
+{
+	const std::string path = kelmtest::testFolder("theoraplayback") + "/pages";
+	const size_t pageSize = (size_t)sysconf(_SC_PAGESIZE);
+	const size_t pages = 16;
+	std::ofstream(path, std::ios::binary) << std::string(pages * pageSize, 'p');
+	const int file = open(path.c_str(), O_RDONLY);
+	ASSERT_GE(file, 0);
+	// Written out, then dropped, as a machine short of memory drops a program's pages.
+	ASSERT_EQ(fdatasync(file), 0);
+	ASSERT_EQ(posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED), 0);
+	void* mapped = mmap(nullptr, pages * pageSize, PROT_READ, MAP_SHARED, file, 0);
+	close(file);
+	ASSERT_NE(mapped, MAP_FAILED);
+	// Each page read back as it is touched, none ahead of it.
+	madvise(mapped, pages * pageSize, MADV_RANDOM);
+	rusage before{};
+	getrusage(RUSAGE_THREAD, &before);
+	const WaitsOfThisThread waits;
+	long sum = 0;
+	for (size_t page = 0; page < pages; ++page)
+	{
+		sum += static_cast<volatile const char*>(mapped)[page * pageSize];
 	}
+	const long counted = waits.count();
+	rusage after{};
+	getrusage(RUSAGE_THREAD, &after);
+	munmap(mapped, pages * pageSize);
+	EXPECT_EQ(sum, (long)pages * 'p');
+	if (after.ru_majflt - before.ru_majflt < (long)pages)
+	{
+		GTEST_SKIP() << "Only " << after.ru_majflt - before.ru_majflt << " of " << pages
+			<< " pages were read back from the disk: the file system keeps them in memory.";
+	}
+	EXPECT_EQ(counted, 0) << pages << " pages read back, the thread blocked " << after.ru_nvcsw - before.ru_nvcsw << " times";
+	// A wait of the thread's still shows.
+	const WaitsOfThisThread sleeping;
+	std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	EXPECT_GE(sleeping.count(), 1);
 }
 
 // The lockstep decodes on the caller's thread, the frame's: a clip that cannot decode now is
@@ -224,13 +285,13 @@ TEST(VideoThreads, InLockstepAClipThatCannotDecodeCostsTheFrameNoWait)
 		}
 		ASSERT_LT(clip->getNumReadyFrames(), 8);
 		const int steps = clip->getNumDecodeSteps();
-		const long waits = waitsOfThisThread();
+		const WaitsOfThisThread waits;
 		const int frames = 50;
 		for (int frame = 0; frame < frames; ++frame)
 		{
 			manager.decodeAhead();
 		}
-		EXPECT_EQ(waitsOfThisThread() - waits, 0) << "the frames waited";
+		EXPECT_EQ(waits.count(), 0) << "the frames waited";
 		EXPECT_LE(clip->getNumDecodeSteps() - steps, test.triesAFrame * frames) << "a frame tried it again";
 		EXPECT_EQ(clip->isDecodingOver(), test.breaks);
 		for (VideoFrame* frame : held)
