@@ -10,6 +10,7 @@
 #include "kelmwin/VirtualKey.h"
 #include "X11Side.h"
 #include "X11WindowEvents.h"
+#include "X11WindowManager.h"
 
 namespace kelmwin {
 namespace {
@@ -326,10 +327,11 @@ int Window::noteQueuedEvent(void* window, SDL_Event* event) {
 }
 
 void Window::enterFullscreen() {
-  // Covering the display the window is on is its own doing: without a window manager nobody
-  // else resizes it.
+  // Covering the display the window is on is its own doing without a window manager that takes
+  // the full-screen state: nobody else resizes it. One that does is left to do it: fluxbox
+  // keeps a framed window it finds already of the display's size below its title strip.
   const SDL_Rect display = displayBounds(SDL_GetWindowDisplayIndex(window_));
-  if (display.w > 0 && display.h > 0) {
+  if (display.w > 0 && display.h > 0 && !x11ManagerTakesFullscreen(window_)) {
     SDL_SetWindowPosition(window_, display.x, display.y);
     SDL_SetWindowSize(window_, display.w, display.h);
   }
