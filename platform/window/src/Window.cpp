@@ -327,11 +327,13 @@ int Window::noteQueuedEvent(void* window, SDL_Event* event) {
 }
 
 void Window::enterFullscreen() {
-  // Covering the display the window is on is its own doing without a window manager that takes
-  // the full-screen state: nobody else resizes it. One that does is left to do it: fluxbox
-  // keeps a framed window it finds already of the display's size below its title strip.
+  // Covering the display the window is on is its own doing: without a window manager nobody
+  // else resizes it. A window not shown yet shows there; a shown one is left to a window
+  // manager that takes the full-screen state, which frames it: fluxbox keeps one it finds
+  // already of the display's size below its title strip.
   const SDL_Rect display = displayBounds(SDL_GetWindowDisplayIndex(window_));
-  if (display.w > 0 && display.h > 0 && !x11ManagerTakesFullscreen(window_)) {
+  const bool shown = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+  if (display.w > 0 && display.h > 0 && !(shown && x11ManagerTakesFullscreen(window_))) {
     SDL_SetWindowPosition(window_, display.x, display.y);
     SDL_SetWindowSize(window_, display.w, display.h);
   }
