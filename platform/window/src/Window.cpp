@@ -328,9 +328,10 @@ int Window::noteQueuedEvent(void* window, SDL_Event* event) {
 
 void Window::enterFullscreen() {
   // Covering the display the window is on is its own doing: without a window manager nobody
-  // else resizes it. A window not shown yet shows there; a shown one is left to a window
-  // manager that takes the full-screen state, which frames it: fluxbox keeps one it finds
-  // already of the display's size below its title strip.
+  // else resizes it. A window not shown yet is put there before it shows, under one too (one
+  // leaving full screen gives back the size it first saw). A shown one is left to a window
+  // manager that takes the full-screen state: fluxbox keeps a framed window it finds already
+  // of the display's size below its title strip.
   const SDL_Rect display = displayBounds(SDL_GetWindowDisplayIndex(window_));
   const bool shown = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
   if (display.w > 0 && display.h > 0 && !(shown && x11ManagerTakesFullscreen(window_))) {

@@ -19,6 +19,7 @@
 #include "kelmwin/Window.h"
 #include <SDL_syswm.h>
 // Last: Xlib's macros must not reach the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -140,6 +141,49 @@ TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
   EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_ALWAYS_ON_TOP);
   EXPECT_TRUE(pumpUntilSurface(window, desktopWidth, desktopHeight));
   EXPECT_EQ(window.clientWidth(), desktopWidth);
+}
+
+// A window manager that ended leaves its word on the root window, naming a check window that
+// is gone: the window is put over the desktop by its own doing, as with none.
+TEST(WindowTest, FullScreenCoversTheDesktopAfterTheWindowManagerEnded) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  int desktopWidth = 0, desktopHeight = 0;
+  ASSERT_TRUE(kelmwin::desktopResolution(desktopWidth, desktopHeight));
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const ::Window root = DefaultRootWindow(other);
+  const Atom check = XInternAtom(other, "_NET_SUPPORTING_WM_CHECK", False);
+  const Atom supported = XInternAtom(other, "_NET_SUPPORTED", False);
+  ::Window gone = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  XChangeProperty(other, gone, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&gone), 1);
+  XChangeProperty(other, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&gone), 1);
+  Atom states[] = {XInternAtom(other, "_NET_WM_STATE", False), XInternAtom(other, "_NET_WM_STATE_FULLSCREEN", False)};
+  XChangeProperty(other, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states), 2);
+  XDestroyWindow(other, gone);
+  XSync(other, False);
+
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  window.setMode(800, 600, true);
+  // Asked of the X server: SDL takes a full-screen window for one of the desktop's size at
+  // once, whatever became of it.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
+  int x = -1, y = -1;
+  unsigned int width = 0, height = 0;
+  EXPECT_TRUE(pumpUntil([&] {
+    ::Window child = 0, ignored = 0;
+    unsigned int border = 0, depth = 0;
+    int ignoredX = 0, ignoredY = 0;
+    XGetGeometry(other, info.info.x11.window, &ignored, &ignoredX, &ignoredY, &width, &height, &border, &depth);
+    XTranslateCoordinates(other, info.info.x11.window, root, 0, 0, &x, &y, &child);
+    return x == 0 && y == 0 && static_cast<int>(width) == desktopWidth && static_cast<int>(height) == desktopHeight;
+  })) << "the window stayed " << width << "x" << height << " at " << x << "," << y;
+  window.destroy();
+  XDeleteProperty(other, root, check);
+  XDeleteProperty(other, root, supported);
+  XCloseDisplay(other);
 }
 
 // The window owns how its picture is shown: a game's new picture size and a device that cannot
