@@ -35,8 +35,10 @@ test_packages=(
   fonts-wqy-microhei fonts-inconsolata
   # reads the X clipboard from outside the game in the clipboard check
   xclip
-  # a person's pointer and keys through the X server (XTest), with and without a window manager
-  libxtst-dev xdotool openbox
+  # a person's pointer and keys through the X server (XTest), with and without a window manager;
+  # fluxbox and xfwm4 frame, place and size windows each their own way, and xfwm4 composites
+  # but keeps its settings behind a session bus
+  libxtst-dev xdotool openbox fluxbox xfwm4 dbus-daemon
   # real sounds for the audio tests and a reference decoder
   alsa-utils sound-theme-freedesktop libsdl2-tests vorbis-tools
   # a locale whose decimal mark is a comma, for the checks that numbers ignore the user's locale

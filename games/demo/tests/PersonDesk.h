@@ -72,13 +72,14 @@ namespace demotest
 
 		// The X server with a screen of that size, and a window manager when asked; the player
 		// started on it, and its window.
-		void startPlayer(int screenWidth, int screenHeight, bool windowManager)
+		void startPlayer(int screenWidth, int screenHeight, bool windowManager,
+			kelmtest::WindowManager which = kelmtest::WindowManager::Openbox)
 		{
 			std::string error;
 			ASSERT_TRUE(this->server.start(this->folder + "/x", screenWidth, screenHeight, error)) << error;
 			if (windowManager)
 			{
-				ASSERT_TRUE(this->server.startWindowManager(error)) << error;
+				ASSERT_TRUE(this->server.startWindowManager(error, which)) << error;
 			}
 			ASSERT_TRUE(this->desktop.connect(this->server.display()));
 			ASSERT_TRUE(this->player->start(this->server.display()));
@@ -169,6 +170,52 @@ namespace demotest
 			{
 				*at = this->desktop.origin(this->window);
 			}
+		}
+
+		// The window covers the screen from its corner, the picture whole in it at its shape with
+		// black bars of even height beside it: a window manager's frame strip above the window,
+		// or the window set down from the corner, shows where a bar must be black. The screen as
+		// it then is goes to a PNG of that name.
+		void expectFullScreen(const std::string& name)
+		{
+			const int width = this->desktop.screenWidth(), height = this->desktop.screenHeight();
+			this->expectWindow(width, height, corner);
+			if (this->stopped())
+			{
+				return;
+			}
+			kelmtest::XDesktop::Place at;
+			ASSERT_TRUE(kelmtest::waitFor("the window's client area at the screen's corner", [&] {
+				at = this->desktop.origin(this->window);
+				return at.x == 0 && at.y == 0;
+			})) << "the client area stayed at " << at.x << "," << at.y;
+			const Picture shown = pictureIn(width, height);
+			kelmtest::Picture screen;
+			std::string bars;
+			kelmtest::waitFor("black bars beside the picture", [&] {
+				screen = this->desktop.grabScreen();
+				bars = this->unevenBars(screen, shown);
+				return bars.empty();
+			});
+			screen.writePng(this->folder + "/" + name + ".png");
+			EXPECT_EQ(bars, "");
+		}
+
+		// What is not black of the bars around the picture on the screen: "" when they all are.
+		static std::string unevenBars(const kelmtest::Picture& screen, const Picture& shown)
+		{
+			for (int y = 0; y < screen.height; ++y)
+			{
+				for (int x = 0; x < screen.width; ++x)
+				{
+					bool bar = (y < shown.y || y >= shown.y + shown.height || x < shown.x || x >= shown.x + shown.width);
+					if (bar && screen.at(x, y) != 0)
+					{
+						return "the bar's pixel at " + std::to_string(x) + "," + std::to_string(y) + " is not black";
+					}
+				}
+			}
+			return "";
 		}
 
 		// The person maximises the window through the window manager; its size once it is.

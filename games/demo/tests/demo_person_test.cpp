@@ -66,6 +66,7 @@ namespace
 		int windowWidth;
 		int windowHeight;
 		Picture picture;
+		kelmtest::WindowManager manager = kelmtest::WindowManager::Openbox;
 	};
 
 	// A window as it opens on a screen too small for it.
@@ -87,7 +88,7 @@ namespace
 			{
 				this->player->settings({ desktop.settings });
 			}
-			this->startPlayer(desktop.screenWidth, desktop.screenHeight, desktop.windowManager);
+			this->startPlayer(desktop.screenWidth, desktop.screenHeight, desktop.windowManager, desktop.manager);
 		}
 
 		// The centre of a hotspot of the scene's action map, in game coordinates.
@@ -171,6 +172,42 @@ namespace
 		{
 			kelmtest::XDesktop::Place at = this->onScreen(x - 8, y - 8);
 			return this->desktop.grab(at.x, at.y, 64, 64);
+		}
+
+		// F11 into full screen and Alt+Enter out, a click in each, then Alt+Enter in and F11 out;
+		// the settings keep the last choice.
+		void switchFullScreenByBothKeys()
+		{
+			this->expectLog("probe: ready shore.title");
+			// The pointer rests off the window, in the screen's far corner, as the hand goes to the keys.
+			kelmtest::XDesktop::Place origin = this->desktop.origin(this->window);
+			kelmtest::XDesktop::Place corner = { origin.x > 640 ? 0 : 1279, origin.y > 512 ? 0 : 1023 };
+			this->desktop.glide(corner.x, corner.y);
+			this->key("F11");
+			this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
+			this->expectFullScreen("full_screen_by_f11");
+			this->picture = { 0, 32, 1280, 960 };
+			this->click(newGame);
+			this->expectLog("probe: ready shore.beach");
+
+			this->key("Alt_L+Return");
+			this->expectLog("Setting window resolution: (800,600); fullscreen: no");
+			this->expectWindow(800, 600, demotest::middle);
+			this->picture = unscaled;
+			this->click(sandKey[0], sandKey[1]);
+			this->expectLog("note: You pick up the old iron key.");
+			this->expectSetting("fullscreen: 0");
+
+			this->key("Alt_L+Return");
+			this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
+			this->expectFullScreen("full_screen_by_alt_enter");
+			this->expectSetting("fullscreen: 1");
+
+			// F11 leaves it as Alt+Enter does: the window as it was, not a share of the screen.
+			this->key("F11");
+			this->expectLog("Setting window resolution: (800,600); fullscreen: no");
+			this->expectWindow(800, 600, demotest::middle);
+			this->expectSetting("fullscreen: 0");
 		}
 
 		// The held item's picture comes to the pointer: soon a good part of the box there looks
@@ -448,36 +485,20 @@ INSTANTIATE_TEST_SUITE_P(Screens, DemoLeavingFullScreen,
 // game keeps the choice for the next start.
 TEST_P(DemoPerson, F11AndAltEnterSwitchFullScreen)
 {
-	this->expectLog("probe: ready shore.title");
-	// The pointer rests off the window, in the screen's far corner, as the hand goes to the keys.
-	kelmtest::XDesktop::Place origin = this->desktop.origin(this->window);
-	kelmtest::XDesktop::Place corner = { origin.x > 640 ? 0 : 1279, origin.y > 512 ? 0 : 1023 };
-	this->desktop.glide(corner.x, corner.y);
-	this->key("F11");
-	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
-	this->expectWindow(1280, 1024, demotest::corner);
-	this->picture = { 0, 32, 1280, 960 };
-	this->click(newGame);
-	this->expectLog("probe: ready shore.beach");
+	this->switchFullScreenByBothKeys();
+}
 
-	this->key("Alt_L+Return");
-	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
-	this->expectWindow(800, 600, demotest::middle);
-	this->picture = unscaled;
-	this->click(sandKey[0], sandKey[1]);
-	this->expectLog("note: You pick up the old iron key.");
-	this->expectSetting("fullscreen: 0");
+namespace
+{
+	// The switches alone, under window managers that the whole road does not need.
+	class DemoSwitch : public DemoPerson
+	{
+	};
+}
 
-	this->key("Alt_L+Return");
-	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
-	this->expectWindow(1280, 1024, demotest::corner);
-	this->expectSetting("fullscreen: 1");
-
-	// F11 leaves it as Alt+Enter does: the window as it was, not a share of the screen.
-	this->key("F11");
-	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
-	this->expectWindow(800, 600, demotest::middle);
-	this->expectSetting("fullscreen: 0");
+TEST_P(DemoSwitch, F11AndAltEnterSwitchFullScreen)
+{
+	this->switchFullScreenByBothKeys();
 }
 
 namespace
@@ -503,7 +524,7 @@ TEST_P(DemoFrame, TheFrameMaximisesAndRestoresTheWindow)
 
 	this->key("F11");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
-	this->expectWindow(1280, 1024, demotest::corner);
+	this->expectFullScreen("full_screen");
 	this->key("F11");
 	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
 	this->expectWindow(maximized.x, maximized.y, demotest::corner);
@@ -520,3 +541,5 @@ TEST_P(DemoFrame, TheFrameMaximisesAndRestoresTheWindow)
 INSTANTIATE_TEST_SUITE_P(WindowManager, DemoPerson,
 	::testing::Values(Desktop{ "Bare", 1280, 1024, false, "", 0, 0, unscaled }, underOpenbox), desktopName);
 INSTANTIATE_TEST_SUITE_P(WindowManager, DemoFrame, ::testing::Values(underOpenbox), desktopName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoSwitch,
+	::testing::Values(Desktop{ "UnderFluxbox", 1280, 1024, true, "", 0, 0, unscaled, kelmtest::WindowManager::Fluxbox }), desktopName);

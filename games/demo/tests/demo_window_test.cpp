@@ -1,8 +1,9 @@
 // A person moves and sizes the demo's window, then goes to full screen and back with F11: the
 // window comes back where the person left it, at that size, with no window manager and under
-// one; under one, a window maximised before full screen and restored after comes back to the
-// place and size it had before the maximise, and to that size also when the game was too busy
-// to see the resize before the maximise.
+// several; full screen covers the screen under each. Under one, a window maximised before full
+// screen and restored after comes back to the place and size it had before the maximise, and
+// to that size also when the game was too busy to see the resize before the maximise. A window
+// made smaller by dragging its frame's corner takes the first click after.
 
 #include <signal.h>
 
@@ -20,6 +21,7 @@ namespace
 	{
 		const char* name;
 		bool windowManager;
+		kelmtest::WindowManager manager;
 	};
 
 	void PrintTo(const Desktop& desktop, std::ostream* out)
@@ -33,7 +35,7 @@ namespace
 		void SetUp() override
 		{
 			this->copyGame("demo_window");
-			this->startPlayer(1280, 1024, GetParam().windowManager);
+			this->startPlayer(1280, 1024, GetParam().windowManager, GetParam().manager);
 			this->expectLog("probe: ready shore.title");
 		}
 
@@ -50,7 +52,7 @@ namespace
 		{
 			this->key("F11");
 			this->expectLog("Setting window resolution: (800,600); fullscreen: yes");
-			this->expectWindow(1280, 1024, demotest::corner);
+			this->expectFullScreen("full_screen");
 			this->key("F11");
 			this->expectLog("Setting window resolution: (800,600); fullscreen: no");
 		}
@@ -136,6 +138,67 @@ TEST_P(DemoMaximize, AResizeTheBusyGameSawOnlyWithTheMaximiseIsTheSizeARestoreGi
 	this->maximiseFullScreenAndRestore(true, 220, 130, 1000, 760);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, DemoWindow, ::testing::Values(Desktop{ "Bare", false }, Desktop{ "UnderOpenbox", true }),
+namespace
+{
+	// A window manager's frame resizes the window.
+	class DemoFrameResize : public DemoWindow
+	{
+	protected:
+		// The person drags the frame's bottom-right corner up and left by that much, at a hand's
+		// pace, and lets go; the window comes to its smaller size.
+		void dragCornerBy(int left, int up)
+		{
+			if (this->stopped())
+			{
+				return;
+			}
+			kelmtest::XDesktop::Place size = this->desktop.size(this->window);
+			kelmtest::XDesktop::Area frame = this->desktop.frame(this->window);
+			int x = frame.x + frame.width - 2, y = frame.y + frame.height - 2;
+			this->desktop.glide(x, y);
+			this->desktop.press();
+			this->desktop.glide(x - left, y - up, 10, 30);
+			this->desktop.release();
+			this->expectWindowSize(size.x - left, size.y - up);
+		}
+	};
+}
+
+// The pointer rests on the frame's corner after the drag; the person's hand then comes round the
+// window and onto a button, its last step from outside the window onto the button, and clicks.
+// xfwm4 lets the pointer go and takes it again as the drag starts, the pointer over the window:
+// the window hears that the pointer was taken, not that it left, and the click was lost.
+TEST_P(DemoFrameResize, TheFirstClickAfterTheFrameWasDraggedSmallerLands)
+{
+	this->dragCornerBy(200, 150);
+	if (this->stopped())
+	{
+		return;
+	}
+	kelmtest::XDesktop::Place at = this->desktop.origin(this->window);
+	kelmtest::XDesktop::Place size = this->desktop.size(this->window);
+	this->picture = demotest::pictureIn(size.x, size.y);
+	std::pair<int, int> newGame = demotest::hotspotCentre("shore.title", 0xFF0000);
+	kelmtest::XDesktop::Place button = this->onScreen(newGame.first, newGame.second);
+	// Below the window and up its left side, outside it.
+	const int aside = 40;
+	this->desktop.glide(at.x - aside, at.y + size.y + aside);
+	this->desktop.glide(at.x - aside, button.y);
+	this->desktop.glide(button.x, button.y, 1);
+	this->click(newGame.first, newGame.second);
+	this->expectLog("probe: ready shore.beach");
+	this->desktop.grab(at.x, at.y, size.x, size.y).writePng(this->folder + "/after_the_click.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoWindow,
+	::testing::Values(Desktop{ "Bare", false, kelmtest::WindowManager::Openbox },
+		Desktop{ "UnderOpenbox", true, kelmtest::WindowManager::Openbox },
+		Desktop{ "UnderFluxbox", true, kelmtest::WindowManager::Fluxbox },
+		Desktop{ "UnderXfwm4Composited", true, kelmtest::WindowManager::Xfwm4Composited }),
 	desktopName);
-INSTANTIATE_TEST_SUITE_P(WindowManager, DemoMaximize, ::testing::Values(Desktop{ "UnderOpenbox", true }), desktopName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoMaximize, ::testing::Values(Desktop{ "UnderOpenbox", true, kelmtest::WindowManager::Openbox }),
+	desktopName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoFrameResize,
+	::testing::Values(Desktop{ "UnderOpenbox", true, kelmtest::WindowManager::Openbox },
+		Desktop{ "UnderXfwm4Composited", true, kelmtest::WindowManager::Xfwm4Composited }),
+	desktopName);

@@ -7,6 +7,7 @@
 
 #include "InjectedPointer.h"
 #include "KeyTable.h"
+#include "X11Pointer.h"
 #include "X11WindowEvents.h"
 #include "kelmwin/VirtualKey.h"
 #include "kelmwin/Window.h"
@@ -88,8 +89,12 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       translateWindowEvent(event.window, out);
       break;
     case SDL_SYSWMEVENT:
+      // What SDL makes of a window-system event comes before it reads the next one.
+      reportedButton_ = ReportedButton();
       Window::forEach([&](Window& window) {
         if (x11WindowDestroyed(event.syswm, window.nativeHandle())) out.push_back(messageFor(MessageType::Destroy, &window));
+        int x = 0, y = 0;
+        if (x11ButtonIn(event.syswm, window.nativeHandle(), x, y)) reportedButton_ = {window.id(), x, y};
       });
       break;
     case SDL_KEYDOWN:
@@ -100,37 +105,35 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
       translateText(event.text, out);
       break;
     case SDL_MOUSEMOTION: {
-      Window* window = Window::fromId(event.motion.windowID);
-      if (!window || ignoredPointerDevice(event.motion.windowID, event.motion.which)) break;
-      Message message = messageFor(MessageType::MouseMove, window);
-      place(message, *window, event.motion.which, event.motion.x, event.motion.y);
+      Message message;
+      if (!pointerMessage(MessageType::MouseMove, event.motion.windowID, event.motion.which, event.motion.x, event.motion.y,
+                          message))
+        break;
       addModifiers(message);
       out.push_back(message);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      Window* window = Window::fromId(event.button.windowID);
-      if (!window || ignoredPointerDevice(event.button.windowID, event.button.which)) break;
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       MessageType type;
       if (event.button.button == SDL_BUTTON_LEFT) type = down ? MessageType::LeftButtonDown : MessageType::LeftButtonUp;
       else if (event.button.button == SDL_BUTTON_RIGHT) type = down ? MessageType::RightButtonDown : MessageType::RightButtonUp;
       else break;  // the window knows only the left and right buttons
-      Message message = messageFor(type, window);
-      place(message, *window, event.button.which, event.button.x, event.button.y);
+      Message message;
+      if (!pointerMessage(type, event.button.windowID, event.button.which, event.button.x, event.button.y, message)) break;
       addModifiers(message);
       out.push_back(message);
       break;
     }
     case SDL_MOUSEWHEEL: {
-      Window* window = Window::fromId(event.wheel.windowID);
-      if (!window || ignoredPointerDevice(event.wheel.windowID, event.wheel.which)) break;
       const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
       const int vertical = static_cast<int>(std::lround(event.wheel.preciseY * flip * 120.0f));
       const int horizontal = static_cast<int>(std::lround(event.wheel.preciseX * flip * 120.0f));
-      Message message = messageFor(MessageType::MouseWheel, window);
-      place(message, *window, event.wheel.which, event.wheel.mouseX, event.wheel.mouseY);
+      Message message;
+      if (!pointerMessage(MessageType::MouseWheel, event.wheel.windowID, event.wheel.which, event.wheel.mouseX,
+                          event.wheel.mouseY, message))
+        break;
       addModifiers(message);
       if (vertical != 0) {
         message.wheelDelta = vertical;
@@ -151,6 +154,22 @@ void EventTranslator::translate(const SDL_Event& event, std::vector<Message>& ou
     default:
       break;
   }
+}
+
+bool EventTranslator::pointerMessage(MessageType type, Uint32 windowId, Uint32 which, Sint32 x, Sint32 y,
+                                     Message& message) const {
+  // Made of a button event the X server reported: the server's window and place. SDL gives the
+  // place it last knew, and when that lies outside the window, names no window at all.
+  if (reportedButton_.windowId != 0 && which != injectedMouse && which != SDL_TOUCH_MOUSEID) {
+    windowId = reportedButton_.windowId;
+    x = reportedButton_.x;
+    y = reportedButton_.y;
+  }
+  Window* window = Window::fromId(windowId);
+  if (!window || ignoredPointerDevice(windowId, which)) return false;
+  message = messageFor(type, window);
+  place(message, *window, which, x, y);
+  return true;
 }
 
 void EventTranslator::translateWindowEvent(const SDL_WindowEvent& event, std::vector<Message>& out) {

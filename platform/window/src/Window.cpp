@@ -10,6 +10,7 @@
 #include "kelmwin/VirtualKey.h"
 #include "X11Side.h"
 #include "X11WindowEvents.h"
+#include "X11WindowManager.h"
 
 namespace kelmwin {
 namespace {
@@ -349,9 +350,13 @@ int Window::noteQueuedEvent(void* window, SDL_Event* event) {
 
 void Window::enterFullscreen() {
   // Covering the display the window is on is its own doing: without a window manager nobody
-  // else resizes it.
+  // else resizes it. A window not shown yet is put there before it shows, under one too (one
+  // leaving full screen gives back the size it first saw). A shown one is left to a window
+  // manager that takes the full-screen state: fluxbox keeps a framed window it finds already
+  // of the display's size below its title strip.
   const SDL_Rect display = displayBounds(SDL_GetWindowDisplayIndex(window_));
-  if (display.w > 0 && display.h > 0) {
+  const bool shown = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+  if (display.w > 0 && display.h > 0 && !(shown && x11ManagerTakesFullscreen(window_))) {
     SDL_SetWindowPosition(window_, display.x, display.y);
     SDL_SetWindowSize(window_, display.w, display.h);
   }

@@ -19,7 +19,9 @@
 #include "kelmwin/Window.h"
 #include <SDL_syswm.h>
 // Last: Xlib's macros must not reach the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -37,6 +39,14 @@ using kelmtest::pumpUntil;
 using kelmtest::pumpUntilSurface;
 
 bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
+
+// While it lasts, a press that gives a window the focus also counts as a press.
+struct ClickThroughFocus {
+  ClickThroughFocus() { SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1"); }
+  ~ClickThroughFocus() { SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH); }
+  ClickThroughFocus(const ClickThroughFocus&) = delete;
+  ClickThroughFocus& operator=(const ClickThroughFocus&) = delete;
+};
 
 // Counts the Destroy messages that reach the window's procedure.
 void countDestroys(kelmwin::Window& window, int& destroyed) {
@@ -131,6 +141,49 @@ TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
   EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_ALWAYS_ON_TOP);
   EXPECT_TRUE(pumpUntilSurface(window, desktopWidth, desktopHeight));
   EXPECT_EQ(window.clientWidth(), desktopWidth);
+}
+
+// A window manager that ended leaves its word on the root window, naming a check window that
+// is gone: the window is put over the desktop by its own doing, as with none.
+TEST(WindowTest, FullScreenCoversTheDesktopAfterTheWindowManagerEnded) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  int desktopWidth = 0, desktopHeight = 0;
+  ASSERT_TRUE(kelmwin::desktopResolution(desktopWidth, desktopHeight));
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const ::Window root = DefaultRootWindow(other);
+  const Atom check = XInternAtom(other, "_NET_SUPPORTING_WM_CHECK", False);
+  const Atom supported = XInternAtom(other, "_NET_SUPPORTED", False);
+  ::Window gone = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  XChangeProperty(other, gone, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&gone), 1);
+  XChangeProperty(other, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&gone), 1);
+  Atom states[] = {XInternAtom(other, "_NET_WM_STATE", False), XInternAtom(other, "_NET_WM_STATE_FULLSCREEN", False)};
+  XChangeProperty(other, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states), 2);
+  XDestroyWindow(other, gone);
+  XSync(other, False);
+
+  kelmwin::Window window;
+  ASSERT_TRUE(window.create(settings(320, 200)));
+  window.setMode(800, 600, true);
+  // Asked of the X server: SDL takes a full-screen window for one of the desktop's size at
+  // once, whatever became of it.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
+  int x = -1, y = -1;
+  unsigned int width = 0, height = 0;
+  EXPECT_TRUE(pumpUntil([&] {
+    ::Window child = 0, ignored = 0;
+    unsigned int border = 0, depth = 0;
+    int ignoredX = 0, ignoredY = 0;
+    XGetGeometry(other, info.info.x11.window, &ignored, &ignoredX, &ignoredY, &width, &height, &border, &depth);
+    XTranslateCoordinates(other, info.info.x11.window, root, 0, 0, &x, &y, &child);
+    return x == 0 && y == 0 && static_cast<int>(width) == desktopWidth && static_cast<int>(height) == desktopHeight;
+  })) << "the window stayed " << width << "x" << height << " at " << x << "," << y;
+  window.destroy();
+  XDeleteProperty(other, root, check);
+  XDeleteProperty(other, root, supported);
+  XCloseDisplay(other);
 }
 
 // The window owns how its picture is shown: a game's new picture size and a device that cannot
@@ -375,6 +428,69 @@ TEST(WindowTest, AWindowGivenInjectedPointerInputIgnoresTheDisplaysPointer) {
   }
   XCloseDisplay(other);
   EXPECT_TRUE(moves.empty()) << moves.size() << " moves of the display's pointer came through";
+}
+
+// A window manager resizing a window by its frame holds the pointer while the frame is dragged
+// (xfwm4 lets it go and takes it again as the drag starts, the pointer over the window): the
+// window hears that the pointer was taken, not that it left; it shrinks meanwhile, and when the
+// pointer is let go it is inside elsewhere. SDL keeps the place it knew before and takes a
+// press for one there: outside the smaller window, a press of no window; inside, one at the
+// old place. A press lands where the X server says it happened.
+TEST(WindowTest, APressAfterTheWindowShrankUnderAHeldPointerLandsWhereItHappened) {
+  if (!realDisplay()) GTEST_SKIP() << "needs a real display";
+  // SDL drops a press that comes within moments of the window taking the focus, as the click
+  // that gave it; the window here takes it as it is made.
+  const ClickThroughFocus clickThrough;
+  struct Case {
+    const char* name;
+    int width, height;  // what the window shrinks to
+  };
+  const Case cases[] = {{"the place known before now outside", 160, 100}, {"the place known before still inside", 300, 190}};
+  for (const Case& shrunk : cases) {
+    SCOPED_TRACE(shrunk.name);
+    kelmwin::Window window;
+    ASSERT_TRUE(window.create(settings(320, 200)));
+    std::vector<std::string> seen;
+    window.setProcedure([&](const kelmwin::Message& message) {
+      const char* name = message.type == kelmwin::MessageType::LeftButtonDown ? "down"
+                         : message.type == kelmwin::MessageType::LeftButtonUp ? "up"
+                                                                              : nullptr;
+      if (name) seen.push_back(std::string(name) + " " + std::to_string(message.x) + "," + std::to_string(message.y));
+      return true;
+    });
+    window.setPosition(100, 120);
+    ASSERT_TRUE(pumpUntil([&] { return window.positionX() == 100 && window.positionY() == 120; }));
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const ::Window root = DefaultRootWindow(other);
+    XWarpPointer(other, 0, root, 0, 0, 0, 0, 100 + 280, 120 + 170);
+    XSync(other, False);
+    ASSERT_TRUE(pumpUntil([&] {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      return x == 280 && y == 170;
+    })) << "SDL never had the pointer at 280,170";
+
+    ASSERT_EQ(XGrabPointer(other, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                           GrabModeAsync, 0, 0, CurrentTime),
+              GrabSuccess);
+    XSync(other, False);
+    window.setMode(shrunk.width, shrunk.height, false);
+    ASSERT_TRUE(pumpUntilSurface(window, shrunk.width, shrunk.height));
+    const int x = window.positionX(), y = window.positionY();
+    XWarpPointer(other, 0, root, 0, 0, 0, 0, x + 50, y + 30);
+    XUngrabPointer(other, CurrentTime);
+    XTestFakeButtonEvent(other, 1, True, CurrentTime);
+    XTestFakeButtonEvent(other, 1, False, CurrentTime);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    EXPECT_TRUE(pumpUntil([&] { return seen.size() >= 2; })) << seen.size() << " of the press and the release came";
+    float clientX = 50, clientY = 30;
+    window.surfaceToClient(clientX, clientY);
+    const std::string at = std::to_string(clientX) + "," + std::to_string(clientY);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down " + at, "up " + at}));
+  }
 }
 
 // Tests and the runner aim at a picture's pixels: shown smaller or larger than drawn, the

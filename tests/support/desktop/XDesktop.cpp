@@ -304,9 +304,12 @@ namespace kelmtest
 
 	XDesktop::Place XDesktop::frameOrigin(unsigned long window)
 	{
-		ExpectedErrors expected(this->connection, windowGone);
-		Window frame = topLevel(this->connection, window);
-		return (frame != 0 ? this->origin(frame) : Place());
+		// The frame's outer corner, its border too (fluxbox draws one of its own).
+		Area outer = this->frame(window);
+		Place place;
+		place.x = outer.x;
+		place.y = outer.y;
+		return place;
 	}
 
 	XDesktop::Place XDesktop::size(unsigned long window)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "FileBytes.h"
 #include "WaitFor.h"
 
 // Last: its macros clash with the names of the others.
@@ -16,7 +17,8 @@ namespace kelmtest
 {
 	namespace
 	{
-		bool managed(const std::string& display)
+		// Whether a window manager manages the screen, and composites it when asked.
+		bool managed(const std::string& display, bool composited)
 		{
 			Display* connection = XOpenDisplay(display.c_str());
 			if (connection == nullptr)
@@ -37,6 +39,12 @@ namespace kelmtest
 					found = (count == 1);
 					XFree(data);
 				}
+			}
+			if (found && composited)
+			{
+				// A compositing manager holds this selection while it composites the screen.
+				std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(connection));
+				found = (XGetSelectionOwner(connection, XInternAtom(connection, selection.c_str(), False)) != None);
 			}
 			XCloseDisplay(connection);
 			return found;
@@ -101,35 +109,91 @@ namespace kelmtest
 		return true;
 	}
 
-	bool XServer::startWindowManager(std::string& error)
+	bool XServer::startBus(std::string& address, std::string& error)
 	{
 		ChildProcess::Options options;
-		options.output = this->folder + "/openbox";
-		// The window manager's defaults, never a user's own configuration.
+		options.output = this->folder + "/bus";
+		// The address goes to its output once it takes connections.
+		if (!this->bus.start({ "/usr/bin/dbus-daemon", "--session", "--nofork", "--address=unix:tmpdir=/tmp", "--print-address=1" }, options))
+		{
+			error = "dbus-daemon could not be started";
+			return false;
+		}
+		waitFor("the session bus to take connections", [&] {
+			address = kelmtest::readFileBytes(options.output + ".out");
+			return address.find('\n') != std::string::npos || !this->bus.running();
+		});
+		if (address.find('\n') == std::string::npos)
+		{
+			error = "the session bus did not start (see " + options.output + ".err)";
+			return false;
+		}
+		address.erase(address.find('\n'));
+		return true;
+	}
+
+	bool XServer::startWindowManager(std::string& error, WindowManager which)
+	{
+		ChildProcess::Options options;
 		options.environment["DISPLAY"] = this->name;
 		options.environment["HOME"] = this->folder;
 		options.environment["XDG_CONFIG_HOME"] = this->folder + "/config";
-		if (!this->windowManager.start({ "/usr/bin/openbox", "--sm-disable" }, options))
+		options.environment["XDG_CACHE_HOME"] = this->folder + "/cache";
+		std::vector<std::string> command;
+		std::string manager;
+		bool composited = false;
+		switch (which)
 		{
-			error = "openbox could not be started";
+		case WindowManager::Openbox:
+			manager = "openbox";
+			command = { "/usr/bin/openbox", "--sm-disable" };
+			break;
+		case WindowManager::Fluxbox:
+			// Its configuration is made in HOME the first time.
+			manager = "fluxbox";
+			command = { "/usr/bin/fluxbox" };
+			break;
+		case WindowManager::Xfwm4Composited:
+		{
+			// It keeps its settings behind a session bus and does not start without one.
+			manager = "xfwm4";
+			command = { "/usr/bin/xfwm4", "--compositor=on" };
+			composited = true;
+			std::string address;
+			if (!this->startBus(address, error))
+			{
+				return false;
+			}
+			options.environment["DBUS_SESSION_BUS_ADDRESS"] = address;
+			// No accessibility bus, whose launcher would outlive the test.
+			options.environment["NO_AT_BRIDGE"] = "1";
+			options.environment["SESSION_MANAGER"] = "";
+			break;
+		}
+		}
+		options.output = this->folder + "/" + manager;
+		if (!this->windowManager.start(command, options))
+		{
+			error = manager + " could not be started";
 			return false;
 		}
 		bool taken = false;
-		waitFor("openbox to manage the screen", [&] {
-			taken = managed(this->name);
+		waitFor(manager + " to manage the screen", [&] {
+			taken = managed(this->name, composited);
 			return taken || !this->windowManager.running();
 		});
 		if (taken)
 		{
 			return true;
 		}
-		error = "openbox did not take the screen (see " + options.output + ".err)";
+		error = manager + " did not take the screen (see " + options.output + ".err)";
 		return false;
 	}
 
 	void XServer::stop()
 	{
 		this->windowManager.stop();
+		this->bus.stop();
 		this->server.stop();
 	}
 }

@@ -8,6 +8,15 @@
 
 namespace kelmtest
 {
+	// The window managers a test can ask for: each frames, places and sizes windows its own way.
+	enum class WindowManager
+	{
+		Openbox,
+		Fluxbox,
+		// xfwm4 with its compositor on, over a session bus of its own
+		Xfwm4Composited,
+	};
+
 	class XServer
 	{
 	public:
@@ -20,8 +29,9 @@ namespace kelmtest
 		// of the server and the window manager go to the folder. False with the reason in error.
 		// A font path ("/usr/share/fonts/X11/misc,built-ins") leaves the server only those fonts.
 		bool start(const std::string& folder, int width, int height, std::string& error, const std::string& fontPath = "");
-		// Starts the window manager (openbox) and waits until it manages the screen.
-		bool startWindowManager(std::string& error);
+		// Starts the window manager and waits until it manages the screen (and composites it,
+		// when it is asked to). The managers' defaults, never a user's own configuration.
+		bool startWindowManager(std::string& error, WindowManager which = WindowManager::Openbox);
 		// ":N", the value of DISPLAY for programs on this server.
 		const std::string& display() const { return this->name; }
 		void stop();
@@ -30,6 +40,8 @@ namespace kelmtest
 		std::string folder;
 		std::string name;
 		ChildProcess server;
+		ChildProcess bus;
 		ChildProcess windowManager;
+		bool startBus(std::string& address, std::string& error);
 	};
 }

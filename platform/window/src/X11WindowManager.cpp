@@ -1,0 +1,76 @@
+#include "X11WindowManager.h"
+
+#include <atomic>
+
+#include "X11Side.h"
+// Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace kelmwin {
+namespace {
+
+// The window being asked after, and the handler that takes every other error meanwhile.
+std::atomic<unsigned long> askedWindow{0};
+XErrorHandler passOn = nullptr;
+
+// A window manager that ended leaves its check window's name on the root: that the window is
+// gone is the answer, not a fault to log.
+int quietAboutAskedWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->resourceid == askedWindow.load()) return 0;
+  return passOn ? passOn(display, error) : 0;
+}
+
+// The window a property of one window names; 0 when it names none or the window is gone.
+::Window windowNamed(Display* display, ::Window window, Atom property) {
+  askedWindow.store(window);
+  passOn = XSetErrorHandler(quietAboutAskedWindow);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ::Window named = 0;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    if (type == XA_WINDOW && format == 32 && count == 1) named = *reinterpret_cast<::Window*>(data);
+    XFree(data);
+  }
+  // The error, if any, comes with the reply, before the handler goes back.
+  XSetErrorHandler(passOn);
+  askedWindow.store(0);
+  return named;
+}
+
+bool rootListsAtom(Display* display, ::Window root, Atom list, Atom wanted) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool listed = false;
+  if (XGetWindowProperty(display, root, list, 0, 1024, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && format == 32 && !listed; ++i) listed = atoms[i] == wanted;
+    XFree(data);
+  }
+  return listed;
+}
+
+}  // namespace
+
+bool x11ManagerTakesFullscreen(SDL_Window* window) {
+  X11Side side;
+  if (!x11SideOf(window, side)) return false;
+  Display* display = side.display;
+  const ::Window root = DefaultRootWindow(display);
+  // A running manager names its check window on the root and the check window names itself.
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const ::Window manager = windowNamed(display, root, check);
+  if (manager == 0 || windowNamed(display, manager, check) != manager) return false;
+  return rootListsAtom(display, root, XInternAtom(display, "_NET_SUPPORTED", False),
+                       XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+}
+
+}  // namespace kelmwin
