@@ -22,6 +22,16 @@ int quietAboutAskedWindow(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+X11GoneWindowIsAnAnswer::X11GoneWindowIsAnAnswer(unsigned long window) {
+  askedWindow.store(window);
+  passOn = XSetErrorHandler(quietAboutAskedWindow);
+}
+
+X11GoneWindowIsAnAnswer::~X11GoneWindowIsAnAnswer() {
+  XSetErrorHandler(passOn);
+  askedWindow.store(0);
+}
+
 bool x11SideOf(SDL_Window* window, X11Side& side) {
   if (window == nullptr) return false;
   SDL_SysWMinfo info;
@@ -35,15 +45,11 @@ bool x11SideOf(SDL_Window* window, X11Side& side) {
 bool x11WindowExists(SDL_Window* window) {
   X11Side side;
   if (!x11SideOf(window, side)) return true;
-  askedWindow.store(side.window);
-  passOn = XSetErrorHandler(quietAboutAskedWindow);
+  X11GoneWindowIsAnAnswer expected(side.window);
   XWindowAttributes attributes;
   // A request with a reply: every event the server sent before it, a destroy among them, has
   // come in with the answer.
-  const Status found = XGetWindowAttributes(side.display, side.window, &attributes);
-  XSetErrorHandler(passOn);
-  askedWindow.store(0);
-  return found != 0;
+  return XGetWindowAttributes(side.display, side.window, &attributes) != 0;
 }
 
 }  // namespace kelmwin

@@ -1,7 +1,5 @@
 #include "X11WindowManager.h"
 
-#include <atomic>
-
 #include "X11Side.h"
 // Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
 #include <X11/Xatom.h>
@@ -10,21 +8,11 @@
 namespace kelmwin {
 namespace {
 
-// The window being asked after, and the handler that takes every other error meanwhile.
-std::atomic<unsigned long> askedWindow{0};
-XErrorHandler passOn = nullptr;
-
-// A window manager that ended leaves its check window's name on the root: that the window is
-// gone is the answer, not a fault to log.
-int quietAboutAskedWindow(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->resourceid == askedWindow.load()) return 0;
-  return passOn ? passOn(display, error) : 0;
-}
-
 // The window a property of one window names; 0 when it names none or the window is gone.
 ::Window windowNamed(Display* display, ::Window window, Atom property) {
-  askedWindow.store(window);
-  passOn = XSetErrorHandler(quietAboutAskedWindow);
+  // A window manager that ended leaves its check window's name on the root: that the window is
+  // gone is the answer, not a fault to log.
+  X11GoneWindowIsAnAnswer expected(window);
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -36,9 +24,6 @@ int quietAboutAskedWindow(Display* display, XErrorEvent* error) {
     if (type == XA_WINDOW && format == 32 && count == 1) named = *reinterpret_cast<::Window*>(data);
     XFree(data);
   }
-  // The error, if any, comes with the reply, before the handler goes back.
-  XSetErrorHandler(passOn);
-  askedWindow.store(0);
   return named;
 }
 

@@ -14,6 +14,7 @@
 #include "kelmwin/Log.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
+#include "window_settings.h"
 #include "kelmwin/WindowHold.h"
 #include <SDL_syswm.h>
 // Last: Xlib's macros must not reach the headers above.
@@ -21,16 +22,9 @@
 
 namespace {
 
-bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
+using kelmtest::realDisplay;
 
-kelmwin::WindowSettings settings(bool fullscreen) {
-  kelmwin::WindowSettings result;
-  result.caption = "kelmwin gone";
-  result.width = 320;
-  result.height = 200;
-  result.fullscreen = fullscreen;
-  return result;
-}
+kelmwin::WindowSettings settings(bool fullscreen) { return kelmtest::windowSettings("kelmwin gone", 320, 200, fullscreen); }
 
 ::Window x11WindowOf(kelmwin::Window& window) {
   SDL_SysWMinfo info;

@@ -17,6 +17,7 @@
 #include "kelmwin/MessagePump.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
+#include "window_settings.h"
 #include <SDL_syswm.h>
 // Last: Xlib's macros must not reach the headers above.
 #include "MapHolder.h"
@@ -25,16 +26,9 @@ namespace {
 
 const std::string goingOnWithout = "The window system has not put the window on the screen yet; going on without it.";
 
-bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
+using kelmtest::realDisplay;
 
-kelmwin::WindowSettings settings(bool fullscreen) {
-  kelmwin::WindowSettings result;
-  result.caption = "kelmwin held";
-  result.width = 320;
-  result.height = 200;
-  result.fullscreen = fullscreen;
-  return result;
-}
+kelmwin::WindowSettings settings(bool fullscreen) { return kelmtest::windowSettings("kelmwin held", 320, 200, fullscreen); }
 
 // A window manager that never maps: a short wait runs out all the same.
 kelmwin::WindowSettings soonGivenUp(bool fullscreen) {

@@ -17,6 +17,7 @@
 #include "kelmwin/SystemMetrics.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
+#include "window_settings.h"
 #include <SDL_syswm.h>
 // Last: Xlib's macros must not reach the headers above.
 #include <X11/Xatom.h>
@@ -26,19 +27,13 @@
 namespace {
 
 kelmwin::WindowSettings settings(int width, int height, bool fullscreen = false) {
-  kelmwin::WindowSettings result;
-  result.caption = "Kelm \xE2\x9C\x93";
-  result.width = width;
-  result.height = height;
-  result.fullscreen = fullscreen;
-  result.opengl = kelmwin::initVideo() && kelmwin::videoDriver() == "x11";
-  return result;
+  return kelmtest::windowSettings("Kelm \xE2\x9C\x93", width, height, fullscreen);
 }
 
 using kelmtest::pumpUntil;
 using kelmtest::pumpUntilSurface;
 
-bool realDisplay() { return kelmwin::initVideo() && kelmwin::videoDriver() == "x11"; }
+using kelmtest::realDisplay;
 
 // While it lasts, a press that gives a window the focus also counts as a press.
 struct ClickThroughFocus {
