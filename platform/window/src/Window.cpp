@@ -219,7 +219,12 @@ void Window::showOnScreen() {
       return;
     case X11MapOutcome::Mapped:
     case X11MapOutcome::NotX11:
-      SDL_ShowWindow(window_);
+      // SDL may have heard the map itself as the wait read its events in: its show then does
+      // nothing, not even what it does for a window no manager gives the keyboard.
+      if (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)
+        x11FocusWhereNoManager(window_);
+      else
+        SDL_ShowWindow(window_);
       return;
   }
 }

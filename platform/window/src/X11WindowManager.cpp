@@ -45,17 +45,32 @@ bool rootListsAtom(Display* display, ::Window root, Atom list, Atom wanted) {
 
 }  // namespace
 
-bool x11ManagerTakesFullscreen(SDL_Window* window) {
+bool x11ManagerRuns(SDL_Window* window) {
   X11Side side;
   if (!x11SideOf(window, side)) return false;
   Display* display = side.display;
-  const ::Window root = DefaultRootWindow(display);
   // A running manager names its check window on the root and the check window names itself.
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  const ::Window manager = windowNamed(display, root, check);
-  if (manager == 0 || windowNamed(display, manager, check) != manager) return false;
-  return rootListsAtom(display, root, XInternAtom(display, "_NET_SUPPORTED", False),
+  const ::Window manager = windowNamed(display, DefaultRootWindow(display), check);
+  return manager != 0 && windowNamed(display, manager, check) == manager;
+}
+
+bool x11ManagerTakesFullscreen(SDL_Window* window) {
+  if (!x11ManagerRuns(window)) return false;
+  X11Side side;
+  x11SideOf(window, side);
+  Display* display = side.display;
+  return rootListsAtom(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False),
                        XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+}
+
+void x11FocusWhereNoManager(SDL_Window* window) {
+  X11Side side;
+  if (!x11SideOf(window, side) || x11ManagerRuns(window)) return;
+  // Gone meanwhile, it has nothing to focus; the request has no reply, so its error is waited for.
+  X11GoneWindowIsAnAnswer expected(side.window);
+  XSetInputFocus(side.display, side.window, RevertToNone, CurrentTime);
+  XSync(side.display, False);
 }
 
 }  // namespace kelmwin
