@@ -130,6 +130,23 @@ say_locks_unseen()
   echo "kelm: the package system's locks cannot be checked here (lslocks, of util-linux, is missing or cannot read the kernel's lock table): should another program be using it, apt waits up to $((lock_wait / 60)) minutes for it to finish" >&2
 }
 
+# One more look of a wait for another program to finish, the looks so far given: the first says
+# what is waited for, the one at the end of the wait says so and ends the script; each but that
+# sleeps until the next. Before the first and the last, what is shown is printed as it is.
+look_again() # looks, first words, last words, shown
+{
+  local last=false
+  [ $(($1 * lock_look)) -ge "$lock_wait" ] && last=true
+  if [ "$1" -eq 0 ] || $last; then [ -z "${4:-}" ] || printf '%s\n' "$4" >&2; fi
+  if [ "$1" -eq 0 ]; then
+    echo "kelm: $2" >&2
+  elif $last; then
+    echo "kelm: $3" >&2
+    exit 1
+  fi
+  sleep "$lock_look"
+}
+
 wait_for_apt() # lock files...
 {
   local holder looks=0
@@ -139,13 +156,9 @@ wait_for_apt() # lock files...
       return
     fi
     [ -n "$holder" ] || return 0
-    if [ "$looks" -eq 0 ]; then
-      echo "kelm: another program is using the package system: $holder; waiting up to $((lock_wait / 60)) minutes for it to finish" >&2
-    elif [ $((looks * lock_look)) -ge "$lock_wait" ]; then
-      echo "kelm: the package system is still in use after $((lock_wait / 60)) minutes: $holder; run this again once it has finished" >&2
-      exit 1
-    fi
-    sleep "$lock_look"
+    look_again "$looks" \
+      "another program is using the package system: $holder; waiting up to $((lock_wait / 60)) minutes for it to finish" \
+      "the package system is still in use after $((lock_wait / 60)) minutes: $holder; run this again once it has finished"
     looks=$((looks + 1))
   done
 }
@@ -167,15 +180,10 @@ update_lists()
       printf '%s\n' "$errors" >&2
       return 1
     fi
-    if [ "$looks" -eq 0 ]; then
-      printf '%s\n' "$errors" >&2
-      echo "kelm: another program is using the package lists; waiting up to $((lock_wait / 60)) minutes for it to finish" >&2
-    elif [ $((looks * lock_look)) -ge "$lock_wait" ]; then
-      printf '%s\n' "$errors" >&2
-      echo "kelm: the package lists are still in use after $((lock_wait / 60)) minutes; run this again once the other program has finished" >&2
-      exit 1
-    fi
-    sleep "$lock_look"
+    look_again "$looks" \
+      "another program is using the package lists; waiting up to $((lock_wait / 60)) minutes for it to finish" \
+      "the package lists are still in use after $((lock_wait / 60)) minutes; run this again once the other program has finished" \
+      "$errors"
     looks=$((looks + 1))
   done
 }

@@ -2,8 +2,6 @@
 
 #include "fenro/Renderer.h"
 
-#include "Utf8.h"
-
 #include <algorithm>
 
 #include <quarn/qlog.h>
@@ -187,7 +185,7 @@ namespace fenro
 				while (position < length)
 				{
 					int byteCount = 1;
-					this->currentCode = decodeUtf8(word.text, position, byteCount);
+					this->currentCode = word.text.checkedUnicodeChar(position, byteCount);
 					this->processRenderTags(position);
 					position += byteCount;
 					const CharacterDefinition* definition =

@@ -2,8 +2,6 @@
 
 #include "fenro/Renderer.h"
 
-#include "Utf8.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +79,7 @@ namespace fenro
 		while (position < length && text[(size_t)position] != '\0')
 		{
 			int byteCount = 1;
-			unsigned int code = decodeUtf8(text, position, byteCount);
+			unsigned int code = text.checkedUnicodeChar(position, byteCount);
 			font->hasChar(code);
 			position += byteCount;
 		}
@@ -111,7 +109,7 @@ namespace fenro
 			while (position < length)
 			{
 				int byteCount = 1;
-				unsigned int code = decodeUtf8(text, position, byteCount);
+				unsigned int code = text.checkedUnicodeChar(position, byteCount);
 				this->processLayoutTags(position);
 				if (code == '\n')
 				{
@@ -159,7 +157,7 @@ namespace fenro
 					{
 						int nextLength = 1;
 						if ((isIdeograph(code) || isClosingPunctuation(code)) &&
-							!isClosingPunctuation(decodeUtf8(text, position, nextLength)))
+							!isClosingPunctuation(text.checkedUnicodeChar(position, nextLength)))
 						{
 							break;
 						}

@@ -3,8 +3,6 @@
 
 #include "fenro/Renderer.h"
 
-#include "Utf8.h"
-
 #include <quarn/qlog.h>
 
 #include "fenro/Font.h"
@@ -41,7 +39,7 @@ namespace fenro
 		while (position < size && text[(size_t)position] != '\0')
 		{
 			int length = 1;
-			codes.push_back(decodeUtf8(text, position, length));
+			codes.push_back(text.checkedUnicodeChar(position, length));
 			offsets.push_back(position);
 			position += length;
 		}

@@ -2,8 +2,6 @@
 
 #include "fenro/Renderer.h"
 
-#include "Utf8.h"
-
 #include <algorithm>
 
 #include "fenro/CharacterDefinition.h"
@@ -102,7 +100,7 @@ namespace fenro
 		while (position < length)
 		{
 			int byteCount = 1;
-			unsigned int code = decodeUtf8(text, position, byteCount);
+			unsigned int code = text.checkedUnicodeChar(position, byteCount);
 			if (code == '\n')
 			{
 				break;

@@ -52,93 +52,48 @@ namespace qlog
 		fputs(color, stdout);
 	}
 
-	// Length of the well-formed UTF-8 sequence at the bytes (1 to 4), or 0 when the byte there
-	// starts none: overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-	static int sequenceLength(const unsigned char* bytes, size_t size)
-	{
-		unsigned char lead = bytes[0];
-		if (lead < 0x80)
-		{
-			return 1;
-		}
-		int length = 0;
-		unsigned char low = 0x80;
-		unsigned char high = 0xBF;
-		if (lead >= 0xC2 && lead <= 0xDF)
-		{
-			length = 2;
-		}
-		else if (lead >= 0xE0 && lead <= 0xEF)
-		{
-			length = 3;
-			low = (lead == 0xE0 ? 0xA0 : 0x80);
-			high = (lead == 0xED ? 0x9F : 0xBF);
-		}
-		else if (lead >= 0xF0 && lead <= 0xF4)
-		{
-			length = 4;
-			low = (lead == 0xF0 ? 0x90 : 0x80);
-			high = (lead == 0xF4 ? 0x8F : 0xBF);
-		}
-		if (length == 0 || size < (size_t)length || bytes[1] < low || bytes[1] > high)
-		{
-			return 0;
-		}
-		for (int i = 2; i < length; ++i)
-		{
-			if (bytes[i] < 0x80 || bytes[i] > 0xBF)
-			{
-				return 0;
-			}
-		}
-		return length;
-	}
-
 	qstr escaped(const qstr& name)
 	{
 		static const char digits[] = "0123456789abcdef";
-		const unsigned char* bytes = (const unsigned char*)name.data();
-		const size_t size = name.size();
 		qstr result;
-		result.reserve(size);
-		size_t position = 0;
-		while (position < size)
+		result.reserve(name.size());
+		int position = 0;
+		while (position < (int)name.size())
 		{
-			const unsigned char byte = bytes[position];
-			int length = sequenceLength(bytes + position, size - position);
-			// The C1 controls (U+0080 to U+009F) are valid UTF-8, yet a terminal may take one
-			// for the start of a command, as it takes ESC.
-			bool control = (length == 1 && (byte < 0x20 || byte == 0x7F)) || (length == 2 && byte == 0xC2 && bytes[position + 1] < 0xA0);
-			if (length > 0 && !control)
+			int length = 1;
+			const unsigned int code = name.checkedUnicodeChar(position, length);
+			const unsigned char byte = (unsigned char)name.data()[position];
+			// A byte of 0x80 or above alone is no UTF-8. The C1 controls (U+0080 to U+009F) are,
+			// yet a terminal may take one for the start of a command, as it takes ESC.
+			const bool shownAsIs = !(length == 1 && byte >= 0x80) && code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0);
+			if (code == '\\')
 			{
-				if (byte == '\\')
-				{
-					result += "\\\\";
-				}
-				else
-				{
-					result.append(name.data() + position, (size_t)length);
-				}
-				position += (size_t)length;
-				continue;
+				result += "\\\\";
 			}
-			// Every byte of a control, and a byte that is no UTF-8, alone.
-			for (int i = 0; i < std::max(length, 1); ++i)
+			else if (shownAsIs)
 			{
-				const unsigned char shown = bytes[position + (size_t)i];
-				switch (shown)
+				result.append(name.data() + position, (size_t)length);
+			}
+			else
+			{
+				// Every byte of a control, and a byte that is no UTF-8, alone.
+				for (int i = 0; i < length; ++i)
 				{
-				case '\n': result += "\\n"; break;
-				case '\r': result += "\\r"; break;
-				case '\t': result += "\\t"; break;
-				default:
-					result += "\\x";
-					result += digits[shown >> 4];
-					result += digits[shown & 0x0F];
-					break;
+					const unsigned char shown = (unsigned char)name.data()[position + i];
+					switch (shown)
+					{
+					case '\n': result += "\\n"; break;
+					case '\r': result += "\\r"; break;
+					case '\t': result += "\\t"; break;
+					default:
+						result += "\\x";
+						result += digits[shown >> 4];
+						result += digits[shown & 0x0F];
+						break;
+					}
 				}
 			}
-			position += (size_t)std::max(length, 1);
+			position += length;
 		}
 		return result;
 	}

@@ -605,6 +605,61 @@ unsigned int qstr::firstUnicodeChar(int byteIndex, int* byteCount) const
 	return codePoint;
 }
 
+unsigned int qstr::checkedUnicodeChar(int byteIndex, int& byteCount) const
+{
+	const unsigned char* bytes = (const unsigned char*)this->data() + byteIndex;
+	const int available = (int)this->size() - byteIndex;
+	const unsigned int lead = bytes[0];
+	byteCount = 1;
+	if (lead < 0x80)
+	{
+		return lead;
+	}
+	int expected = 0;
+	unsigned int code = 0;
+	unsigned int minimum = 0;
+	if ((lead & 0xE0) == 0xC0)
+	{
+		expected = 2;
+		code = lead & 0x1F;
+		minimum = 0x80;
+	}
+	else if ((lead & 0xF0) == 0xE0)
+	{
+		expected = 3;
+		code = lead & 0x0F;
+		minimum = 0x800;
+	}
+	else if ((lead & 0xF8) == 0xF0)
+	{
+		expected = 4;
+		code = lead & 0x07;
+		minimum = 0x10000;
+	}
+	else
+	{
+		return 0xFFFD;
+	}
+	if (expected > available)
+	{
+		return 0xFFFD;
+	}
+	for (int i = 1; i < expected; ++i)
+	{
+		if ((bytes[i] & 0xC0) != 0x80)
+		{
+			return 0xFFFD;
+		}
+		code = (code << 6) | (bytes[i] & 0x3F);
+	}
+	if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+	{
+		return 0xFFFD;
+	}
+	byteCount = expected;
+	return code;
+}
+
 qustr qstr::uStr() const
 {
 	qustr result;

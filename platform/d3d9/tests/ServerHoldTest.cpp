@@ -4,9 +4,9 @@
 #include "kelmd3d9/DeviceSeam.h"
 #include "kelmd3d9/Direct3D.h"
 
-#include <kelmwin/Video.h>
 #include <kelmwin/Window.h>
 
+#include "SmallX11Window.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include <X11/Xlib.h>
 
 using namespace kelmd3d9;
+using namespace kelmtest;
 
 namespace {
 
@@ -86,31 +87,18 @@ private:
     std::atomic<int> answers{0};
 };
 
-PresentParameters paramsFor(kelmwin::Window& window, int width, int height)
-{
-    PresentParameters params;
-    params.deviceWindow = window.nativeHandle();
-    params.backBufferWidth = width;
-    params.backBufferHeight = height;
-    params.vsync = false;
-    return params;
-}
-
 } // namespace
 
 // The back buffer is made at the device's creation and at each reset (a switch to full screen
 // or back, a resize): the server answers other programs all the while.
 TEST(ServerHoldTest, OtherProgramsAreAnsweredWhileTheBackBufferIsMade)
 {
-    if (!kelmwin::initVideo() || kelmwin::videoDriver() != "x11")
+    if (!realX11Display())
         GTEST_SKIP() << "needs a real display";
     std::unique_ptr<Direct3D> d3d = Direct3D::create();
     ASSERT_TRUE(d3d);
     kelmwin::Window window;
-    kelmwin::WindowSettings settings;
-    settings.width = 64;
-    settings.height = 48;
-    ASSERT_TRUE(window.create(settings));
+    ASSERT_TRUE(createSmallWindow(window));
     OtherProgram other;
     ASSERT_TRUE(other.connected());
 
@@ -120,13 +108,13 @@ TEST(ServerHoldTest, OtherProgramsAreAnsweredWhileTheBackBufferIsMade)
     seam.backBufferBegun = [&] { answers.push_back((answers.empty() || answers.back()) && other.answered()); };
     DeviceSeam::install(&seam);
     std::unique_ptr<Device> device;
-    EXPECT_EQ(d3d->createDevice(paramsFor(window, 64, 48), device), Result::Ok) << d3d->getLastError();
+    EXPECT_EQ(d3d->createDevice(paramsFor(window), device), Result::Ok) << d3d->getLastError();
     if (device) {
-        EXPECT_EQ(device->reset(paramsFor(window, 64, 48)), Result::Ok);
+        EXPECT_EQ(device->reset(paramsFor(window)), Result::Ok);
         window.setMode(64, 48, true);
         EXPECT_EQ(device->reset(paramsFor(window, 128, 96)), Result::Ok);
         window.setMode(64, 48, false);
-        EXPECT_EQ(device->reset(paramsFor(window, 64, 48)), Result::Ok);
+        EXPECT_EQ(device->reset(paramsFor(window)), Result::Ok);
     }
     DeviceSeam::install(nullptr);
     const std::vector<bool> expected = {true, true, true, true};

@@ -4,13 +4,11 @@
 #include "kelmd3d9/DeviceSeam.h"
 #include "kelmd3d9/Direct3D.h"
 
-#include <kelmwin/Video.h>
 #include <kelmwin/Window.h>
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
+#include "SmallX11Window.h"
 #include "WaitFor.h"
 
 #include <atomic>
@@ -21,28 +19,18 @@
 #include <X11/Xlib.h>
 
 using namespace kelmd3d9;
+using namespace kelmtest;
 
 namespace {
-
-PresentParameters paramsFor(kelmwin::Window& window)
-{
-    PresentParameters params;
-    params.deviceWindow = window.nativeHandle();
-    params.backBufferWidth = 64;
-    params.backBufferHeight = 48;
-    params.vsync = false;
-    return params;
-}
 
 // As a window manager's kill does; the X server has done it on return.
 bool destroyElsewhere(kelmwin::Window& window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
+    const unsigned long target = x11WindowOf(window);
     Display* other = XOpenDisplay(nullptr);
-    if (!SDL_GetWindowWMInfo(window.nativeHandle(), &info) || other == nullptr)
+    if (target == 0 || other == nullptr)
         return false;
-    XDestroyWindow(other, info.info.x11.window);
+    XDestroyWindow(other, target);
     XSync(other, False);
     XCloseDisplay(other);
     return true;
@@ -54,17 +42,14 @@ bool destroyElsewhere(kelmwin::Window& window)
 // the window known as gone at once.
 TEST(WindowGoneTest, NoDeviceIsMadeOrResetForAWindowAnotherProgramDestroyed)
 {
-    if (!kelmwin::initVideo() || kelmwin::videoDriver() != "x11")
+    if (!realX11Display())
         GTEST_SKIP() << "needs a real display";
     std::unique_ptr<Direct3D> d3d = Direct3D::create();
     ASSERT_TRUE(d3d);
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "made");
         kelmwin::Window window;
-        kelmwin::WindowSettings settings;
-        settings.width = 64;
-        settings.height = 48;
-        ASSERT_TRUE(window.create(settings));
+        ASSERT_TRUE(createSmallWindow(window));
         std::unique_ptr<Device> device;
         if (reset) {
             ASSERT_EQ(d3d->createDevice(paramsFor(window), device), Result::Ok) << d3d->getLastError();
@@ -88,21 +73,16 @@ TEST(WindowGoneTest, NoDeviceIsMadeOrResetForAWindowAnotherProgramDestroyed)
 // the driver has until the window is known gone, and then takes no reset.
 TEST(WindowGoneTest, AWindowDestroyedOnceTheDriverHasItCostsNoCrash)
 {
-    if (!kelmwin::initVideo() || kelmwin::videoDriver() != "x11")
+    if (!realX11Display())
         GTEST_SKIP() << "needs a real display";
     std::unique_ptr<Direct3D> d3d = Direct3D::create();
     ASSERT_TRUE(d3d);
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "as the reset's back buffer is made" : "as the device's back buffer is made");
         kelmwin::Window window;
-        kelmwin::WindowSettings settings;
-        settings.width = 64;
-        settings.height = 48;
-        ASSERT_TRUE(window.create(settings));
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo(window.nativeHandle(), &info));
-        const ::Window target = info.info.x11.window;
+        ASSERT_TRUE(createSmallWindow(window));
+        const ::Window target = x11WindowOf(window);
+        ASSERT_NE(target, 0u);
         // Connected before any hold: a held server takes no one new.
         Display* other = XOpenDisplay(nullptr);
         ASSERT_NE(other, nullptr);

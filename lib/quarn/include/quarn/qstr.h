@@ -121,6 +121,10 @@ public:
 	// Code point of the sequence at byteIndex; byteCount receives its length (1..4).
 	// At or beyond the end of the text: 0 with length 1.
 	unsigned int firstUnicodeChar(int byteIndex = 0, int* byteCount = nullptr) const;
+	// The same for text from outside, checked: a sequence that is malformed, overlong, cut
+	// short, a surrogate or past U+10FFFF is one byte standing for U+FFFD, so that a stray
+	// byte never swallows the characters after it. byteIndex must lie inside the text.
+	unsigned int checkedUnicodeChar(int byteIndex, int& byteCount) const;
 	// The text as code points.
 	qustr uStr() const;
 	// The text as 16-bit units, one per code point (upper bits above U+FFFF dropped).
