@@ -3,7 +3,7 @@
 // last lines say so and what to do; an error that ends the start shows a real box on an X
 // server of the test's own, with only the X fonts the install script brings and a window
 // manager, and Return pressed on the keyboard answers it and ends the player. While such a box
-// is up (nothing is played yet), SIGINT or SIGTERM ends the player as it ends any program, and
+// is up (nothing is played yet), SIGINT, SIGTERM or SIGHUP ends the player as it ends any program, and
 // its box with it.
 
 #include <fcntl.h>
@@ -213,6 +213,7 @@ TEST_F(PlayerStartErrorTest, ASignalEndsThePlayerAndItsBoxAsItEndsAnyProgram)
 	const Case cases[] = {
 		{ "no_game_term", false, "KELM ERROR", SIGTERM },
 		{ "no_game_int", false, "KELM ERROR", SIGINT },
+		{ "no_game_hup", false, "KELM ERROR", SIGHUP },
 		{ "already_running_term", true, "Warning", SIGTERM },
 		{ "already_running_int", true, "Warning", SIGINT },
 	};

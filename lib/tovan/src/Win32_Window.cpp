@@ -338,6 +338,9 @@ namespace tovan
 		case kelmwin::MessageType::Close:
 			this->_handleClose();
 			return true;
+		case kelmwin::MessageType::EndSession:
+			this->_handleEndSession();
+			return true;
 		case kelmwin::MessageType::Destroy:
 			this->_handleDestroyedElsewhere();
 			return true;
@@ -485,6 +488,14 @@ namespace tovan
 		{
 			this->terminateMainLoop();
 		}
+	}
+
+	void Win32_Window::_handleEndSession()
+	{
+		// Asked to end from outside (a logout, a shutdown, the terminal closed): the game keeps
+		// what it should, and whatever it answers, the loop ends.
+		this->handleQuitRequest(false);
+		this->terminateMainLoop();
 	}
 
 	void Win32_Window::_handleDestroyedElsewhere()

@@ -13,9 +13,15 @@
 namespace kelmwin {
 namespace {
 
-constexpr int handled[] = {SIGINT, SIGTERM};
+constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP};
 
-int bitOf(int signal) { return signal == SIGINT ? 1 : 2; }
+int bitOf(int signal) {
+  for (int i = 0; i < BoxSignals::count; ++i)
+    if (handled[i] == signal) return 1 << i;
+  return 0;
+}
+
+static_assert(sizeof(handled) / sizeof(handled[0]) == BoxSignals::count, "one saved handling each");
 
 // SDL tells its caller nothing of the box's child: the child tells its pid itself, in memory
 // that it and its parent both see.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoxSignals.h"
+#include "kelmwin/EndSignals.h"
 #include "kelmwin/Log.h"
 #include "kelmwin/Window.h"
 
@@ -130,6 +131,13 @@ void setMessageBoxResponder(MessageBoxResponder newResponder) { responder = std:
 
 MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text, MessageBoxButtons buttons,
                                 MessageBoxStyle style, const Window* owner, MessageBoxSignals signals) {
+  // Nobody is there to answer once the program was asked to end: a logout or a shutdown would
+  // kill it, unsaved, while the box waited.
+  if (signals == MessageBoxSignals::EndTheBox && endSignal() != 0) {
+    log(LogLevel::Warning, "The message box '" + title + "' was not shown: " + signalName(endSignal()) +
+                               " asked the program to end.");
+    return dismissAnswer(buttons);
+  }
   MessageBoxAnswer answer = MessageBoxAnswer::Ok;
   bool answered = false;
   if (responder) {
@@ -180,8 +188,7 @@ MessageBoxAnswer showMessageBox(const std::string& title, const std::string& tex
     ended = answered ? 0 : whileUp.received();
     // Said before the signal takes its course, which may end the process.
     if (ended)
-      log(LogLevel::Warning, std::string(ended == SIGINT ? "SIGINT" : "SIGTERM") + " closed the message box '" + title +
-                                 "' before it was answered.");
+      log(LogLevel::Warning, signalName(ended) + " closed the message box '" + title + "' before it was answered.");
   }
   if (ended) return dismissAnswer(buttons);
   if (failed != 0) {

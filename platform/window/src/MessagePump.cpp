@@ -6,10 +6,31 @@
 
 #include "EventTranslator.h"
 #include "kelmwin/Cursor.h"
+#include "kelmwin/EndSignals.h"
+#include "kelmwin/Log.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/Window.h"
 
 namespace kelmwin {
+namespace {
+
+// After what came before it: what the person did before the signal is part of what is kept.
+void handOutEndSignal() {
+  if (!endSignalWaiting()) return;
+  const int signal = endSignal();
+  Window::forEach([&](Window& window) {
+    if (endSignalWaiting())
+      log(LogLevel::Warning, signalName(signal) + " asks the program to end: every window closes, and nothing can cancel it.");
+    endSignalHandedOut();
+    Message message;
+    message.type = MessageType::EndSession;
+    message.window = &window;
+    message.signal = signal;
+    window.deliver(message);
+  });
+}
+
+}  // namespace
 
 int pump(int maxEvents) {
   if (!videoRunning()) return 0;
@@ -26,6 +47,7 @@ int pump(int maxEvents) {
       if (Window::isLive(message.window)) message.window->deliver(message);
     }
   }
+  handOutEndSignal();
   Window::forEach([](Window& window) { window.keepOnDisplayOnceFramed(); });
   Cursor::animate();
   return taken;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "X11Errors.h"
+#include "kelmwin/EndSignals.h"
 #include "kelmwin/Log.h"
 
 namespace kelmwin {
@@ -27,8 +28,14 @@ bool initVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Before SDL, which passes the errors it does not expect on to the handler it found.
   installX11ErrorHandler();
+  // SDL would turn SIGINT and SIGTERM into a quit, which a game may answer by asking the
+  // person, and leave SIGHUP to end the process unsaved: each is a close that cannot be
+  // cancelled here.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  catchEndSignals();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log(LogLevel::Warning, std::string("No display available: ") + SDL_GetError());
+    releaseEndSignals();
     failed = true;
     return false;
   }
@@ -49,6 +56,7 @@ std::string videoDriver() {
 void shutdownVideo() {
   if (!running) return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  releaseEndSignals();
   running = false;
   failed = false;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kelmwin/EndSignals.h"
 #include "kelmwin/Log.h"
 #include "kelmwin/Video.h"
 #include "kelmwin/VirtualKey.h"
@@ -108,7 +109,7 @@ void Window::destroy() {
 
 bool Window::closeWaiting() const {
   if (!window_) return false;
-  if (SDL_HasEvent(SDL_QUIT)) return true;
+  if (endSignalWaiting() || SDL_HasEvent(SDL_QUIT)) return true;
   const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
   if (count <= 0) return false;
   std::vector<SDL_Event> events(static_cast<size_t>(count));

@@ -194,12 +194,13 @@ void raiseAfterTheFork() {
 }
 
 // A real box in a process of its own on the test's X server, as a person started from a
-// terminal sees it. Shown before the process ends anyway, SIGINT or SIGTERM ends the process as
-// it ends any program and the box goes with it, whether video (and with it SDL's own handling of
-// the two) runs or not; a signal the process ignores stays ignored; once the box is closed,
-// video's handling is back. Shown amid play, they end the box alone, as its frame's close
-// button does, and then take their usual course: with video, a close of the process's window;
-// without, the process's end. Once, twice, or before the box's child can be known.
+// terminal sees it. Shown before the process ends anyway, SIGINT, SIGTERM or SIGHUP ends the
+// process as it ends any program and the box goes with it, whether video (and with it the
+// catching of the three) runs or not; a signal the process ignores stays ignored; once the box
+// is closed, video's catching is back. Shown amid play, they end the box alone, as its frame's
+// close button does, and then take their usual course: with video, an end of the program that
+// every window hears; without, the process's end. Once, twice, or before the box's child can be
+// known. A box asked for amid play after that is not shown.
 TEST(MessageBoxSignalTest, ASignalEndsTheProcessOrOnlyItsBoxAsTheBoxAsks) {
   const char* where = std::getenv("DISPLAY");
   if (!where || !*where) GTEST_SKIP() << "needs an X server";
@@ -213,10 +214,10 @@ TEST(MessageBoxSignalTest, ASignalEndsTheProcessOrOnlyItsBoxAsTheBoxAsks) {
     // Killed by the signal.
     BySignal,
     // Still there until the box is closed by its frame; then it exits with 0, and with video
-    // its window is asked to close by nothing.
+    // its window hears of no end.
     ByTheFrame,
-    // The box goes at the signal and the process exits with 0 once its window was asked to close.
-    ByAClose,
+    // The box goes at the signal and the process exits with 0 once its window heard the end.
+    ByAnEnd,
   };
   struct Case {
     const char* name;
@@ -230,20 +231,25 @@ TEST(MessageBoxSignalTest, ASignalEndsTheProcessOrOnlyItsBoxAsTheBoxAsks) {
     Ending ending;
     // The signal that ends it, for BySignal.
     int endSignal;
+    // Once the box is gone, the process asks for another amid play: it must not be shown.
+    bool asksAgain = false;
   };
   const Case cases[] = {
       {"before video, SIGTERM", false, process, {SIGTERM}, Raised::No, false, Ending::BySignal, SIGTERM},
       {"before video, SIGINT", false, process, {SIGINT}, Raised::No, false, Ending::BySignal, SIGINT},
       {"video running, SIGTERM", true, process, {SIGTERM}, Raised::No, false, Ending::BySignal, SIGTERM},
       {"video running, SIGINT", true, process, {SIGINT}, Raised::No, false, Ending::BySignal, SIGINT},
+      {"video running, SIGHUP", true, process, {SIGHUP}, Raised::No, false, Ending::BySignal, SIGHUP},
       {"ignored SIGTERM", true, process, {SIGTERM}, Raised::No, true, Ending::ByTheFrame, 0},
       {"closed, then the signals are video's again", true, process, {}, Raised::No, false, Ending::ByTheFrame, 0},
-      {"amid play, SIGTERM", true, box, {SIGTERM}, Raised::No, false, Ending::ByAClose, 0},
-      {"amid play, SIGINT", true, box, {SIGINT}, Raised::No, false, Ending::ByAClose, 0},
-      {"amid play, twice", true, box, {SIGTERM, SIGINT}, Raised::No, false, Ending::ByAClose, 0},
-      {"amid play, before the box's child is there", true, box, {}, Raised::BeforeTheFork, false, Ending::ByAClose, 0},
-      {"amid play, as the box's child starts", true, box, {}, Raised::AfterTheFork, false, Ending::ByAClose, 0},
+      {"amid play, SIGTERM", true, box, {SIGTERM}, Raised::No, false, Ending::ByAnEnd, 0},
+      {"amid play, SIGINT", true, box, {SIGINT}, Raised::No, false, Ending::ByAnEnd, 0},
+      {"amid play, SIGHUP", true, box, {SIGHUP}, Raised::No, false, Ending::ByAnEnd, 0},
+      {"amid play, twice", true, box, {SIGTERM, SIGINT}, Raised::No, false, Ending::ByAnEnd, 0},
+      {"amid play, before the box's child is there", true, box, {}, Raised::BeforeTheFork, false, Ending::ByAnEnd, 0},
+      {"amid play, as the box's child starts", true, box, {}, Raised::AfterTheFork, false, Ending::ByAnEnd, 0},
       {"amid play, closed by its frame", true, box, {}, Raised::No, false, Ending::ByTheFrame, 0},
+      {"amid play, then another box", true, box, {SIGTERM}, Raised::No, false, Ending::ByAnEnd, 0, true},
       {"amid play without video", false, box, {SIGTERM}, Raised::No, false, Ending::BySignal, SIGTERM},
   };
   int index = 0;
@@ -257,7 +263,7 @@ TEST(MessageBoxSignalTest, ASignalEndsTheProcessOrOnlyItsBoxAsTheBoxAsks) {
       if (c.termIgnored) signal(SIGTERM, SIG_IGN);
       if (c.video && !kelmwin::initVideo()) _exit(3);
       kelmwin::Window window;
-      bool closeAsked = false;
+      bool endHeard = false;
       if (c.video) {
         kelmwin::WindowSettings settings;
         settings.caption = title + " window";
@@ -266,7 +272,7 @@ TEST(MessageBoxSignalTest, ASignalEndsTheProcessOrOnlyItsBoxAsTheBoxAsks) {
         settings.opengl = false;
         if (!window.create(settings)) _exit(4);
         window.setProcedure([&](const kelmwin::Message& message) {
-          if (message.type == kelmwin::MessageType::Close) closeAsked = true;
+          if (message.type == kelmwin::MessageType::EndSession) endHeard = true;
           return true;
         });
       }
@@ -277,16 +283,21 @@ TEST(MessageBoxSignalTest, ASignalEndsTheProcessOrOnlyItsBoxAsTheBoxAsks) {
                                   nullptr, c.signals) != MessageBoxAnswer::Cancel)
         _exit(5);
       raisedAtFork = Raised::No;
-      // Once the box is closed, video turns both into a quit event again: they end nothing.
+      // Shown, it would wait for a person: the test would see the process go on.
+      if (c.asksAgain && kelmwin::showMessageBox(title + " again", "Waits for nobody", MessageBoxButtons::YesNo,
+                                                 MessageBoxStyle::Info, nullptr, box) != MessageBoxAnswer::No)
+        _exit(7);
+      // Once the box is closed, video catches the three again: they end nothing.
       if (c.video && c.signals == process) {
         raise(SIGINT);
         raise(SIGTERM);
+        raise(SIGHUP);
       }
       if (c.video) {
-        // A signal's quit event, when one is pending, comes with the first pump.
-        for (int i = 0; i < 20 && !closeAsked; ++i) kelmwin::pump();
-        const bool expected = c.ending == Ending::ByAClose || c.signals == process;
-        if (closeAsked != expected) _exit(6);
+        // A caught signal is heard at the first pump.
+        kelmwin::pump();
+        const bool expected = c.ending == Ending::ByAnEnd || c.signals == process;
+        if (endHeard != expected) _exit(6);
       }
       _exit(0);
     }

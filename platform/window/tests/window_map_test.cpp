@@ -13,6 +13,7 @@
 
 #include "PumpUntil.h"
 #include "WaitFor.h"
+#include "kelmwin/EndSignals.h"
 #include "kelmwin/Log.h"
 #include "kelmwin/MessagePump.h"
 #include "kelmwin/Video.h"
@@ -122,7 +123,8 @@ TEST(WindowMapTest, AWindowHeldOffTheScreenShowsOnceTheWindowManagerComesBack) {
 }
 
 // A close, from the window system or as SIGTERM or SIGINT, ends the wait for the window to show
-// there and then, and waits for the pump, which hands it out as for any window.
+// there and then, and waits for the pump, which hands it out as for any window: a signal as an
+// end of the program.
 TEST(WindowMapTest, ACloseOrASignalWhileTheWindowIsHeldOffTheScreenEndsTheWait) {
   if (!realDisplay()) GTEST_SKIP() << "needs a real display";
   const struct {
@@ -136,11 +138,11 @@ TEST(WindowMapTest, ACloseOrASignalWhileTheWindowIsHeldOffTheScreenEndsTheWait) 
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
     if (each.signal != 0) {
-      // SDL takes the signal only where it would end the process: one ignored stays ignored.
+      // Caught only where it would end the process: one ignored stays ignored.
       struct sigaction current = {};
       sigaction(each.signal, nullptr, &current);
       if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) {
-        std::printf("Not tried: SDL does not handle %s in this process.\n", each.name);
+        std::printf("Not tried: %s is not caught in this process.\n", each.name);
         continue;
       }
     }
@@ -165,13 +167,15 @@ TEST(WindowMapTest, ACloseOrASignalWhileTheWindowIsHeldOffTheScreenEndsTheWait) 
     EXPECT_EQ(holder.requests(), 1);
 
     int closes = 0;
+    const kelmwin::MessageType expected = each.signal == 0 ? kelmwin::MessageType::Close : kelmwin::MessageType::EndSession;
     window.setProcedure([&](const kelmwin::Message& message) {
-      closes += message.type == kelmwin::MessageType::Close ? 1 : 0;
+      closes += message.type == expected ? 1 : 0;
       return true;
     });
     kelmwin::pump();
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(window.closeWaiting());
     window.destroy();
+    kelmwin::forgetEndSignal();
   }
 }

@@ -25,9 +25,11 @@ namespace tovan
 		MODAL = 8,
 		// Ends the application once the box is closed.
 		TERMINATE_APP = 16,
-		// Shown amid play: SIGINT and SIGTERM end the box alone, as closing it by its frame does,
-		// and then close the window as they do without a box. Otherwise they end the application,
-		// box and all, as they end any program: for a box after which it ends anyway.
+		// Shown amid play: SIGINT, SIGTERM and SIGHUP end the box alone, as closing it by its frame
+		// does, and then end the application as they do without a box, a close that cannot be
+		// cancelled; once one came, such a box is not shown and gives its dismissed answer at once.
+		// Otherwise they end the application, box and all, as they end any program: for a box
+		// after which it ends anyway.
 		SIGNALS_CLOSE_WINDOW = 32
 	};
 

@@ -91,6 +91,7 @@ namespace tovan
 		void _handleSize(const kelmwin::Message& message);
 		// The user asked to close the window.
 		void _handleClose();
+		void _handleEndSession();
 		// Another program destroyed the window: the application ends as after a close, saving.
 		void _handleDestroyedElsewhere();
 		void _handleKeyDown(int key);

@@ -91,8 +91,9 @@ namespace tovan
 		virtual bool isGone();
 		// The same from what the last pump read in, reading nothing more: for right after a pump.
 		virtual bool isKnownGone();
-		// Whether a close waits for the next turn's pump: the window system's close request or a
-		// quit (SIGINT, SIGTERM). Handles no message. Never in the base.
+		// Whether a close waits for the next turn's pump: the window system's close request, or a
+		// signal asking the program to end (SIGINT, SIGTERM, SIGHUP). Handles no message. Never in
+		// the base.
 		virtual bool isCloseWaiting();
 
 		virtual void showVirtualKeyboard();

@@ -9,7 +9,9 @@ class Window;
 // What a message reports; modelled on the Windows messages the framework's procedure handles.
 enum class MessageType {
   Size,             // the client area changed: width, height, sizeKind
-  Close,            // the user asked to close (frame, Alt+F4, SIGINT/SIGTERM); nothing is destroyed
+  Close,            // the user asked to close (frame, Alt+F4); nothing is destroyed
+  EndSession,       // a signal asks the program to end (see EndSignals.h): a close that cannot be
+                    // cancelled; signal, once per process
   Destroy,          // another program destroyed the window (a window manager's kill): it shows nothing more
   Activate,         // the window gained or lost the keyboard focus: activation, minimized
   KeyDown,          // key pressed (or repeated) without Alt: key, repeat
@@ -66,6 +68,8 @@ struct Message {
 
   Activation activation = Activation::Inactive;
   bool minimized = false;    // Activate: the window was minimised
+
+  int signal = 0;            // EndSession: the signal that asked
 };
 
 }  // namespace kelmwin

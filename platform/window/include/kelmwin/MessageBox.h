@@ -16,13 +16,14 @@ enum class MessageBoxStyle { None, Info, Warning, Error, Question };
 // The button that closed a box (the values of the framework's button mask).
 enum class MessageBoxAnswer { Ok = 1, Cancel = 2, Yes = 4, No = 8 };
 
-// What SIGINT and SIGTERM do while a box is up.
+// What SIGINT, SIGTERM and SIGHUP do while a box is up.
 enum class MessageBoxSignals {
   // End the process as they end any program (one the process ignores stays ignored), and the box
   // goes with it: for a box after which the process ends anyway, with nothing to keep.
   EndTheProcess,
   // End the box alone, as closing it by its frame does; once it is gone, each takes the course it
-  // takes without a box (with video running, a quit event: every window is asked to close).
+  // takes without a box (with video running, an end of the program: see EndSignals.h). Such a
+  // box asked for once one of them came is not shown: it gives its dismissed answer at once.
   EndTheBox,
 };
 
@@ -43,7 +44,7 @@ std::string wrapMessageBoxText(const std::string& text);
 // first button. Closing it by its frame or with Escape gives Cancel where there is one, No for
 // Yes/No and Ok for a box with Ok alone. Without a display the text goes to stderr and that same
 // answer is given at once. An answer from the test mode that the box does not offer gives it too.
-// While the box is up, SIGINT and SIGTERM do as signals says.
+// While the box is up, SIGINT, SIGTERM and SIGHUP do as signals says.
 MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text, MessageBoxButtons buttons,
                                 MessageBoxStyle style, const Window* owner = nullptr,
                                 MessageBoxSignals signals = MessageBoxSignals::EndTheProcess);

@@ -69,7 +69,7 @@ class Window {
   bool destroyed() const { return window_ && destroyedElsewhere_; }
 
   // Whether a close for the window waits in the queue, not yet handed out by a pump: the window
-  // system's close request or a quit (SIGINT, SIGTERM). Reads nothing in.
+  // system's close request, a quit, or a signal asking to end (see EndSignals.h). Reads nothing in.
   bool closeWaiting() const;
 
   // Installs the procedure that receives this window's messages.
