@@ -10,50 +10,21 @@
 
 #include <gtest/gtest.h>
 
-#include "FileBytes.h"
 #include "PlayerProcess.h"
 #include "TestFiles.h"
 #include "WaitFor.h"
 #include "XDesktop.h"
 #include "XServer.h"
-#include "startup_game.h"
+#include "kept_progress.h"
 
 namespace
 {
-	// Makes progress it does not write, notes the profile's folder, and asks in a box; each
-	// answer leaves a file of its own.
+	// Asks in a box after the progress; each answer leaves a file of its own.
 	const char* const playScript =
-		"vars.create('gold', 0)\n"
-		"function ui.OnSceneActivated(name) activated = true end\n"
-		"function ui.update(dt)\n"
-		"  if not activated or asked then return end\n"
-		"  asked = true\n"
-		"  local folder = profile.create('Tester')\n"
-		"  profile.change(folder)\n"
-		"  vars.set('gold', 7)\n"
-		"  profile.sync()\n"
-		"  local file = assert(io.open('profile.txt', 'w'))\n"
-		"  file:write(folder)\n"
-		"  file:close()\n"
+		"function play()\n"
 		"  sys.messageBox('Keep playing?', 'The gold is not saved yet.', {\n"
 		"    ok = \"assert(io.open('answered.txt', 'w')):close()\",\n"
 		"    cancel = \"assert(io.open('dismissed.txt', 'w')):close()\" })\n"
-		"end\n";
-
-	// Loads the noted profile, writes what it has of the gold and ends.
-	const char* const nextStartScript =
-		"vars.create('gold', 0)\n"
-		"function ui.OnSceneActivated(name) activated = true end\n"
-		"function ui.update(dt)\n"
-		"  if not activated or done then return end\n"
-		"  done = true\n"
-		"  local file = assert(io.open('profile.txt', 'r'))\n"
-		"  profile.change(file:read('*a'))\n"
-		"  file:close()\n"
-		"  local out = assert(io.open('gold.txt', 'w'))\n"
-		"  out:write(tostring(vars.gold))\n"
-		"  out:close()\n"
-		"  kelm.endProgram()\n"
 		"end\n";
 }
 
@@ -71,8 +42,7 @@ TEST(PlayerScriptBoxTest, ASignalWhileAScriptsBoxIsUpEndsTheBoxAndThePlayerAsACl
 		SCOPED_TRACE(c.name);
 		const std::string run = folder + "/" + c.name;
 		const std::string game = run + "/game";
-		startupgame::prepare(std::string(KELM_TEST_DATA) + "/scenes/game", game);
-		std::ofstream(game + "/data/lib/01_play.lua") << playScript;
+		keptprogress::prepare(game, playScript);
 		kelmtest::XServer server;
 		std::string error;
 		// SDL draws its own box with the X server's core fonts.
@@ -101,17 +71,8 @@ TEST(PlayerScriptBoxTest, ASignalWhileAScriptsBoxIsUpEndsTheBoxAndThePlayerAsACl
 			" closed the message box 'Keep playing?' before it was answered.");
 		EXPECT_NE(closed, std::string::npos) << log;
 		EXPECT_NE(log.find("Achievements saved successfully.", closed == std::string::npos ? 0 : closed), std::string::npos) << log;
-		const std::string profileFolder = kelmtest::readFileBytes(game + "/profile.txt");
-		ASSERT_FALSE(profileFolder.empty());
-		const std::string saved = kelmtest::readFileBytes(player.userFolder() + profileFolder + "/vars.diff");
-		EXPECT_NE(saved.find("gold: 7\n"), std::string::npos) << saved;
 
 		// The next start goes on with it.
-		std::filesystem::remove(game + "/data/lib/01_play.lua");
-		std::ofstream(game + "/data/lib/01_next.lua") << nextStartScript;
-		kelmtest::PlayerProcess next(KELM_PLAYER, game, run + "/first");
-		ASSERT_TRUE(next.start(server.display()));
-		EXPECT_EQ(next.wait(kelmtest::mustHappenSeconds), 0) << next.log();
-		EXPECT_EQ(kelmtest::readFileBytes(game + "/gold.txt"), "7") << next.log();
+		keptprogress::expectKept(player, game, run + "/first", server.display());
 	}
 }

@@ -1,5 +1,5 @@
 // The real player under a window manager that holds its window back from the screen, as a hung
-// or a stopped one does, on an X server of the test's own: a close request, SIGTERM or SIGINT
+// or a stopped one does, on an X server of the test's own: a close request, SIGTERM, SIGINT or SIGHUP
 // while the start waits for the window ends the player there, as a close ends it, instead of
 // after the wait and the game's load.
 
@@ -29,7 +29,7 @@ TEST(PlayerWindowHeldTest, ACloseOrASignalWhileTheWindowIsHeldBackEndsThePlayerA
 		const char* name;
 		int signal;  // 0: the window system's close request
 	};
-	const Case cases[] = { { "close_request", 0 }, { "sigterm", SIGTERM }, { "sigint", SIGINT } };
+	const Case cases[] = { { "close_request", 0 }, { "sigterm", SIGTERM }, { "sigint", SIGINT }, { "sighup", SIGHUP } };
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.name);

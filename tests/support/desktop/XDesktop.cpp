@@ -368,6 +368,19 @@ namespace kelmtest
 		this->flush();
 	}
 
+	void XDesktop::close(unsigned long window)
+	{
+		XEvent event{};
+		event.xclient.type = ClientMessage;
+		event.xclient.window = window;
+		event.xclient.message_type = XInternAtom(this->connection, "WM_PROTOCOLS", False);
+		event.xclient.format = 32;
+		event.xclient.data.l[0] = (long)XInternAtom(this->connection, "WM_DELETE_WINDOW", False);
+		event.xclient.data.l[1] = CurrentTime;
+		XSendEvent(this->connection, window, False, NoEventMask, &event);
+		this->flush();
+	}
+
 	void XDesktop::killClient(unsigned long window)
 	{
 		XKillClient(this->connection, window);

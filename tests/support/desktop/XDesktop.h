@@ -72,6 +72,9 @@ namespace kelmtest
 		// does; nothing happens without a window manager.
 		void maximize(unsigned long window, bool on);
 		Place pointer();
+		// Asks the window to close, as the close button of a window manager's frame does (the
+		// same without one).
+		void close(unsigned long window);
 		// Makes the server close the connection of the program that made the window, as xkill
 		// does: that program loses its display.
 		void killClient(unsigned long window);
