@@ -37,8 +37,9 @@ test_packages=(
   xclip
   # a person's pointer and keys through the X server (XTest), with and without a window manager;
   # fluxbox and xfwm4 frame, place and size windows each their own way, and xfwm4 composites
-  # but keeps its settings behind a session bus
-  libxtst-dev xdotool openbox fluxbox xfwm4 dbus-daemon
+  # but keeps its settings behind a session bus; icewm keeps windows above others in layers of
+  # its own, and i3 tiles them
+  libxtst-dev xdotool openbox fluxbox xfwm4 dbus-daemon icewm i3-wm
   # real sounds for the audio tests and a reference decoder
   alsa-utils sound-theme-freedesktop libsdl2-tests vorbis-tools
   # a locale whose decimal mark is a comma, for the checks that numbers ignore the user's locale

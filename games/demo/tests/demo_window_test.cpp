@@ -3,13 +3,17 @@
 // several; full screen covers the screen under each. Under one, a window maximised before full
 // screen and restored after comes back to the place and size it had before the maximise, and
 // to that size also when the game was too busy to see the resize before the maximise. A window
-// made smaller by dragging its frame's corner takes the first click after.
+// made smaller by dragging its frame's corner takes the first click after. Started in full screen
+// and switched to a window, the window keeps nothing of full screen: another program's window
+// brought to the front shows over it.
 
 #include <signal.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,74 @@ TEST_P(DemoFrameResize, TheFirstClickAfterTheFrameWasDraggedSmallerLands)
 	this->desktop.grab(at.x, at.y, size.x, size.y).writePng(this->folder + "/after_the_click.png");
 }
 
+namespace
+{
+	// Started in full screen, as the setting kept from the last run asks.
+	class DemoLeftFullScreen : public demotest::PersonDesk, public ::testing::WithParamInterface<Desktop>
+	{
+	protected:
+		void SetUp() override
+		{
+			this->copyGame("demo_left_full_screen");
+			this->player->settings({ "fullscreen: 1" });
+			this->startPlayer(1280, 1024, GetParam().windowManager, GetParam().manager);
+			this->expectLog("probe: ready shore.title");
+		}
+
+		bool holds(const std::string& state)
+		{
+			std::vector<std::string> states = this->desktop.netState(this->window);
+			return std::find(states.begin(), states.end(), state) != states.end();
+		}
+	};
+}
+
+// A window manager that took the window's first state for good kept it above every other window
+// after F11: icewm, where the window was asked to stay above before it showed, and i3, which
+// floated the window for good as a window of a fixed size.
+TEST_P(DemoLeftFullScreen, AnotherProgramsWindowBroughtToTheFrontShowsOverTheGame)
+{
+	this->expectWindowSize(1280, 1024);
+	if (GetParam().manager != kelmtest::WindowManager::I3)  // i3 has no such state
+	{
+		EXPECT_TRUE(kelmtest::waitFor("full screen kept above the others", [&] { return this->holds("_NET_WM_STATE_ABOVE"); }));
+	}
+	this->key("F11");
+	this->expectLog("Setting window resolution: (800,600); fullscreen: no");
+	ASSERT_TRUE(kelmtest::waitFor("the window out of full screen", [&] {
+		return !this->holds("_NET_WM_STATE_FULLSCREEN") && this->desktop.size(this->window).x < 1280;
+	}));
+	// Asked for over the middle of the game's window.
+	kelmtest::XDesktop::Place at = this->desktop.origin(this->window);
+	kelmtest::XDesktop::Place size = this->desktop.size(this->window);
+	const uint32_t green = 0x00C000;
+	unsigned long other = this->desktop.openWindow("Another program", green, at.x + size.x / 4, at.y + size.y / 4, size.x / 2, size.y / 2);
+	kelmtest::Picture screen;
+	std::string covered;
+	kelmtest::waitFor("another program's window to show whole", [&] {
+		screen = this->desktop.grabScreen();
+		kelmtest::XDesktop::Place corner = this->desktop.origin(other);
+		kelmtest::XDesktop::Place extent = this->desktop.size(other);
+		covered = (extent.x > 0 ? "" : "not there");
+		for (int step = 0; step < 9 && covered.empty(); ++step)
+		{
+			int x = corner.x + extent.x * (1 + 2 * (step % 3)) / 6, y = corner.y + extent.y * (1 + 2 * (step / 3)) / 6;
+			if (x < 0 || y < 0 || x >= screen.width || y >= screen.height || screen.at(x, y) != green)
+			{
+				covered = "its pixel at " + std::to_string(x) + "," + std::to_string(y) + " is not its own";
+			}
+		}
+		return covered.empty();
+	});
+	screen.writePng(this->folder + "/another_program.png");
+	EXPECT_EQ(covered, "") << "the game stayed over it";
+	EXPECT_FALSE(this->holds("_NET_WM_STATE_ABOVE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoLeftFullScreen,
+	::testing::Values(Desktop{ "UnderOpenbox", true, kelmtest::WindowManager::Openbox },
+		Desktop{ "UnderIcewm", true, kelmtest::WindowManager::Icewm }, Desktop{ "UnderI3", true, kelmtest::WindowManager::I3 }),
+	desktopName);
 INSTANTIATE_TEST_SUITE_P(WindowManager, DemoWindow,
 	::testing::Values(Desktop{ "Bare", false, kelmtest::WindowManager::Openbox },
 		Desktop{ "UnderOpenbox", true, kelmtest::WindowManager::Openbox },

@@ -20,13 +20,13 @@ TEST_F(ProfileNames, NamesThatWouldLeaveTheFolderAreRefused)
 		shownControls += "\\x01";
 	}
 	const Case cases[] = {
-		{ "..", "the name is a folder reference" },
-		{ ".", "the name is a folder reference" },
-		{ "../escape", "the name holds a path separator" },
-		{ "/tmp/absolute", "the name holds a path separator" },
-		{ "sub/dir", "the name holds a path separator" },
+		{ "..", "the name is a folder reference", "" },
+		{ ".", "the name is a folder reference", "" },
+		{ "../escape", "the name holds a path separator", "" },
+		{ "/tmp/absolute", "the name holds a path separator", "" },
+		{ "sub/dir", "the name holds a path separator", "" },
 		{ "C:\\windows", "the name holds a path separator", "C:\\\\windows" },
-		{ std::string(244, 'x'), "the name is too long" },
+		{ std::string(244, 'x'), "the name is too long", "" },
 		{ std::string(82, '\x01'), "the name is too long", shownControls },
 	};
 	for (const Case& c : cases)

@@ -48,7 +48,10 @@ int pump(int maxEvents) {
     }
   }
   handOutEndSignal();
-  Window::forEach([](Window& window) { window.keepOnDisplayOnceFramed(); });
+  Window::forEach([](Window& window) {
+    window.keepOnDisplayOnceFramed();
+    window.keepAboveWhileFullscreen();
+  });
   Cursor::animate();
   return taken;
 }

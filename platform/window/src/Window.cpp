@@ -51,7 +51,9 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   // screen first, as a switch makes it, over the display it is on, before anyone sees it.
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (settings.opengl) flags |= SDL_WINDOW_OPENGL;
-  if (settings.resizable && !settings.fullscreen) flags |= SDL_WINDOW_RESIZABLE;
+  // Also in full screen: a window manager judges a window by what it first sees of it, and i3
+  // floats one of a fixed size for good, above every window it tiles.
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   // A window larger than the display would show neither its frame nor the whole picture. Its
   // frame is known only once it shows.
   int width = settings.width, height = settings.height;
@@ -69,6 +71,7 @@ bool Window::create(const WindowSettings& settings, std::string* error) {
   fullscreen_ = settings.fullscreen;
   fitWhenFramed_ = false;
   mapAsked_ = false;
+  aboveAsked_ = false;
   mapWait_ = std::chrono::milliseconds(std::max(0, settings.mapWaitMilliseconds));
   if (settings.fullscreen) {
     enterFullscreen();
@@ -105,6 +108,7 @@ void Window::destroy() {
   window_ = nullptr;
   destroyedElsewhere_ = false;
   mapAsked_ = false;
+  aboveAsked_ = false;
 }
 
 bool Window::closeWaiting() const {
@@ -226,6 +230,7 @@ void Window::showOnScreen() {
         x11FocusWhereNoManager(window_);
       else
         SDL_ShowWindow(window_);
+      keepAboveWhileFullscreen();
       return;
   }
 }
@@ -249,7 +254,8 @@ void Window::setMode(int width, int height, bool fullscreen) {
     const bool leaving = fullscreen_;
     if (leaving) {
       SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
+      if (aboveAsked_) x11AskAbove(window_, false);
+      aboveAsked_ = false;
     }
     SDL_SetWindowResizable(window_, resizable_ ? SDL_TRUE : SDL_FALSE);
     // A window the player had maximised is maximised again from the place and size it had
@@ -342,6 +348,13 @@ void Window::keepOnDisplayOnceFramed() {
   centreIn(area, around);
 }
 
+void Window::keepAboveWhileFullscreen() {
+  // SDL's own asking writes the state on a window that is not on the screen yet.
+  if (!window_ || !fullscreen_ || aboveAsked_ || destroyedElsewhere_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN))
+    return;
+  aboveAsked_ = x11AskAbove(window_, true);
+}
+
 int Window::noteQueuedEvent(void* window, SDL_Event* event) {
   Window* self = static_cast<Window*>(window);
   if (event->type == SDL_SYSWMEVENT && x11WindowDestroyed(event->syswm, self->window_)) self->destroyedElsewhere_ = true;
@@ -366,7 +379,7 @@ void Window::enterFullscreen() {
     SDL_SetWindowPosition(window_, display.x, display.y);
     SDL_SetWindowSize(window_, display.w, display.h);
   }
-  SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  keepAboveWhileFullscreen();
   if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     log(LogLevel::Error, std::string("Cannot enter full screen: ") + SDL_GetError());
 }

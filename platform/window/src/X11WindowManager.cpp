@@ -73,4 +73,20 @@ void x11FocusWhereNoManager(SDL_Window* window) {
   XSync(side.display, False);
 }
 
+bool x11AskAbove(SDL_Window* window, bool above) {
+  X11Side side;
+  if (!x11SideOf(window, side)) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = side.window;
+  event.xclient.message_type = XInternAtom(side.display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = above ? 1 : 0;  // add, remove
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(side.display, "_NET_WM_STATE_ABOVE", False));
+  event.xclient.data.l[3] = 1;  // asked by the application
+  XSendEvent(side.display, DefaultRootWindow(side.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(side.display);
+  return true;
+}
+
 }  // namespace kelmwin

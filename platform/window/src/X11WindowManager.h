@@ -19,4 +19,8 @@ bool x11ManagerTakesFullscreen(SDL_Window* window);
 // sends the keys it gets for no window. Nothing where a manager runs or off X11.
 void x11FocusWhereNoManager(SDL_Window* window);
 
+// Asks the window manager to keep a window that is on the screen above the others, or no longer,
+// as a person's choice in its frame's menu would. True once asked; false off X11.
+bool x11AskAbove(SDL_Window* window, bool above);
+
 }  // namespace kelmwin

@@ -51,6 +51,31 @@ void countDestroys(kelmwin::Window& window, int& destroyed) {
   });
 }
 
+// The names in the window's _NET_WM_STATE property.
+std::vector<std::string> writtenStates(kelmwin::Window& window) {
+  std::vector<std::string> names;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window.nativeHandle(), &info)) return names;
+  Display* display = info.info.x11.display;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False,
+                         XA_ATOM, &type, &format, &count, &left, &data) == Success &&
+      data && format == 32) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      char* name = XGetAtomName(display, atoms[i]);
+      if (name) names.push_back(name);
+      XFree(name);
+    }
+  }
+  if (data) XFree(data);
+  return names;
+}
+
 // Destroys the window as another program does (a window manager's kill); the X server has done
 // it on return. The window's own connection to the display comes back in display.
 void destroyElsewhere(kelmwin::Window& window, Display*& display) {
@@ -133,9 +158,12 @@ TEST(WindowTest, AFullScreenWindowCoversTheDesktop) {
   kelmwin::Window window;
   ASSERT_TRUE(window.create(settings(desktopWidth, desktopHeight, true)));
   EXPECT_TRUE(window.isFullscreen());
-  EXPECT_TRUE(SDL_GetWindowFlags(window.nativeHandle()) & SDL_WINDOW_ALWAYS_ON_TOP);
   EXPECT_TRUE(pumpUntilSurface(window, desktopWidth, desktopHeight));
   EXPECT_EQ(window.clientWidth(), desktopWidth);
+  // With no window manager the state is what the program wrote itself. Staying above is asked
+  // of the manager once the window shows: some keep a state written before that for good, also
+  // out of full screen.
+  for (const std::string& state : writtenStates(window)) EXPECT_NE(state, "_NET_WM_STATE_ABOVE");
 }
 
 // A window manager that ended leaves its word on the root window, naming a check window that

@@ -381,6 +381,58 @@ namespace kelmtest
 		this->flush();
 	}
 
+	unsigned long XDesktop::openWindow(const std::string& title, uint32_t rgb, int x, int y, int width, int height)
+	{
+		// The screen's own visual of 24 bits takes the colour as its pixel value.
+		Window window = XCreateSimpleWindow(this->connection, DefaultRootWindow(this->connection), x, y, (unsigned)width, (unsigned)height,
+			0, 0, rgb);
+		XStoreName(this->connection, window, title.c_str());
+		XSizeHints* hints = XAllocSizeHints();
+		hints->flags = USPosition | USSize;
+		hints->x = x;
+		hints->y = y;
+		hints->width = width;
+		hints->height = height;
+		XSetWMNormalHints(this->connection, window, hints);
+		XFree(hints);
+		XMapWindow(this->connection, window);
+		XEvent event{};
+		event.xclient.type = ClientMessage;
+		event.xclient.window = window;
+		event.xclient.message_type = XInternAtom(this->connection, "_NET_ACTIVE_WINDOW", False);
+		event.xclient.format = 32;
+		event.xclient.data.l[0] = 2;  // asked for by a person's tool, as a task bar
+		event.xclient.data.l[1] = CurrentTime;
+		XSendEvent(this->connection, DefaultRootWindow(this->connection), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+		this->flush();
+		return window;
+	}
+
+	std::vector<std::string> XDesktop::netState(unsigned long window)
+	{
+		std::vector<std::string> names;
+		ExpectedErrors expected(this->connection, windowGone);
+		Atom type = None;
+		int format = 0;
+		unsigned long count = 0, after = 0;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(this->connection, window, XInternAtom(this->connection, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+			&format, &count, &after, &data) == Success && data != nullptr)
+		{
+			for (unsigned long i = 0; i < count && format == 32; ++i)
+			{
+				char* name = XGetAtomName(this->connection, ((Atom*)data)[i]);
+				if (name != nullptr)
+				{
+					names.push_back(name);
+					XFree(name);
+				}
+			}
+			XFree(data);
+		}
+		return names;
+	}
+
 	void XDesktop::killClient(unsigned long window)
 	{
 		XKillClient(this->connection, window);

@@ -75,6 +75,12 @@ namespace kelmtest
 		// Asks the window to close, as the close button of a window manager's frame does (the
 		// same without one).
 		void close(unsigned long window);
+		// Another program's window: a plain one of a colour (0xRRGGBB), titled, asked for at that
+		// place and size and then activated, as a person brings a window to the front. The window
+		// manager may put it elsewhere. It lasts as long as the connection.
+		unsigned long openWindow(const std::string& title, uint32_t rgb, int x, int y, int width, int height);
+		// The window manager's word on the window's state: the names in its _NET_WM_STATE.
+		std::vector<std::string> netState(unsigned long window);
 		// Makes the server close the connection of the program that made the window, as xkill
 		// does: that program loses its display.
 		void killClient(unsigned long window);

@@ -1,9 +1,11 @@
 #include "XServer.h"
 
 #include <poll.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "FileBytes.h"
@@ -170,6 +172,32 @@ namespace kelmtest
 			options.environment["SESSION_MANAGER"] = "";
 			break;
 		}
+		case WindowManager::Icewm:
+			manager = "icewm";
+			command = { "/usr/bin/icewm" };
+			break;
+		case WindowManager::I3:
+		{
+			// Without a configuration of its own it takes the system's, which starts a bar and
+			// its status program; one without the version line it takes for an old one. Its
+			// socket's path must be short, and the folder's may not be.
+			manager = "i3";
+			const std::string config = this->folder + "/i3.config";
+			std::ofstream(config) << "# i3 config file (v4)\n"
+				"# The window manager alone: no bar, the focus where the window manager gives it.\n"
+				"font fixed\n"
+				"focus_follows_mouse no\n";
+			char runtime[] = "/tmp/kelm-i3-XXXXXX";
+			if (mkdtemp(runtime) == nullptr)
+			{
+				error = "no folder for i3's socket";
+				return false;
+			}
+			this->runtime = runtime;
+			options.environment["XDG_RUNTIME_DIR"] = this->runtime;
+			command = { "/usr/bin/i3", "-c", config };
+			break;
+		}
 		}
 		options.output = this->folder + "/" + manager;
 		if (!this->windowManager.start(command, options))
@@ -195,5 +223,11 @@ namespace kelmtest
 		this->windowManager.stop();
 		this->bus.stop();
 		this->server.stop();
+		if (!this->runtime.empty())
+		{
+			std::error_code ignored;
+			std::filesystem::remove_all(this->runtime, ignored);
+			this->runtime.clear();
+		}
 	}
 }

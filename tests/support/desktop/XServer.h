@@ -15,6 +15,10 @@ namespace kelmtest
 		Fluxbox,
 		// xfwm4 with its compositor on, over a session bus of its own
 		Xfwm4Composited,
+		// icewm, with its task bar
+		Icewm,
+		// i3, which tiles windows and floats those of a fixed size; no bar
+		I3,
 	};
 
 	class XServer
@@ -39,6 +43,8 @@ namespace kelmtest
 	private:
 		std::string folder;
 		std::string name;
+		// A folder of the window manager's own, gone with it.
+		std::string runtime;
 		ChildProcess server;
 		ChildProcess bus;
 		ChildProcess windowManager;

@@ -154,6 +154,11 @@ class Window {
   // fit it, as at creation, and centred there. Once per such window.
   void keepOnDisplayOnceFramed();
 
+  // Called by the pump as well: a full-screen window that is on the screen is asked to be kept
+  // above other windows, once. Asked of a window not there yet, the window manager could take
+  // the state for good: icewm then never takes it back, and i3 keeps it in the window's state.
+  void keepAboveWhileFullscreen();
+
  private:
   friend class WindowHold;
 
@@ -212,6 +217,8 @@ class Window {
   // Asked to be put on the screen, it is not there yet: a window manager holds it back. SDL
   // learns of the map when it comes; asking again would only wait as long again.
   bool mapAsked_ = false;
+  // The window manager was asked to keep the window above the others.
+  bool aboveAsked_ = false;
   std::chrono::milliseconds mapWait_{20000};
   // The window manager does not say where a maximised window goes back to: the last place and
   // size the window had as a plain window are kept here.
