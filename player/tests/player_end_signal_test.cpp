@@ -4,10 +4,14 @@
 // signal, no box is left waiting for a person, and the progress made since the last save is
 // there at the next start. A close from the window's frame stays the game's to answer.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,8 +68,9 @@ namespace
 		std::unique_ptr<kelmtest::PlayerProcess> player;
 
 		// The player on a server of its own over the test game with the script, in a run folder
-		// of that name, its boxes shown for real.
-		void start(const std::string& name, const char* play)
+		// of that name, its boxes shown for real; what is to be done before it starts is given
+		// the file its log goes to.
+		void start(const std::string& name, const char* play, const std::function<void(const std::string&)>& before = nullptr)
 		{
 			this->run = kelmtest::testFolder("player_end_signal") + "/" + name;
 			this->game = this->run + "/game";
@@ -79,6 +84,10 @@ namespace
 			ASSERT_TRUE(this->desktop->connect(this->server->display()));
 			this->player.reset(new kelmtest::PlayerProcess(KELM_PLAYER, this->game, this->run + "/first"));
 			this->player->environment("KELM_MESSAGEBOX_ANSWER", "");
+			if (before)
+			{
+				before(this->run + "/first/player.out");
+			}
 			ASSERT_TRUE(this->player->start(this->server->display()));
 		}
 
@@ -237,4 +246,41 @@ TEST_F(PlayerEndSignalTest, AFrameCloseIsTheGamesToAnswerASignalIsNot)
 			EXPECT_EQ(kelmtest::countOf(log, "SIGINT closed the message box 'Quit the game?' before it was answered."), 1) << log;
 		}
 	}
+}
+
+// Ctrl+C also ends what reads the log through a pipe (play.sh | tee): the log's next line finds
+// no reader, and the player still ends as at any signal.
+TEST_F(PlayerEndSignalTest, ALogPipeWhoseReaderEndedWithTheSignalDoesNotCutTheEnd)
+{
+	std::string out;
+	int reader = -1;
+	this->start("piped_int", chainScript, [&](const std::string& file) {
+		out = file;
+		ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+		// Open before the player, whose opening would wait for a reader.
+		reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+		ASSERT_GE(reader, 0);
+	});
+	ASSERT_GE(reader, 0);
+	std::string read;
+	auto drain = [&] {
+		char buffer[4096];
+		ssize_t got = 0;
+		while ((got = ::read(reader, buffer, sizeof buffer)) > 0)
+		{
+			read.append(buffer, static_cast<size_t>(got));
+		}
+	};
+	bool shown = false;
+	kelmtest::waitFor("the box 'First tip' or the player's end", [&] {
+		drain();
+		shown = this->desktop->waitForTitle("First tip", 0) != 0;
+		return shown || !this->player->running();
+	});
+	ASSERT_TRUE(shown) << read;
+	close(reader);
+	// The log file the checks read is a file again.
+	unlink(out.c_str());
+	this->signal(SIGINT);
+	this->expectEndedKept({ "First tip", "Second tip" });
 }

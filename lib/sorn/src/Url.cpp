@@ -1,5 +1,6 @@
 #include "sorn/Url.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -62,8 +63,18 @@ namespace sorn
 		char program[] = "xdg-open";
 		std::string argument = url;
 		char* arguments[] = { program, &argument[0], nullptr };
+		// The player ignores SIGPIPE while it runs; the opener, a shell script full of pipes, and
+		// the browser it starts get it as any program does.
+		posix_spawnattr_t attributes;
+		posix_spawnattr_init(&attributes);
+		sigset_t defaults;
+		sigemptyset(&defaults);
+		sigaddset(&defaults, SIGPIPE);
+		posix_spawnattr_setsigdefault(&attributes, &defaults);
+		posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 		pid_t child = 0;
-		int error = posix_spawnp(&child, program, nullptr, nullptr, arguments, environ);
+		int error = posix_spawnp(&child, program, nullptr, &attributes, arguments, environ);
+		posix_spawnattr_destroy(&attributes);
 		if (error != 0)
 		{
 			qlog::error(logTag, qstr("Cannot start xdg-open: ") + std::strerror(error));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <signal.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -114,6 +115,25 @@ TEST_F(StandInOpener, OpensOnlyWebAndMailUrlsWithAnArgumentVector)
 	EXPECT_EQ(expected, this->readRecords());
 	struct stat info;
 	EXPECT_NE(0, stat("pwned", &info));
+}
+
+// The player ignores SIGPIPE while it runs: the opener must not inherit that.
+TEST_F(StandInOpener, TheOpenerGetsSigpipeAsAnyProgramDoes)
+{
+	{
+		std::ofstream file(this->folder + "/xdg-open", std::ios::trunc);
+		file << "#!/bin/sh\nsed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >> \"$SORN_TEST_RECORDS\"\n";
+	}
+	struct sigaction ignored = {}, before = {};
+	ignored.sa_handler = SIG_IGN;
+	sigaction(SIGPIPE, &ignored, &before);
+	const bool opened = sorn::openUrl("https://example.com/");
+	sigaction(SIGPIPE, &before, nullptr);
+	ASSERT_TRUE(opened);
+	const std::string mask = this->waitForRecords(17);
+	ASSERT_EQ(mask.size(), 17u) << mask;
+	const unsigned long long bits = std::stoull(mask, nullptr, 16);
+	EXPECT_EQ(bits & (1ull << (SIGPIPE - 1)), 0u) << mask;
 }
 
 TEST_F(StandInOpener, MissingOpenerIsReported)

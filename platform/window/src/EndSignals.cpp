@@ -18,6 +18,9 @@ std::atomic<bool> handedOut{false};
 bool installed[count] = {};
 struct sigaction before[count];
 
+bool pipeIgnored = false;
+struct sigaction pipeBefore;
+
 void note(int signal) {
   int none = 0;
   first.compare_exchange_strong(none, signal);
@@ -39,6 +42,17 @@ void catchEndSignals() {
     before[i] = current;
     installed[i] = sigaction(caught[i], &noted, nullptr) == 0;
   }
+  // Ctrl+C also ends a program reading the log through a pipe (play.sh | tee): the next log
+  // line would kill this one with SIGPIPE before it saved. The write fails instead.
+  struct sigaction current {};
+  if (!pipeIgnored && sigaction(SIGPIPE, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+      current.sa_handler == SIG_DFL) {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    pipeBefore = current;
+    pipeIgnored = sigaction(SIGPIPE, &ignored, nullptr) == 0;
+  }
 }
 
 void releaseEndSignals() {
@@ -48,6 +62,8 @@ void releaseEndSignals() {
     sigaction(caught[i], &before[i], nullptr);
     installed[i] = false;
   }
+  if (pipeIgnored) sigaction(SIGPIPE, &pipeBefore, nullptr);
+  pipeIgnored = false;
 }
 
 int endSignal() { return first.load(); }

@@ -12,7 +12,8 @@ namespace kelmwin {
 
 // Catches the three from now on (the start of video does it, in SDL's place). One the process
 // ignores (started under nohup, or in the background) stays ignored, and one another part of
-// the process handles stays with it.
+// the process handles stays with it. SIGPIPE is ignored meanwhile: a log read through a pipe
+// whose reader ended with the same Ctrl+C makes a write fail, and no longer ends the program.
 void catchEndSignals();
 
 // Gives the three their earlier handling back (the end of video does it), unless one of them
