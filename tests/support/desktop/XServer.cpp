@@ -151,8 +151,12 @@ namespace kelmtest
 			command = { "/usr/bin/openbox", "--sm-disable" };
 			break;
 		case WindowManager::Fluxbox:
-			// Its configuration is made in HOME the first time.
+			// Its configuration is made in HOME the first time, beside this one: no wallpaper. Its
+			// style's wallpaper goes through fbsetbg, which fails with ImageMagick's viewer and
+			// says so in a box of its own that takes the focus from the window under test.
 			manager = "fluxbox";
+			std::filesystem::create_directories(this->folder + "/.fluxbox");
+			std::ofstream(this->folder + "/.fluxbox/overlay") << "background: none\n";
 			command = { "/usr/bin/fluxbox" };
 			break;
 		case WindowManager::Xfwm4Composited:
