@@ -24,6 +24,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "NetState.h"
+
 namespace {
 
 kelmwin::WindowSettings settings(int width, int height, bool fullscreen = false) {
@@ -53,27 +55,10 @@ void countDestroys(kelmwin::Window& window, int& destroyed) {
 
 // The names in the window's _NET_WM_STATE property.
 std::vector<std::string> writtenStates(kelmwin::Window& window) {
-  std::vector<std::string> names;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window.nativeHandle(), &info)) return names;
-  Display* display = info.info.x11.display;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False,
-                         XA_ATOM, &type, &format, &count, &left, &data) == Success &&
-      data && format == 32) {
-    const Atom* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      char* name = XGetAtomName(display, atoms[i]);
-      if (name) names.push_back(name);
-      XFree(name);
-    }
-  }
-  if (data) XFree(data);
-  return names;
+  if (!SDL_GetWindowWMInfo(window.nativeHandle(), &info)) return {};
+  return kelmtest::netState(info.info.x11.display, info.info.x11.window);
 }
 
 // Destroys the window as another program does (a window manager's kill); the X server has done

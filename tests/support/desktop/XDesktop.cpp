@@ -18,6 +18,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "NetState.h"
+
 namespace kelmtest
 {
 	namespace
@@ -410,27 +412,8 @@ namespace kelmtest
 
 	std::vector<std::string> XDesktop::netState(unsigned long window)
 	{
-		std::vector<std::string> names;
 		ExpectedErrors expected(this->connection, windowGone);
-		Atom type = None;
-		int format = 0;
-		unsigned long count = 0, after = 0;
-		unsigned char* data = nullptr;
-		if (XGetWindowProperty(this->connection, window, XInternAtom(this->connection, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
-			&format, &count, &after, &data) == Success && data != nullptr)
-		{
-			for (unsigned long i = 0; i < count && format == 32; ++i)
-			{
-				char* name = XGetAtomName(this->connection, ((Atom*)data)[i]);
-				if (name != nullptr)
-				{
-					names.push_back(name);
-					XFree(name);
-				}
-			}
-			XFree(data);
-		}
-		return names;
+		return kelmtest::netState(this->connection, window);
 	}
 
 	void XDesktop::killClient(unsigned long window)
